@@ -23,7 +23,7 @@
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "progression/AchievementsManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "weapons/SpawnPoint.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -696,5 +696,5 @@ void Character::AddMultiplayerEvent(std::int32_t event)
         return;
     }
     if (synchronizer->m_stats)
-        synchronizer->m_stats->AddEvent(lastAttacker, event);
+        synchronizer->m_stats->AddMPAction(lastAttacker, event);
 }

@@ -15,6 +15,7 @@
 #include "profile/PlayerProfileOnline.h"
 #include "support/LevelKitMatch.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/MatchKit.h"
 #include "support/SyncRole.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 constexpr std::int32_t kStartCredits = 1000;
 constexpr std::int32_t kCratePrice = 400;
 constexpr std::int32_t kWonPerKillStreak = 1;
+constexpr std::int32_t kKillStreaks = 9;
 
 // The match with its players' statistics, a profile awaiting a lottery
 // result and the tables the crate reads.
@@ -34,11 +36,14 @@ struct Level : gametest::MatchLevel
         if (header & 0x40)
             sync.m_matchState.clock = -1;
         sync.m_matchState.state = static_cast<std::uint8_t>(((header & 0x80) != 0) ? 1 : 0);
+        // Every player has earned each killstreak (the records sized by
+        // the killstreak table).
+        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(kKillStreaks));
         for (auto& team : players)
             for (Character* character : team) {
-                MultiplayerPlayerStats& won = stats.AddPlayerStats(character);
-                for (std::int32_t& count : won.won)
-                    count = kWonPerKillStreak;
+                MultiplayerPlayerStats& earned = *stats.GetPlayerStats(character);
+                for (std::int32_t k = 0; k < kKillStreaks; ++k)
+                    gametest::SetMilitarySupport(earned, k, kWonPerKillStreak);
                 people.push_back(character);
             }
         people.push_back(nullptr);
@@ -67,7 +72,6 @@ struct Level : gametest::MatchLevel
         for (contentkit::LotteryPrizeSource& prize : prizes)
             prize.profilePaths = {{"_inventory", "gold"}};
         SetLottery(std::vector<contentkit::LotterySource>(4), prizes);
-        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
         profile.ValidateProfile();
         profile.AddCredits(kStartCredits);
         profile.boughtKillStreaks = {3};
@@ -104,11 +108,13 @@ struct Level : gametest::MatchLevel
         }
         if (sync.GetTeamScore(0) < 0 || sync.GetTeamScore(1) < 0)
             return false;
-        for (const Character* person : people)
-            if (person)
-                for (std::int32_t count : stats.GetPlayerStats(person)->won)
+        for (Character* person : people)
+            if (MultiplayerPlayerStats* record = stats.GetPlayerStats(person))
+                for (std::int32_t k = 0; k < kKillStreaks; ++k) {
+                    const std::int32_t count = record->GetCurrentMilitarySupportCount(k);
                     if (count < 0 || count > kWonPerKillStreak)
                         return false;
+                }
         return profile.GetCredits() >= kStartCredits - kCratePrice;
     }
 

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gametest::ProgressionTables tables;
     tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
     if (sync.m_stats != nullptr)
-        sync.m_stats->AddPlayerStats(peer.main);
+        sync.m_stats->GetPlayerStats(peer.main);
     tables.SetLoadouts(*peer.profile.GetMultiplayerGameSettings(), 1, 0xF);
 
     std::vector<std::vector<std::uint8_t>> messages;

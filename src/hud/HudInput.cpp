@@ -25,8 +25,8 @@
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "menus/MenuManager.h"
-#include "standin/MultiplayerPlayerStats.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerPlayerStats.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
@@ -323,7 +323,7 @@ bool LaunchKillstreakSlot(Hud& hud, Character& player, std::int32_t slot)
     // The server spends the use when it launches; a client keeps its own
     // count.
     if (WorldSynchronizer::IsClient())
-        stats->RemoveMilitarySupport(index);
+        stats->DecMilitarySupport(index);
     RequestKillStreakEvent(player, eventType, false);
     HUDControl* buttons[kKillstreakSlots] = {hud.m_ctlKillchain1, hud.m_ctlKillchain2, hud.m_ctlKillchain3};
     hud.HideHudControl(buttons[slot], false);

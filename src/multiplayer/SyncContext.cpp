@@ -14,7 +14,7 @@
 #include "menus/MenuManager.h"
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/AvatarsManager.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "profile/PlayerProfileBase.h"

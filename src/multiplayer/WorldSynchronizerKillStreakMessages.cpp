@@ -21,7 +21,7 @@
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/PlayerProfileOnline.h"
 
@@ -121,7 +121,7 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
     if (bought == 0) {
         MultiplayerPlayerStats* stats = m_stats != nullptr ? m_stats->GetPlayerStats(player) : nullptr;
         if (stats != nullptr)
-            stats->AddKillStreak(index);
+            stats->IncMilitarySupport(index);
         return true;
     }
     // Bought killstreaks are the online profile's.

@@ -19,7 +19,7 @@
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "settings/NextMapVote.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "random/GameRandom.h"
 #include "world/World.h"
 
@@ -67,7 +67,7 @@ void WorldSynchronizer::SetUpMatch()
     if (m_stats != nullptr) {
         m_stats->Reset();
         if (m_world != nullptr && m_world->m_mainCharacter != nullptr)
-            m_stats->RegisterPlayer(m_world->m_mainCharacter);
+            m_stats->PlayerConnected(m_world->m_mainCharacter);
     }
 
     m_waitingForPlayers = IsMatchHost() || server;
@@ -741,7 +741,7 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
     if (state == MatchState::kDecided || state == MatchState::kStopped) {
         if (state == MatchState::kDecided && !wasDecided && m_clientPhase != 1 && m_stats != nullptr &&
             m_world != nullptr && IsWinner(m_world->m_mainCharacter))
-            m_stats->RecordWin(m_world->m_mainCharacter);
+            m_stats->IncWin(m_world->m_mainCharacter);
         Context().OnMatchEnded();
     }
     RecordMatchResult();

@@ -18,7 +18,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "world/World.h"
 
@@ -45,7 +45,6 @@ constexpr std::int32_t kExperienceRecordSize = 8;
 constexpr std::int32_t kMaxExperienceRecords =
     (WorldSynchronizer::kMessageBufferSize - 2 - 8) / kExperienceRecordSize;
 // The experience kind of a rank rise.
-constexpr std::int32_t kRankUpExperience = 255;
 // The world's events that let go of what a leaving character holds.
 constexpr std::int32_t kDisconnectedVipEvent = 7;
 constexpr std::int32_t kDropBombEvent = 8;
@@ -325,7 +324,7 @@ void WorldSynchronizer::SpawnPlayer(std::int32_t slot, bool local, std::int32_t 
     if (!local) {
         context.ShowPlayerMessage(team == -1 ? kJoinNoTeamText : kJoinTeamText, kPlayerNoticeText, character);
         if (m_stats != nullptr)
-            m_stats->RegisterPlayer(character);
+            m_stats->PlayerConnected(character);
     }
     if (IsOnline() && context.GetPendingAvatarRequests() < kRoomMaxAvatarRequests)
         m_playerSlots[slot].avatar = true;
@@ -353,7 +352,7 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
     if (Settings().customGame && entry.info.IsMatchHost())
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "Host disconnected, searching new host");
     if (m_stats != nullptr)
-        m_stats->UnregisterPlayer(character);
+        m_stats->PlayerDisconnected(character);
     if (withNotice)
         Context().ShowPlayerMessage(kLeaveText, kPlayerNoticeText, character);
     LeaveGameModeOnUnspawn(character);
@@ -413,7 +412,7 @@ void WorldSynchronizer::ChangePlayerOutfit(std::int32_t slot)
         return;
     GameObject* old = m_playerSlots[slot].player;
     if (m_stats != nullptr)
-        m_stats->UnregisterPlayer(old);
+        m_stats->PlayerDisconnected(old);
     if (slot != m_localSlot && !(m_world != nullptr && old == m_world->m_mainCharacter)) {
         GameObject* character = Context().GetOutfitCharacter(m_world, m_matchState.players[slot].GetOutfit());
         if (character == nullptr) {
@@ -427,7 +426,7 @@ void WorldSynchronizer::ChangePlayerOutfit(std::int32_t slot)
         m_playerSlots[slot].player = character;
     }
     if (m_stats != nullptr)
-        m_stats->RegisterPlayer(m_playerSlots[slot].player);
+        m_stats->PlayerConnected(m_playerSlots[slot].player);
 }
 
 // ---- Receiving records.
@@ -667,16 +666,15 @@ void WorldSynchronizer::SendSyncPlayerXp(GameObject* character)
     out.WriteU8(kSyncPlayerXp);
     // The participant's pending experience records, as many whole ones as
     // the count byte and the buffer hold; they are handed over once.
-    std::int32_t bytes = 0;
-    const std::uint8_t* records = m_stats != nullptr ? m_stats->GetExperienceRecords(character, bytes) : nullptr;
-    std::int32_t count = records != nullptr ? bytes / kExperienceRecordSize : 0;
+    std::int32_t count = 0;
+    const std::uint8_t* records = m_stats != nullptr ? m_stats->GetXPEvents(character, &count) : nullptr;
     if (count > kMaxExperienceRecords)
         count = kMaxExperienceRecords;
     out.WriteU8(static_cast<std::uint8_t>(count));
     if (count > 0)
         out.Write(records, count * kExperienceRecordSize);
     if (m_stats != nullptr)
-        m_stats->ReleaseExperienceRecords(character);
+        m_stats->ClearXPEvents(character);
     if (IsOnline()) {
         out.WriteInt(0);
         out.WriteInt(0);
@@ -699,8 +697,12 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
         stream.Read(entry, kExperienceRecordSize);
         const std::int32_t experience = entry[2] | entry[3] << 8;
         const std::int32_t credits = entry[4] | entry[5] << 8;
+        // Only the host's message reaches here; an entry that is not valid
+        // or names no known action, rank-up or challenge pays nothing.
+        if (!MultiplayerStatsManager::IsAcceptedXPEvent(entry[0], entry[6]))
+            continue;
         if (m_stats != nullptr)
-            m_stats->AddExperience(entry[0], entry[1], experience, credits, entry[6]);
+            m_stats->ShowXPEvent(entry[0], entry[1], experience, credits, entry[6]);
         // Off-line the profile earns here what the match gave. On line the
         // server's totals that end the message are to be the truth, but no
         // server sends a profile's totals yet (only zeros): applying them
@@ -710,8 +712,9 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
         const std::int32_t before = ranks.GetRankForXp(profile->GetCurrentXP());
         profile->AddXp(experience);
         profile->AddCredits(credits);
-        if (m_stats != nullptr && ranks.GetRankForXp(profile->GetCurrentXP()) > before)
-            m_stats->AddExperience(kRankUpExperience, 0, 0, 0, 1);
+        const std::int32_t after = ranks.GetRankForXp(profile->GetCurrentXP());
+        if (m_stats != nullptr && after > before)
+            m_stats->ShowXPEvent(MultiplayerStatsManager::kRankUpAction, after, 0, 0, 1);
     }
     return true;
 }

@@ -15,7 +15,7 @@
 #include "progression/AchievementsManager.h"
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
@@ -35,9 +35,6 @@ constexpr std::uint32_t kExplosionNotifyFilter = 7;
 constexpr std::int32_t kPerkDamageAndRadius = 12;
 constexpr std::int32_t kPerkGrenadeRadius = 17;
 constexpr std::int32_t kMultiKillCount = 2;
-
-// Game modes whose final-score flag follows the leading score.
-constexpr std::int32_t kScoreLimitModes[] = {0, 1, 8, 9};
 
 // Scripted fire.
 constexpr std::int32_t kMetatypeSkyDropper = 294;
@@ -184,7 +181,7 @@ void GameObject::ApplyAreaDamage(std::int32_t damage, std::int32_t radius, std::
 }
 
 void GameObject::CreditKill(GameObject* killer, GameObject* victim, bool typeFlag, std::int32_t damageType,
-                            std::int32_t value)
+                            std::int32_t /*value*/)
 {
     if (!killer || !victim)
         return;
@@ -212,7 +209,6 @@ void GameObject::CreditKill(GameObject* killer, GameObject* victim, bool typeFla
             return;
         }
         killer = object;
-        value = 0;
     }
 
     const bool characterVictim = victim->IsCharacterOrVehicle();
@@ -225,22 +221,11 @@ void GameObject::CreditKill(GameObject* killer, GameObject* victim, bool typeFla
     WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (!synchronizer || !characterVictim)
         return;
-    bool finalScore = false;
-    if (const GameSettings* settings = GameSettings::GetInstance()) {
-        const MultiplayerMatchSettings& match = settings->matchSettings;
-        if (std::find(std::begin(kScoreLimitModes), std::end(kScoreLimitModes), match.gameMode) !=
-            std::end(kScoreLimitModes))
-            finalScore = synchronizer->GetLeadingScore() == match.scoreLimit;
-    }
     const bool remote = killer->IsRemotePlayer() || victim->IsRemotePlayer();
-    if (!synchronizer->IsMatchOver() && !remote) {
+    if (!synchronizer->IsMatchOver() && !remote)
         synchronizer->SendKill(killer, victim, typeFlag);
-        finalScore = synchronizer->IsMatchOver();
-    }
     if (synchronizer->m_stats && !remote)
-        synchronizer->m_stats->IncKill(killer, victim, typeFlag, false, false, finalScore,
-                                       character ? character->m_statValues[0] : 0,
-                                       character ? character->m_statValues[1] : 0, value);
+        synchronizer->m_stats->IncKill(killer, victim, typeFlag ? 1u : 0u, damageType, 0, nullptr);
 }
 
 void GameObject::FireScripted(std::int32_t pattern, std::int32_t mode)

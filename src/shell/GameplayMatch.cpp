@@ -22,7 +22,7 @@
 #include "progression/MultiplayerManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "progression/MultiplayerProfileManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -353,7 +353,7 @@ void Gameplay::HandleMatchResult()
             const std::int32_t team = TeamOf(player);
             if ((won && team == 0) || (!won && team != 0)) {
                 if (!sync.IsServer())
-                    sync.m_stats->AwardBombEvents();
+                    sync.m_stats->IncBombZonePlayers();
             } else {
                 ReleaseEndOfMatchObject();
                 m_endOfMatchObject =
@@ -436,7 +436,7 @@ void Gameplay::RecordMatchStatistics(bool won)
         // player won with the local player's team.
         const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
         if (sync.IsServer() && winner)
-            sync.m_stats->AwardWin(player);
+            sync.m_stats->IncWin(player);
         PlayerProfileBase* profile = nullptr;
         if (player == local)
             profile = current;

@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
@@ -144,7 +144,7 @@ std::int32_t World::CancelDefuseBomb(Character* character)
     }
     ShowMessage(character, kCancelDefuseBomb, TeamOf(character) == TeamOf(m_mainCharacter));
     if (MultiplayerStatsManager* stats = synchronizer.m_stats)
-        stats->IncCancelDefuseBomb(character);
+        stats->DefuseBombCanceled(character);
     return 1;
 }
 
@@ -191,7 +191,7 @@ std::int32_t World::PlantBomb(Character* character, GameObject* site)
     ShowActionProgress(-1);
     ShowMessage(character, kBombPlanted, TeamOf(character) == TeamOf(m_mainCharacter));
     if (MultiplayerStatsManager* stats = synchronizer.m_stats)
-        stats->IncPlantBomb(character);
+        stats->IncBombPlanted(character);
     return 1;
 }
 

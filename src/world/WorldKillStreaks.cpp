@@ -18,7 +18,7 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -178,7 +178,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
             AKLogger::Log(kCategory, 1,
                           "World::KillStreak - Player with networkId %i - RemoveMilitarySupport - killstreak %i", id,
                           index);
-            stats->RemoveMilitarySupport(index);
+            stats->DecMilitarySupport(index);
         }
         synchronizer->UseKillStreak(character, index);
         synchronizer->SendKillStreakEvent(character, eventType, param);

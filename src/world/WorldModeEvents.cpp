@@ -16,7 +16,7 @@
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -464,7 +464,7 @@ void World::CaptureZone(std::int32_t team, std::int32_t zone)
                 character->SetReserveAmmo(type, character->GetMaxReserveAmmo(type));
         if (synchronizer->IsZoneMember(zone, player))
             if (MultiplayerStatsManager* stats = Stats(*synchronizer))
-                stats->IncCaptureZone(player);
+                stats->IncCaptureConquestZone(player);
     }
     if (synchronizer->IsServer())
         synchronizer->SendZoneCapture(zone, team);

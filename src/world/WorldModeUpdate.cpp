@@ -19,7 +19,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PerkSet.h"
 #include "weapons/PickableObject.h"
 #include "graphics/PostEffects.h"
@@ -125,11 +125,8 @@ void World::UpdateHill(WorldSynchronizer& synchronizer)
     GameObject* holder = synchronizer.GetFlagHolder(-1);
     if (!synchronizer.GetFlag(-1) || !IsCharacterLike(holder) || m_modeRepeatTimer > 0)
         return;
-    if (synchronizer.IsServer()) {
+    if (synchronizer.IsServer())
         synchronizer.IncKotHScore(holder, TeamOf(holder), 1);
-        if (MultiplayerStatsManager* stats = synchronizer.m_stats)
-            stats->IncHillPoint(holder);
-    }
     m_modeRepeatTimer = kHillInterval;
 }
 
@@ -209,9 +206,6 @@ void World::UpdateBomb(WorldSynchronizer& synchronizer)
             HandleMultiplayerEvent(owner->AsCharacter(), kBombPlanted, site);
         } else if (ownerIsSite && bomb && !bomb->GetLinkedObject()) {
             synchronizer.OnBombScored();
-            if (MultiplayerStatsManager* stats = synchronizer.m_stats)
-                for (GameObject* defuser : synchronizer.m_defusers)
-                    stats->IncDefuseBomb(defuser);
         }
         hud->ResetActionBar();
     }

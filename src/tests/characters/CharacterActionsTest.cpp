@@ -17,7 +17,7 @@
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "weapons/Weapon.h"
 #include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -755,6 +755,10 @@ TEST_F(CharacterActions, MatchEventNeedsASynchroniserAndACharacterAsLastAttacker
     AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
     Weapon* gun = Gun();
     level.world.m_isMultiplayer = true;
+    // The host pays the action: the player's award is queued.
+    level.Network(true);
+    level.tables.SetActions(std::vector<contentkit::ActionSource>(8));
+    level.stats.PlayerConnected(player);
     struct Case
     {
         const char* name;
@@ -776,10 +780,21 @@ TEST_F(CharacterActions, MatchEventNeedsASynchroniserAndACharacterAsLastAttacker
         CallLog::Clear();
         gametest::ConsoleCapture console;
         soldier->ExecuteScriptAction(403, 7);
-        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), test.line);
-        EXPECT_EQ(LoggedCalls("MultiplayerStatsManager::AddEvent").size(), *test.line ? 0u : 1u);
+        // The paid award may add its own profile lines; no refusal is said.
+        const std::string said = gametest::WithoutLineEnds(console.Take());
+        if (*test.line) {
+            EXPECT_EQ(said, test.line);
+        } else {
+            EXPECT_EQ(said.find("SA_Script.AddMPAction"), std::string::npos) << said;
+        }
+        std::int32_t queued = 0;
+        const std::uint8_t* events = level.stats.GetXPEvents(player, &queued);
+        ASSERT_EQ(queued, *test.line ? 0 : 1);
+        if (queued > 0) {
+            EXPECT_EQ(events[0], 7) << "the script's action, paid by the host";
+        }
+        level.stats.ClearXPEvents(player);
     }
-    EXPECT_EQ(level.stats.GetCount("AddEvent 7", player), 1);
     // In single player nothing is counted and nothing said.
     level.world.m_isMultiplayer = false;
     level.gameplay.m_synchronizer = nullptr;

@@ -15,7 +15,8 @@
 #include "shell/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
+#include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
 #include "support/LocalProfileKit.h"
 #include "support/OnlineProfileScope.h"
@@ -304,7 +305,6 @@ protected:
         player = MakeCharacter("Player", 1, 0);
         player->killStreaksEnabled = new std::uint8_t[3]{1, 1, 0};
         hud->SetPlayer(player.get());
-        stats.AddPlayerStats(player.get()).won[1] = 2;
         std::vector<contentkit::KillStreakSource> records(3);
         records[0].iconNumber = 11;
         records[1].iconNumber = 12;
@@ -313,6 +313,7 @@ protected:
         tables.SetKillStreaks(records);
         match().gameMode = 1;
         match().customGame = false;
+        gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 1, 2);
     }
     void TearDown() override
     {
@@ -355,15 +356,15 @@ TEST_F(HudMatchButtonsTest, EachKillchainButtonShowsItsSlotsLastOwnedRecordUsabl
     // The unowned record of slot 0 is owned now, with a call left: the slot
     // shows it and can be used.
     player->killStreaksEnabled[2] = 1;
-    stats.AddPlayerStats(player.get()).won[2] = 1;
+    gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 2, 1);
     hud->RefreshKillchainButtons();
     EXPECT_EQ(Control("killchain1")->m_frame, 13);
     EXPECT_TRUE(Control("killchain1")->m_touchable);
 
     // Without military support the buttons only go (a disappearing button
     // cannot be touched): the frame and alpha they showed stay.
+    gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 1, 0);
     match().gameMode = 8;
-    stats.AddPlayerStats(player.get()).won[1] = 0;
     hud->RefreshKillchainButtons();
     EXPECT_EQ(Control("killchain2")->m_frame, 12);
     EXPECT_EQ(Control("killchain2")->GetAlpha(), 255);

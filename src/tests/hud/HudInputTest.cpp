@@ -18,8 +18,9 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "support/StoreFixtures.h"
+#include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/LevelKitAwareness.h"
@@ -585,15 +586,13 @@ protected:
         player->killStreaksEnabled = new std::uint8_t[3]{1, 1, 1};
         player->m_perksQuantity = new std::int32_t[4]{0, 0, 0, 2};
         player->m_perksQuantityCount = 4;
-        MultiplayerPlayerStats& won = stats.AddPlayerStats(player.get());
-        won.won[0] = 1;
-        won.won[2] = 1;
         std::vector<contentkit::KillStreakSource> records(3);
         for (std::int32_t k = 0; k < 3; ++k) {
             records[static_cast<std::size_t>(k)].iconNumber = 11 + k;
             records[static_cast<std::size_t>(k)].category = k;
         }
         tables.SetKillStreaks(records);
+        EarnSlotsZeroAndTwo();
         // The spin is lottery 3, whose ticket is store item 7.
         contentkit::LotterySource spin;
         spin.storeId = 7;
@@ -610,6 +609,13 @@ protected:
         gameplay.m_world = nullptr;
         HudInputFixture::TearDown();
     }
+    void EarnSlotsZeroAndTwo()
+    {
+        MultiplayerPlayerStats& earned = *stats.GetPlayerStats(player.get());
+        SetMilitarySupport(earned, 0, 1);
+        SetMilitarySupport(earned, 2, 1);
+    }
+    std::int32_t Earned(std::int32_t k) { return stats.GetPlayerStats(player.get())->GetCurrentMilitarySupportCount(k); }
     // The frame's input with the multiplayer log lines it writes.
     std::string Frame() { return CaptureLog(AKLP_MULTIPLAYER, 1, [this] { hud->ProcessInput(16); }); }
     static bool Called(const std::string& call)
@@ -663,10 +669,11 @@ TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused
         for (std::int32_t flag : c.raise)
             hud->SetInputFlag(flag);
         hud->SetInputFlag(42);
+        const std::int32_t before[3] = {Earned(0), Earned(1), Earned(2)};
         const std::string log = Frame();
         for (std::int32_t k = 0; k < 3; ++k) {
             const bool launched = std::count(c.launched.begin(), c.launched.end(), k) != 0;
-            EXPECT_EQ(Called("MultiplayerPlayerStats::RemoveMilitarySupport " + std::to_string(k)), launched) << k;
+            EXPECT_EQ(Earned(k), before[k] - (launched ? 1 : 0)) << "a launch spends its use " << k;
             EXPECT_EQ(Control(("killchain" + std::to_string(k + 1)).c_str())->m_visible, !launched) << k;
         }
         EXPECT_EQ(hud->m_visorState, 2) << "the visor comes before the slots";
@@ -683,8 +690,7 @@ TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused
         player->m_activationTime = -5000;
         player->health = 100.0f;
         Gameplay::MatchSettings()->gameMode = 1;
-        stats.AddPlayerStats(player.get()).won[0] = 1;
-        stats.AddPlayerStats(player.get()).won[2] = 1;
+        EarnSlotsZeroAndTwo();
         hud->m_visorState = 0;
     }
 }
@@ -700,7 +706,7 @@ TEST_F(HudMatchInputTest, OnTheServerTheWorldHandlesTheLaunch)
     hud->SetInputFlag(36);
     const std::string log = Frame();
     EXPECT_NE(log.find("World::KillStreak - eventType 15 - param 0"), std::string::npos) << log;
-    EXPECT_FALSE(Called("MultiplayerPlayerStats::RemoveMilitarySupport 0")) << "the server's launch spends the use";
+    EXPECT_EQ(Earned(0), 1) << "the HUD leaves the use to the server's launch";
     sync.m_world = nullptr;
 }
 

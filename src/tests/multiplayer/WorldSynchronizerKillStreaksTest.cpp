@@ -13,6 +13,7 @@
 #include "hud/Hud.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "standin/CallLog.h"
+#include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
 #include "standin/MenuStateRecords.h"
 #include "support/ProgressionTables.h"
@@ -26,12 +27,12 @@ using gametest::Queue;
 using gametest::SyncLog;
 using Bytes = std::vector<std::uint8_t>;
 
-// A team match with the nine killstreaks of the table (no limits unless a
-// test sets them) and the guest's statistics and preset, with killstreaks
-// 0 to 3 selected; the guest's HUD shows what it is given.
-struct KillStreakMatch : ModeMatch
+// The nine killstreaks of the table (no limits unless a test sets them),
+// in force before the peers' statistics are made, which size their counts
+// by the table.
+struct KillStreakTables
 {
-    explicit KillStreakMatch(std::int32_t mode = 1) : ModeMatch(mode)
+    KillStreakTables()
     {
         for (std::size_t k = 0; k < records.size(); ++k) {
             records[k].iconNumber = 40 + static_cast<std::int32_t>(k);
@@ -39,7 +40,22 @@ struct KillStreakMatch : ModeMatch
             records[k].announcementSound = 7000;
         }
         SetKillStreaks();
-        guestStats = &guest.sync->m_stats->AddPlayerStats(guest.sync->GetPlayer(1));
+    }
+    // The killstreak records; a test that changes them gives them again.
+    void SetKillStreaks() { tables.SetKillStreaks(records); }
+
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::KillStreakSource> records = std::vector<contentkit::KillStreakSource>(9);
+};
+
+// A team match with the killstreak table and the guest's statistics and
+// preset, with killstreaks 0 to 3 selected; the guest's HUD shows what it
+// is given.
+struct KillStreakMatch : KillStreakTables, ModeMatch
+{
+    explicit KillStreakMatch(std::int32_t mode = 1) : ModeMatch(mode)
+    {
+        guestStats = guest.sync->m_stats->GetPlayerStats(guest.sync->GetPlayer(1));
         tables.SetLoadouts(*guest.profile.GetMultiplayerGameSettings(), 1, 0xF);
         hud.m_menuMultiMessage = &messages;
         gameplay.m_hud = &hud;
@@ -62,7 +78,7 @@ struct KillStreakMatch : ModeMatch
     void Award(std::int32_t index)
     {
         Use(host);
-        host.sync->m_stats->AddPlayerStats(Server().GetPlayer(1)).AddKillStreak(index);
+        host.sync->m_stats->GetPlayerStats(Server().GetPlayer(1))->IncMilitarySupport(index);
         Server().SendAddKillStreak(Server().GetPlayer(1), index, false, false);
         Deliver();
     }
@@ -77,11 +93,6 @@ struct KillStreakMatch : ModeMatch
         return std::to_string(won[0]) + " " + std::to_string(won[1]);
     }
 
-    // The killstreak records; a test that changes them gives them again.
-    void SetKillStreaks() { tables.SetKillStreaks(records); }
-
-    gametest::ProgressionTables tables;
-    std::vector<contentkit::KillStreakSource> records = std::vector<contentkit::KillStreakSource>(9);
     MultiplayerPlayerStats* guestStats = nullptr;
     Hud hud;
     MenuStateRecords messages{"MenuMultiMessage"};
@@ -214,7 +225,7 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     KillStreakMatch m;
     m.Server().SendAddKillStreak(m.guestOnHost, 2, false, false);
     m.Deliver();
-    EXPECT_EQ(m.guestStats->won[2], 1);
+    EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(2), 1);
     ASSERT_EQ(m.messages.messages.size(), 1u);
     const InGameMessage& award = *m.messages.messages[0].message;
     EXPECT_EQ(award.values[0], 42);
@@ -224,7 +235,7 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     // Given back after a failed launch: counted again, with the notice.
     m.Server().SendAddKillStreak(m.guestOnHost, 2, true, false);
     m.Deliver();
-    EXPECT_EQ(m.guestStats->won[2], 2);
+    EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(2), 2);
     EXPECT_EQ(m.hud.m_notificationTimeLeft, 5000) << "notice 153";
     EXPECT_EQ(m.messages.messages.size(), 1u);
 
@@ -238,15 +249,15 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     EXPECT_TRUE(gametest::Contains(log, "[SENDING TO 1  ] -- size: 9 -- message: kAddKillStreak --")) << log;
     EXPECT_TRUE(gametest::Contains(log, "WorldSynchronizer::DecodeAddKillStreak - Killstreak 7 - true")) << log;
     EXPECT_TRUE(m.guest.profile.IsKillStreakBought(7));
-    EXPECT_EQ(m.guestStats->won[7], 0);
+    EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(7), 0);
     EXPECT_EQ(m.messages.messages.size(), 2u) << "the award is shown";
 
     // Not in the guest's preset, or about another player: nothing.
     m.Server().SendAddKillStreak(m.guestOnHost, 6, false, false);
     m.Server().SendAddKillStreak(m.Server().GetPlayer(0), 1, false, false);
     m.Deliver();
-    EXPECT_EQ(m.guestStats->won[6], 0);
-    EXPECT_EQ(m.guestStats->won[1], 0);
+    EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(6), 0);
+    EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(1), 0);
     EXPECT_EQ(m.messages.messages.size(), 2u);
 
     // A client awards nothing.
@@ -344,7 +355,7 @@ TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)
         });
         EXPECT_TRUE(gametest::Contains(log, row.log)) << row.what << ": " << log;
         for (std::int32_t index = 0; index < 9; ++index)
-            EXPECT_EQ(m.guestStats->won[index], 0) << row.what;
+            EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(index), 0) << row.what;
         EXPECT_TRUE(m.guest.profile.boughtKillStreaks.empty()) << row.what;
     }
     EXPECT_TRUE(m.messages.messages.empty());
@@ -356,7 +367,7 @@ TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)
 TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
 {
     KillStreakMatch m;
-    m.guest.sync->m_stats->AddPlayerStats(m.guest.sync->GetPlayer(0));
+    m.guest.sync->m_stats->GetPlayerStats(m.guest.sync->GetPlayer(0));
     // The event's text and its ally and enemy sounds.
     std::vector<contentkit::EventSource> events(20);
     events[19].messageOff = 819;
@@ -377,19 +388,19 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     m.records[0].playerCooldown = 60000;
     m.SetKillStreaks();
     m.Server().UseKillStreak(m.guestOnHost, 0);
-    m.host.sync->m_stats->AddPlayerStats(m.guestOnHost).won[0] = 1;
-    m.guestStats->won[0] = 0;
+    gametest::SetMilitarySupport(*m.host.sync->m_stats->GetPlayerStats(m.guestOnHost), 0, 1);
+    gametest::SetMilitarySupport(*m.guestStats, 0, 0);
     m.Use(m.guest);
     EXPECT_FALSE(m.guest.sync->RequestKillStreakMessage(m.guest.sync->GetPlayer(1), 15, 0, false));
     m.match.network.Settle();
     m.Use(m.host);
     m.host.Pump();
     m.Deliver();
-    EXPECT_EQ(m.guestStats->won[0], 1);
-    EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.guestOnHost)->won[0], 1);
+    EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(0), 1);
+    EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.guestOnHost)->GetCurrentMilitarySupportCount(0), 1);
 
     // A client launches only for its own character.
-    m.host.sync->m_stats->AddPlayerStats(m.Server().GetPlayer(0)).won[0] = 1;
+    gametest::SetMilitarySupport(*m.host.sync->m_stats->GetPlayerStats(m.Server().GetPlayer(0)), 0, 1);
     Queue(*m.host.comms, {52, 0, 0, 0}, 0);
     const std::string log = SyncLog([&] {
         m.Use(m.host);
@@ -397,7 +408,7 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     });
     EXPECT_TRUE(gametest::Contains(log, "DecodeGameplayMessage: client id 0 may not speak for network id 0")) << log;
     EXPECT_EQ(m.Server().m_killStreakUses[0].launches[0], 0);
-    EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.Server().GetPlayer(0))->won[0], 1);
+    EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.Server().GetPlayer(0))->GetCurrentMilitarySupportCount(0), 1);
 }
 
 } // namespace

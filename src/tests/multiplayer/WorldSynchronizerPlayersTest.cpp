@@ -370,53 +370,61 @@ TEST(WorldSynchronizerRecords, TheLocalRecordCarriesTheProfilesKillSignatureCutT
     EXPECT_FALSE(Contains(log, "GetKillSignatureMgr()")) << log;
 }
 
+// What the host queued reaches the participant once; of a received
+// message only whole entries that are valid and name a known action (or a
+// rank-up or a challenge) pay anything.
 TEST(WorldSynchronizerRecords, TheServerHandsAParticipantItsExperienceRecordsOnce)
 {
+    gametest::ProgressionTables tables;
+    tables.SetActions(std::vector<contentkit::ActionSource>(5));
     SyncMatch match(1);
     SyncPeer& host = *match.server;
     SyncPeer& guest = *match.clients[0];
+    guest.profile.ValidateProfile();
     match.MakeAll();
     match.Exchange();
     GameObject* guestOnHost = host.sync->GetPlayer(1);
     ASSERT_NE(nullptr, guestOnHost);
-    // 300 experience and 20 credits of kind 3, then a rank rise.
-    host.sync->m_stats->AddExperienceRecords(guestOnHost) = {3, 1, 0x2C, 0x01, 20, 0, 1, 0,
-                                                             255, 0, 0, 0, 0, 0, 1, 0};
-    auto experience = [] {
-        std::vector<std::string> found;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("MultiplayerStatsManager::AddExperience", 0) == 0)
-                found.push_back(call);
-        return found;
-    };
-    CallLog::Clear();
     SyncContext::SetCurrent(&host);
+    // 300 experience and 20 credits of action 3, then a rank-up event.
+    host.sync->m_stats->QueueXPEvent(guestOnHost, 3, 300, 20, 0);
+    host.sync->m_stats->AddRankUpEvent(guestOnHost, 2);
+    std::int32_t queued = 0;
+    host.sync->m_stats->GetXPEvents(guestOnHost, &queued);
+    ASSERT_EQ(queued, 2);
     host.sync->SendSyncPlayerXp(guestOnHost);
+    host.sync->m_stats->GetXPEvents(guestOnHost, &queued);
+    EXPECT_EQ(queued, 0) << "handed over once";
     match.network.Settle();
     guest.Pump();
-    EXPECT_EQ((std::vector<std::string>{"MultiplayerStatsManager::AddExperience 3 1 300 20 1",
-                                        "MultiplayerStatsManager::AddExperience 255 0 0 0 1"}),
-              experience());
+    EXPECT_EQ(300, guest.profile.GetCurrentXP());
+    EXPECT_EQ(20, guest.profile.GetCredits());
+    EXPECT_EQ(1, guest.profile.GetActionCount(3)) << "off line the receiver counts the action";
 
-    // Handed over, the records are gone; a count past the records and a
-    // negative count apply only what is there.
-    CallLog::Clear();
+    // Nothing more to hand over; a count past the entries, a negative count,
+    // an entry not marked valid and an unknown action pay nothing; a good
+    // entry after them still does.
     SyncContext::SetCurrent(&host);
     host.sync->SendSyncPlayerXp(guestOnHost);
     match.network.Settle();
     guest.Pump();
     Queue(*guest.comms, {WorldSynchronizer::kSyncPlayerXp, 5, 9, 0, 1, 0, 0, 0, 0, 0, 7}, 0);
-    Queue(*guest.comms, {WorldSynchronizer::kSyncPlayerXp, 0xFF, 9, 0, 1, 0, 0, 0, 0, 0}, 0);
+    Queue(*guest.comms, {WorldSynchronizer::kSyncPlayerXp, 0xFF, 3, 0, 1, 0, 0, 0, 1, 0}, 0);
+    Queue(*guest.comms, {WorldSynchronizer::kSyncPlayerXp, 3, 3, 0, 9, 0, 9, 0, 0, 0, 200, 0, 9, 0, 9, 0, 1, 0,
+                         2, 0, 4, 0, 1, 0, 1, 0},
+          0);
     guest.Pump();
-    EXPECT_EQ((std::vector<std::string>{"MultiplayerStatsManager::AddExperience 9 0 1 0 0"}), experience());
+    EXPECT_EQ(304, guest.profile.GetCurrentXP());
+    EXPECT_EQ(21, guest.profile.GetCredits());
 }
 
-// Off-line the experience handed over is the profile's own: each record
-// adds its experience and credits, and the record that lifts the profile's
-// rank is followed by a rank rise. On line the profile is left as it is.
+// Off-line the experience handed over is the profile's own: each entry
+// adds its experience and credits. On line the profile is left as it is.
 TEST(WorldSynchronizerRecords, OffLineTheHandedOverExperienceIsTheProfiles)
 {
     for (const bool online : {false, true}) {
+        gametest::ProgressionTables tables;
+        tables.SetActions(std::vector<contentkit::ActionSource>(5));
         SyncMatch match(1);
         SyncPeer& host = *match.server;
         SyncPeer& guest = *match.clients[0];
@@ -429,22 +437,12 @@ TEST(WorldSynchronizerRecords, OffLineTheHandedOverExperienceIsTheProfiles)
         GameObject* guestOnHost = host.sync->GetPlayer(1);
         ASSERT_NE(nullptr, guestOnHost);
         // 40 experience and 5 credits (still rank 1), then 260 (rank 3).
-        host.sync->m_stats->AddExperienceRecords(guestOnHost) = {3, 0, 40, 0, 5, 0, 0, 0,
-                                                                 4, 0, 0x04, 0x01, 0, 0, 0, 0};
-        CallLog::Clear();
         SyncContext::SetCurrent(&host);
+        host.sync->m_stats->QueueXPEvent(guestOnHost, 3, 40, 5, 0);
+        host.sync->m_stats->QueueXPEvent(guestOnHost, 4, 260, 0, 0);
         host.sync->SendSyncPlayerXp(guestOnHost);
         match.network.Settle();
         guest.Pump();
-        std::vector<std::string> experience;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("MultiplayerStatsManager::AddExperience", 0) == 0)
-                experience.push_back(call);
-        std::vector<std::string> expected = {"MultiplayerStatsManager::AddExperience 3 0 40 5 0",
-                                             "MultiplayerStatsManager::AddExperience 4 0 260 0 0"};
-        if (!online)
-            expected.push_back("MultiplayerStatsManager::AddExperience 255 0 0 0 1");
-        EXPECT_EQ(expected, experience) << online;
         EXPECT_EQ(online ? 50 : 350, guest.profile.GetCurrentXP()) << online;
         // The peer's profile holds an online profile's credits before its
         // inventory is read.

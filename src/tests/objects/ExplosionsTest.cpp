@@ -297,44 +297,37 @@ TEST_F(KillCredit, ThrowersAndShooterChains)
     }
 }
 
-// In a match: the final-score flag in the score-limit modes, the report
-// only while the match runs and nobody remote is involved, the statistics
-// unless remote.
-TEST_F(KillCredit, MatchReportAndStatistics)
+// In a match the statistics count the kill for the credited killer (a
+// grenade's thrower), whether or not the match still runs, unless someone
+// remote is involved.
+TEST_F(KillCredit, MatchStatistics)
 {
     level.Network(true);
     level.synchronizer.m_stats = &level.stats;
-    level.settings.matchSettings.scoreLimit = 10;
     Grenade* grenade = level.AddGrenade({}, player);
     struct Case
     {
         const char* name;
-        std::int32_t mode;
-        std::int32_t leading;
         bool over;
         bool remoteVictim;
         GameObject* killer;
-        Calls calls;
+        bool counted;
     };
-    const std::string inc = "MultiplayerStatsManager::IncKill Player Enemy type 0 marks 00 final ";
     const Case cases[] = {
-        {"running", 0, 9, false, false, player, {inc + "0 values 4 5 9"}},
-        {"at the limit, over", 0, 10, true, false, player, {inc + "1 values 4 5 9"}},
-        {"at the limit, running", 0, 10, false, false, player, {inc + "0 values 4 5 9"}},
-        {"mode 9 at the limit", 9, 10, true, false, player, {inc + "1 values 4 5 9"}},
-        {"mode 2 at the limit", 2, 10, true, false, player, {inc + "0 values 4 5 9"}},
-        {"a remote victim", 0, 9, false, true, player, {}},
-        {"by a grenade", 0, 9, false, false, grenade, {inc + "0 values 4 5 0"}},
+        {"running", false, false, player, true},
+        {"over", true, false, player, true},
+        {"a remote victim", false, true, player, false},
+        {"by a grenade", false, false, grenade, true},
     };
     for (const Case& c : cases) {
-        level.settings.matchSettings.gameMode = c.mode;
-        level.synchronizer.m_leadingScore = c.leading;
         level.synchronizer.m_matchState.state = static_cast<std::uint8_t>((c.over) ? 1 : 0);
         enemy->m_flags = c.remoteVictim ? enemy->m_flags | GameObject::kFlagRemotePlayer
                                         : enemy->m_flags & ~GameObject::kFlagRemotePlayer;
-        CallLog::Clear();
+        level.stats.Reset();
         GameObject::CreditKill(c.killer, enemy, false, 0, 9);
-        EXPECT_EQ(CallLog::Calls(), c.calls) << c.name;
+        EXPECT_EQ(level.stats.HasPlayer(player), c.counted) << c.name;
+        EXPECT_EQ(level.stats.HasPlayer(enemy), c.counted) << c.name;
+        EXPECT_FALSE(level.stats.HasPlayer(grenade)) << c.name;
     }
 }
 

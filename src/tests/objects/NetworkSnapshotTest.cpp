@@ -313,27 +313,28 @@ TEST_F(NetworkSnapshot, HitsAreCountedForThrowersAndNotForRemotePlayers)
     Grenade* grenade = level.AddGrenade({}, player);
     level.Network(true);
     grenade->ReportHit(victim, 40);
-    EXPECT_TRUE(LoggedCalls("MultiplayerStatsManager::").empty());
+    EXPECT_FALSE(level.stats.HasPlayer(victim));
 
+    // The character at the start of the chain is the one the victim
+    // remembers; the grenade and the rocket are no characters to count.
     level.synchronizer.m_stats = &level.stats;
     Rocket* rocket = level.AddRocket({}, grenade, "Rocket");
-    CallLog::Clear();
     rocket->ReportHit(victim, 40);
-    EXPECT_EQ(LoggedCalls("MultiplayerStatsManager::"),
-              (Calls{"MultiplayerStatsManager::IncHit Player Victim 40", "MultiplayerStatsManager::IncHit Grenade Victim 40",
-                     "MultiplayerStatsManager::IncHit Rocket Victim 40"}));
+    ASSERT_TRUE(level.stats.HasPlayer(victim));
+    EXPECT_EQ(level.stats.GetPlayerStats(victim)->GetBestAssistant(nullptr), player);
 
     victim->m_flags |= GameObject::kFlagRemotePlayer;
-    CallLog::Clear();
+    level.stats.Reset();
     player->ReportHit(victim, 10);
-    EXPECT_TRUE(LoggedCalls("MultiplayerStatsManager::").empty());
+    EXPECT_FALSE(level.stats.HasPlayer(victim));
     victim->m_metatype = 2214;
     player->ReportHit(victim, 10);
-    EXPECT_EQ(LoggedCalls("MultiplayerStatsManager::"), (Calls{"MultiplayerStatsManager::IncHit Player Victim 10"}));
-    CallLog::Clear();
+    EXPECT_TRUE(level.stats.HasPlayer(victim));
+    level.stats.Reset();
     player->m_flags |= GameObject::kFlagRemotePlayer;
     player->ReportHit(victim, 10);
-    EXPECT_TRUE(LoggedCalls("MultiplayerStatsManager::").empty());
+    EXPECT_FALSE(level.stats.HasPlayer(victim));
+    EXPECT_FALSE(level.stats.HasPlayer(player));
 }
 
 // An enemy player with perk 29 closer than 800 units reveals a placed

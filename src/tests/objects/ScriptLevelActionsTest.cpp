@@ -474,10 +474,10 @@ TEST(ScriptWorldEvents, TheHolderOfAnObjectCompletesItsSabotage)
     Character* a1 = level.players[0][1];
     level.sync.m_sabotageDevice = level.device;
     level.device->ExecuteLevelAction(386, 30);
-    EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 0);
+    EXPECT_EQ(level.Paid(a1, 21), 0);
     level.device->m_owner = a1;
     level.device->ExecuteLevelAction(386, 30);
-    EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 1);
+    EXPECT_EQ(level.Paid(a1, 21), 1);
     level.device->m_owner = nullptr;
 }
 

@@ -136,7 +136,6 @@ TEST(GameplayFrame, PauseHoldsTheWorldInSinglePlayerOnly)
         p.game().m_synchronizer->m_matchState.state = MatchState::kDecided;
         p.game().m_paused = true;
         p.game().Update(16);
-        EXPECT_TRUE(Logged("MultiplayerStatsManager::Update 16")) << "the synchroniser's update";
         EXPECT_TRUE(Logged("World::Update 16")) << "a multiplayer match never stops";
         EXPECT_EQ(16, p.game().m_synchronizer->m_worldStateTimer) << "the world-state clock";
         // The end of match ran: the decided match's result was handled.

@@ -10,7 +10,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
@@ -380,6 +380,9 @@ TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
     gametest::PutInSlot(*m.sync, 3, other.get(), 1);
     gametest::ProgressionTables tables;
     tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
+    tables.SetActions(std::vector<contentkit::ActionSource>(10));
+    for (std::int32_t slot = 0; slot < 4; ++slot)
+        stats.PlayerConnected(m.sync->m_playerSlots[slot].player);
     gametest::FakeOnlineProfileHost host;
     MultiplayerProfileManager& profiles = Application::s_instance->m_onlineServices.GetMultiplayerProfileManager();
     PlayerProfileOnline* mateProfile = profiles.GetProfile("mate");
@@ -394,8 +397,17 @@ TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
     m.game().UpdateEndOfMatchMP(16);
     const std::string out = console.Take();
     EXPECT_EQ(std::string::npos, out.find("Gameplay::UpdateEndOfMatchMP - networkId invalid"));
-    EXPECT_EQ((Calls{"MultiplayerStatsManager::AwardWin Player", "MultiplayerStatsManager::AwardWin Mate"}),
-              GameplayKit::Calls({"MultiplayerStatsManager::AwardWin"}));
+    // The host paid the win (action 9) to the local player and its mate.
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+        GameObject* player = m.sync->m_playerSlots[slot].player;
+        std::int32_t queued = 0;
+        const std::uint8_t* events = stats.GetXPEvents(player, &queued);
+        const bool winner = player != nullptr && (slot == 0 || player == mate.get());
+        ASSERT_EQ(queued, winner ? 1 : 0) << slot;
+        if (queued > 0) {
+            EXPECT_EQ(events[0], 9) << slot;
+        }
+    }
     EXPECT_EQ(1, ownProfile.GetGraphValueCount());
     EXPECT_EQ(3100, ownProfile.GetGraphValue(0));
     EXPECT_EQ(1, ownProfile.GetWins(2));
@@ -441,7 +453,6 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     won.sync->m_winner = true;
     won.match->gameMode = 6;
     won.game().UpdateEndOfMatchMP(16);
-    EXPECT_TRUE(Logged("MultiplayerStatsManager::AwardBombEvents"));
     EXPECT_EQ(nullptr, won.game().m_endOfMatchObject);
     won.FramesUntilReport(1000, 6);
     EXPECT_TRUE(Logged("SoundManager::PlayEvent 6805"));

@@ -31,7 +31,7 @@
 #include "hud/Hud.h"
 #include "hud/TargetDouble.h"
 #include "hud/TestControl.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "characters/FPArms.h"

@@ -31,7 +31,7 @@
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
 #include "standin/MenuStateRecords.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "weapons/PickableObject.h"
 #include "support/RecordingSoundManager.h"
@@ -99,12 +99,15 @@ class MatchLevel
 public:
     static constexpr std::int32_t kTeamSize = 3;
     static constexpr std::int64_t kMatchTime = 300000;
+    static constexpr std::int32_t kActionCount = 34;
 
     explicit MatchLevel(std::int32_t mode)
     {
         CallLog::Clear();
         // Events without sounds or texts until a test names them.
         tables.SetEvents(std::vector<contentkit::EventSource>(kModeEventCount));
+        // Every action the match rules pay, so that each award is queued.
+        tables.SetActions(std::vector<contentkit::ActionSource>(kActionCount));
         world.m_objectManager = new GameObjectManager(&world);
         Gameplay::s_instance = &gameplay;
         gameplay.m_hud = &hud;
@@ -125,6 +128,7 @@ public:
                 character->health = 100.0f;
                 gametest::PutInSlot(sync, slot, character, team);
                 players[team][i] = character;
+                stats.PlayerConnected(character);
             }
         main = players[0][0];
         main->characterFlags |= Character::kCharacterPlayer;
@@ -277,6 +281,17 @@ public:
         messages.messages.clear();
         return shown;
     }
+    // How many awards of the action the host has queued for the character.
+    std::int32_t Paid(const GameObject* character, std::int32_t action) const
+    {
+        std::int32_t count = 0;
+        const std::uint8_t* events = stats.GetXPEvents(character, &count);
+        std::int32_t paid = 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            paid += events[i * MultiplayerStatsManager::kEntryBytes] == action ? 1 : 0;
+        return paid;
+    }
+
     // Whether the mode-event messages since the last look hold the line.
     bool ShowedModeMessage(const std::string& line)
     {

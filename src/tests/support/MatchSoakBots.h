@@ -16,7 +16,7 @@
 #include "multiplayer/MatchState.h"
 #include "multiplayer/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "support/SyncPeers.h"
 #include "world/GameModes.h"
 #include "world/World.h"
@@ -228,7 +228,7 @@ struct MatchDigest
     static MultiplayerPlayerStats* StatsOf(WorldSynchronizer& sync, std::int32_t slot)
     {
         GameObject* player = sync.GetPlayer(slot);
-        return player != nullptr && sync.m_stats != nullptr ? &sync.m_stats->AddPlayerStats(player) : nullptr;
+        return player != nullptr && sync.m_stats != nullptr ? sync.m_stats->GetPlayerStats(player) : nullptr;
     }
 
     // A participant by its network id, another object by its type (plus

@@ -19,7 +19,7 @@
 #include "profile/RanksMP.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/ProgressBar.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/ConsoleCapture.h"

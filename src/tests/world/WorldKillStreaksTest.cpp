@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/MatchKit.h"
 #include "support/StoreFixtures.h"
 
 #include <algorithm>
@@ -46,9 +47,11 @@ public:
         tables.SetKillStreaks(streaks);
         sync.m_matchState.clock = 5 * 60000 + 10000 - 60000;
         world.m_time = world.m_previousTime = 5000;
+        // The records again, sized by these killstreaks.
+        stats.Reset();
         for (auto& team : players)
             for (Character* character : team)
-                stats.AddPlayerStats(character);
+                stats.GetPlayerStats(character);
         profile.ValidateProfile();
         profile.boughtKillStreaks = {3};
         OnlineProfileHolder::s_profile = &profile;
@@ -94,7 +97,13 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
               "World::KillStreak - Problem with player networkId -1\n");
     stranger->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
     level.sync.m_networkObjects.push_back(stranger);
+    // With every slot of the statistics taken the stranger gets no record.
+    for (std::int32_t i = 0; i < MultiplayerStatsManager::kSlots; ++i)
+        level.stats.PlayerConnected(gametest::AddToLevel(
+            level.world, gametest::MakeCharacter("Filler" + std::to_string(i), 1, 0, GameObject::kTypeCharacter,
+                                                 nullptr, &level.world)));
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
+              "ERROR in MultiplayerStatsManager::PlayerConnected invalid PlayerId"
               "World::KillStreak - Player stats not found for player with networkId 12 (who tries to launch "
               "killstreak of event type 15)\n");
     level.gameplay.m_synchronizer = nullptr;
@@ -128,13 +137,13 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     level.AddPooled("Airstrike", 298);
     level.AddPooled("Bomber", 893, "BomberTarget");
     level.Add("BomberTarget", 0);
-    level.StatsOf(a1).won[0] = 2;
+    gametest::SetMilitarySupport(level.StatsOf(a1), 0, 2);
     std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 1); });
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 launched killstreak 0 with success - "
                               "isFromBoughtKillstreak false - hasKillstreak true - isKillstreakBought false"))
         << log;
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 - RemoveMilitarySupport - killstreak 0"));
-    EXPECT_EQ(level.StatsOf(a1).won[0], 1);
+    EXPECT_EQ(level.StatsOf(a1).GetCurrentMilitarySupportCount(0), 1);
     EXPECT_TRUE(Contains(log, "Character::PerformAction_CallAirstrike")) << log;
     // Recorded as used, and told to every client as its event message.
     EXPECT_EQ(level.sync.m_killStreakUses[1].launches[0], 1);
@@ -142,11 +151,11 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     EXPECT_TRUE(level.ShowedModeMessage("A1 15 ally"));
 
     // The host's own bought stock: launched, the won count untouched.
-    level.StatsOf(level.main).won[3] = 1;
+    gametest::SetMilitarySupport(level.StatsOf(level.main), 3, 1);
     log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 1); });
     EXPECT_TRUE(Contains(log, "isFromBoughtKillstreak true - hasKillstreak true - isKillstreakBought true")) << log;
     EXPECT_FALSE(Contains(log, "RemoveMilitarySupport"));
-    EXPECT_EQ(level.StatsOf(level.main).won[3], 1);
+    EXPECT_EQ(level.StatsOf(level.main).GetCurrentMilitarySupportCount(3), 1);
 
     // Neither won nor bought, a bought claim the server cannot check (a
     // peer's, though the host bought it), and game mode 8: not won.
@@ -165,7 +174,7 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     }
     KillStreakLevel noObjective(8);
     Character* winner = noObjective.players[0][1];
-    noObjective.StatsOf(winner).won[0] = 1;
+    gametest::SetMilitarySupport(noObjective.StatsOf(winner), 0, 1);
     EXPECT_TRUE(Contains(Logged(2, [&] { EXPECT_EQ(noObjective.world.KillStreak(winner, 15, 0), 0); }),
                          "which is not won"));
 }
@@ -220,7 +229,7 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
          }) {
         KillStreakLevel level;
         Character* a1 = level.players[0][1];
-        level.StatsOf(a1).won[0] = 1;
+        gametest::SetMilitarySupport(level.StatsOf(a1), 0, 1);
         c.arrange(level, a1);
         const std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 0) << c.what; });
         EXPECT_TRUE(Contains(log, c.log)) << c.what << ": " << log;
@@ -230,7 +239,7 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
         EXPECT_TRUE(Contains(log, "[SENDING TO 1  ] -- size: 9 -- message: kAddKillStreak --")) << c.what;
         EXPECT_EQ(level.hud.m_notificationTimeLeft, 5000) << c.what << ": notice 153";
         level.hud.m_notificationTimeLeft = -1;
-        EXPECT_EQ(level.StatsOf(a1).won[0], 1) << c.what;
+        EXPECT_EQ(level.StatsOf(a1).GetCurrentMilitarySupportCount(0), 1) << c.what;
     }
 
     // Online, the host's own bought killstreak that fails goes back to its

@@ -234,7 +234,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
     EXPECT_EQ(level.world.m_modeCounters[1], 30000);
     EXPECT_FALSE(level.world.m_modeFlags[1]);
-    EXPECT_EQ(level.stats.GetCount("IncCaptureFlag", a1), 1);
+    EXPECT_EQ(level.Paid(a1, 10), 1);
     EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
     EXPECT_TRUE(level.ShowedModeMessage("A1 3 ally"));
     // The capturer carries the flag on its hand node.
@@ -298,7 +298,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
     EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), level.sync.m_flagBases[0]->GetPosition());
-    EXPECT_EQ(level.stats.GetCount("IncRescueFlag", a1), 1);
+    EXPECT_EQ(level.Paid(a1, 12), 1);
     // ... but not one at home.
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 28), 0);
 
@@ -318,7 +318,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(level.sync.GetTeamScore(0), 1);
     EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
     EXPECT_EQ(level.sync.GetFlag(1)->GetPosition(), level.sync.m_flagBases[1]->GetPosition());
-    EXPECT_EQ(level.stats.GetCount("IncReturnFlag", a1), 1);
+    EXPECT_EQ(level.Paid(a1, 11), 1);
 }
 
 TEST(WorldModeEvents, TheHillFlagIsCapturedAndDroppedTowardsTheHill)
@@ -373,7 +373,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.hud.countdownBar.GetTotal(), 120000);
     EXPECT_EQ(level.hud.countdownBarText, 131274);
     EXPECT_FALSE(level.hud.actionBar.IsRunning());
-    EXPECT_EQ(level.stats.GetCount("IncPlantBomb", b0), 1);
+    EXPECT_EQ(level.Paid(b0, 16), 1);
 
     // The first defuser starts the bar; a second one joins it.
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 31), 1);
@@ -384,7 +384,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.world.OnMultiplayerEvent(a2, 31), 1);
     EXPECT_EQ(level.hud.actionBar.GetValue(), 3000);
     EXPECT_EQ(level.sync.GetDefuserCount(), 2);
-    EXPECT_EQ(level.stats.GetCount("IncStartDefuseBomb", a2), 1);
+    EXPECT_EQ(level.Paid(a2, 17), 1);
 
     // Cancelling: the bar stops with the last defuser only.
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 1), 0);
@@ -438,6 +438,7 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     events[6].soundOn = 111;
     events[6].soundOff = 222;
     tables.SetEvents(events);
+    tables.SetActions(std::vector<contentkit::ActionSource>(MatchLevel::kActionCount));
 
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 30), 0); }),
               std::string(kWrongMode) + "SabotageCompleted");
@@ -446,7 +447,7 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     ASSERT_EQ(level.hud.playerMessages.size(), 1u);
     EXPECT_EQ(level.hud.playerMessages[0].textId, 131209);
     EXPECT_EQ(level.hud.playerMessages[0].soundId, 7957);
-    EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 2);
+    EXPECT_EQ(level.Paid(a1, 21), 2);
     // The device is down once: team 0 scores it and the next device is
     // armed, which the sabotage bar shows.
     EXPECT_EQ(level.sync.m_matchState.teamScores[0], 1);
@@ -512,7 +513,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
         EXPECT_EQ(result, 1);
         EXPECT_EQ(MessageTexts(level.hud), c.texts) << c.log;
         EXPECT_TRUE(level.sync.IsZoneMember(c.zone, entering));
-        EXPECT_EQ(level.stats.GetCount("IncEnterConquestZone", entering), 1);
+        EXPECT_EQ(level.Paid(entering, 23), 1);
     }
 
     MatchLevel level(4);
@@ -533,7 +534,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
               kEventSent + std::string("Remove Player in Conquest Zone. Team: 0 zoneIndex: 0") +
                   "Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0");
     EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131219}));
-    EXPECT_EQ(level.stats.GetCount("IncLeaveConquestZone", a1), 1);
+    EXPECT_EQ(level.Paid(a1, 23), 1) << "leaving pays nothing";
     // Leaving a zone one is not in is refused.
     EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]), 0);
     // A dead enemy leaving an unowned zone to a lone ally: capturing.
@@ -571,8 +572,8 @@ TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapt
     EXPECT_EQ(b1->GetReserveAmmo(7), 1);
     EXPECT_EQ(b2->GetReserveAmmo(0), 1);
     EXPECT_EQ(level.main->GetReserveAmmo(0), 1);
-    EXPECT_EQ(level.stats.GetCount("IncCaptureZone", b0), 1);
-    EXPECT_EQ(level.stats.GetCount("IncCaptureZone", level.main), 0);
+    EXPECT_EQ(level.Paid(b0, 24), 1);
+    EXPECT_EQ(level.Paid(level.main, 24), 0);
 
     // Our own capture of zone 0 in mode 4 refills nothing.
     MatchLevel conquest(4);
@@ -604,13 +605,13 @@ TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
     EXPECT_EQ(level.sync.GetVIP(1), nullptr);
     EXPECT_EQ(level.sync.m_vipTimers[1], 0);
     EXPECT_TRUE(AchievementsManager::singleton()->GetMatchFlagG());
-    EXPECT_EQ(level.stats.GetCount("IncKillVIP", level.main), 1);
+    EXPECT_EQ(level.Paid(level.main, 26), 1);
 
     // Killed by its own team: the other team scores, nobody's statistic.
     level.sync.SetVIP(0, a1);
     EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 13, level.players[0][2]), 1);
     EXPECT_EQ(level.sync.GetTeamScore(1), 5);
-    EXPECT_EQ(level.stats.GetCount("IncKillVIP", level.players[0][2]), 0);
+    EXPECT_EQ(level.Paid(level.players[0][2], 26), 0);
 
     // Killed by the VIP: the VIP's team scores one; by another player of
     // its team, nothing.

@@ -144,7 +144,6 @@ TEST(WorldModeUpdate, HoldingTheHillTwelveSecondsGivesTwoPoints)
     level.Run(7000, 100);
     EXPECT_EQ(level.sync.GetTeamScore(1), 2);
     EXPECT_EQ(level.sync.GetTeamScore(0), 0);
-    EXPECT_EQ(level.stats.GetCount("IncHillPoint", b0), 2);
 
     // Paused, or with the match over, the hill gives nothing.
     level.gameplay.m_paused = true;
@@ -264,7 +263,6 @@ TEST(WorldModeUpdate, TheBombIsPlantedDefusedOrExplodesWhenItsBarsFill)
     ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 31), 1);
     level.Run(15000, 100);
     EXPECT_EQ(level.sync.GetTeamScore(0), 1);
-    EXPECT_EQ(level.stats.GetCount("IncDefuseBomb", a1), 1);
     EXPECT_FALSE(level.hud.actionBar.IsRunning());
 
     // The countdown runs out: team 1 scores.

@@ -1161,7 +1161,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         if (playing && draws.OneIn(150)) {
             const auto slot = static_cast<std::int32_t>(1 + draws.Below(static_cast<std::uint32_t>(clients)));
             if (GameObject* winner = sync.GetPlayer(slot)) {
-                gametest::MatchDigest::StatsOf(sync, slot)->AddKillStreak(0);
+                gametest::MatchDigest::StatsOf(sync, slot)->IncMilitarySupport(0);
                 sync.SendAddKillStreak(winner, 0, false, false);
                 ++killStreakAwards;
             }
@@ -1307,7 +1307,7 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
         if (stats != nullptr && stats->GetCurrentMilitarySupportCount(0) > 0 && !sync.IsMatchOver() &&
             sync.IsKillStreakTimingAllowed(own->GetTimeSinceActivation()) &&
             now - lifeStarted >= kSoakRespawnSettleMs && draws.OneIn(25)) {
-            stats->RemoveMilitarySupport(0);
+            stats->DecMilitarySupport(0);
             sync.RequestKillStreakMessage(own, World::KillStreakIndexToKillStreakEventType(0), 0, false);
             ++killStreakLaunches;
         }

@@ -32,7 +32,7 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "support/ProgressionTables.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/MatchSoakBots.h"
 #include "support/SyncPeers.h"
@@ -93,8 +93,9 @@ struct SoakMatch
         for (SyncPeer* peer : {&host, &guest}) {
             gametest::PrepareSoakWorld(*peer);
         }
-        match.MakeAll();
+        // The killstreak table sizes the statistics the peers make.
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(1));
+        match.MakeAll();
         // The client's preset holds the table's killstreak.
         tables.SetLoadouts(*guest.profile.GetMultiplayerGameSettings(), 1, 1);
         Gameplay::s_instance = &gameplay;
@@ -216,7 +217,7 @@ struct SoakMatch
         // The client's player wins a killstreak now and then.
         if (hostDraws.OneIn(300)) {
             if (MultiplayerPlayerStats* stats = Digest::StatsOf(sync, kGuestSlot))
-                stats->AddKillStreak(0);
+                stats->IncMilitarySupport(0);
             sync.SendAddKillStreak(other, 0, false, false);
             ++killStreakAwards;
         }
@@ -266,7 +267,7 @@ struct SoakMatch
                              now - guestMatchSeen <= kMatchMs - 2 * kRespawnSettleMs;
         if (stats != nullptr && stats->GetCurrentMilitarySupportCount(0) > 0 && !sync.IsMatchOver() && settled &&
             guestDraws.OneIn(100)) {
-            stats->RemoveMilitarySupport(0);
+            stats->DecMilitarySupport(0);
             sync.RequestKillStreakMessage(own, World::KillStreakIndexToKillStreakEventType(0), 0, false);
             ++killStreakLaunches;
         }
