@@ -21,8 +21,10 @@
 #include "contentkit/ObjectRecordWriter.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
+#include "menus/ASEvents.h"
 #include "objects/GameObjectManager.h"
 #include "profile/PlayerProfileLocal.h"
+#include "profile/PlayerProfileOnline.h"
 #include "progression/Armory3D.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/AttachmentsMP.h"
@@ -35,8 +37,13 @@
 #include "settings/GameSettings.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/FlashMenu.h"
+#include "standin/OnlineProfileHolder.h"
+#include "support/ApplicationFixture.h"
+#include "support/ComponentTestMovie.h"
 #include "support/LevelSceneFixture.h"
+#include "support/LocalProfileKit.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/SceneObjectModels.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
@@ -893,6 +900,151 @@ TEST_F(Armory3DTest, NativesDriveTheMainMenusViewer)
     EXPECT_EQ(armory.GetShownItemId(), -1);
     CallNative(NativeClearArmory3DScene, {});
     EXPECT_FALSE(armory.HasScene());
+}
+
+// The armory movie's save request, heard through the event table: what the
+// movie is answered, what the loadout and the settings file get.
+struct SaveAnswer
+{
+    std::int32_t heard = 0;
+    bool data = false;
+    bool success = false;
+
+    static void Listen(const vantle::ASNativeEventState& state)
+    {
+        auto* into = static_cast<SaveAnswer*>(state.userData);
+        ++into->heard;
+        vantle::ASValue value;
+        into->data = state.event.getMember(vantle::String("data"), &value) && value.isBool() && value.toBool();
+        into->success = state.event.getMember(vantle::String("success"), &value) && value.isBool() && value.toBool();
+    }
+};
+
+class Armory3DSaveEvent : public Armory3DTest
+{
+protected:
+    Armory3DSaveEvent()
+    {
+        ASEvents::AddStageListeners(movie.fx);
+        movie.fx.getStageHandle().addEventListener(vantle::String(kConfirmed), &SaveAnswer::Listen, &answer, false, 0);
+    }
+    ~Armory3DSaveEvent() override
+    {
+        movie.fx.getStageHandle().removeEventListener(vantle::String(kConfirmed), &SaveAnswer::Listen, false);
+    }
+    void RaiseSave() { gametest::Raise(movie.fx, "ARMORY_ON_SAVE_WEAPON_SETTINGS"); }
+
+    static constexpr const char* kConfirmed = "ARMORY_ON_SAVE_WEAPON_SETTINGS_CONFIRMED";
+    gametest::SettingsSaveWatch saves;
+    gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
+    SaveAnswer answer;
+};
+
+TEST_F(Armory3DSaveEvent, WritesTheEquippedWeaponAndOnlyOwnedSoldAttachmentsThenSavesAndConfirms)
+{
+    ArmoryPreset& loadout = Loadout();
+
+    // The iron sight is sold nowhere (store id -1), even though an item of
+    // that number reads as owned; the scope is bought, the grip is not.
+    std::vector<contentkit::AttachmentSource> attachments = {
+        AttachmentRow(kGrip, 2, 1, 800), AttachmentRow(kIronSight, 3, 2, -1), AttachmentRow(kScope, -5, -1, 802),
+        AttachmentRow(kMag, -4, 4, -1)};
+    tables.SetAttachments(attachments);
+    Profile().SetItemBought(802);
+    Profile().SetItemBought(static_cast<std::uint32_t>(-1));
+
+    FlashMenu menu(nullptr, nullptr);
+    Armory3D& armory = *menu.m_armory;
+    looked = &armory;
+    armory.CreateScene();
+    // The rifle equipped with the scope and the grip; the carbine shown last.
+    armory.ShowItem(kRifleId, Armory3D::kSlotPrimary);
+    armory.EquipItem(kRifleId, Armory3D::kSlotPrimary);
+    ASSERT_EQ(Mounted(kRifleId), (std::vector<std::int32_t>{kScope, kGrip}));
+    armory.ShowItem(kCarbineId, Armory3D::kSlotPrimary);
+    loadout.SetPrimaryAttachment(1, 0);
+
+    RaiseSave();
+    EXPECT_EQ(answer.heard, 1);
+    EXPECT_TRUE(answer.data);
+    EXPECT_TRUE(answer.success);
+    EXPECT_EQ(armory.GetShownItemId(), kRifleId) << "the equipped item is shown again and saved";
+    EXPECT_EQ(loadout.GetPrimaryWeapon(), kRifleId);
+    EXPECT_EQ(loadout.GetPrimaryAttachment(0), 2) << "the owned scope's table index";
+    EXPECT_EQ(loadout.GetPrimaryAttachment(1), -1) << "the grip is not owned";
+    for (std::int32_t slot = 2; slot < ArmoryPreset::kAttachmentSlots; ++slot)
+        EXPECT_EQ(loadout.GetPrimaryAttachment(slot), -1) << slot;
+    EXPECT_EQ(loadout.GetSecondaryWeapon(), kPistolId) << "the other weapon slot is left alone";
+    EXPECT_TRUE(saves.Saved());
+
+    // The iron sight in the scope's place: not sold, so not written. (Once
+    // saved, the local profile owns every multiplayer item, the grip too.)
+    ASSERT_TRUE(Profile().HasItem(800));
+    armory.AddAttachment(kIronSight);
+    RaiseSave();
+    EXPECT_EQ(answer.heard, 2);
+    ASSERT_EQ(Mounted(kRifleId), (std::vector<std::int32_t>{kGrip, kIronSight}));
+    EXPECT_EQ(loadout.GetPrimaryAttachment(0), 0) << "the grip's table index";
+    for (std::int32_t slot = 1; slot < ArmoryPreset::kAttachmentSlots; ++slot)
+        EXPECT_EQ(loadout.GetPrimaryAttachment(slot), -1) << slot;
+
+    // A grenade equipped: its grenade-table index.
+    armory.EquipItem(kFlashId, Armory3D::kSlotGrenade);
+    RaiseSave();
+    EXPECT_EQ(loadout.GetGrenade(), 1);
+    EXPECT_EQ(loadout.GetPrimaryWeapon(), kRifleId);
+}
+
+// Online, the online profile's current preset is marked changed so that it
+// is sent to the server; a preset index the mask has no bit for marks
+// nothing.
+TEST_F(Armory3DSaveEvent, OnlineTheCurrentPresetIsMarkedChanged)
+{
+    gametest::TestApplication app;
+    app.m_onlineServices.online = true;
+    PlayerProfileOnline online(kolvane::Client(), webmoor::Webmoor(), "credential");
+    OnlineProfileHolder::s_profile = &online;
+    struct Case
+    {
+        std::int32_t preset;
+        std::uint32_t marked;
+    };
+    for (const Case c : {Case{1, 1u << 1}, Case{31, 1u << 31}, Case{-1, 0u}, Case{40, 0u}}) {
+        SCOPED_TRACE(c.preset);
+        app.m_onlineServices.m_dirtyPresets = 0;
+        online.GetMultiplayerGameSettings()->SetCurrentPreset(c.preset);
+        answer = SaveAnswer();
+        RaiseSave();
+        EXPECT_EQ(answer.heard, 1);
+        EXPECT_EQ(app.m_onlineServices.m_dirtyPresets, c.marked);
+        EXPECT_TRUE(saves.Saved());
+    }
+    OnlineProfileHolder::s_profile = nullptr;
+    app.m_onlineServices.online = false;
+    app.m_onlineServices.m_dirtyPresets = 0;
+    RaiseSave();
+    EXPECT_EQ(app.m_onlineServices.m_dirtyPresets, 0u) << "offline nothing is marked";
+}
+
+// Without the main menu's viewer, or with a viewer that has no scene, the
+// loadout keeps what it holds; the settings are still saved and the movie
+// still hears its confirmation.
+TEST_F(Armory3DSaveEvent, WithoutAViewerOrASceneTheLoadoutStaysAndTheSaveIsStillConfirmed)
+{
+    for (const bool withMenu : {false, true}) {
+        SCOPED_TRACE(withMenu ? "a viewer with no scene" : "no main menu");
+        answer = SaveAnswer();
+        std::unique_ptr<FlashMenu> menu = withMenu ? std::make_unique<FlashMenu>(nullptr, nullptr) : nullptr;
+        ASSERT_EQ(FlashMenu::s_instance, menu.get());
+        RaiseSave();
+        EXPECT_EQ(answer.heard, 1);
+        EXPECT_TRUE(answer.data && answer.success);
+        EXPECT_TRUE(saves.Saved());
+        EXPECT_EQ(Loadout().GetPrimaryWeapon(), kRifleId);
+        EXPECT_EQ(Loadout().GetPrimaryAttachment(0), 2);
+        EXPECT_EQ(Loadout().GetSecondaryWeapon(), kPistolId);
+        EXPECT_EQ(Loadout().GetGrenade(), 0);
+    }
 }
 
 } // namespace armory3d
