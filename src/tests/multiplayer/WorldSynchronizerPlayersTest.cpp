@@ -398,7 +398,7 @@ TEST(WorldSynchronizerRecords, TheServerHandsAParticipantItsExperienceRecordsOnc
     match.network.Settle();
     guest.Pump();
     EXPECT_EQ(300, guest.profile.GetCurrentXP());
-    EXPECT_EQ(20, guest.profile.GetCredits());
+    EXPECT_EQ(PlayerProfileOnline::kDefaultCredits + 20, guest.profile.GetCredits());
     EXPECT_EQ(1, guest.profile.GetActionCount(3)) << "off line the receiver counts the action";
 
     // Nothing more to hand over; a count past the entries, a negative count,
@@ -415,7 +415,7 @@ TEST(WorldSynchronizerRecords, TheServerHandsAParticipantItsExperienceRecordsOnc
           0);
     guest.Pump();
     EXPECT_EQ(304, guest.profile.GetCurrentXP());
-    EXPECT_EQ(21, guest.profile.GetCredits());
+    EXPECT_EQ(PlayerProfileOnline::kDefaultCredits + 21, guest.profile.GetCredits());
 }
 
 // Off-line the experience handed over is the profile's own: each entry

@@ -103,7 +103,7 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
             level.world, gametest::MakeCharacter("Filler" + std::to_string(i), 1, 0, GameObject::kTypeCharacter,
                                                  nullptr, &level.world)));
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
-              "ERROR in MultiplayerStatsManager::PlayerConnected invalid PlayerId"
+              "ERROR in MultiplayerStatsManager::PlayerConnected invalid PlayerId\n"
               "World::KillStreak - Player stats not found for player with networkId 12 (who tries to launch "
               "killstreak of event type 15)\n");
     level.gameplay.m_synchronizer = nullptr;
@@ -336,7 +336,7 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
     // The crate's price leaves the profile with its console lines.
     const char* const paid = "RemoveCredits: balance 1000, removing 200\nRemoveCredits: new balance 800\n";
     // A code that names no prize pays nothing and costs nothing.
-    const char* const refused = "ERROR PlayerProfileOnline::ApplyLotteryLot refused code 64512: no prize 63";
+    const char* const refused = "ERROR PlayerProfileOnline::ApplyLotteryLot refused code 64512: no prize 63\n";
     for (const Case& c : {Case{-1, 1000, -1, -1, refused}, Case{1, 800, 78, 20, paid}, Case{3, 800, -1, -1, paid},
                           Case{2, 800, 79, 200, paid}}) {
         LotteryLevel level;
