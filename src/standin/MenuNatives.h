@@ -53,7 +53,7 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeGetSPShopItems) X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) X(NativeGetWeeklyChallenges) \
     X(NativeGoBackToMM) X(NativeGooglePlus_Pressed) X(NativeHasFundForItem) X(NativeIsDebug) \
-    X(NativeIsFirstTimeInMainMenu) X(NativeIsFlashHD) X(NativeIsHost) X(NativeIsKorean) \
+    X(NativeIsFirstTimeInMainMenu) X(NativeIsFlashHD) X(NativeIsHost) \
     X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) X(NativeIsSuperWidescreen) \
     X(NativeListGetWeaponsCategory) X(NativeMutePlayer) X(NativeMuteSelf) X(NativeOpenGooglePlus) \
     X(NativeOpenGooglePlusLeaderboard) X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \

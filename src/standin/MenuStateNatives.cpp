@@ -1,12 +1,7 @@
 #include "standin/MenuStateNatives.h"
 
-#include <cmath>
-#include <cstdint>
-
-#include "menus/MenuManager.h"
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
-#include "vantle/core/String.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/FunctionCall.h"
 
@@ -22,7 +17,6 @@ void Answer(const vantle::FunctionCall& fn, bool value)
 
 #define ARKWARDEN_DEFINE_RECORDED_NATIVE(name) \
     void name(const vantle::FunctionCall&) { CallLog::Record(#name); }
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativePlaySound)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeStopSound)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativePlaySong)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativePauseSong)
@@ -34,13 +28,8 @@ ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeSetDebug)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeIsActiveDebug)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeGetViewPort)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeCloseHints)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeTestWiFi)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeNoMoreAskingForReview)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeUseSPShopItem)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeIntroScreenIsFading)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeSetCreditMusic)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeSetDefaultMusic)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeNotEnoughFunds)
 #undef ARKWARDEN_DEFINE_RECORDED_NATIVE
 
 void NativeShouldShowAskReview(const vantle::FunctionCall& fn)
@@ -54,16 +43,4 @@ void NativeIsKorean(const vantle::FunctionCall& fn)
     CallLog::Record("NativeIsKorean");
     const StringTable* strings = StringTable::GetInstance();
     Answer(fn, strings != nullptr && strings->GetLanguage() == StringTable::LANG_KO);
-}
-
-void NativeGetString(const vantle::FunctionCall& fn)
-{
-    CallLog::Record("NativeGetString");
-    StringTable* strings = StringTable::GetInstance();
-    const double id = fn.arg(0).toNumber();
-    if (fn.result == nullptr || strings == nullptr || std::isnan(id) || id < -2147483648.0 || id > 2147483647.0)
-        return;
-    vantle::String text;
-    MenuManager::FormatText(text, strings->GetString(static_cast<std::int32_t>(id)));
-    fn.result->setString(text);
 }
