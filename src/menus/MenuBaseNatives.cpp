@@ -1,5 +1,6 @@
 #include "menus/MenuBaseNatives.h"
 
+#include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"

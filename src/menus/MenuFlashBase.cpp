@@ -1,6 +1,7 @@
 #include "menus/MenuFlashBase.h"
 
 #include "menus/ASEvents.h"
+#include "menus/MainMenuEntryNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"

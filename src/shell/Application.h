@@ -580,9 +580,6 @@ public:
     std::int32_t m_screenWidth = 0;
     std::int32_t m_screenHeight = 0;
     std::int32_t m_pendingCustomMatch = -1;
-    // Why the player came back to the main menu from a match that was not
-    // online: 1 the online services still in online mode, 2 not; 0 none.
-    std::int32_t m_returnReason = 0;
     std::int32_t m_pendingMPError = -1;
     std::int32_t m_pendingDialogKey = -1;
     char m_dataFolder[512] = {};
@@ -645,7 +642,9 @@ public:
     // showing on.
     std::string m_pendingStartOption;
     // How the last multiplayer match was left: 1 an online match, 2 a local
-    // one, 0 otherwise (the movies read it through NativeShouldAutoLogin).
+    // one, 0 otherwise. The main menu reads it on entry (the login page or
+    // the local-network page) and resets it; the movies read it through
+    // NativeShouldAutoLogin.
     std::int32_t m_multiplayerReturnMode = 0;
     bool m_linkTable = false;
     // Set by the launch words: an automated load test runs, and levels load

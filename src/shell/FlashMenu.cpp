@@ -103,7 +103,7 @@ void FlashMenu::OnEnter()
 
     Gameplay* gameplay = Gameplay::s_instance;
     const std::int32_t movie = CurrentMovie(m_menus);
-    const std::int32_t reason = app != nullptr ? app->m_returnReason : 0;
+    const std::int32_t reason = app != nullptr ? app->m_multiplayerReturnMode : 0;
     if (reason == 1)
         DispatchFromStage(m_menus, movie, "PUSH_LOGIN");
     else if (reason == 2)
@@ -113,7 +113,7 @@ void FlashMenu::OnEnter()
         m_menus->PushMenu("menu_credits", m_movieIds[0]);
     }
     if (app != nullptr)
-        app->m_returnReason = 0;
+        app->m_multiplayerReturnMode = 0;
 
     m_levelStartRequested = false;
     m_active = true;

@@ -3,6 +3,7 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/MainMenuEntryNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"

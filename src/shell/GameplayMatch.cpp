@@ -18,6 +18,7 @@
 #include "progression/AchievementsManager.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
+#include "menus/NextMissionOrMatch.h"
 #include "vantle/vantle.h"
 #include "progression/MultiplayerManager.h"
 #include "profile/PlayerProfileOnline.h"
@@ -173,11 +174,10 @@ void Gameplay::UpdateReportCountdown(std::int32_t dt)
             const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
             const bool hosting = m_synchronizer == nullptr || m_synchronizer->m_localSlot == -1 ||
                                  m_synchronizer->IsMatchHost();
+            // The host of a custom game goes on as the player's own
+            // "next" request does.
             if (hosting && match != nullptr && match->customGame) {
-                if (IsMultiplayer())
-                    RestartMission();
-                else
-                    GoToNextMission(m_nextWorldAfterDebrief, false);
+                GoToNextMissionOrMatch();
             } else {
                 ResetEndOfMatchTimer();
             }

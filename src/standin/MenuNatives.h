@@ -10,7 +10,7 @@ struct FunctionCall;
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
     X(NativeGetListMissions) X(NativeLoadLevel) X(NativeGoToMultiplayer) X(NativeIsLanguageSet) \
-    X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeWSOption) X(NativeAppStoreUpdate) \
+    X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
     X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
     X(NativeOpenGooglePlusMulti) X(NativeOpenGooglePlusLeaderboardMulti) X(NativeOpenLeaderboards) X(NativeGetGyro) \
     X(NativeIsMPEnable) X(NativeReleaseUnusedTexture) X(NativeSetInfraEffectInverted) X(NativeAddFunds) \
@@ -30,7 +30,7 @@ struct FunctionCall;
     X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
     X(NativeGetUnlockEarned) X(NativeAddFriend) X(NativeInviteFriend) X(NativeGetPlayerInfo) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) X(NativeCancelGetPlayerInfo) \
-    X(NativeCanHostStartNewMatch) X(NativeShouldAutoLogin) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
+    X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
     X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
     X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) X(NativeJoinRoomByName) \

@@ -10,6 +10,7 @@
 #include "profile/PlayerProfileLocal.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
 #include "standin/VersionUpdater.h"
 #include "support/ComponentTestMovie.h"
@@ -97,6 +98,14 @@ struct CampaignHandlers : testing::Test
         movie.fx.getStageHandle().removeEventListener(vantle::String(type), &Heard::Listen, false);
         return heard;
     }
+    // What a script of the movie hears from one of the menus' natives called
+    // without arguments (the lists the main menu installs).
+    vantle::ASValue AskNative(const char* name)
+    {
+        FlashMenu::InstallSinglePlayerNatives();
+        FlashMenu::InstallMultiplayerNatives();
+        return movie.fx.getStageHandle().invokeMethod(vantle::String(name), nullptr, 0);
+    }
     static std::string Member(vantle::ASObject* object, const char* name)
     {
         vantle::ASValue value;
@@ -124,10 +133,14 @@ TEST_F(CampaignHandlers, SectionsMainMenuShowingsAndExit)
     }
     // The first showing keeps a deep link's start option, the second clears it.
     app.m_pendingStartOption = "menu_shop";
+    EXPECT_EQ("menu_shop", std::string(AskNative("NativeWSOption").toString().c_str()));
     Raise("ON_MM_SHOWN");
     EXPECT_EQ("menu_shop", app.m_pendingStartOption);
     Raise("ON_MM_SHOWN");
     EXPECT_EQ("", app.m_pendingStartOption);
+    const vantle::ASValue option = AskNative("NativeWSOption");
+    EXPECT_TRUE(option.isString());
+    EXPECT_EQ("", std::string(option.toString().c_str()));
     EXPECT_EQ(2, GetMainMenuShowings());
 
     // Leaving: the frame loop's running flag drops, so the loop returns after
@@ -148,6 +161,7 @@ TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
     EXPECT_FALSE(game().m_armoryBlocked);
     EXPECT_TRUE(answers.Lines().empty());
     EXPECT_EQ(0, app.m_multiplayerReturnMode);
+    EXPECT_EQ(0.0, AskNative("NativeShouldAutoLogin").toNumber());
 
     // An online match, logged in: the movie hears the loading screen's start
     // and the logout sends the game back.
@@ -158,6 +172,7 @@ TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
     Raise("RETURN_TO_MM_FROM_INGAME");
     EXPECT_EQ((std::vector<std::string>{"ON_LOADING_START data={type=-1} success=true"}), answers.Lines());
     EXPECT_EQ(1, app.m_multiplayerReturnMode);
+    EXPECT_EQ(1.0, AskNative("NativeShouldAutoLogin").toNumber());
     EXPECT_FALSE(app.m_onlineServices.IsLoggedIn());
     EXPECT_EQ(-1, game().m_levelAction) << "the logout's completion requests the main menu";
 
@@ -170,6 +185,9 @@ TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
     Raise("RETURN_TO_MM_FROM_INGAME");
     EXPECT_TRUE(answers.Lines().empty());
     EXPECT_EQ(2, app.m_multiplayerReturnMode);
+    const vantle::ASValue local = AskNative("NativeShouldAutoLogin");
+    EXPECT_TRUE(local.isNumber());
+    EXPECT_EQ(2.0, local.toNumber());
     EXPECT_EQ(0, game().m_levelAction);
     EXPECT_EQ(nullptr, app.m_transport);
 }

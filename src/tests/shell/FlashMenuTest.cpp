@@ -196,7 +196,7 @@ TEST(FlashMenu, EntryStepsInOrder)
         MenuFixture m;
         m.app.m_transport = new gametest::RecordingTransport();
         m.app.m_onlineServices.loggedIn = true;
-        m.app.m_returnReason = c.reason;
+        m.app.m_multiplayerReturnMode = c.reason;
         m.level.m_levelAction = c.levelAction;
         Gameplay::s_isSectionLoading = true;
         MenuManager* menus = MenuManager::GetInstance();
@@ -225,7 +225,7 @@ TEST(FlashMenu, EntryStepsInOrder)
         EXPECT_EQ(c.pushed, pushed) << c.reason << " " << c.levelAction;
         EXPECT_EQ(nullptr, m.app.m_transport);
         EXPECT_FALSE(Gameplay::s_isSectionLoading);
-        EXPECT_EQ(0, m.app.m_returnReason);
+        EXPECT_EQ(0, m.app.m_multiplayerReturnMode);
         EXPECT_EQ(-1, m.level.m_levelAction);
         EXPECT_TRUE(m.menu->IsActive());
         EXPECT_FALSE(m.menu->IsLevelStartRequested());

@@ -460,7 +460,7 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     won.sync->m_stats = nullptr;
 }
 
-TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
+TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
 {
     Match m;
     m.game().m_hud->menuMovieLoaded = true;
@@ -482,19 +482,33 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=19 success=true", sent.front());
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=18 success=true", sent[2]);
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=0 success=true", sent.back());
-    // It ran out: the host of a custom game starts the next match.
     EXPECT_EQ(-1, m.game().m_reportCountdown);
-    m.game().m_endOfMatchTimer = 77;
+    // It ran out in a custom game: the match's server starts the next match
+    // (the settings count it).
+    m.match->customGame = true;
+    m.match->leadingValue = 5;
+    m.sync->m_localSlot = -1;
+    gametest::SetSyncRole(true);
     m.game().m_reportCountdown = 100;
     m.game().UpdateReportCountdown(500);
-    EXPECT_EQ(0, m.game().m_endOfMatchTimer) << "the match restarted";
+    EXPECT_EQ(6, m.match->leadingValue) << "a new match";
+    EXPECT_EQ(-1, m.game().m_reportCountdown);
+    // A client without a connection id asks the server for it.
+    gametest::SetSyncRole(false);
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
+    m.game().m_reportCountdown = 100;
+    m.game().UpdateReportCountdown(500);
+    EXPECT_EQ(6, m.sync->m_lastNextMatchRequest) << "the next match requested";
+    EXPECT_EQ(-1, m.game().m_reportCountdown);
     // A client of a match it does not host only resets the timer.
     m.sync->m_localSlot = 3;
+    m.match->leadingValue = 7;
     m.game().m_endOfMatchTimer = 77;
     m.game().m_reportCountdown = 100;
     gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().UpdateReportCountdown(500);
     EXPECT_EQ(0, m.game().m_endOfMatchTimer);
+    EXPECT_EQ(6, m.sync->m_lastNextMatchRequest) << "no next match requested";
     EXPECT_FALSE(witness.Popped()) << "no menu popped";
     menus->visibleClips.clear();
 }

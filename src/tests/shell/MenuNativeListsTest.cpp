@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/MainMenuEntryNatives.h"
 #include "resources/FileManager.h"
 #include "shell/FlashMenu.h"
 #include "shell/FlashSubtitlesManager.h"
@@ -65,8 +66,8 @@ struct TableScope
 
 // Sizes and places that the movies depend on; each entry runs the stand-in
 // body of its own name, except the attachments-for-zone name, which runs the
-// attachments list, and the video and armory viewer natives, which are the
-// game's own.
+// attachments list, and the video, armory viewer and main-menu entry
+// natives, which are the game's own.
 TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
 {
     const std::vector<std::string> single = Names(FlashMenu::GetSinglePlayerNatives());
@@ -102,6 +103,10 @@ TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
             if (name == "NativeGetVideoPath" || name == "NativeGetVideoSubtitle") {
                 EXPECT_EQ(name == "NativeGetVideoPath" ? NativeGetVideoPath : NativeGetVideoSubtitle,
                           list.entries[i].function);
+                continue;
+            }
+            if (name == "NativeWSOption" || name == "NativeShouldAutoLogin") {
+                EXPECT_EQ(name == "NativeWSOption" ? NativeWSOption : NativeShouldAutoLogin, list.entries[i].function);
                 continue;
             }
             CallLog::Clear();
