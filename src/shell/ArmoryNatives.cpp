@@ -46,6 +46,14 @@ void NativeSetArmory3DWeapon(const vantle::FunctionCall& fn)
         viewer->ShowItem(fn.arg(1).toInt(), slot);
 }
 
+void NativeEquipArmory3DWeapon(const vantle::FunctionCall& fn)
+{
+    Armory3D* viewer = Viewer();
+    const std::int32_t slot = Armory3D::SlotFromName(fn.arg(0).toCStr());
+    if (viewer && slot >= 0)
+        viewer->EquipItem(fn.arg(1).toInt(), slot);
+}
+
 void NativeRemoveArmory3DWeapon(const vantle::FunctionCall&)
 {
     if (Armory3D* viewer = Viewer())

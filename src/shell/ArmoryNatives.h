@@ -13,6 +13,8 @@ void NativeCreateArmory3DScene(const vantle::FunctionCall& fn);
 void NativeClearArmory3DScene(const vantle::FunctionCall& fn);
 // (slot name, id): shows the item.
 void NativeSetArmory3DWeapon(const vantle::FunctionCall& fn);
+// The same, recording the item as the equipped one of its slot first.
+void NativeEquipArmory3DWeapon(const vantle::FunctionCall& fn);
 void NativeRemoveArmory3DWeapon(const vantle::FunctionCall& fn);
 // (dx, dy) in screen units: a swipe across the whole viewport turns the
 // model by 200 degrees; a viewport of no size turns nothing.

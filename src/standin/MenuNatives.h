@@ -45,7 +45,7 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // "NativesMultiplayer" take: each body records its own name and answers
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
-    X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeEquipArmory3DWeapon) X(NativeExitCustomizeHud) \
+    X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
     X(NativeFindGame) X(NativeFlushText) X(NativeGetAllGameModes) X(NativeGetGameConstants) \
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \

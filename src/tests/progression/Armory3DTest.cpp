@@ -828,6 +828,16 @@ TEST_F(Armory3DTest, NativesDriveTheMainMenusViewer)
     EXPECT_EQ(armory.GetShownItemId(), kRifleId);
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(1e12)});
     EXPECT_EQ(armory.GetShownItemId(), kRifleId) << "an id out of every range shows nothing new";
+    // Equipping shows the item too; an unknown slot name does nothing.
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("grenade"), vantle::ASValue(kFragId)});
+    CallNative(NativeEquipArmory3DWeapon, {vantle::ASValue("knife"), vantle::ASValue(kRifleId)});
+    EXPECT_EQ(armory.GetShownItemId(), kFragId);
+    CallNative(NativeEquipArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(kCarbineId)});
+    EXPECT_EQ(armory.GetShownItemId(), kCarbineId);
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(kRifleId)});
+    armory.ShowEquippedItem();
+    EXPECT_EQ(armory.GetShownItemId(), kCarbineId) << "the primary slot's equipped item";
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(kRifleId)});
 
     CallNative(NativeArmory3DAddAttachment, {vantle::ASValue(kIronSight)});
     EXPECT_TRUE(armory.IsAttachmentMounted(kIronSight));
