@@ -16,6 +16,7 @@
 #include "support/LevelKitMatch.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/MatchKit.h"
+#include "support/CurrentOnlineProfile.h"
 #include "support/SyncRole.h"
 
 namespace {
@@ -75,7 +76,6 @@ struct Level : gametest::MatchLevel
         profile.ValidateProfile();
         profile.AddCredits(kStartCredits);
         profile.boughtKillStreaks = {3};
-        OnlineProfileHolder::s_profile = &profile;
         hud.lotteryPlayer = main;
         hud.lotteryWaiting = true;
     }
@@ -120,7 +120,7 @@ struct Level : gametest::MatchLevel
 
     std::vector<Character*> people;
     std::vector<GameObject*> others;
-    gametest::FakeOnlineProfile online;
+    gametest::CurrentOnlineProfile online;
     PlayerProfileOnline& profile = online.profile;
 };
 

@@ -14,11 +14,10 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "standin/CallLog.h"
-#include "standin/OnlineProfileHolder.h"
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
-#include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 #include "profile/PlayerProfileOnline.h"
 
 namespace {
@@ -74,11 +73,10 @@ void StripAlert(const std::uint8_t* data, std::size_t size)
 
 void CountLottery(const std::uint8_t* data, std::size_t size)
 {
-    gametest::FakeOnlineProfile online;
+    gametest::CurrentOnlineProfile online;
     PlayerProfileOnline& profile = online.profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = Word(data, size, 0);
-    OnlineProfileHolder::s_profile = &profile;
     FlashMenu menu(nullptr, nullptr);
     menu.m_lotteryTimerOn = true;
     // Frame times as the application clamps them: 1 to 100 ms.
@@ -89,7 +87,6 @@ void CountLottery(const std::uint8_t* data, std::size_t size)
     }
     char text[32];
     FlashMenu::FormatLotteryTime(Word(data, size, 0), text, sizeof text);
-    OnlineProfileHolder::s_profile = nullptr;
 }
 
 } // namespace

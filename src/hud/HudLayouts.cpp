@@ -13,7 +13,6 @@
 #include "standin/HUDControlServices.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
 #include "vantle/render/RenderFX.h"
 #include "weapons/Weapon.h"
@@ -282,7 +281,7 @@ void Hud::BindControls()
             m_ctlCreditsCounter->SetVisible(true);
         m_creditsFadeTimer = 0;
         m_creditsShown = -1;
-        const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
+        const PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
         SetCreditsValue(profile ? profile->GetCredits() : 0, 0);
     } else {
         if (m_ctlShowMpStats) {
@@ -344,7 +343,7 @@ void Hud::InitForLevel(World* world)
     // The enhanced visor is ready in the campaign once the profile owns the
     // first armour upgrade.
     m_visorState = 0;
-    const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
+    const PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
     if (!m_isMultiplayer && profile && profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(0))) {
         m_visorState = 1;
         if (m_ctlEnhancedVisor) {

@@ -22,7 +22,6 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
 #include "profile/PlayerProfileLocal.h"
 #include "webmoor/Json.h"
@@ -136,8 +135,7 @@ bool LocalStoreMP::Now(std::uint32_t& now)
 {
     const Application* app = Application::s_instance;
     if (app != nullptr && app->IsOnlineMode()) {
-        const GameSettings* settings = GameSettings::GetInstance();
-        const PlayerProfileOnline* online = settings != nullptr ? OnlineProfileHolder::GetProfile() : nullptr;
+        const PlayerProfileOnline* online = GameSettings::GetOnlineProfile();
         if (online == nullptr || !online->IsServerTimeValid() || online->GetServerTime() < 0.0)
             return false;
         now = static_cast<std::uint32_t>(online->GetServerTime());

@@ -10,7 +10,6 @@
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"
 #include "profile/PlayerProfileLocal.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 
@@ -322,7 +321,11 @@ void GameSettings::ClearMainCharacterWeaponAttachments()
 
 // Profiles and game modes.
 
-PlayerProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
+PlayerProfileOnline* GameSettings::GetOnlineProfile()
+{
+    Application* app = Application::s_instance;
+    return app != nullptr ? app->m_onlineServices.GetMultiplayerProfileManager().GetCurrentProfile() : nullptr;
+}
 
 PlayerProfileBase* GameSettings::GetProfile() const
 {

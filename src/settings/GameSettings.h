@@ -12,6 +12,7 @@
 class DataStream;
 class PlayerProfileBase;
 class PlayerProfileLocal;
+class PlayerProfileOnline;
 
 // The player's options, campaign progress, name and login, the multiplayer
 // match settings and a few debug switches: one object for the whole run
@@ -137,8 +138,10 @@ public:
 
     // Profiles and game modes.
     PlayerProfileLocal* GetLocalProfile() const { return m_localProfile.get(); }
-    // The online profile holder's profile; null without one.
-    PlayerProfileBase* GetOnlineProfile() const;
+    // The logged-in player's online profile: the current profile of the
+    // application's multiplayer profile manager; null before a login and
+    // without an application.
+    static PlayerProfileOnline* GetOnlineProfile();
     // The online profile in online mode, else the local one.
     PlayerProfileBase* GetProfile() const;
     const char* GetGameModeKey(std::int32_t mode) const;

@@ -16,7 +16,6 @@
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
-#include "standin/OnlineProfileHolder.h"
 #include "standin/OnlineServicesManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
@@ -256,7 +255,7 @@ void FlashMenu::UpdateLottery(std::int32_t dt)
 {
     if (!m_lotteryTimerOn)
         return;
-    const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
+    const PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
     if (profile == nullptr || !profile->IsLotteryRunning()) {
         m_lotteryTimerOn = false;
         return;

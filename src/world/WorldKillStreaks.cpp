@@ -19,8 +19,8 @@
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "progression/MultiplayerStatsManager.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
+#include "settings/GameSettings.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -141,7 +141,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
     // whose purchases this machine can see (its own).
     const bool won = stats->GetCurrentMilitarySupportCount(index) > 0;
     const bool fromBought = param == kFromBought;
-    const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
+    const PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
     const bool bought = character == m_mainCharacter && profile && profile->IsKillStreakBought(index);
     if (mode == kModeNoObjective || (!won && !fromBought) || (fromBought && !bought)) {
         AKLogger::Log(kCategory, 2,
@@ -213,7 +213,7 @@ bool World::ReceiveLotteryResult(Character* player, std::int32_t value)
 
 bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
 {
-    PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
+    PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
     if (!profile)
         return false;
     Hud* hud = CurrentHud();

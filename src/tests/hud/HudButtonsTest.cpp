@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -314,18 +316,21 @@ protected:
         match().gameMode = 1;
         match().customGame = false;
         gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 1, 2);
+        online.emplace();
     }
     void TearDown() override
     {
+        online.reset();
         hud->SetPlayer(nullptr);
         Gameplay::s_instance = nullptr;
         gameplay.m_synchronizer = nullptr;
         HudLayoutFixture::TearDown();
     }
     static MultiplayerMatchSettings& match() { return *Gameplay::MatchSettings(); }
-    PlayerProfileOnline& profile() { return online.profile; }
+    PlayerProfileOnline& profile() { return online->profile; }
 
-    gametest::OnlineProfileScope online;
+    // Made once the fixture's resources (and their application) are up.
+    std::optional<gametest::OnlineProfileScope> online;
 
     Gameplay gameplay;
     WorldSynchronizer sync;
@@ -374,7 +379,7 @@ TEST_F(HudMatchButtonsTest, EachKillchainButtonShowsItsSlotsLastOwnedRecordUsabl
 TEST_F(HudMatchButtonsTest, TheLotteryButtonShowsTheFirstOwnedLotteryKillchainOrWaitsForTheCounter)
 {
     HUDControl* button = Control("lottery");
-    online.SetOnline(true);
+    gametest::OnlineProfileScope::SetOnline(true);
     ASSERT_EQ(settings.GetProfile(), &profile());
     profile().lotteryThreshold = 500;
     profile().lotteryCounter = 499.0;
@@ -405,7 +410,7 @@ TEST_F(HudMatchButtonsTest, TheLotteryButtonShowsTheFirstOwnedLotteryKillchainOr
     hud->m_killstreakFlag = false;
     // Offline, a custom match or the mode without military support: hidden.
     for (const auto& change : std::vector<std::function<void(bool)>>{
-             [&](bool on) { online.SetOnline(!on); }, [&](bool on) { match().customGame = on; },
+             [&](bool on) { gametest::OnlineProfileScope::SetOnline(!on); }, [&](bool on) { match().customGame = on; },
              [&](bool on) { match().gameMode = on ? 8 : 1; }}) {
         change(true);
         hud->RefreshLotteryButton();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -598,10 +600,12 @@ protected:
         spin.storeId = 7;
         tables.SetLottery({{}, {}, {}, spin}, {});
         gametest::SetStorePrices({{7, 50}});
+        online.emplace();
         CallLog::Clear();
     }
     void TearDown() override
     {
+        online.reset();
         gametest::ClearStore();
         ClearSyncRole();
         Gameplay::s_instance = nullptr;
@@ -623,9 +627,10 @@ protected:
         const auto& calls = CallLog::Calls();
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
-    PlayerProfileOnline& profile() { return online.profile; }
+    PlayerProfileOnline& profile() { return online->profile; }
 
-    gametest::OnlineProfileScope online;
+    // Made once the fixture's resources (and their application) are up.
+    std::optional<gametest::OnlineProfileScope> online;
 
     Gameplay gameplay;
     WorldSynchronizer sync;
@@ -741,7 +746,7 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
          [this] { profile().lotteryKillchains = {1}; sync.m_matchState.state = MatchState::kDecided; }, kRefused, true,
          false, 2},
         {"spin bought", 44, 100, [] {}, nullptr, false, true, 2},
-        {"spin offline", 44, 100, [this] { online.SetOnline(false); }, nullptr, false, false, 2},
+        {"spin offline", 44, 100, [] { gametest::OnlineProfileScope::SetOnline(false); }, nullptr, false, false, 2},
         {"spin before the counter reaches the threshold", 44, 100, [this] { profile().lotteryCounter = 499.9; },
          nullptr, false, false, 2},
         {"spin with a counter gone negative", 44, 100,
@@ -759,7 +764,7 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
         player->m_perksQuantity[3] = 2;
         player->characterFlags |= Character::kCharacterPlayer;
         sync.m_matchState.state = MatchState::kPlaying;
-        online.SetOnline(true);
+        gametest::OnlineProfileScope::SetOnline(true);
         profile().lotteryKillchains.clear();
         profile().lotteryThreshold = 500;
         profile().lotteryCounter = 500.0;

@@ -11,9 +11,9 @@
 #include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/GameplayFixture.h"
@@ -364,18 +364,15 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
     };
     for (const Case& c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);
-        gametest::FakeOnlineProfile profileOnline;
-        PlayerProfileOnline& profile = profileOnline.profile;
-        OnlineProfileHolder::s_profile = &profile;
-        if (c.owned)
-            profile.SetItemBought(gametest::ArmorUpgradeItem(0));
         Hud& h = Make();
+        gametest::CurrentOnlineProfile current;
+        if (c.owned)
+            current.profile.SetItemBought(gametest::ArmorUpgradeItem(0));
         h.m_isMultiplayer = c.multiplayer;
         h.m_visorState = 3;
         h.InitForLevel(nullptr);
         EXPECT_EQ(h.m_visorState, c.state);
         EXPECT_EQ(h.m_ctlEnhancedVisor->m_visible, c.state == 1);
-        OnlineProfileHolder::s_profile = nullptr;
     }
 }
 

@@ -37,7 +37,7 @@
 #include "settings/GameSettings.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/FlashMenu.h"
-#include "standin/OnlineProfileHolder.h"
+#include "support/CurrentOnlineProfile.h"
 #include "support/ApplicationFixture.h"
 #include "support/ComponentTestMovie.h"
 #include "support/LevelSceneFixture.h"
@@ -1012,8 +1012,8 @@ TEST_F(Armory3DSaveEvent, OnlineTheCurrentPresetIsMarkedChanged)
 {
     gametest::TestApplication app;
     app.m_onlineServices.online = true;
-    PlayerProfileOnline online(kolvane::Client(), webmoor::Webmoor(), "credential");
-    OnlineProfileHolder::s_profile = &online;
+    gametest::CurrentOnlineProfile current("credential");
+    PlayerProfileOnline& online = current.profile;
     struct Case
     {
         std::int32_t preset;
@@ -1029,7 +1029,6 @@ TEST_F(Armory3DSaveEvent, OnlineTheCurrentPresetIsMarkedChanged)
         EXPECT_EQ(app.m_onlineServices.m_dirtyPresets, c.marked);
         EXPECT_TRUE(saves.Saved());
     }
-    OnlineProfileHolder::s_profile = nullptr;
     app.m_onlineServices.online = false;
     app.m_onlineServices.m_dirtyPresets = 0;
     RaiseSave();

@@ -1,6 +1,7 @@
 // The store catalogue: its JSON text, prices and promotions at a pinned "now",
 // the saved catalogue "flex.data" and the default one in the game data.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,10 @@
 #include "support/ProgressionTables.h"
 #include "support/SettingsFixtures.h"
 #include "support/StoreFixtures.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 
 namespace {
 
@@ -238,25 +240,25 @@ TEST(LocalStore, OnlineThePromotionsWaitForTheServerClock)
     PinnedNow local("2026-06-15 00:00:00");
     LocalStoreMP store;
     store.Load(CatalogueText({{5, 1000}}, {sale}), 0);
-    gametest::FakeOnlineProfile onlineOnline;
-    PlayerProfileOnline& online = onlineOnline.profile;
-    const struct { const char* what; PlayerProfileOnline* profile; std::int64_t serverTime; std::int32_t discount;
+    const struct { const char* what; bool profile; std::int64_t serverTime; std::int32_t discount;
                    std::uint32_t left; } cases[] = {
-        {"no online profile", nullptr, -1, 0, 0},
-        {"no server time yet", &online, -1, 0, 0},
-        {"server inside the promotion", &online, LocalStoreMP::ParseDate("2026-06-29 00:00:00"), 25, 86400},
-        {"server past it", &online, LocalStoreMP::ParseDate("2026-07-01 00:00:00"), 0, 0},
+        {"no online profile", false, -1, 0, 0},
+        {"no server time yet", true, -1, 0, 0},
+        {"server inside the promotion", true, LocalStoreMP::ParseDate("2026-06-29 00:00:00"), 25, 86400},
+        {"server past it", true, LocalStoreMP::ParseDate("2026-07-01 00:00:00"), 0, 0},
     };
     for (const auto& c : cases) {
-        OnlineProfileHolder::s_profile = c.profile;
-        online.SetServerTimeValid(c.serverTime >= 0);
-        online.SetServerTime(static_cast<double>(c.serverTime));
+        std::optional<gametest::CurrentOnlineProfile> online;
+        if (c.profile) {
+            online.emplace();
+            online->profile.SetServerTimeValid(c.serverTime >= 0);
+            online->profile.SetServerTime(static_cast<double>(c.serverTime));
+        }
         EXPECT_EQ(c.discount, store.GetDiscount(5, 0)) << c.what;
         EXPECT_EQ(1000 - 10 * c.discount, store.GetDiscountedPrice(5, 0)) << c.what;
         EXPECT_EQ(c.left, store.GetPromotionTimeLeft(5)) << c.what;
         EXPECT_EQ(1000, store.GetPrice(5, 0)) << c.what;
     }
-    OnlineProfileHolder::s_profile = nullptr;
 }
 
 // A loaded catalogue makes the local profile the owner of the items it

@@ -10,10 +10,10 @@
 #include "support/RecordingTransport.h"
 #include "hud/Hud.h"
 #include "world/World.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
@@ -150,12 +150,11 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
         EXPECT_EQ(settings.GetLocalProfile(), settings.GetProfile());
         app.m_transport = new gametest::RecordingTransport(true);
         EXPECT_STREQ("ada", settings.GetPlayerName());
-        // Online, the profile is the online holder's.
-        gametest::FakeOnlineProfile onlineOnline;
-        PlayerProfileOnline& online = onlineOnline.profile;
-        OnlineProfileHolder::s_profile = &online;
-        EXPECT_EQ(&online, settings.GetProfile());
-        OnlineProfileHolder::s_profile = nullptr;
+        // Online, the profile is the profile manager's current one.
+        EXPECT_EQ(nullptr, settings.GetProfile());
+        gametest::CurrentOnlineProfile online;
+        EXPECT_EQ(&online.profile, GameSettings::GetOnlineProfile());
+        EXPECT_EQ(&online.profile, settings.GetProfile());
     }
 
 }

@@ -14,9 +14,9 @@
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuStateRecords.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 #include "standin/VersionUpdater.h"
 #include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
@@ -104,7 +104,6 @@ struct MenuFixture
         menu.reset();
         Gameplay::s_instance = nullptr;
         Application::s_networkProbe = nullptr;
-        OnlineProfileHolder::s_profile = nullptr;
         MovieClipHandle::RemoveClips();
         vantle::clearBuiltinTables();
         vantle::g_disableEffectsOnText = false;
@@ -352,11 +351,10 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
 TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
 {
     MenuFixture m;
-    gametest::FakeOnlineProfile profileOnline;
-    PlayerProfileOnline& profile = profileOnline.profile;
+    gametest::CurrentOnlineProfile current;
+    PlayerProfileOnline& profile = current.profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = 3726;
-    OnlineProfileHolder::s_profile = &profile;
     FlashMenu& menu = m.Entered();
     menu.m_lotteryTimerOn = true;
     menu.Update(16);

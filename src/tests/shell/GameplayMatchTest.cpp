@@ -11,10 +11,10 @@
 #include "shell/Application.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerStatsManager.h"
-#include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
@@ -383,14 +383,12 @@ TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
     tables.SetActions(std::vector<contentkit::ActionSource>(10));
     for (std::int32_t slot = 0; slot < 4; ++slot)
         stats.PlayerConnected(m.sync->m_playerSlots[slot].player);
-    gametest::FakeOnlineProfileHost host;
-    MultiplayerProfileManager& profiles = Application::s_instance->m_onlineServices.GetMultiplayerProfileManager();
+    gametest::CurrentOnlineProfile own;
+    PlayerProfileOnline& ownProfile = own.profile;
+    MultiplayerProfileManager& profiles = gametest::CurrentOnlineProfile::Manager();
     PlayerProfileOnline* mateProfile = profiles.GetProfile("mate");
     ASSERT_NE(nullptr, mateProfile);
     mateProfile->ValidateProfile();
-    gametest::FakeOnlineProfile ownProfileOnline;
-    PlayerProfileOnline& ownProfile = ownProfileOnline.profile;
-    OnlineProfileHolder::s_profile = &ownProfile;
     m.sync->m_matchResult.players = {{0, {true, 3100}}, {2, {false, 0}}};
     gametest::LogFilterScope filters(true, 3);
     gametest::ConsoleCapture console;
@@ -419,8 +417,6 @@ TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
     EXPECT_EQ(0, mateProfile->GetWins(2));
     const MatchHistoryRecord* mateLatest = mateProfile->GetLatestMatch();
     EXPECT_TRUE(mateLatest == nullptr || mateLatest->header.date == 0) << "no match in the mate's history";
-    profiles.UnloadAll();
-    OnlineProfileHolder::s_profile = nullptr;
     Application::s_instance->m_onlineServices.online = false;
     m.sync->m_stats = nullptr;
 }

@@ -32,7 +32,6 @@
 #include "support/ProgressionTables.h"
 #include "standin/MenuStateRecords.h"
 #include "progression/MultiplayerStatsManager.h"
-#include "standin/OnlineProfileHolder.h"
 #include "weapons/PickableObject.h"
 #include "support/RecordingSoundManager.h"
 #include "weapons/TriggerZone.h"
@@ -168,7 +167,6 @@ public:
         hud.m_menuMultiMessage = nullptr;
         MovieClipHandle::RemoveClips();
         gametest::ClearStore();
-        OnlineProfileHolder::s_profile = nullptr;
         gametest::RecordingSoundManager::Get().plays.clear();
         AchievementsManager::DestroyInstance();
         Gameplay::s_instance = nullptr;

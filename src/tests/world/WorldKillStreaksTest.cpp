@@ -15,6 +15,7 @@
 #include "standin/CallLog.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
+#include "support/CurrentOnlineProfile.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
@@ -54,15 +55,14 @@ public:
                 stats.GetPlayerStats(character);
         profile.ValidateProfile();
         profile.boughtKillStreaks = {3};
-        OnlineProfileHolder::s_profile = &profile;
     }
     MultiplayerPlayerStats& StatsOf(Character* character) { return *stats.GetPlayerStats(character); }
 
     // The killstreak records; a test that changes them gives them again.
     void SetKillStreaks() { tables.SetKillStreaks(streaks); }
 
-    gametest::FakeOnlineProfile profileOnline;
-    PlayerProfileOnline& profile = profileOnline.profile;
+    gametest::CurrentOnlineProfile currentOnline;
+    PlayerProfileOnline& profile = currentOnline.profile;
     std::vector<contentkit::KillStreakSource> streaks = std::vector<contentkit::KillStreakSource>(9);
 };
 
@@ -351,7 +351,7 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
         EXPECT_EQ(level.hud.lotteryPrize, c.prize) << c.entry;
     }
     LotteryLevel level;
-    OnlineProfileHolder::s_profile = nullptr;
+    gametest::CurrentOnlineProfile::Manager().UnloadAll();
     EXPECT_FALSE(level.world.ReceiveLotteryCrate(level.main, 4));
 }
 
