@@ -16,6 +16,7 @@
 #include "profile/WallClock.h"
 #include "resources/AKLogger.h"
 #include "support/ConsoleCapture.h"
+#include "support/ListeningConsole.h"
 #include "support/LogFilterScope.h"
 #include "support/ProgressionTables.h"
 #include "support/ScriptedDraws.h"
@@ -46,7 +47,7 @@ contentkit::LotteryPrizeSource ItemPrize(std::vector<std::int32_t> items, std::v
     return prize;
 }
 
-class OnlineLottery : public ::testing::Test
+class OnlineLottery : public ::testing::Test, public gametest::ListeningConsole
 {
 protected:
     OnlineLottery() { WallClock::Pin(kLotteryNow); }
@@ -69,16 +70,6 @@ protected:
     void LoadDocument(PlayerProfileOnline& profile) { ASSERT_TRUE(profile.Deserialize(Document(), false)); }
 
     gametest::LogFilterScope filters{true, 0};
-    // The console is captured from Listen to Take (a failure's message is
-    // printed outside).
-    void Listen() { m_console = std::make_unique<gametest::ConsoleCapture>(); }
-    std::string Take()
-    {
-        const std::string out = m_console != nullptr ? m_console->Take() : std::string();
-        m_console.reset();
-        return out;
-    }
-    std::unique_ptr<gametest::ConsoleCapture> m_console;
     gametest::ProgressionTables tables;
 };
 

@@ -15,6 +15,7 @@
 #include "profile/WallClock.h"
 #include "resources/AKLogger.h"
 #include "support/ConsoleCapture.h"
+#include "support/ListeningConsole.h"
 #include "support/LogFilterScope.h"
 #include "support/ProgressionTables.h"
 #include "support/ScriptedProfileStorage.h"
@@ -37,7 +38,7 @@ std::size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
-class OnlineProfile : public ::testing::Test
+class OnlineProfile : public ::testing::Test, public gametest::ListeningConsole
 {
 protected:
     OnlineProfile() { WallClock::Pin(kProfileNow); }
@@ -79,16 +80,6 @@ protected:
     }
 
     gametest::LogFilterScope filters{true, 0};
-    // The console is captured from Listen to Take (a failure's message is
-    // printed outside).
-    void Listen() { m_console = std::make_unique<gametest::ConsoleCapture>(); }
-    std::string Take()
-    {
-        const std::string out = m_console != nullptr ? m_console->Take() : std::string();
-        m_console.reset();
-        return out;
-    }
-    std::unique_ptr<gametest::ConsoleCapture> m_console;
     gametest::ProgressionTables tables;
     gametest::FakeOnlineProfileHost host;
 };

@@ -12,6 +12,7 @@
 #include "profile/WallClock.h"
 #include "progression/MultiplayerProfileManager.h"
 #include "support/ConsoleCapture.h"
+#include "support/ListeningConsole.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "support/ProgressionTables.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-class ProfileManager : public ::testing::Test
+class ProfileManager : public ::testing::Test, public gametest::ListeningConsole
 {
 protected:
     ProfileManager() { WallClock::Pin(1700000000); }
@@ -30,16 +31,6 @@ protected:
     }
 
     gametest::LogFilterScope filters{true, 0};
-    // The console is captured from Listen to Take (a failure's message is
-    // printed outside).
-    void Listen() { m_console = std::make_unique<gametest::ConsoleCapture>(); }
-    std::string Take()
-    {
-        const std::string out = m_console != nullptr ? m_console->Take() : std::string();
-        m_console.reset();
-        return out;
-    }
-    std::unique_ptr<gametest::ConsoleCapture> m_console;
     gametest::ProgressionTables tables;
     gametest::FakeOnlineProfileHost host;
     MultiplayerProfileManager manager{webmoor::Webmoor()};
