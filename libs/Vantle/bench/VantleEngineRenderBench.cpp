@@ -245,6 +245,43 @@ void appendQuads(std::vector<vantle::MovieVertex>& out, std::vector<std::uint16_
     }
 }
 
+// The raw loops' program over movie coordinates (a stage of side units,
+// y down) drawn over the viewport of the pbuffer's side pixels, texture
+// unit 0, blending as the handler blends.
+GLuint useRawMovieProgram(float side, int pixels)
+{
+    const GLuint program = useProgram(kVertexShader, kFragmentShader, {"Vertex", "Color", "TexCoord0"});
+    const GLfloat projection[16] = {2.0f / side, 0, 0, 0, 0, -2.0f / side, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
+    glUniform1i(glGetUniformLocation(program, "Texture"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, pixels, pixels);
+    return program;
+}
+
+// A white 16 x 16 texture into the one bound to unit 0.
+void fillWhiteTexture(GLuint texture)
+{
+    const std::vector<std::uint32_t> texels(16 * 16, 0xFFFFFFFFu);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+// One run's vertices and indices filled into the bound buffers and drawn in
+// one call, in the handler's vertex layout.
+void streamAndDraw(const std::vector<vantle::MovieVertex>& vertices, const std::vector<std::uint16_t>& indices)
+{
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(vantle::MovieVertex)), vertices.data(),
+        GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(8));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
+    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
 void BM_RawGLFrame(benchmark::State& state)
 {
     platform::test::EGLTestContext egl;
@@ -253,23 +290,13 @@ void BM_RawGLFrame(benchmark::State& state)
         state.SkipWithError(why);
         return;
     }
-    const GLuint program = useProgram(kVertexShader, kFragmentShader, {"Vertex", "Color", "TexCoord0"});
-    // Movie pixels to clip space, y down.
-    const GLfloat projection[16] = {2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
-    glUniform1i(glGetUniformLocation(program, "Texture"), 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, kSide, kSide);
+    // Movie pixels to clip space.
+    const GLuint program = useRawMovieProgram(float(kSide), kSide);
 
     GLuint textures[kTextures + 1];
     glGenTextures(kTextures + 1, textures);
-    const std::vector<std::uint32_t> texels(16 * 16, 0xFFFFFFFFu);
-    for (GLuint texture : textures) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    for (GLuint texture : textures)
+        fillWhiteTexture(texture);
     // A run per texture and one of the solid rectangles (over a white texture).
     struct Run
     {
@@ -293,15 +320,8 @@ void BM_RawGLFrame(benchmark::State& state)
             Run& run = runs[r];
             glBindTexture(GL_TEXTURE_2D, textures[r]);
             glBindBuffer(GL_ARRAY_BUFFER, run.buffers[0]);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(run.vertices.size() * sizeof(vantle::MovieVertex)),
-                run.vertices.data(), GL_STREAM_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, run.buffers[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(run.indices.size() * 2), run.indices.data(),
-                GL_STREAM_DRAW);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(8));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
-            glDrawElements(GL_TRIANGLES, GLsizei(run.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+            streamAndDraw(run.vertices, run.indices);
         }
         glFinish();
     }
@@ -538,21 +558,11 @@ void BM_RawGLVectorFrame(benchmark::State& state)
         state.SkipWithError(why);
         return;
     }
-    const GLuint program = useProgram(kVertexShader, kFragmentShader, {"Vertex", "Color", "TexCoord0"});
-    // Stage twips to clip space, y down.
-    const float side = kStageSide * kTwips;
-    const GLfloat projection[16] = {2.0f / side, 0, 0, 0, 0, -2.0f / side, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
-    glUniform1i(glGetUniformLocation(program, "Texture"), 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, kStageSide, kStageSide);
+    // Stage twips to clip space.
+    const GLuint program = useRawMovieProgram(kStageSide * kTwips, kStageSide);
     GLuint white = 0;
     glGenTextures(1, &white);
-    glBindTexture(GL_TEXTURE_2D, white);
-    const std::vector<std::uint32_t> texels(16 * 16, 0xFFFFFFFFu);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    fillWhiteTexture(white);
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
@@ -560,16 +570,8 @@ void BM_RawGLVectorFrame(benchmark::State& state)
     for (GLuint a = 0; a < 3; ++a)
         glEnableVertexAttribArray(a);
     for (auto _ : state) {
-        for (const RawRun& run : runs) {
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(run.vertices.size() * sizeof(vantle::MovieVertex)),
-                run.vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(run.indices.size() * 2), run.indices.data(),
-                GL_STREAM_DRAW);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(8));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
-            glDrawElements(GL_TRIANGLES, GLsizei(run.indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        }
+        for (const RawRun& run : runs)
+            streamAndDraw(run.vertices, run.indices);
         glFinish();
     }
     glDeleteBuffers(2, buffers);
