@@ -1,10 +1,15 @@
 #include "menus/EventAnswer.h"
 
+#include "menus/MenuManager.h"
+#include "settings/GameSettings.h"
+#include "shell/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASNativeEventState.h"
+#include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
+#include "vantle/script/ClassId.h"
 
 EventAnswer::EventAnswer(const vantle::ASNativeEventState& request)
     : m_movie(request.fx)
@@ -91,4 +96,42 @@ void EventAnswer::Push(vantle::RenderFX* movie, const char* event)
     vantle::CharacterHandle stage = movie->getStageHandle();
     if (stage.isValid())
         stage.dispatchEvent(vantle::String(event), nullptr, -1);
+}
+
+vantle::ASArray* EventAnswer::List()
+{
+    vantle::ASObject* held = m_data.toObject();
+    if (held != nullptr && held->is(vantle::CLASS_ARRAY))
+        return static_cast<vantle::ASArray*>(held);
+    if (m_movie == nullptr || m_movie->getPlayer() == nullptr)
+        return nullptr;
+    auto* list = new vantle::ASArray(m_movie->getPlayer());
+    m_data.setObject(list);
+    return list;
+}
+
+vantle::ASObject* EventAnswer::NewObject() const
+{
+    if (m_movie == nullptr || m_movie->getPlayer() == nullptr)
+        return nullptr;
+    return new vantle::ASObject(m_movie->getPlayer());
+}
+
+vantle::RenderFX* EventAnswer::CurrentMovie()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuManager::Movie* movie = menus != nullptr ? menus->GetMovie(-1) : nullptr;
+    vantle::RenderFX* fx = movie != nullptr ? movie->Player() : nullptr;
+    if (fx == nullptr || fx->getRoot() == nullptr || fx->getPlayer() == nullptr)
+        return nullptr;
+    return fx;
+}
+
+std::string EventAnswer::SmallText(const std::string& text)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr || settings->language != StringTable::LANG_JP)
+        return text;
+    // Built as a string of its own length: a long description is never cut.
+    return "<font size='-1'>" + text + "</font>";
 }

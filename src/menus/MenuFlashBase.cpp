@@ -2,6 +2,7 @@
 
 #include "menus/ASEvents.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"
@@ -12,10 +13,6 @@
 #include "vantle/script/FunctionCall.h"
 
 #include <cstring>
-
-void NativeNotEnoughFunds(const vantle::FunctionCall&)
-{
-}
 
 // The game's natives are global functions; the player has functions of the
 // same names in its own namespace, hence the qualified names.

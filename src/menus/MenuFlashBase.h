@@ -40,6 +40,3 @@ public:
     static const NativeEntry kNatives[26];
     static const NativeEntry kNativesMultiplayer[65];
 };
-
-// The "Natives" entry of a purchase the player cannot pay: does nothing.
-void NativeNotEnoughFunds(const vantle::FunctionCall& fn);

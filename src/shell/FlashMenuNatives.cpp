@@ -4,6 +4,7 @@
 #include "shell/FlashMenu.h"
 
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Memory/CustomAlloc.h"
 #include "records/RecordReader.h"
@@ -296,6 +299,143 @@ std::string StringTable::FormatWithValue(const char* format, const std::string& 
             ++c;
         } else {
             out += '%';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// One conversion of a localised format, as its text spells it.
+struct Conversion
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool zero = false;
+    std::size_t width = 0;
+    bool text = false;
+};
+
+constexpr std::size_t kMaxFormatWidth = 64;
+
+// The conversion that starts at format[at] (a "%" that is not "%%"); false
+// for any other "%" sequence, which stays literal text.
+bool ReadConversion(const char* format, std::size_t at, Conversion& out)
+{
+    Conversion c;
+    c.begin = at;
+    std::size_t i = at + 1;
+    for (;; ++i) {
+        const char f = format[i];
+        if (f == '-')
+            c.left = true;
+        else if (f == '+')
+            c.plus = true;
+        else if (f == ' ')
+            c.space = true;
+        else if (f == '0')
+            c.zero = true;
+        else if (f != '#')
+            break;
+    }
+    while (format[i] >= '0' && format[i] <= '9') {
+        c.width = c.width * 10 + static_cast<std::size_t>(format[i] - '0');
+        if (c.width > kMaxFormatWidth)
+            return false;
+        ++i;
+    }
+    const char kind = format[i];
+    if (kind != 'd' && kind != 'i' && kind != 's')
+        return false;
+    c.text = kind == 's';
+    c.end = i + 1;
+    out = c;
+    return true;
+}
+
+void Pad(std::string& out, const std::string& body, const Conversion& c)
+{
+    const std::size_t fill = body.size() < c.width ? c.width - body.size() : 0;
+    if (!c.left)
+        out.append(fill, ' ');
+    out += body;
+    if (c.left)
+        out.append(fill, ' ');
+}
+
+void AppendInteger(std::string& out, std::int32_t value, const Conversion& c)
+{
+    const std::int64_t wide = value;
+    const std::uint64_t magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+    const std::string digits = std::to_string(magnitude);
+    std::string sign = wide < 0 ? "-" : c.plus ? "+" : c.space ? " " : "";
+    if (c.zero && !c.left && sign.size() + digits.size() < c.width) {
+        out += sign;
+        out.append(c.width - sign.size() - digits.size(), '0');
+        out += digits;
+        return;
+    }
+    Pad(out, sign + digits, c);
+}
+
+} // namespace
+
+std::string StringTable::FormatLocalised(std::int32_t textId, const char* format,
+                                         std::initializer_list<FormatArgument> arguments)
+{
+    return FormatLocalised(textId, format, arguments.begin(), arguments.size());
+}
+
+std::string StringTable::FormatLocalised(std::int32_t textId, const char* format, const FormatArgument* arguments,
+                                         std::size_t count)
+{
+    const char* text = format ? format : "";
+    std::vector<Conversion> conversions;
+    bool fits = true;
+    for (std::size_t i = 0; text[i] != 0; ++i) {
+        if (text[i] != '%')
+            continue;
+        if (text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        Conversion c;
+        if (!ReadConversion(text, i, c))
+            continue;
+        const std::size_t n = conversions.size();
+        if (n >= count || arguments[n].isText != c.text)
+            fits = false;
+        conversions.push_back(c);
+        i = c.end - 1;
+    }
+    if (!fits || conversions.size() != count) {
+        // Main thread only, as the table itself; a bounded memory of ids.
+        static std::set<std::int32_t> logged;
+        if (logged.size() < kLoggedBadIds && logged.insert(textId).second)
+            AKLogger::Log(AKLP_GENERAL, 3,
+                          "ERROR: the text %d does not take the values it is formatted with; it is shown as it is\n",
+                          textId);
+        return text;
+    }
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; text[i] != 0;) {
+        if (next < conversions.size() && conversions[next].begin == i) {
+            const Conversion& c = conversions[next];
+            if (c.text)
+                Pad(out, arguments[next].text, c);
+            else
+                AppendInteger(out, arguments[next].number, c);
+            i = c.end;
+            ++next;
+        } else if (text[i] == '%' && text[i + 1] == '%') {
+            out += '%';
+            i += 2;
+        } else {
+            out += text[i++];
         }
     }
     return out;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -82,6 +84,27 @@ public:
     // The text comes from the string packs, so it is never handed to printf
     // as a format.
     static std::string FormatWithValue(const char* format, const std::string& value);
+    // One value for a conversion of a localised format: an integer for "%d"
+    // or "%i", a text for "%s".
+    struct FormatArgument
+    {
+        FormatArgument(std::int32_t number) : isText(false), number(number) {}
+        FormatArgument(const char* text) : isText(true), text(text ? text : "") {}
+        bool isText;
+        std::int32_t number = 0;
+        const char* text = "";
+    };
+    // A localised text with its conversions replaced by arguments, in
+    // order: "%d"/"%i" take an integer, "%s" a text, each with the flags
+    // "-", "+", " ", "0", "#" and a width up to 64; "%%" is a percent sign
+    // and any other "%" stays as it is. The text is used as a format only
+    // when its conversions are exactly the arguments given, in count and
+    // kind; otherwise it is answered as it is and one line is logged for
+    // textId (once per id). Nothing of the text ever reaches printf.
+    static std::string FormatLocalised(std::int32_t textId, const char* format,
+                                       std::initializer_list<FormatArgument> arguments);
+    static std::string FormatLocalised(std::int32_t textId, const char* format, const FormatArgument* arguments,
+                                       std::size_t count);
     // Copies at most n characters of source into destination (which holds n + 1
     // bytes) and always terminates it; answers destination.
     static char* TruncateText(char* destination, const char* source, std::int32_t n);

@@ -12,14 +12,14 @@ struct FunctionCall;
     X(NativeGetListMissions) X(NativeLoadLevel) X(NativeGoToMultiplayer) X(NativeIsLanguageSet) \
     X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
     X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
-    X(NativeOpenGooglePlusMulti) X(NativeOpenGooglePlusLeaderboardMulti) X(NativeOpenLeaderboards) X(NativeGetGyro) \
+    X(NativeOpenLeaderboards) X(NativeGetGyro) \
     X(NativeIsMPEnable) X(NativeReleaseUnusedTexture) X(NativeSetInfraEffectInverted) X(NativeAddFunds) \
     X(NativeSetMultiplayerHubInfos) X(NativePlayOptionsSFX) X(NativeIsAndroid) X(NativeExitApp) \
     X(NativeGetVersionText) X(NativeArmory3DGetListAttachments) X(NativeGetTouchValues) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
-    X(NativeSetKillSignatureString) X(NativeGetFriendsList) X(DownloadAvatarsForFriends) X(NativeGetFriendIsJoinable) \
-    X(NativeGetFriendRank) X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
+    X(NativeSetKillSignatureString) X(DownloadAvatarsForFriends) \
+    X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
-    X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) X(NativeGetChallenges) X(NativeFillChallenges) \
+    X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
     X(NativeGetChallengeDetail) X(NativeSetMsgAvailable) X(NativeSetReadyState) X(NativeGetPreset) X(NativeSetPreset) \
     X(NativeGetPresetList) X(NativeGetAttachmentSlots) X(NativeGetArmoryItemListAttachment) \
     X(NativeGetArmoryItemListAttachmentCurrent) X(NativeGetArmoryItemListAttachmentCurrentByCategory) \
@@ -28,15 +28,15 @@ struct FunctionCall;
     X(NativeGetArmoryWeaponDetail) X(NativeGetArmoryPerkDetail) X(NativeEquipSecondaryWeapon) \
     X(NativeEquipPrimaryWeapon) X(NativeEquipAttachment) X(NativeEquipGrenade) X(NativeEquipPerk) X(NativeHideArmory) \
     X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
-    X(NativeGetUnlockEarned) X(NativeAddFriend) X(NativeInviteFriend) X(NativeGetPlayerInfo) \
-    X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) X(NativeCancelGetPlayerInfo) \
+    X(NativeGetUnlockEarned) \
+    X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
     X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
-    X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) X(NativeJoinRoomByName) \
-    X(NativeStopRefreshingRoomOnline) X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
-    X(NativeFillPlayerInfo) X(NativeFillLeaderboard) X(NativeRequestLeaderboard) X(NativeIsMilitarySupportAllowed) \
-    X(NativePlayOptionsMusic) X(NativeJoinFriend) X(NativeShowInGameScore)
+    X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
+    X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
+    X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed) \
+    X(NativePlayOptionsMusic) X(NativeShowInGameScore)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -49,16 +49,16 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeFindGame) X(NativeFlushText) X(NativeGetAllGameModes) X(NativeGetGameConstants) \
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
-    X(NativeGetPartyInfos) X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
+    X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
     X(NativeGetSPShopItems) X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
-    X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) X(NativeGetWeeklyChallenges) \
-    X(NativeGoBackToMM) X(NativeGooglePlus_Pressed) X(NativeHasFundForItem) X(NativeIsDebug) \
+    X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
+    X(NativeGoBackToMM) X(NativeHasFundForItem) X(NativeIsDebug) \
     X(NativeIsFirstTimeInMainMenu) X(NativeIsFlashHD) X(NativeIsHost) \
     X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) X(NativeIsSuperWidescreen) \
-    X(NativeListGetWeaponsCategory) X(NativeMutePlayer) X(NativeMuteSelf) X(NativeOpenGooglePlus) \
-    X(NativeOpenGooglePlusLeaderboard) X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
+    X(NativeListGetWeaponsCategory) \
+    X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
     X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) X(NativeSetCreditMusic) \
-    X(NativeSetDefaultMusic) X(NativeSetLoadout) X(NativeStartGameCircle) X(NativeStartUpdatingLotteryTimer) \
+    X(NativeSetDefaultMusic) X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
     X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeSupportGyro) X(NativeUseSPShopItem)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)

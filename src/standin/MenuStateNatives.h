@@ -11,7 +11,7 @@ struct FunctionCall;
 // music, the shop and funds) are declared with theirs.
 #define ARKWARDEN_STANDIN_MENU_STATE_NATIVES(X) \
     X(NativeStopSound) X(NativePlaySong) X(NativePauseSong) X(NativeGoToNextPlayList) \
-    X(NativeGoToPreviousPlayList) X(NativeGoToNextSong) X(NativeGoToPreviousSong) \
+    X(NativeGoToPreviousPlayList) \
     X(NativeSetDebug) X(NativeIsActiveDebug) X(NativeGetViewPort) X(NativeCloseHints) \
     X(NativeShouldShowAskReview) X(NativeNoMoreAskingForReview) \
     X(NativeIntroScreenIsFading) X(NativeIsKorean)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MenuNativeBodies.h"
 #include "resources/FileManager.h"
 #include "shell/FlashMenu.h"
 #include "shell/FlashSubtitlesManager.h"
@@ -64,10 +65,9 @@ struct TableScope
     ~TableScope() { vantle::clearBuiltinTables(); }
 };
 
-// Sizes and places that the movies depend on; each entry runs the stand-in
+// Sizes and places that the movies depend on; each entry runs the menus'
 // body of its own name, except the attachments-for-zone name, which runs the
-// attachments list, and the video, armory viewer and main-menu entry
-// natives, which are the game's own.
+// attachments list; a body still served by a stand-in records its name.
 TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
 {
     const std::vector<std::string> single = Names(FlashMenu::GetSinglePlayerNatives());
@@ -100,22 +100,18 @@ TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
                 EXPECT_TRUE(CallLog::Calls().empty()) << name;
                 continue;
             }
-            if (name == "NativeGetVideoPath" || name == "NativeGetVideoSubtitle") {
-                EXPECT_EQ(name == "NativeGetVideoPath" ? NativeGetVideoPath : NativeGetVideoSubtitle,
-                          list.entries[i].function);
+            const std::string runs =
+                name == "NativeArmory3DGetListAttachmentsForZone" ? "NativeArmory3DGetListAttachments" : name;
+            const MenuNativeBodies::Body* body = MenuNativeBodies::Find(runs.c_str());
+            ASSERT_NE(nullptr, body) << name;
+            EXPECT_EQ(body->function, list.entries[i].function) << name;
+            if (!body->standIn)
                 continue;
-            }
-            if (name == "NativeWSOption" || name == "NativeShouldAutoLogin") {
-                EXPECT_EQ(name == "NativeWSOption" ? NativeWSOption : NativeShouldAutoLogin, list.entries[i].function);
-                continue;
-            }
             CallLog::Clear();
             vantle::ASValue result;
             vantle::FunctionCall fn;
             fn.result = &result;
             list.entries[i].function(fn);
-            const std::string runs =
-                name == "NativeArmory3DGetListAttachmentsForZone" ? "NativeArmory3DGetListAttachments" : name;
             EXPECT_EQ(std::vector<std::string>{runs}, CallLog::Calls()) << name;
         }
     }
