@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/EventRequest.h"
 
 #include "resources/AKLogger.h"
 #include "sound/SoundManager.h"
@@ -49,19 +50,6 @@ vantle::ASValue RequestData(const vantle::ASNativeEventState& state)
     return data;
 }
 
-// A field of the request's data as text: empty when it is missing or not a
-// string. Copied, so that nothing points into the request afterwards.
-std::string TextField(const vantle::ASNativeEventState& state, const char* name)
-{
-    const vantle::ASValue data = RequestData(state);
-    if (!data.isObject())
-        return {};
-    vantle::ASValue value;
-    if (!data.getMember(vantle::String(name), &value) || !value.isString())
-        return {};
-    return value.toCStr();
-}
-
 // The stage of the movie that raised the event; empty without one.
 vantle::CharacterHandle RequestStage(const vantle::ASNativeEventState& state)
 {
@@ -73,7 +61,7 @@ vantle::CharacterHandle RequestStage(const vantle::ASNativeEventState& state)
 // compared with the table's names).
 const ASEvents::Entry* RequestedEntry(const vantle::ASNativeEventState& state)
 {
-    const std::string name = TextField(state, "eventName");
+    const std::string name = EventRequest::Text(state, "eventName");
     if (name.empty())
         return nullptr;
     for (const ASEvents::Entry& entry : ASEvents::kTable)
