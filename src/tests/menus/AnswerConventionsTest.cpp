@@ -17,6 +17,7 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/FunctionCall.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,52 @@ TEST_F(AnswerConventionsTest, ListAnswersLiveOnlyWhereTheListenerKeepsThem)
     EXPECT_EQ((std::vector<std::string>{"bell"}), listener.heard[1]);
     EXPECT_TRUE(listener.heard[2].empty()) << "an empty list is still an answer";
     EXPECT_EQ((std::vector<bool>{true, true, true}), listener.success);
+}
+
+// What a listener the movie's script registered on its stage found on the
+// answer's event: the event is its argument, the answer its members.
+struct ScriptListener
+{
+    static std::vector<std::string> heard;
+    static void Listen(const vantle::FunctionCall& fn)
+    {
+        vantle::ASObject* event = fn.arg(0).toObject();
+        if (event == nullptr) {
+            heard.emplace_back("(no event)");
+            return;
+        }
+        vantle::ASValue data;
+        vantle::ASValue success;
+        event->getMember(vantle::String("data"), &data);
+        event->getMember(vantle::String("success"), &success);
+        vantle::ASObject* list = data.toObject();
+        const bool isList = list != nullptr && list->is(vantle::CLASS_ARRAY);
+        heard.push_back(std::string(isList ? "list of " + std::to_string(static_cast<vantle::ASArray*>(list)->size())
+                                           : "no list") +
+                        (success.isBool() && success.toBool() ? ", success" : ", no success"));
+    }
+};
+std::vector<std::string> ScriptListener::heard;
+
+TEST_F(AnswerConventionsTest, TheMoviesOwnListenerReadsDataAndSuccess)
+{
+    ScriptListener::heard.clear();
+    vantle::ASValue arguments[2];
+    arguments[0].setString(vantle::String("SIGNATURE_SOUNDS_READY"));
+    arguments[1].setCppFunction(&ScriptListener::Listen);
+    Movie(kMovie).getStageHandle().invokeMethod(vantle::String("addEventListener"), arguments, 2);
+    for (const std::size_t count : {std::size_t(2), std::size_t(0)}) {
+        EventAnswer sounds(&Movie(kMovie));
+        vantle::ASArray* list = sounds.List();
+        ASSERT_NE(nullptr, list);
+        for (std::size_t i = 0; i < count; ++i) {
+            vantle::ASValue element;
+            element.setObject(sounds.NewObject());
+            list->pushBack(element);
+        }
+        sounds.Succeed("SIGNATURE_SOUNDS_READY");
+    }
+    EXPECT_EQ((std::vector<std::string>{"list of 2, success", "list of 0, success"}), ScriptListener::heard);
 }
 
 TEST_F(AnswerConventionsTest, FailuresWithoutAnErrorCodeSayMinusOne)
