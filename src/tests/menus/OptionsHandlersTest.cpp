@@ -7,6 +7,8 @@
 
 #include "menus/ASEvents.h"
 #include "hud/Hud.h"
+#include "hud/HudInputFixture.h"
+#include "hud/Thumbstick.h"
 #include "profile/RanksMP.h"
 #include "profile/SaveGameManager.h"
 #include "records/StructsFlashMenu.h"
@@ -345,6 +347,34 @@ TEST_F(OptionHandlers, PresetListsReportTheStoredSettings)
     SaveOption(7, Number(0.2));
     EXPECT_EQ((std::vector<std::string>{"|7|(none)|1"}), List("ASK_FOR_SOUND_MASTER", "SOUND_MASTER_READY"));
     EXPECT_TRUE(List("ASK_FOR_CHEATS_PRESETS", "CHEATS_PRESETS_READY").empty());
+}
+
+// In play the HUD's controls take the sliders at once: the look
+// sensitivity as the stored percentage, the opacity on every control.
+struct OptionsInPlay : gametest::HudInputFixture
+{
+};
+
+TEST_F(OptionsInPlay, TheSlidersReachTheHudControls)
+{
+    Gameplay level;
+    level.m_hud = hud.get();
+    Gameplay::s_instance = &level;
+    gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
+    ASEvents::AddStageListeners(movie.fx);
+    const auto saveOption = [&movie](std::int32_t id, double value) {
+        gametest::Raise(movie.fx, "SAVE_OPTION",
+                        NewObject(movie.fx, {{"optionID", Number(id)}, {"value", Number(value)}, {"doNotSave", Flag(true)}}));
+    };
+    saveOption(3, 0.555);
+    const auto* camera = dynamic_cast<const Thumbstick*>(Control("Thumbstick_camera"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(55.0f * 0.01f, camera->m_sensitivityInput.X);
+    EXPECT_EQ(55.0f * 0.01f, camera->m_sensitivityInput.Y);
+    saveOption(5, 0.5);
+    EXPECT_EQ(55u, settings.controlOpacity);
+    EXPECT_NEAR(Member("fire", "_alpha"), 54.0, 1e-3);
+    Gameplay::s_instance = nullptr;
 }
 
 // The labels and the schemes' choices are the texts of the string table.
