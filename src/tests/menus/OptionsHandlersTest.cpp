@@ -24,6 +24,7 @@
 #include "support/GameplayFixture.h"
 #include "support/GlyphCacheProbe.h"
 #include "support/LanguagePacks.h"
+#include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/RecordingSoundManager.h"
@@ -261,7 +262,11 @@ TEST_F(OptionHandlers, ControlSchemesAreStoredOnlyWhenTheHudHasThem)
     EXPECT_EQ(1u, s.controlScheme);
     EXPECT_EQ(2, TakeSaves());
     for (const double refused : {3.0, -1.0, 1e30, -1e30}) {
+        gametest::LogFilterScope filters;
+        gametest::ConsoleCapture console;
         SaveOption(0, Number(refused));
+        const std::string printed = console.Take();
+        EXPECT_NE(std::string::npos, printed.find("ASEvents/saveOption: refused control scheme")) << refused;
         EXPECT_EQ(1u, s.controlScheme) << refused;
         EXPECT_EQ(0, TakeSaves()) << refused;
     }
