@@ -3,15 +3,20 @@
 // sequence of events, each named from the table (or "PlaySound", or any
 // bytes), with a "data" value built from the input (nothing, a boolean, a
 // number among them NaN and huge ones, a text, an object whose members have
-// any kind and name, an array). No crash, no undefined behaviour, and the
-// work per input is bounded.
+// any kind and name, an array), over the game settings that the options
+// change. No crash, no undefined behaviour, and the work per input is
+// bounded.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
+#include "profile/SaveGameManager.h"
+#include "settings/GameSettings.h"
 #include "support/ComponentTestMovie.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/script/ASArray.h"
@@ -57,7 +62,7 @@ private:
 
 std::string Name(Input& in)
 {
-    static const char* const kNames[] = {"eventName", "id", "index", "data", "name", "value"};
+    static const char* const kNames[] = {"eventName", "id", "index", "data", "name", "value", "optionID", "doNotSave"};
     const std::uint8_t pick = in.Byte();
     if (pick < 128)
         return kNames[pick % (sizeof(kNames) / sizeof(kNames[0]))];
@@ -111,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static gametest::MenuTestFiles files{{{kMovie, gametest::BuildComponentMovie({{"menus", "Boot", {}, {}}})}}};
     static MenuManager menus{nullptr, true};
+    // The settings the options change, saved into a folder of the run's own.
+    static GameSettings* settings = [] {
+        static char folder[] = "/tmp/arkwarden-fuzz-saves-XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            std::abort();
+        savemanager::SaveGameManager::s_saveFolder = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return new GameSettings();
+    }();
+    (void)settings;
     if (!files.Loaded())
         std::abort();
     // A fresh movie for each input: what one input's registrations did to

@@ -1,7 +1,8 @@
 // Writes event sequences as the starting corpus of the menu events fuzz
 // target: registrations by name (known, lower-case, empty), an
 // unregistration, the sound request with numbers in and out of range, the
-// clearing of every listener, and requests without data or with an array.
+// clearing of every listener, requests without data or with an array, and
+// every option id of the options screens with numbers out of range.
 
 #include <cstdint>
 #include <string>
@@ -34,5 +35,17 @@ int main(int argc, char** argv)
     int index = 0;
     for (const auto& seed : seeds)
         ok &= gametest::WriteSeedFile(folder, "events" + std::to_string(index++), seed);
+    // SAVE_OPTION (position 18) for every option id from 0 to 40: {optionID:
+    // the id as the number's eight bytes, value: 1e300, -1e300, NaN or 1,
+    // doNotSave: every other id}; then the controls presets (11).
+    const std::uint8_t kValues[] = {3, 4, 0xFF, 2};
+    for (int id = 0; id <= 40; ++id) {
+        std::vector<std::uint8_t> seed = {18, 4, 3, 6, 2, 9};
+        const double number = id;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&number);
+        seed.insert(seed.end(), bytes, bytes + sizeof number);
+        seed.insert(seed.end(), {5, 2, kValues[id % 4], 7, 1, static_cast<std::uint8_t>(id % 2), 11, 0});
+        ok &= gametest::WriteSeedFile(folder, "option" + std::to_string(id), seed);
+    }
     return ok ? 0 : 1;
 }

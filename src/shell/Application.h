@@ -343,6 +343,10 @@ public:
     static bool IsGyroscopeSupported();
     // Blocks about three seconds while the gyroscope settles.
     void Calibrate(bool start);
+    // The calibration's wait between two of its console lines, in
+    // microseconds: the thread sleeps when it is null. Tests put a short
+    // wait in its place so that a calibration does not take three seconds.
+    static inline void (*s_calibrationSleep)(std::int32_t microseconds) = nullptr;
 
     // The request between the platform keyboard and a menu text field,
     // created on first use.
@@ -605,6 +609,10 @@ public:
     bool m_gameKeysActive = false;
     std::int32_t m_xperiaDevice = 0;
     std::int32_t m_mogaState = 0;
+    // The Amazon and Kindle device flags the menus ask about: no device of
+    // this platform is either, so nothing sets them.
+    bool m_amazonDevice = false;
+    bool m_kindleDevice = false;
     std::int32_t m_savedHudMode = -1;
     // A request to open the pause menu on its options page, which the next
     // full pause carries out: the page to open and the request itself.

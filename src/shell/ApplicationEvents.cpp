@@ -368,9 +368,13 @@ void Application::Calibrate(bool start)
     std::printf("\n");
     Print("Starting Calibration");
     for (int i = 0; i < 1000; ++i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(3000));
+        if (s_calibrationSleep != nullptr)
+            s_calibrationSleep(3000);
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(3000));
         std::printf("\n");
         std::printf("Calibration enabled, Thread sleep %d", i);
+        std::fflush(stdout);
     }
     std::printf("\n");
     Print("Calibration finished");
