@@ -114,7 +114,8 @@ TEST(NavMeshPathFindingGrid, DumpsOneCellPer100Units)
     LoadSoup(mesh, soup);
     NavMeshPathFinding search;
     search.BuildGraph(&mesh);
-    const std::string path = ::testing::TempDir() + "navgrid.txt";
+    // A name of its own: a second copy of this program may run beside it.
+    const std::string path = ::testing::TempDir() + "navgrid_" + std::to_string(getpid()) + ".txt";
     ASSERT_TRUE(search.DumpGrid(path.c_str()));
     std::ifstream in(path);
     std::stringstream text;
