@@ -444,6 +444,10 @@ public:
     void SucceedQte();
     void FinishQte();
     void CancelQte();
+    // Before a checkpoint reload or a mission restart: a running event is
+    // ended, both event controls are hidden, the tap control follows nothing
+    // and the event's kind and gyroscope sums are cleared.
+    void PrepareRestart();
 
     // Movement, iron sight, parkour button, camera look and aim.
     Vector2 GetMoveInput() const;

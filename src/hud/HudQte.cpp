@@ -185,3 +185,21 @@ void Hud::CancelQte()
             control->Release();
     m_qteKind = -1;
 }
+
+void Hud::PrepareRestart()
+{
+    World* world = QteWorld();
+    if (world && world->m_promptActive)
+        world->PlayResultSound();
+    HideHudControl(m_ctlClickableQte, false);
+    HideHudControl(m_ctlDraggableQte, false);
+    // The level's objects are about to be replaced: the tap control must not
+    // go on following one of them.
+    if (auto* tap = dynamic_cast<ClickableObject*>(m_ctlClickableQte)) {
+        tap->m_targetNode = nullptr;
+        tap->m_targetObject = nullptr;
+    }
+    m_qteKind = -1;
+    m_aimState.gyroSumFirst = 0.0f;
+    m_aimState.gyroSumSecond = 0.0f;
+}

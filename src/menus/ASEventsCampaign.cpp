@@ -2,6 +2,7 @@
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
+#include "characters/Character.h"
 #include "hud/Hud.h"
 #include "profile/PlayerProfileLocal.h"
 #include "records/Chapter.h"
@@ -145,6 +146,17 @@ std::string TimeText(float seconds)
     return text;
 }
 
+// A checkpoint reload or a mission restart clears the player character's
+// actions, targets and timers first.
+void ResetPlayerState(Gameplay& gameplay)
+{
+    World* world = gameplay.m_world;
+    Character* player = world != nullptr && world->m_mainCharacter != nullptr ? world->m_mainCharacter->AsCharacter()
+                                                                              : nullptr;
+    if (player != nullptr)
+        player->ResetCombatState();
+}
+
 } // namespace
 
 void onAskForCampaignMaps(const vantle::ASNativeEventState& state)
@@ -271,8 +283,13 @@ void onLoadLastCheckpoint(const vantle::ASNativeEventState&)
     Gameplay* gameplay = LoadedLevel();
     if (gameplay == nullptr)
         return;
+    if (gameplay->m_hud != nullptr)
+        gameplay->m_hud->PrepareRestart();
+    if (gameplay->m_world != nullptr)
+        gameplay->m_world->m_promptResult = -1;
     // The next in-game update reloads the checkpoint and tells the menus.
     gameplay->m_reloadCheckpoint = true;
+    ResetPlayerState(*gameplay);
     if (SoundManager* sounds = SoundManager::s_instance)
         for (const std::int32_t sound : kReloadStoppedSounds)
             sounds->StopSound(sound, kReloadSoundFadeMs);
@@ -283,8 +300,13 @@ void onRestartMission(const vantle::ASNativeEventState&)
     Gameplay* gameplay = LoadedLevel();
     if (gameplay == nullptr)
         return;
-    if (gameplay->m_hud != nullptr)
+    if (gameplay->m_hud != nullptr) {
+        gameplay->m_hud->PrepareRestart();
         gameplay->m_hud->ResetForRestart();
+    }
+    if (gameplay->m_world != nullptr)
+        gameplay->m_world->m_promptResult = -1;
+    ResetPlayerState(*gameplay);
     gameplay->RestartMission();
 }
 

@@ -5,6 +5,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
+#include "world/World.h"
 
 #include <cstdint>
 
@@ -37,9 +38,10 @@ void GoToNextMissionOrMatch()
     WorldSynchronizer* synchronizer = gameplay->m_synchronizer;
     if (synchronizer == nullptr) {
         gameplay->ClearEndOfMatchTimer();
-        // The world keeps no carry-over mark of its own: the loadout is not
-        // carried, as after a completed chapter.
-        gameplay->GoToNextMission(gameplay->m_nextWorldAfterDebrief, false);
+        // The loadout goes on with the player when the mission's end said the
+        // chapter has a further map.
+        const bool carry = gameplay->m_world != nullptr && gameplay->m_world->m_hasNextMap;
+        gameplay->GoToNextMission(gameplay->m_nextWorldAfterDebrief, carry);
         return;
     }
     if (WorldSynchronizer::IsServer()) {

@@ -5,6 +5,7 @@
 
 #include "profile/PlayerProfileBase.h"
 #include "profile/UnlockConditionsMP.h"
+#include "progression/Experience.h"
 #include "progression/MultiplayerManager.h"
 #include "shell/StringTable.h"
 
@@ -70,6 +71,27 @@ void ChallengesMP::Init(std::int32_t conditionCount)
         });
         m_categoryLists[static_cast<std::size_t>(list.front()->category)].push_back(g);
         m_order.push_back(g);
+    }
+    // A completed challenge travels in a match's experience events as the
+    // action byte count + challenge, and 255 is the rank-up: challenges past
+    // 254 - count could not be told apart from a rank-up or an ordinary
+    // action, so such data is refused whole.
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const std::int32_t actions =
+        manager != nullptr && manager->m_experience != nullptr ? manager->m_experience->GetActionCount() : 0;
+    const std::int32_t room = kRankUpAction - actions;
+    if (GetChallengeCount() > room) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                      "ERROR: the challenge table (resource %d) holds %d challenges, more than the %d that fit beside %d "
+                      "actions: refused",
+                      static_cast<int>(kLevelResource), static_cast<int>(GetChallengeCount()),
+                      static_cast<int>(room > 0 ? room : 0), static_cast<int>(actions));
+        m_lists.clear();
+        m_listCount = 0;
+        m_order.clear();
+        m_categoryLists.clear();
+        m_levels.Clear();
+        m_categories.Clear();
     }
 }
 

@@ -27,6 +27,9 @@ public:
     // The reward text: a format with one string placeholder for the XP.
     static constexpr std::int32_t kRewardText = 131300;
     static constexpr std::size_t kBufferSize = 128;
+    // The rank-up's action byte in a match's experience events: challenges
+    // take the bytes after the actions and below it.
+    static constexpr std::int32_t kRankUpAction = 255;
 
     // Progress first, total second.
     using Progression = std::pair<std::int32_t, std::int32_t>;
@@ -39,7 +42,9 @@ public:
     // Builds the challenges over the run's unlock-condition table (none
     // without it). A level whose category or condition is -1, or lies
     // outside its table, and one without a title, is logged; one that
-    // cannot be placed (category or condition outside) is left out.
+    // cannot be placed (category or condition outside) is left out. More
+    // challenges than fit an experience event beside the experience table's
+    // actions (255 - action count) empty the whole table, with one log line.
     void Init();
     void Init(std::int32_t conditionCount);
 

@@ -12,6 +12,7 @@
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/RanksMP.h"
+#include "progression/AchievementsManager.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/ChallengesMP.h"
 #include "progression/Experience.h"
@@ -359,6 +360,7 @@ void MultiplayerStatsManager::ShowRankUp(std::int32_t rank)
     if (synchronizer != nullptr && IsHost() && synchronizer->m_world != nullptr)
         synchronizer->SendUpdatePlayerRank(synchronizer->GetNetworkId(synchronizer->m_world->m_mainCharacter), rank);
     m_isReward = rank != 50 && rank % 10 == 0;
+    AchievementsManager::singleton()->OnRankChanged(rank);
 }
 
 void MultiplayerStatsManager::OnRankUp(GameObject* character, PlayerProfileBase* profile)
@@ -369,6 +371,7 @@ void MultiplayerStatsManager::OnRankUp(GameObject* character, PlayerProfileBase*
     if (WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer())
         synchronizer->SendUpdatePlayerRank(synchronizer->GetNetworkId(character), rank);
     AddRankUpEvent(character, rank);
+    AchievementsManager::singleton()->OnRankChanged(rank);
 }
 
 void MultiplayerStatsManager::UpdateChallenges(GameObject* character, PlayerProfileBase* profile)

@@ -12,6 +12,7 @@
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/WeaponMP.h"
+#include "progression/AchievementsManager.h"
 #include "records/Weapon.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/AttachmentsMP.h"
@@ -56,6 +57,10 @@ constexpr std::int32_t kFiveKillsEnemySound = 7615;
 // attachment that fires it.
 constexpr std::int32_t kGrenadeLauncherWeapon = 18;
 constexpr std::int32_t kLauncherProjectiles[][2] = {{1566, 368}, {1570, 385}, {1568, 386}};
+// The two recon planes, killstreaks 6 and 7, are active while the radar
+// sweep they start (kinds 0 and 1) runs on the character: a kill then also
+// counts for the plane.
+constexpr std::int32_t kReconPlaneSweeps[][2] = {{0, 6}, {1, 7}};
 
 std::int32_t GameMode() { return SyncContext::Current().GetMatchSettings().gameMode & 0xF; }
 bool IsTeamMode() { return GameMode() != kModeNoTeams; }
@@ -200,6 +205,11 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
     attackerStats->RecordKill(victim);
     if (GameMode() == kModeBomb && TeamOf(victim) == 0 && IsInBombZone(SyncContext::Current().GetSynchronizer(), victim))
         AwardXP(attacker, attackerProfile, kActionKillInBombZone, false);
+    // The local player's run of kills without dying, for its trophy.
+    if (IsLocal(victim))
+        AchievementsManager::singleton()->AddRunCount(0, true);
+    else if (IsLocal(attacker))
+        AchievementsManager::singleton()->AddRunCount(1, false);
 
     const auto award = [&](std::int32_t action, bool explosive) {
         AwardXP(attacker, attackerProfile, action, explosive);
@@ -278,14 +288,20 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
             attackerProfile->AddGrenadeKills(1, 1);
         if ((flags >> 16) & 0xFF)
             attackerProfile->AddGrenadeKills(6, 1);
+        for (const auto& plane : kReconPlaneSweeps)
+            if (killer->radarSatelliteTimes[plane[0]] > 0)
+                attackerProfile->AddKillStreakKills(plane[1], 1);
     }
 
     const bool firstBlood = !m_deathCounted;
     IncKillCount(attacker);
     if (sourceKind != kSourceKillStreak)
         IncKillStreakProgress(attacker);
-    if (firstBlood)
+    if (firstBlood) {
         award(kActionFirstBlood, false);
+        if (IsLocal(attacker))
+            AchievementsManager::singleton()->OnKillAction();
+    }
 
     GameObject* assistant = victimStats->GetBestAssistant(attacker);
     if (assistant != nullptr && assistant != victim) {

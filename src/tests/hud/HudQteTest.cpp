@@ -231,6 +231,38 @@ TEST_F(HudQteTest, AnEventEndsWithItsResultOrIsCancelledQuietly)
     EXPECT_EQ(Results(), Calls{});
 }
 
+// Before a checkpoint reload or a restart a running event ends (a pending
+// one as a failure, with its sound), both controls are hidden and the
+// event's kind and gyroscope sums start again.
+TEST_F(HudQteTest, ARestartEndsTheEventAndClearsItsControlsAndSums)
+{
+    UseGyroscope(true, true);
+    hud->StartQteAt(Vector(10, 10), 9);
+    Read(0.2f, -0.2f);
+    Read(-0.2f, 0.2f);
+    ASSERT_NE(hud->m_aimState.gyroSumSecond, 0.0f);
+    ASSERT_TRUE(tap->m_visible);
+    TakeClipCalls();
+    sounds.Reset();
+    hud->PrepareRestart();
+    EXPECT_FALSE(world.m_promptActive);
+    EXPECT_EQ(world.m_promptResult, 0);
+    EXPECT_EQ(PlaysOf(12), 1u);
+    for (HUDControl* control : {static_cast<HUDControl*>(tap), static_cast<HUDControl*>(swipe)}) {
+        EXPECT_FALSE(control->m_active);
+        EXPECT_FALSE(control->m_visible);
+    }
+    EXPECT_EQ(hud->m_qteKind, -1);
+    EXPECT_EQ(hud->m_aimState.gyroSumFirst, 0.0f);
+    EXPECT_EQ(hud->m_aimState.gyroSumSecond, 0.0f);
+    EXPECT_EQ(Results(), Calls{});
+
+    // Without a running event nothing more is played.
+    sounds.Reset();
+    hud->PrepareRestart();
+    EXPECT_EQ(PlaysOf(12), 0u);
+}
+
 // The game's prompts run as quick-time events: the prompt at a point puts
 // up its kind's control, and its end shows the result there.
 TEST_F(HudQteTest, TheGamesPromptsRunAsQuickTimeEvents)

@@ -3,6 +3,8 @@
 // level kit: what each changes in the application, the settings and the
 // in-game state, and the answers the movie hears.
 
+#include "characters/Character.h"
+#include "hud/Hud.h"
 #include "menus/ASEvents.h"
 #include "menus/ASEventsNavigation.h"
 #include "menus/NextMissionOrMatch.h"
@@ -16,6 +18,7 @@
 #include "support/ComponentTestMovie.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCampaign.h"
+#include "support/LevelKitCharacters.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
 #include "vantle/script/ASArray.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,9 +71,21 @@ struct CampaignHandlers : testing::Test
     }
     void Load(std::int32_t world)
     {
+        // A character goes before its world.
+        if (player != nullptr && game().m_world != nullptr && game().m_world->m_mainCharacter == player.get())
+            game().m_world->m_mainCharacter = nullptr;
+        player.reset();
         game().SetCurrentWorld(world, false);
         game().LoadLevel();
         ASSERT_NE(nullptr, game().m_world);
+    }
+    // A player character made the loaded world's main character.
+    Character* AddPlayer()
+    {
+        player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, game().m_world);
+        player->characterFlags |= Character::kCharacterPlayer;
+        game().m_world->m_mainCharacter = player.get();
+        return player.get();
     }
     // The members of the answer's data array's one object, by name.
     std::vector<vantle::ASObject*> ArrayAnswer(const char* type, const char* request,
@@ -119,6 +135,7 @@ struct CampaignHandlers : testing::Test
     }
 
     gametest::GameplayKit kit;
+    std::unique_ptr<Character> player;
     gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
     std::vector<vantle::ASObject*> heard;
 };
@@ -303,15 +320,38 @@ TEST_F(CampaignHandlers, StartsRecordTheRequestAndRefuseWhatIndexesNothing)
     EXPECT_EQ(-1, game().m_levelAction);
 }
 
+// Both clear what the last moments left: the HUD's quick-time event (its
+// world event ended), the world's pass/fail outcome and the player's
+// pending action; then the reload is raised or the mission restarts.
 TEST_F(CampaignHandlers, CheckpointReloadAndRestart)
 {
     Load(100);
+    ASSERT_NE(nullptr, game().m_hud);
+    Character* character = AddPlayer();
+    const auto midEvent = [&] {
+        game().m_hud->m_qteKind = 3;
+        game().m_world->m_promptActive = true;
+        game().m_world->m_promptResult = 1;
+        character->pendingAction = 5;
+    };
+    const auto cleared = [&] {
+        EXPECT_EQ(-1, game().m_hud->m_qteKind);
+        EXPECT_FALSE(game().m_world->m_promptActive);
+        EXPECT_EQ(-1, game().m_world->m_promptResult) << "undecided again";
+        EXPECT_EQ(0, character->pendingAction);
+    };
+    midEvent();
     CallLog::Clear();
     Raise("LOAD_LAST_CHECKPOINT");
     EXPECT_TRUE(game().m_reloadCheckpoint);
-    EXPECT_EQ((std::vector<std::string>{"SoundManager::StopSound 903 1000", "SoundManager::StopSound 904 1000"}),
-              gametest::GameplayKit::Calls({"SoundManager::StopSound"}));
+    cleared();
+    const std::vector<std::string> stops = gametest::GameplayKit::Calls({"SoundManager::StopSound"});
+    for (const char* stop : {"SoundManager::StopSound 903 1000", "SoundManager::StopSound 904 1000"})
+        EXPECT_NE(stops.end(), std::find(stops.begin(), stops.end(), stop)) << stop;
+
+    midEvent();
     Raise("RESTART_MISSION");
+    cleared();
     EXPECT_EQ(3, game().m_levelAction) << "the mission restarts";
     EXPECT_EQ(100, game().m_currentWorldId);
 }
@@ -389,6 +429,22 @@ TEST_F(CampaignHandlers, DebriefComparesWithTheBestsBeforeUpdatingThem)
 
 TEST_F(CampaignHandlers, NextMissionInSinglePlayerGoesOnWithTheCampaign)
 {
+    // The player's loadout (here its grenade) goes on with the world's
+    // carry-over mark, which the mission's end sets when the chapter has a
+    // further map. The chapter's last map, so that no checkpoint of a next
+    // section keeps it either way.
+    for (const bool hasNextMap : {false, true}) {
+        SCOPED_TRACE(hasNextMap);
+        Load(101);
+        AddPlayer()->selectedGrenadeType = 4;
+        game().m_world->m_hasNextMap = hasNextMap;
+        GameSettings::SetMainCharacterGrenadeId(-1);
+        Raise("ON_NEXT_MISSION");
+        EXPECT_EQ(hasNextMap ? 4 : -1, GameSettings::GetMainCharacterGrenadeId());
+    }
+    GameSettings::SetMainCharacterGrenadeId(-1);
+    GameSettings::ClearMainCharacterWeaponAttachments();
+
     Load(100);
     game().m_endOfMatchTimer = 500;
     Raise("ON_NEXT_MISSION");

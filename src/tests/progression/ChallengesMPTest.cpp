@@ -182,6 +182,30 @@ TEST_F(Challenges, RecordsThatCannotBePlacedAreLoggedAndLeftOut)
     EXPECT_EQ(table.GetLevelCount(0), 1);
 }
 
+// A challenge's experience event carries action count + challenge in its
+// action byte, below the rank-up's 255: with four actions, 251 challenges
+// fit and 252 are refused whole.
+TEST_F(Challenges, MoreChallengesThanAnEventsActionByteCanNameAreRefusedWhole)
+{
+    const auto load = [&](std::int32_t count) {
+        std::vector<contentkit::ChallengeSource> levels;
+        for (std::int32_t c = 0; c < count; ++c)
+            levels.push_back(Level(0, c, 5));
+        return gametest::TableLog([&] { tables.SetChallenges(count, {7001}, levels); });
+    };
+    EXPECT_FALSE(Logged(load(251), "refused"));
+    EXPECT_EQ(Table().GetChallengeCount(), 251);
+    EXPECT_EQ(Table().GetXp(250, 0), 50);
+
+    const std::string log = load(252);
+    EXPECT_TRUE(Logged(log, "holds 252 challenges, more than the 251 that fit beside 4 actions: refused")) << log;
+    EXPECT_EQ(log.find("refused"), log.rfind("refused")) << "one line";
+    EXPECT_EQ(Table().GetChallengeCount(), 0);
+    EXPECT_EQ(Table().GetLevelRecordCount(), 0);
+    EXPECT_EQ(Table().GetCategoryCount(), 0);
+    EXPECT_FALSE(Table().IsCompleted(0, profile.get()));
+}
+
 TEST_F(Challenges, TextsFormatTheGroupedAmountIntoTheBoundedBuffer)
 {
     constexpr std::int32_t kLanguageFile = 90;

@@ -1,26 +1,36 @@
 // The match statistics on the host: the experience queue and its 8-byte
 // entries, what a device shows and accepts, the awards with their perk
-// bonuses, and the kill rules.
+// bonuses, the kill rules, and what a match gives the achievements.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "hud/Hud.h"
 #include "multiplayer/Comms.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/RanksMP.h"
+#include "progression/AchievementsManager.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
+#include "shell/Gameplay.h"
+#include "standin/MenuStateRecords.h"
+#include "support/ApplicationFixture.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitWeapons.h"
 #include "support/MatchKit.h"
+#include "support/SaveFiles.h"
 #include "support/SyncRole.h"
+#include "support/TempHome.h"
+#include "support/TrophyTable.h"
+#include "support/UdpLink.h"
 
 namespace {
 
@@ -41,8 +51,11 @@ public:
     PlayerProfileBase* GetProfile() override { return profile.get(); }
     bool IsOnline() override { return online; }
     WorldSynchronizer* GetSynchronizer() override { return &sync; }
+    void PlaySound(std::int32_t soundId) override { sounds.push_back(soundId); }
 
     bool online = false;
+    // The sounds the match asked for, in order.
+    std::vector<std::int32_t> sounds;
     Comms comms;
     // Made once the tables it is sized by are in place.
     std::unique_ptr<PlayerProfileLocal> profile;
@@ -568,6 +581,189 @@ TEST_F(KillTest, ObjectivesPayByGameMode)
         stats.IncEnterConquestZone(kit.Player(1));
     }
     EXPECT_EQ(QueuedActions(1), (std::vector<std::int32_t>{23, 23}));
+}
+
+// A kill's killstreak counters: a kill made while a recon plane's sweep
+// runs also counts for that plane (killstreaks 6 and 7).
+TEST_F(KillTest, AKillDuringAReconPlanesSweepCountsForThatPlane)
+{
+    // The game's nine killstreaks, and a profile that counts kills for each.
+    kit.tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
+    host.profile = std::make_unique<PlayerProfileLocal>();
+    host.profile->ValidateProfile();
+    struct Case
+    {
+        std::int32_t sweeps[2];
+        std::int32_t plane6;
+        std::int32_t plane7;
+    };
+    const Case cases[] = {{{0, 0}, 0, 0}, {{500, 0}, 1, 0}, {{0, 1}, 0, 1}, {{20000, 30000}, 1, 1}, {{-5, 0}, 0, 0}};
+    std::int32_t victim = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sweeps[0]) + " " + std::to_string(c.sweeps[1]));
+        const std::int32_t before6 = host.profile->GetKillStreakKills(6);
+        const std::int32_t before7 = host.profile->GetKillStreakKills(7);
+        kit.Player(0)->radarSatelliteTimes[0] = c.sweeps[0];
+        kit.Player(0)->radarSatelliteTimes[1] = c.sweeps[1];
+        Kill(0, victim);
+        victim += 2;
+        EXPECT_EQ(host.profile->GetKillStreakKills(6) - before6, c.plane6);
+        EXPECT_EQ(host.profile->GetKillStreakKills(7) - before7, c.plane7);
+    }
+}
+
+TEST_F(KillTest, AKillAtAFifthOfTheKillersHealthOrLessPaysTheLowHealthBonus)
+{
+    Kill(3, 2); // first blood out of the way
+    struct Case
+    {
+        float health;
+        std::int32_t maxHealth;
+        bool paid;
+    };
+    // 21 / 105 is a fifth only as the single-precision quotient rounds it.
+    const Case cases[] = {{20.0f, 100, true},  {1.0f, 100, true},   {20.5f, 100, false}, {21.0f, 105, true},
+                          {22.0f, 105, false}, {100.0f, 100, false}, {10.0f, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.health) + " of " + std::to_string(c.maxHealth));
+        kit.Player(1)->SetMaxHealthBase(c.maxHealth);
+        kit.Player(1)->health = c.health;
+        stats.ClearXPEvents(kit.Player(1));
+        Kill(1, 4);
+        const std::vector<std::int32_t> actions = QueuedActions(1);
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), MultiplayerStatsManager::kActionLowHealth),
+                  c.paid ? 1 : 0);
+    }
+}
+
+// The five-kill announcement, through a HUD that keeps its messages.
+class FiveKillsTest : public KillTest
+{
+protected:
+    FiveKillsTest()
+    {
+        hud.m_menuMultiMessage = &messages;
+        gameplay.m_hud = &hud;
+        gameplay.m_synchronizer = &host.sync;
+        // The HUD names each player in its messages.
+        for (std::int32_t i = 0; i < MatchKit::kPlayers; ++i)
+            host.sync.m_playerSlots[i].info.SetName(("P" + std::to_string(i)).c_str());
+    }
+    ~FiveKillsTest() override
+    {
+        gameplay.m_synchronizer = nullptr;
+        gameplay.m_hud = nullptr;
+        hud.m_menuMultiMessage = nullptr;
+    }
+    // The texts of the game-event messages posted, in order.
+    std::vector<std::int32_t> EventTexts() const
+    {
+        std::vector<std::int32_t> texts;
+        for (const auto& posted : messages.messages)
+            if (posted.message->className == "InGameMessageGameEvent")
+                texts.push_back(posted.message->stringId);
+        return texts;
+    }
+
+    Hud hud;
+    MenuStateRecords messages{"MenuMultiMessage"};
+    Gameplay gameplay;
+};
+
+TEST_F(FiveKillsTest, TheFifthKillOfALifeIsAnnouncedForTheLocalPlayerAndForEnemies)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t killer;
+        std::int32_t mainTeam;
+        std::vector<std::int32_t> texts;
+        std::vector<std::int32_t> sounds;
+    };
+    // Player 0 is the local player (team 0), player 1 an enemy, player 2 a
+    // teammate.
+    const Case cases[] = {
+        {"the local player", 0, 0, {132408}, {7624}},
+        {"an enemy", 1, 0, {132407}, {7615}},
+        {"a teammate", 2, 0, {}, {}},
+        {"anyone, beside a main character without a team", 2, -1, {132407}, {7615}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stats.Reset();
+        kit.Player(0)->m_team = c.mainTeam;
+        // A victim on the other team, never the local player.
+        const std::int32_t victim = c.killer % 2 == 0 ? 3 : 2;
+        for (std::int32_t k = 0; k < 4; ++k)
+            Kill(c.killer, victim);
+        messages.messages.clear();
+        host.sounds.clear();
+        Kill(c.killer, victim);
+        EXPECT_EQ(EventTexts(), c.texts) << "the fifth kill";
+        EXPECT_EQ(host.sounds, c.sounds);
+        messages.messages.clear();
+        host.sounds.clear();
+        Kill(c.killer, victim);
+        EXPECT_TRUE(EventTexts().empty()) << "the sixth kill";
+        EXPECT_TRUE(host.sounds.empty());
+        kit.Player(0)->m_team = 0;
+    }
+}
+
+// A ranked online match on a device whose achievements hold a trophy table.
+class RankedKillTest : public KillTest
+{
+protected:
+    RankedKillTest()
+    {
+        transport.m_mode = Comms::COMMS_MODE_ONLINE;
+        app.m_transport = &transport;
+        AchievementsManager::DestroyInstance();
+        gametest::LoadTrophies();
+    }
+    ~RankedKillTest() override
+    {
+        AchievementsManager::DestroyInstance();
+        gametest::TakeSettingsSave();
+        app.m_transport = nullptr;
+    }
+    static bool Unlocked(std::int32_t trophy) { return AchievementsManager::singleton()->IsTrophyUnlocked(trophy); }
+
+    gametest::TempHome home;
+    gametest::TestApplication app;
+    gametest::UdpTransport transport;
+};
+
+TEST_F(RankedKillTest, TheLocalPlayersKillsRunsFirstBloodAndRankFeedItsTrophies)
+{
+    // Twenty kills in a row by the local player: trophy 19; the run starts
+    // again at each of its deaths.
+    Kill(1, 2); // someone else's first blood: not the local player's trophy
+    EXPECT_FALSE(Unlocked(10));
+    for (std::int32_t k = 0; k < 19; ++k)
+        Kill(0, 1 + 2 * (k % 6));
+    Kill(1, 0);
+    Kill(0, 1);
+    EXPECT_FALSE(Unlocked(19)) << "the death broke the run";
+    for (std::int32_t k = 0; k < 18; ++k)
+        Kill(0, 1 + 2 * (k % 6));
+    EXPECT_FALSE(Unlocked(19));
+    Kill(0, 3);
+    EXPECT_TRUE(Unlocked(19));
+    EXPECT_FALSE(Unlocked(10)) << "only the first death of the match is first blood";
+
+    // The local player's first blood of a new match.
+    stats.Reset();
+    for (std::int32_t i = 0; i < MatchKit::kPlayers; ++i)
+        stats.PlayerConnected(kit.Player(i));
+    Kill(0, 5);
+    EXPECT_TRUE(Unlocked(10));
+
+    // A rank-up to 49 shown on this device.
+    stats.ShowXPEvent(MultiplayerStatsManager::kRankUpAction, 48, 0, 0, 1);
+    EXPECT_FALSE(Unlocked(8));
+    stats.ShowXPEvent(MultiplayerStatsManager::kRankUpAction, 49, 0, 0, 1);
+    EXPECT_TRUE(Unlocked(8));
 }
 
 } // namespace
