@@ -507,11 +507,16 @@ void OnlineServicesManager::OnLoginSuccess()
         const GameSettings* settings = GameSettings::GetInstance();
         const char* name = settings != nullptr ? settings->GetPlayerName() : nullptr;
         const MultiplayerGameSettings* game = profile->GetMultiplayerGameSettings();
-        webmoor::CustomAttributeList attributes;
-        attributes.Add("name", webmoor::CustomArgument(std::string(name != nullptr ? name : "")));
-        attributes.Add("rank", webmoor::CustomArgument(profile->GetRank()));
-        attributes.Add("avatar", webmoor::CustomArgument(game != nullptr ? game->GetKillSignaturePicture() : -1));
-        attributes.Add("rankIcon", webmoor::CustomArgument(profile->GetDisplayRank()));
+        kolvane::UserSettings user;
+        user.name.Set(std::string(name != nullptr ? name : ""));
+        user.attributes.Add("rank", webmoor::CustomArgument(profile->GetRank()));
+        user.attributes.Add("avatar", webmoor::CustomArgument(game != nullptr ? game->GetKillSignaturePicture() : -1));
+        user.attributes.Add("rankIcon", webmoor::CustomArgument(profile->GetDisplayRank()));
+        // The lobby presents the player so from its next login on; a room
+        // the player is in hears the change at once.
+        m_lobby.SetUserSettings(user);
+        webmoor::CustomAttributeList attributes = user.attributes;
+        attributes.Add("name", webmoor::CustomArgument(user.name.value));
         m_lobby.UpdateUser(m_lobby.GetLocalUser(), attributes);
     }
 }

@@ -10,23 +10,32 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kolvane/BackendEndpoints.h"
 #include "menus/MenuManager.h"
+#include "progression/LocalStoreMP.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/FakePortal.h"
+#include "support/LoopbackLobbyServer.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/OnlineSessionAccess.h"
 #include "support/ProgressionTables.h"
 #include "support/RecordingTransport.h"
+#include "support/ScriptedProfileStorage.h"
+#include "support/StageAnswers.h"
 #include "vantle/render/CharacterHandle.h"
 #include "webmoor/Console.h"
+#include "webmoor/TextEncoding.h"
+#include "webmoor/Thread.h"
 
 namespace {
 
@@ -416,6 +425,156 @@ TEST_F(OnlineManager, StateMessagesCarryTheStateOutsideTheErrorState)
     const std::size_t before = manager().GetLogLines().size();
     manager().LogStateMessage("OnError", 0xFFFFFF);
     EXPECT_EQ(before, manager().GetLogLines().size());
+}
+
+// The manager's own client over the backend on loopback: one server for the
+// configuration, the locator, the tokens, the portal's scripts and the price
+// list, and a lobby server for the lobby; the online profile is read from a
+// scripted storage. The monotonic seam stands still, so no state times out
+// however slow the machine.
+class OnlineChain : public OnlineManager
+{
+protected:
+    void SetUp() override
+    {
+        OnlineManager::SetUp();
+        Application::s_pid = 7;
+        setenv("ARKWARDEN_CA_BUNDLE", portal.CaPath().c_str(), 1);
+        kolvane::BackendEndpoints::Set(portal.Endpoints());
+        std::string clientId;
+        webmoor::EncodeRfc3986(Application::GetClientId(), clientId);
+        // The configuration names the locator, the portal and the price list.
+        portal.AnswerConfiguration(clientId, kolvanetest::FakeAnswer{200, "application/json",
+                                                                     R"({"vardis":")" + portal.Url() +
+                                                                         R"(","game_portal":")" + portal.Address() +
+                                                                         R"(","offline_items":")" + portal.Address() +
+                                                                         "\"}"});
+        const std::string lobbyAddress = "127.0.0.1:" + std::to_string(lobbyServer.Port());
+        const std::string portalAddress = portal.Address();
+        portal.AnswerLocateBy([lobbyAddress, portalAddress](const std::string& service) {
+            return service == "lobby" ? lobbyAddress : portalAddress;
+        });
+        portal.AnswerAuthorize(kolvanetest::FakeAnswer{200, "application/json", R"({"access_token":"t1"})"});
+        portal.AnswerEncryptToken([](const std::string&, const std::string& nonce) { return "ENC(" + nonce + ")"; });
+        portal.Answer("/", kolvanetest::FakeAnswer{200, "application/json", R"({"items":[]})"});
+        portal.AnswerScript("GiveFreeItems.php", "0");
+        portal.AnswerScript("GetServerTime.php", "0|1700000000");
+        portal.AnswerScript("GiveAllCCGift.php", "0|A gift for you");
+        portal.AnswerScript("SavePreset.php", "0");
+        lobbyServer.SetNonce("n");
+        lobbyServer.Reply("update user", {R"({"action":"update user","success":true})"});
+        profiles.loggedIn = "orbnet:ann";
+        profiles.server.Put("orbnet:ann", "_AKWProfile", {200, "{}", 0});
+        profiles.server.Put("orbnet:ann", "_inventory.gold", {200, "500", 0});
+        settings.SetPlayerName("Ann");
+        LocalStoreMP::s_instance = &store;
+
+        webmoor::Webmoor::CreationSettings creation;
+        creation.updatePeriodMs = 5;
+        ASSERT_EQ(webmoor::kSuccess, web.Initialize(creation));
+        manager().Init(web);
+        ASSERT_TRUE(manager().GetClient().IsInitialized());
+    }
+    void TearDown() override
+    {
+        LocalStoreMP::s_instance = nullptr;
+        kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
+        unsetenv("ARKWARDEN_CA_BUNDLE");
+        Application::s_pid = 0;
+        OnlineManager::TearDown();
+    }
+    // Frames of 16 ms until done (false after twenty seconds).
+    bool Run(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 4000; ++i) {
+            manager().Update(16);
+            if (done())
+                return true;
+            webmoor::SleepMs(5);
+        }
+        return false;
+    }
+    // The states the manager entered, from its log lines.
+    static std::vector<int> States(const std::string& out)
+    {
+        std::vector<int> states;
+        const std::string mark = "Online service MGR SET STATE : ";
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+            states.push_back(std::atoi(out.c_str() + at + mark.size()));
+        return states;
+    }
+    static bool RightLogin(const std::string& token, const std::string& nonce) { return token == "ENC(" + nonce + ")"; }
+
+    kolvanetest::FakePortal portal{"linux", 7};
+    kolvanetest::LoopbackLobbyServer lobbyServer{&RightLogin};
+    gametest::FakeOnlineProfileHost profiles;
+    GameSettings settings;
+    LocalStoreMP store;
+    webmoor::Webmoor web;
+};
+
+TEST_F(OnlineChain, WithoutALoginTheChainLocatesThePortalReadsThePriceListAndRestsUntilTheRestart)
+{
+    bool rested = false;
+    const std::string out = Printed([&] {
+        rested = Run([&] { return manager().GetState() == Manager::OSMS_UNINITIALIZED; });
+    });
+    ASSERT_TRUE(rested) << out;
+    EXPECT_EQ((std::vector<int>{1, 3, 4, 9, 5, 0}), States(out)) << out;
+    EXPECT_NE(std::string::npos, out.find("GAMEPORTAL = " + portal.ScriptsLocation() + "\n")) << out;
+    EXPECT_EQ(portal.ScriptsLocation(), manager().GetGamePortalUrl());
+    EXPECT_TRUE(store.IsLoaded()) << "the price list was loaded into the store";
+
+    // Ten minutes after it began the chain starts again.
+    manager().Update(OnlineSessionAccess::RestartTimer(manager()) - 1);
+    EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
+    manager().Update(1);
+    EXPECT_NE(Manager::OSMS_UNINITIALIZED, manager().GetState());
+}
+
+TEST_F(OnlineChain, ALoginRunsTheWholeChainAndTellsTheMenusAndTheLobby)
+{
+    gametest::StageAnswers gifts{&movie.fx, {"SHOW_CCGIFTS_MESSAGES"}};
+    settings.SetRememberLogin(true);
+    // The chain has run once and rests.
+    ASSERT_TRUE(Run([&] { return manager().GetState() == Manager::OSMS_UNINITIALIZED; }));
+    bool in = false;
+    const std::string out = Printed([&] {
+        ASSERT_TRUE(manager().Login("ann", "pw", "orbnet"));
+        in = Run([&] { return manager().GetState() == Manager::OSMS_LOGGED_IN || manager().GetState() < 0; });
+    });
+    ASSERT_TRUE(in) << out;
+    ASSERT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState()) << out;
+    EXPECT_EQ((std::vector<int>{1, 3, 4, 9, 5, 8, 2, 10, 11, 24, 16, 12, 23, 14, 15, 18}), States(out)) << out;
+    EXPECT_TRUE(manager().IsLoggedIn());
+    EXPECT_EQ("orbnet:ann", manager().GetCredential());
+
+    // The portal was asked in the chain's order.
+    EXPECT_EQ((std::vector<std::string>{"GiveFreeItems.php", "GetServerTime.php", "GiveAllCCGift.php"}),
+              portal.ScriptNames());
+    // The menus: the play button, the login, the gifts.
+    const std::vector<std::string> told = Told();
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "SET_MP_PLAY_BUTTON data=true success=true"));
+    EXPECT_EQ("USER_LOGIN_VALIDATED data={isLoggedIn=true,loginType=orbnet} success=true", told.back());
+    ASSERT_EQ(1u, gifts.Answers().size());
+    EXPECT_EQ("A gift for you", gifts.Answers()[0].data[0].asString());
+    EXPECT_EQ(1, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "FriendManager::AddRequest 0 - - 0"));
+    // The login is kept without its password although it is to be remembered.
+    EXPECT_EQ(std::string("ann"), settings.GetUserName());
+    EXPECT_EQ(std::string(), settings.GetPassword());
+
+    // The lobby's next login, here for the room the menus create, carries
+    // the session's token and the player's presentation.
+    kolvane::Lobby lobby = manager().GetLobby();
+    ASSERT_EQ(kolvane::kSuccess, lobby.CreateRoom(kolvane::RoomCreateSettings()));
+    ASSERT_TRUE(Run([&] { return !lobbyServer.Messages().empty(); }));
+    webmoor::Json::Value login;
+    ASSERT_EQ(webmoor::kSuccess, webmoor::ParseJson(lobbyServer.Messages()[0], login)) << lobbyServer.Messages()[0];
+    EXPECT_EQ("login", login["action"].asString());
+    EXPECT_EQ("ENC(n)", login["access_token"].asString());
+    EXPECT_EQ("Ann", login["name"].asString());
+    for (const char* member : {"rank", "avatar", "rankIcon"})
+        EXPECT_TRUE(login.isMember(member)) << member << " " << lobbyServer.Messages()[0];
 }
 
 } // namespace
