@@ -468,6 +468,7 @@ protected:
         profiles.server.Put("orbnet:ann", "_inventory.gold", {200, "500", 0});
         settings.SetPlayerName("Ann");
         LocalStoreMP::s_instance = &store;
+        tables.SetArmoryPresets(std::vector<contentkit::ArmoryPresetSource>(4));
 
         webmoor::Webmoor::CreationSettings creation;
         creation.updatePeriodMs = 5;
@@ -495,6 +496,28 @@ protected:
         return false;
     }
     // The states the manager entered, from its log lines.
+    // Logged in through the whole chain.
+    bool LogIn()
+    {
+        return manager().Login("ann", "pw", "orbnet") &&
+               Run([&] { return manager().GetState() == Manager::OSMS_LOGGED_IN || manager().GetState() < 0; }) &&
+               manager().GetState() == Manager::OSMS_LOGGED_IN;
+    }
+    std::vector<std::string> SavedSlots() const
+    {
+        std::vector<std::string> slots;
+        for (const kolvanetest::RecordedRequest& request : portal.ScriptRequests())
+            if (request.target.rfind(portal.ScriptPath("SavePreset.php"), 0) == 0)
+                slots.push_back(kolvanetest::FakeBackend::FormValue(request.body, "slot"));
+        return slots;
+    }
+    static std::size_t Count(const std::string& text, const std::string& part)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
     static std::vector<int> States(const std::string& out)
     {
         std::vector<int> states;
@@ -575,6 +598,38 @@ TEST_F(OnlineChain, ALoginRunsTheWholeChainAndTellsTheMenusAndTheLobby)
     EXPECT_EQ("Ann", login["name"].asString());
     for (const char* member : {"rank", "avatar", "rankIcon"})
         EXPECT_TRUE(login.isMember(member)) << member << " " << lobbyServer.Messages()[0];
+}
+
+TEST_F(OnlineChain, ThePresetSaverSendsOnePresetPerRunAndEveryFrameWhileLoggingOut)
+{
+    ASSERT_TRUE(LogIn());
+    manager().m_dirtyPresets = (1u << 1) | (1u << 3);
+    std::string out = Printed([&] {
+        ASSERT_TRUE(Run([&] { return manager().m_dirtyPresets == (1u << 3); }));
+        // The next run waits its five minutes.
+        for (int i = 0; i < 20; ++i)
+            manager().Update(16);
+    });
+    EXPECT_EQ((std::vector<std::string>{"1"}), SavedSlots());
+    EXPECT_EQ(1u, Count(out, "OnlineServicesManager -- Save preset 1."));
+    EXPECT_EQ(1u, Count(out, "OnlineServicesManager - All presets saved. Reset timeout ")) << out;
+    // Counted down by the frames since the run (16 ms each).
+    const std::int32_t left = OnlineSessionAccess::PresetSaveTimer(manager());
+    EXPECT_LT(left, Manager::kPresetSaveMs);
+    EXPECT_EQ(0, (Manager::kPresetSaveMs - left) % 16);
+
+    manager().Update(OnlineSessionAccess::PresetSaveTimer(manager()));
+    ASSERT_TRUE(Run([&] { return manager().m_dirtyPresets == 0; }));
+    EXPECT_EQ((std::vector<std::string>{"1", "3"}), SavedSlots());
+
+    // Logging out, every ready frame saves until nothing is left, then the
+    // logout completes.
+    manager().m_dirtyPresets = (1u << 0) | (1u << 2);
+    manager().Logout();
+    ASSERT_TRUE(Run([&] { return manager().GetState() == Manager::OSMS_UNINITIALIZED; }));
+    EXPECT_EQ((std::vector<std::string>{"1", "3", "0", "2"}), SavedSlots());
+    EXPECT_EQ(0u, manager().m_dirtyPresets);
+    EXPECT_FALSE(manager().IsLoggedIn());
 }
 
 } // namespace
