@@ -427,6 +427,24 @@ TEST_F(OnlineManager, StateMessagesCarryTheStateOutsideTheErrorState)
     EXPECT_EQ(before, manager().GetLogLines().size());
 }
 
+// The portal's server with an event stream of its own.
+class StreamingPortal : public kolvanetest::FakePortal
+{
+public:
+    using FakePortal::FakePortal;
+    // The alert service's stream: these events, then the end.
+    void StreamAlerts(const std::vector<std::string>& data)
+    {
+        webmoortest::Route route;
+        route.headerLines = {"Content-Type: text/event-stream", "Connection: close"};
+        route.contentLength = false;
+        for (const std::string& text : data)
+            route.drips.push_back("data: " + text + "\n\n");
+        route.dripPauseMs = 20;
+        Server().SetRoute("/alerts/me", route);
+    }
+};
+
 // The manager's own client over the backend on loopback: one server for the
 // configuration, the locator, the tokens, the portal's scripts and the price
 // list, and a lobby server for the lobby; the online profile is read from a
@@ -528,7 +546,7 @@ protected:
     }
     static bool RightLogin(const std::string& token, const std::string& nonce) { return token == "ENC(" + nonce + ")"; }
 
-    kolvanetest::FakePortal portal{"linux", 7};
+    StreamingPortal portal{"linux", 7};
     kolvanetest::LoopbackLobbyServer lobbyServer{&RightLogin};
     gametest::FakeOnlineProfileHost profiles;
     GameSettings settings;
@@ -630,6 +648,38 @@ TEST_F(OnlineChain, ThePresetSaverSendsOnePresetPerRunAndEveryFrameWhileLoggingO
     EXPECT_EQ((std::vector<std::string>{"1", "3", "0", "2"}), SavedSlots());
     EXPECT_EQ(0u, manager().m_dirtyPresets);
     EXPECT_FALSE(manager().IsLoggedIn());
+}
+
+TEST_F(OnlineChain, AlertsAreListenedToAgainEveryFiveMinutesAndAConnectionAlertIsAnError)
+{
+    portal.StreamAlerts({R"({"type":"other"})"});
+    ASSERT_TRUE(LogIn());
+    const auto listened = [&] { return portal.Requests("/alerts/me").size(); };
+    ASSERT_TRUE(Run([&] { return listened() == 1; }));
+    for (int i = 0; i < 50; ++i) {
+        manager().Update(16);
+        webmoor::SleepMs(2);
+    }
+    EXPECT_EQ(1u, listened()) << "the next listening waits its five minutes";
+    const auto errorShown = [&] {
+        for (const std::string& line : Told())
+            if (line.rfind("ON_ERROR", 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(errorShown()) << "another type of alert is no error";
+
+    // The stream has ended; five minutes on, the manager listens again and
+    // hears a connection alert.
+    portal.StreamAlerts({R"({"type":"Connection"})"});
+    recorder.Clear();
+    std::string out = Printed([&] {
+        manager().Update(Manager::kAlertPollMs);
+        ASSERT_TRUE(Run(errorShown));
+    });
+    EXPECT_EQ(2u, listened());
+    EXPECT_NE(std::string::npos, out.find("Application::ShowErrorMP - Error 25")) << out;
+    EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState()) << "logged in, the error returns to the lobby";
 }
 
 } // namespace
