@@ -232,8 +232,9 @@ TEST_F(OnlineManager, StatesTimeOutAfterSixtySecondsWithTheirErrorOrMoveOn)
         out = Printed([&] { manager().Update(16); });
         EXPECT_NE(std::string::npos, out.find("OnlineServicesManager:: state timeout")) << c.state;
         EXPECT_EQ(c.shown != nullptr, out.find("ShowErrorMP") != std::string::npos) << c.state << out;
-        if (c.shown != nullptr)
+        if (c.shown != nullptr) {
             EXPECT_NE(std::string::npos, out.find(c.shown)) << c.state << out;
+        }
         EXPECT_EQ(c.after, manager().GetState()) << c.state;
     }
     // The last one finished the login: the menus heard it and the settings
