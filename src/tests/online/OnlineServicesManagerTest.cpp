@@ -683,4 +683,22 @@ TEST_F(OnlineChain, AlertsAreListenedToAgainEveryFiveMinutesAndAConnectionAlertI
     EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState()) << "logged in, the error returns to the lobby";
 }
 
+TEST_F(OnlineChain, ALobbyFailureIsAnErrorOnceAndThenAWholeLogout)
+{
+    ASSERT_TRUE(LogIn());
+    lobbyServer.Reply("create room", {R"({"action":"create room","success":false,"code":"room_full"})"});
+    kolvane::Lobby lobby = manager().GetLobby();
+    ASSERT_EQ(kolvane::kSuccess, lobby.CreateRoom(kolvane::RoomCreateSettings()));
+    bool out = false;
+    const std::string printed = Printed([&] { out = Run([&] { return !manager().IsLoggedIn(); }); });
+    ASSERT_TRUE(out) << printed;
+    EXPECT_EQ(1u, Count(printed, "OnlineServicesManager::Login  m_lobby.IsInitialized() = true && "
+                                 "m_lobby.IsError() = true  failed."))
+        << printed;
+    EXPECT_EQ(2u, Count(printed, "[Fail Reason] tcpBase: ")) << "each failure converted";
+    EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
+    const std::vector<std::string> told = Told();
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "ON_USER_LOGOUT_COMPLETE data=true success=true"));
+}
+
 } // namespace
