@@ -8,7 +8,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "standin/OnlineServicesManager.h"
+#include "online/OnlineServicesManager.h"
 #include "standin/VersionUpdater.h"
 
 // The handlers that move the player between the main menu, its sections and

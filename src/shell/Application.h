@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brum/App.h"
-#include "standin/OnlineServicesManager.h"
+#include "online/OnlineServicesManager.h"
 #include "records/PerformanceProfile.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"

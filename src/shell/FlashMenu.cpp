@@ -16,7 +16,7 @@
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
-#include "standin/OnlineServicesManager.h"
+#include "online/OnlineServicesManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"

@@ -19,6 +19,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "support/LevelKitCharacters.h"
+#include "support/OnlineSessionAccess.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
 #include "vantle/script/ASArray.h"
@@ -185,13 +186,17 @@ TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
     game().m_levelAction = -1;
     game().m_world->m_isMultiplayer = true;
     app.m_onlineServices.online = true;
-    app.m_onlineServices.loggedIn = true;
+    gametest::OnlineSessionAccess::LogIn(app.m_onlineServices);
     Raise("RETURN_TO_MM_FROM_INGAME");
     EXPECT_EQ((std::vector<std::string>{"ON_LOADING_START data={type=-1} success=true"}), answers.Lines());
     EXPECT_EQ(1, app.m_multiplayerReturnMode);
     EXPECT_EQ(1.0, AskNative("NativeShouldAutoLogin").toNumber());
+    EXPECT_EQ(OnlineServicesManager::OSMS_LOGOUT, app.m_onlineServices.GetState());
+    // With no room to leave and no preset to save, the next frame completes
+    // the logout.
+    app.m_onlineServices.Update(0);
     EXPECT_FALSE(app.m_onlineServices.IsLoggedIn());
-    EXPECT_EQ(-1, game().m_levelAction) << "the logout's completion requests the main menu";
+    EXPECT_EQ(0, game().m_levelAction) << "the logout's completion requests the main menu";
 
     // A local match: no answer, the transport gone, return mode 2, the main
     // menu requested.

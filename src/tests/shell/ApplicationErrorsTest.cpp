@@ -16,6 +16,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
+#include "support/OnlineSessionAccess.h"
 #include "support/RecordingTransport.h"
 #include "world/World.h"
 
@@ -186,13 +187,12 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
     World world;
     level.m_world = &world;
     Gameplay::s_instance = &level;
-    e.app.m_onlineServices.loggedIn = true;
+    gametest::OnlineSessionAccess::LogIn(e.app.m_onlineServices);
     e.app.ShowErrorMP(12, false);
     // The level pauses fully under the error (the pause sound waits).
     EXPECT_EQ(hud.m_pauseSoundCountdown, 0);
     EXPECT_EQ((std::vector<std::string>{kRestoreButton, Told("ON_INTERRUPT"), Told("POP_MENU")}), e.Told());
-    EXPECT_TRUE(Logged("OnlineServicesManager::Logout"));
-    EXPECT_FALSE(e.app.m_onlineServices.IsLoggedIn());
+    EXPECT_EQ(OnlineServicesManager::OSMS_LOGOUT, e.app.m_onlineServices.GetState()) << "the error logs out";
 
     // The text is the record's localised string.
     gametest::LevelResources resources;

@@ -134,7 +134,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     s.FrameAt(1020);
     const std::vector<std::string> expected = {
         "CWlanIPhone::update",
-        "OnlineServicesManager::Update 20",
         "state Update 20",
         "state PrepareRender",
         "state ShouldRender",
@@ -155,6 +154,8 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "AvatarsManager::Update 20",
     };
     EXPECT_EQ(expected, Calls());
+    // The online services were stepped: their first frame starts the chain.
+    EXPECT_NE(OnlineServicesManager::OSMS_UNINITIALIZED, s.app.m_onlineServices.GetState());
     // The menus laid out over the screen and drawn; the automatic login
     // pressed the start menu's buttons.
     EXPECT_TRUE(screen.LaidOutOverTheScreen());

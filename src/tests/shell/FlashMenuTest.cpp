@@ -23,6 +23,7 @@
 #include "support/LevelKit.h"
 #include "support/MenuTestMovie.h"
 #include "support/ConsoleCapture.h"
+#include "support/OnlineSessionAccess.h"
 #include "support/RecordingTransport.h"
 #include "support/TympSoundManagerScope.h"
 #include "vantle/core/String.h"
@@ -194,7 +195,7 @@ TEST(FlashMenu, EntryStepsInOrder)
     for (const auto& c : cases) {
         MenuFixture m;
         m.app.m_transport = new gametest::RecordingTransport();
-        m.app.m_onlineServices.loggedIn = true;
+        gametest::OnlineSessionAccess::LogIn(m.app.m_onlineServices);
         m.app.m_multiplayerReturnMode = c.reason;
         m.level.m_levelAction = c.levelAction;
         Gameplay::s_isSectionLoading = true;
@@ -207,9 +208,9 @@ TEST(FlashMenu, EntryStepsInOrder)
         gametest::AnswerRecorder stage(&main.fx, {"PUSH_LOGIN", "PUSH_WIFI", "RETURN_TO_MM_FROM_INGAME_FINISH"});
         CallLog::Clear();
         m.menu->OnEnter();
-        const std::vector<std::string> expected = {"CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone",
-                                                   "OnlineServicesManager::Logout"};
+        const std::vector<std::string> expected = {"CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone"};
         EXPECT_EQ(expected, CallLog::Calls()) << c.reason << " " << c.levelAction;
+        EXPECT_EQ(OnlineServicesManager::OSMS_LOGOUT, m.app.m_onlineServices.GetState()) << "the player logged out";
         EXPECT_EQ(c.told, stage.Lines()) << c.reason << " " << c.levelAction;
         EXPECT_TRUE(StackListened(main.fx)) << "the script stack's pushes and pops listened to";
         // The screen's ratio (1280 x 720) and the gyroscope told.
@@ -489,14 +490,16 @@ TEST(FlashMenu, NetworkCheckPopsTheMultiplayerMenusWhenTheNetworkIsGone)
         stack.Answer("getIsMenuOnTopOfStack", c.onTop);
         stack.Clear();
         m.app.m_transport = new gametest::RecordingTransport();
-        m.app.m_onlineServices.loggedIn = true;
+        gametest::OnlineSessionAccess::LogIn(m.app.m_onlineServices);
         menu.Update(16);
         std::vector<std::string> asked = {"getMenuIndexInStack menu_mpStart", "getIsMenuOnTopOfStack menu_mpStart"};
         std::vector<std::string> expected;
         if (c.popped) {
             asked.push_back("popAllAbove menu_mpStart");
-            expected = {"OnlineServicesManager::Logout", "CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone"};
+            expected = {"CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone"};
         }
+        EXPECT_EQ(c.popped, m.app.m_onlineServices.GetState() == OnlineServicesManager::OSMS_LOGOUT)
+            << "a popped menu logs out: " << c.network << " " << c.index << " " << c.onTop;
         EXPECT_EQ(asked, stack.Calls()) << c.network << " " << c.index << " " << c.onTop;
         EXPECT_EQ(expected, MenuCalls({"OnlineServicesManager::", "CWlanIPhone::"}))
             << c.network << " " << c.index << " " << c.onTop;

@@ -128,12 +128,12 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     const std::vector<std::string> expected = {
         // Application::Init's.
         "AvatarsManager::AvatarsManager",
-        "OnlineServicesManager::Init",
     };
     // The settings created and loaded: no record yet, so a first run's
     // settings are checked and saved at once.
     EXPECT_EQ(expected, Services());
     EXPECT_TRUE(gametest::TakeSettingsSave()) << "the first run's settings are in the save folder";
+    EXPECT_TRUE(app.m_onlineServices.GetClient().IsInitialized()) << "the online services started their client";
 
     // The real web library, with the platform's device fields.
     EXPECT_TRUE(app.m_webmoor.IsInitialized());

@@ -1,0 +1,247 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kolvane/Client.h"
+#include "kolvane/Controller.h"
+#include "kolvane/Host.h"
+#include "kolvane/Lobby.h"
+#include "kolvane/Room.h"
+#include "kolvane/Services.h"
+#include "kolvane/Session.h"
+#include "online/FeedsManager.h"
+#include "online/LeaderboardManager.h"
+#include "online/PortalOwner.h"
+#include "online/ProfileOperations.h"
+#include "progression/MultiplayerProfileManager.h"
+#include "standin/FriendManager.h"
+#include "standin/MessagingService.h"
+#include "standin/OnlineRooms.h"
+#include "webmoor/Console.h"
+#include "webmoor/Webmoor.h"
+
+class PlayerProfileOnline;
+namespace gametest {
+struct OnlineSessionAccess;
+}
+
+// The game's one owner of the online session: it logs the player in through
+// a chain of backend steps (the game portal's and the price list's
+// locations, the price list, the session, the portal operations, the lobby,
+// the alerts, free items, the profile, the players online, the server time
+// and the gifts), keeps the lobby link, owns the managers of the social
+// features and answers the menus by movie events. One state machine, stepped
+// once per frame by Update; every error goes through SetState(-1, id). It is
+// also the web library's console: the library's important lines and the
+// manager's own state messages are kept in a small coloured on-screen log.
+// Main thread only, but for Log, which the web library may call from its
+// workers (the on-screen log has its own lock).
+class OnlineServicesManager : public webmoor::ConsoleImplInterface, public PortalOwner, public OnlineRooms
+{
+public:
+    enum State : std::int32_t
+    {
+        OSMS_ERROR = -1,
+        OSMS_UNINITIALIZED = 0,
+        OSMS_INIT_CLIENT = 1,
+        OSMS_INIT_PROFILE_OP_MGR = 2,
+        OSMS_GET_GAME_PORTAL_URL = 3,
+        OSMS_GET_OFFLINE_ITEMS_URL = 4,
+        OSMS_INITIALIZED = 5,
+        OSMS_INIT_STORAGE = 6,
+        OSMS_IDLE = 7,
+        OSMS_INIT_SESSION = 8,
+        OSMS_GET_PRICE_LIST = 9,
+        OSMS_INIT_LOBBY = 10,
+        OSMS_LOGIN = 11,
+        OSMS_GET_PROFILE = 12,
+        OSMS_SERVER_PROFILE = 13,
+        OSMS_GET_SERVER_TIME = 14,
+        OSMS_SEND_ALL_CCGIFT = 15,
+        OSMS_GIVE_FREE_ITEMS = 16,
+        OSMS_RECONNECT = 17,
+        OSMS_LOGGED_IN = 18,
+        OSMS_WELCOME_MESSAGE = 19,
+        OSMS_GET_CONNECTION_ID = 20,
+        OSMS_START_COMMUNICATION = 21,
+        OSMS_CONNECTING_TO_SERVER = 22,
+        OSMS_GET_NUM_PLAYERS_ONLINE = 23,
+        OSMS_REGISTERING_TO_ALERT_NOTIFICATION_SERVICE = 24,
+        OSMS_IN_ROOM = 25,
+        OSMS_LIST_ROOMS = 26,
+        OSMS_JOIN_ROOM = 27,
+        OSMS_IN_TEAM_ROOM = 28,
+        OSMS_FIND_NEW_ROOM_HOST = 29,
+        OSMS_LOGOUT = 30,
+        OSMS_COUNT = 31,
+    };
+
+    // The descriptions of states 0 to 30, whether each times out and the
+    // multiplayer error it then reports (-1: none, the waiting state moves on).
+    static const char* const k_OSM_STATE_DESC[OSMS_COUNT];
+    static const bool s_StateAllowTimeout[OSMS_COUNT];
+    static const std::int32_t s_StateErrorMessageTimeout[OSMS_COUNT];
+    // Seconds a state that times out may last.
+    static constexpr double kStateTimeoutSeconds = 60.0;
+    // An idle manager starts the chain again after this many milliseconds.
+    static constexpr std::int32_t kRestartMs = 600000;
+    // The alert request is started again after this many milliseconds.
+    static constexpr std::int32_t kAlertPollMs = 300000;
+    // Runs of the preset saver are this many milliseconds apart.
+    static constexpr std::int32_t kPresetSaveMs = 300000;
+    // The on-screen log keeps at most this many lines.
+    static constexpr std::size_t kMaxLogLines = 21;
+    // The lobby name is cut to this many characters.
+    static constexpr std::int32_t kMaxLobbyName = 15;
+    // Multiplayer errors raised here.
+    static constexpr std::int32_t kErrorGeneric = 1;
+    static constexpr std::int32_t kErrorNoPassword = 3;
+    static constexpr std::int32_t kErrorNoUserName = 4;
+    static constexpr std::int32_t kErrorConnectionAlert = 25;
+    static constexpr std::int32_t kErrorLoginFailed = 100;
+
+    // The monotonic seconds the state time-outs count; tests set their own
+    // (null: the framework's monotonic clock).
+    using Clock = double (*)();
+    static void SetClock(Clock clock);
+    static double Now();
+
+    // Registers itself as the web library's console; makes the online
+    // client's core.
+    OnlineServicesManager();
+    ~OnlineServicesManager() override;
+    OnlineServicesManager(const OnlineServicesManager&) = delete;
+    OnlineServicesManager& operator=(const OnlineServicesManager&) = delete;
+
+    // Start-up: the client initialised, state 0, the owned managers made anew.
+    void Init(const webmoor::Webmoor& web);
+    // False only when the client cannot be initialised.
+    bool Login(const char* userName, const char* password, const char* loginType);
+    // Leaves the room and enters OSMS_LOGOUT.
+    void Logout();
+    void Update(std::int32_t dt);
+
+    bool IsLoggedIn() const { return m_isLoggedIn; }
+    bool IsLoggingOut() const { return m_isLoggedIn && m_state == OSMS_LOGOUT; }
+    bool IsReady() const { return m_isLoggedIn && ready; }
+    std::int32_t GetState() const { return m_state; }
+    // The credential ("orbnet:ann") and the password of the last login.
+    void GetCredentials(std::string& credential, std::string& password) const;
+    // A state, or the error request (-1) with a multiplayer error id.
+    void SetState(std::int32_t state, std::int32_t error = -1);
+    void OnLoginSuccess();
+    void OnLoginFailed(std::int32_t error) override;
+    // Logs the error with the state and shows the multiplayer error popup;
+    // the popup's answer.
+    bool OnError(std::int32_t error);
+    // The multiplayer error of an online-client result code; prints the
+    // code (and its kind) to standard output.
+    static std::int32_t ConvertTcpError(std::uint32_t code);
+    void CompleteLogout();
+
+    // The alert step: an event's data text; a "type" of "connection"
+    // (ignoring case) is the error request 25. Whether it was.
+    bool HandleAlertData(const std::string& data);
+    static bool IsConnectionAlert(const std::string& data);
+
+    // The web library's log lines (any thread).
+    void Log(std::uint32_t level, const char* format, va_list arguments) override;
+    void AddLogLine(const std::string& text, std::uint32_t colour);
+    void LogStateMessage(const std::string& text, std::uint32_t colour);
+    // Shows the on-screen log in the top menu movie's "debug_txt" field.
+    void RefreshDebugText();
+    std::vector<std::string> GetLogLines() const;
+    bool HasLogChanged() const;
+
+    // What the game-portal operations read.
+    const std::string& GetGamePortalUrl() const override { return m_gamePortalUrl; }
+    const std::string& GetCredential() const override { return m_credential; }
+    std::uint32_t GetDirtyPresets() const override { return m_dirtyPresets; }
+    void ClearDirtyPreset(std::int32_t preset) override;
+
+    MultiplayerProfileManager& GetMultiplayerProfileManager() { return *m_profiles; }
+    const MultiplayerProfileManager& GetMultiplayerProfileManager() const { return *m_profiles; }
+    LeaderboardManager& GetLeaderboardManager() { return *m_leaderboards; }
+    FeedsManager& GetFeedsManager() { return *m_feedsManager; }
+    FriendManager& GetFriendManager() { return *m_friends; }
+    ProfileOperations& GetProfileOperations() { return *m_profileOperations; }
+    const kolvane::Client& GetClient() const { return m_client; }
+    const kolvane::Lobby& GetLobby() const { return m_lobby; }
+
+    // Bit n: armoury preset n changed and waits to be saved (the menus set
+    // bits; the portal operations clear them).
+    std::uint32_t m_dirtyPresets = 0;
+    // The game mode of the quick match being joined, -1 none.
+    std::int32_t m_quickMatchGameMode = -1;
+
+private:
+    // The tests' way to a logged-in session without a backend.
+    friend struct gametest::OnlineSessionAccess;
+
+    bool InitializeClient();
+    void MakeManagers();
+    void InitializeServices();
+    bool InitializeSession();
+    void SendGetGamePortalURL();
+    void SendGetOfflineItemsURL();
+    void GetPriceList();
+    void CreateLobby();
+    bool LocateHost(const char* service);
+    void StepManagers(std::int32_t dt);
+    void PollAlerts(std::int32_t dt);
+    void SavePresets(std::int32_t dt);
+    void RunPresetSaver();
+    void CheckLobby();
+    bool CheckTimeout();
+    bool MayRestart() const;
+    void StepState(bool timedOut);
+    void StepLogout(bool timedOut);
+    bool IsLobbyInitialized() const;
+    bool IsLobbyError() const;
+    bool IsInRoom() const;
+    PlayerProfileOnline* OnlineProfile() const;
+    // The password dropped: its bytes wiped first.
+    void ClearPassword();
+    static const char* Describe(std::int32_t state);
+
+    kolvane::Client m_client;
+    kolvane::Lobby m_lobby;
+    kolvane::Controller m_controller;
+    kolvane::Room m_room;
+    kolvane::Session m_session;
+    kolvane::Host m_host;
+    std::unique_ptr<MessagingService> m_messaging;
+    std::unique_ptr<FriendManager> m_friends;
+    std::unique_ptr<FeedsManager> m_feedsManager;
+    std::unique_ptr<MultiplayerProfileManager> m_profiles;
+    std::unique_ptr<LeaderboardManager> m_leaderboards;
+    std::unique_ptr<ProfileOperations> m_profileOperations;
+    std::string m_userName;
+    std::string m_password;
+    std::string m_loginType;
+    std::string m_credential;
+    std::string m_gamePortalUrl;
+    std::map<std::string, bool> m_pendingInvitations;
+    webmoor::Webmoor m_webmoor;
+    std::int32_t m_state = OSMS_UNINITIALIZED;
+    double m_stateEnterTime = 0.0;
+    bool m_servicesInitialized = false;
+    mutable std::mutex m_logMutex;
+    std::vector<std::string> m_logLines;
+    bool m_logChanged = false;
+    std::uint32_t m_presetToSave = 0;
+    std::int32_t m_presetSaveTimer = 0;
+    bool m_loginRequested = false;
+    std::int32_t m_restartTimer = 0;
+    bool m_isLoggedIn = false;
+    kolvane::Alert m_alert;
+    kolvane::Stats m_stats;
+    std::int32_t m_alertPollTimer = 0;
+    bool m_lobbyErrorReported = false;
+};

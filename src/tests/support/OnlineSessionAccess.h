@@ -1,0 +1,41 @@
+#pragma once
+
+// The online services manager put in the states its callers' tests need
+// without a backend: logged in (the lobby's home state), or asked to log in.
+
+#include <cstdint>
+#include <string>
+
+#include "online/OnlineServicesManager.h"
+
+namespace gametest {
+
+struct OnlineSessionAccess
+{
+    // Logged in, in the lobby's home state (with the social services set up
+    // when asked).
+    static void LogIn(OnlineServicesManager& manager, bool servicesUp = false)
+    {
+        manager.m_loginRequested = true;
+        manager.m_isLoggedIn = true;
+        manager.m_servicesInitialized = servicesUp;
+        manager.SetState(OnlineServicesManager::OSMS_LOGGED_IN);
+    }
+    // A login asked for with these texts, not logged in yet.
+    static void SetLogin(OnlineServicesManager& manager, const char* user, const char* password, const char* type)
+    {
+        manager.m_userName = user;
+        manager.m_password = password;
+        manager.m_loginType = type;
+        manager.m_credential = std::string(type) + ":" + user;
+        manager.m_loginRequested = true;
+        manager.m_isLoggedIn = false;
+    }
+    // A login was asked for (the error state is then entered, not skipped).
+    static void RequestLogin(OnlineServicesManager& manager) { manager.m_loginRequested = true; }
+    static void SetLoggedIn(OnlineServicesManager& manager, bool on) { manager.m_isLoggedIn = on; }
+    static std::int32_t PresetSaveTimer(const OnlineServicesManager& manager) { return manager.m_presetSaveTimer; }
+    static std::int32_t RestartTimer(const OnlineServicesManager& manager) { return manager.m_restartTimer; }
+};
+
+} // namespace gametest
