@@ -17,6 +17,8 @@ class GameObject;
 class HUDControl;
 class HUDEngine;
 class HudBindings;
+class MenuDialog;
+class MenuHUD;
 class MenuStateRecords;
 class MenuManager;
 class NavMeshPathFindingNode;
@@ -714,8 +716,8 @@ public:
     MenuStateRecords* m_menuMissionStart = nullptr;
     MenuStateRecords* m_menuDisplayName = nullptr;
     MenuStateRecords* m_menuTrophy = nullptr;
-    MenuStateRecords* m_menuDialog = nullptr;
-    MenuStateRecords* m_menuHud = nullptr;
+    MenuDialog* m_menuDialog = nullptr;
+    MenuHUD* m_menuHud = nullptr;
     MenuStateRecords* m_menuDeathInterface = nullptr;
     MenuStateRecords* m_menuMultiMessage = nullptr;
     // The in-game statistics state, refreshed when the scoreboard changes.
