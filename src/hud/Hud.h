@@ -1147,7 +1147,7 @@ public:
     void HideHint();
     void SetObjectiveText(std::int32_t stringId);
     // The HUD movie's objective and score texts.
-    static constexpr const char* kObjectiveTextPath = "HUD.mc_hint.lbl";
+    static constexpr const char* kObjectiveTextPath = "HUD.text_objective";
     static constexpr const char* kScoreTextPath = "HUD.mc_score.lbl";
     void ShowObjectiveLine(const std::string& text);
     void ShowTimedBanner();

@@ -261,22 +261,23 @@ void Hud::HideHint()
         m_menuHud->HideHint();
 }
 
-// The objective's text on the HUD movie's objective clip too, so that the
-// screen shows the level's or the match's objective and never another's.
-// An empty objective hides the objective banner; another one shows it,
-// its animation playing when the text changed.
+// The objective's text on the HUD movie's objective field, so that the
+// screen shows the level's or the match's objective and never another's:
+// through the hint state, which hides its objective for an empty text and
+// shows it for another, its animation playing when the text changed.
 void Hud::SetObjectiveText(std::int32_t stringId)
 {
     StringTable* strings = StringTable::GetInstance();
     const char* text = strings ? strings->GetString(stringId) : "";
-    if (m_menuHud) {
-        m_menuHud->SetTextIds(-1, stringId);
-        if (*text == '\0')
-            m_menuHud->HideObjective();
-        else
-            m_menuHud->ShowObjective();
+    if (!m_menuHud) {
+        ShowObjectiveLine(text);
+        return;
     }
-    ShowObjectiveLine(text);
+    m_menuHud->SetTextIds(-1, stringId);
+    if (*text == '\0')
+        m_menuHud->HideObjective();
+    else
+        m_menuHud->ShowObjective();
 }
 
 void Hud::ShowObjectiveLine(const std::string& text)
