@@ -52,23 +52,17 @@ protected:
         menus.m_movies[kMenuMovie];
         hud->m_hudMovieIndex = kHudMovie;
         hud->m_inGameMenuMovieIndex = kMenuMovie;
-        hint = std::make_unique<gametest::HudStatesMovie>(menus, 5, false);
-        hud->m_menuHud = hint->hud;
         hud->m_menuDisplayName = &names;
         CallLog::Clear();
     }
     void TearDown() override
     {
-        hud->m_menuHud = nullptr;
-        hint.reset();
         Hud::s_playerInCutscene = false;
         MovieClipHandle::RemoveClips();
         HudLayoutFixture::TearDown();
     }
 
     MenuManager menus;
-    // The real hint state on a movie of its own.
-    std::unique_ptr<gametest::HudStatesMovie> hint;
     MenuStateRecords names{"ALLIESNAME"};
 };
 
@@ -125,6 +119,9 @@ TEST_F(HudVisibilityTest, TheHudIsOnTopWhenShownAndNoOtherStateTopsTheCurrentMov
 
 TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasActive)
 {
+    // The real hint state, on a movie of its own.
+    auto hint = std::make_unique<gametest::HudStatesMovie>(menus, 5, false);
+    hud->m_menuHud = hint->hud;
     Control("iron_sight")->Release();
     hud->HideHudForCutscene(true);
     EXPECT_TRUE(Control("skip_cutscene_screen")->m_visible);
@@ -149,6 +146,7 @@ TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasA
     // The iron sight was not active before: it stays away.
     EXPECT_FALSE(Control("iron_sight")->m_visible);
     EXPECT_EQ(hud->GetHideableState(5), Hud::kButtonHidden);
+    hud->m_menuHud = nullptr;
 }
 
 TEST_F(HudVisibilityTest, ASecondCutsceneRestoresTheHudBeforeKeepingWhatWasShown)
