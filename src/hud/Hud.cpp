@@ -12,6 +12,8 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenBase.h"
 #include "standin/HUDControlServices.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "vantle/geometry/Point.h"
@@ -172,11 +174,15 @@ void Hud::Reset()
 
 void Hud::ResetForReload()
 {
-    if (m_menuDialog)
-        m_menuDialog->CloseDialog();
+    // The line of the section left goes, and a resume does not bring it
+    // back before the next line.
+    if (m_menuDialog) {
+        m_menuDialog->Stop();
+        m_menuDialog->SetSuppressed(true);
+    }
     ClearObjectMarkers();
     if (m_menuHud)
-        m_menuHud->CloseHint();
+        m_menuHud->HideHint();
     ClearTrackerTouches();
     ClearInputFlags();
     m_launcherTarget = nullptr;
@@ -202,10 +208,10 @@ void Hud::PauseProgressBar(bool paused)
 void Hud::HideDialogMenus()
 {
     if (m_menuHud)
-        m_menuHud->m_visible = false;
+        m_menuHud->SetVisible(false);
     if (m_menuDialog) {
-        m_menuDialog->CloseDialog();
-        m_menuDialog->m_visible = false;
+        m_menuDialog->Stop();
+        m_menuDialog->SetVisible(false);
     }
 }
 

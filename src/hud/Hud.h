@@ -17,6 +17,8 @@ class GameObject;
 class HUDControl;
 class HUDEngine;
 class HudBindings;
+class MenuDialog;
+class MenuHUD;
 class MenuStateRecords;
 class MenuManager;
 class NavMeshPathFindingNode;
@@ -718,8 +720,8 @@ public:
     MenuStateRecords* m_menuMissionStart = nullptr;
     MenuStateRecords* m_menuDisplayName = nullptr;
     MenuStateRecords* m_menuTrophy = nullptr;
-    MenuStateRecords* m_menuDialog = nullptr;
-    MenuStateRecords* m_menuHud = nullptr;
+    MenuDialog* m_menuDialog = nullptr;
+    MenuHUD* m_menuHud = nullptr;
     MenuStateRecords* m_menuDeathInterface = nullptr;
     MenuStateRecords* m_menuMultiMessage = nullptr;
     // The in-game statistics state, refreshed when the scoreboard changes.
@@ -1149,7 +1151,7 @@ public:
     void HideHint();
     void SetObjectiveText(std::int32_t stringId);
     // The HUD movie's objective and score texts.
-    static constexpr const char* kObjectiveTextPath = "HUD.mc_hint.lbl";
+    static constexpr const char* kObjectiveTextPath = "HUD.text_objective";
     static constexpr const char* kScoreTextPath = "HUD.mc_score.lbl";
     void ShowObjectiveLine(const std::string& text);
     void ShowTimedBanner();

@@ -12,6 +12,8 @@
 #include "shell/TouchScreenBase.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
@@ -256,17 +258,26 @@ void Hud::ShowHint(std::int32_t stringId)
 void Hud::HideHint()
 {
     if (m_menuHud)
-        m_menuHud->CloseHint();
+        m_menuHud->HideHint();
 }
 
-// The objective's text on the HUD movie's objective clip too, so that the
-// screen shows the level's or the match's objective and never another's.
+// The objective's text on the HUD movie's objective field, so that the
+// screen shows the level's or the match's objective and never another's:
+// through the hint state, which hides its objective for an empty text and
+// shows it for another, its animation playing when the text changed.
 void Hud::SetObjectiveText(std::int32_t stringId)
 {
-    if (m_menuHud)
-        m_menuHud->SetObjectiveText(stringId);
     StringTable* strings = StringTable::GetInstance();
-    ShowObjectiveLine(strings ? strings->GetString(stringId) : "");
+    const char* text = strings ? strings->GetString(stringId) : "";
+    if (!m_menuHud) {
+        ShowObjectiveLine(text);
+        return;
+    }
+    m_menuHud->SetTextIds(-1, stringId);
+    if (*text == '\0')
+        m_menuHud->HideObjective();
+    else
+        m_menuHud->ShowObjective();
 }
 
 void Hud::ShowObjectiveLine(const std::string& text)
@@ -283,10 +294,12 @@ void Hud::ShowTimedBanner()
 
 // A line shows at once when no other is up, else waits its turn; closing
 // the line up shows the next one waiting.
-void Hud::ShowDialogue(std::int32_t stringId, std::int32_t /*ms*/)
+// A voice's line starts at the voice's length (ms); -1 starts it at 0.
+void Hud::ShowDialogue(std::int32_t stringId, std::int32_t ms)
 {
     dialogueLine = stringId;
-    ShowDialog(stringId);
+    if (m_menuDialog && m_menuDialog->IsAttached())
+        m_menuDialog->PlayLine(stringId, ms);
 }
 
 void Hud::CloseDialogue()
@@ -417,6 +430,8 @@ void Hud::ShowCheckpointNotice()
 {
     if (m_menuCheckpoint)
         m_menuCheckpoint->OnShow();
+    if (m_menuHud)
+        m_menuHud->ShowCheckpointSaved();
 }
 
 void Hud::ResetForLevelStart()
@@ -465,7 +480,7 @@ void Hud::SetupObjectiveLabels(std::int32_t first, std::int32_t second)
 void Hud::ShowObjectiveHint()
 {
     if (objectiveHintEnabled && m_menuHud)
-        m_menuHud->ShowHintBox();
+        m_menuHud->ShowObjective();
 }
 
 void Hud::HideSkipAnimationMenu()
@@ -483,6 +498,8 @@ void Hud::EndMission()
 
 void Hud::ResetForRestart()
 {
+    if (m_menuHud)
+        m_menuHud->ResetCheckpointSaved();
     Reset();
     ClearInputFlags();
     ClearDamageEffects();
@@ -518,7 +535,7 @@ void Hud::RefreshHint(bool flag)
 {
     hintFlag = flag;
     if (m_menuHud)
-        m_menuHud->ResetHint();
+        m_menuHud->HideHint();
 }
 
 void Hud::SetMatchOverMode(bool on)

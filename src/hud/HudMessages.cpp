@@ -25,6 +25,8 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
@@ -362,22 +364,24 @@ void Hud::ClearMessages()
 
 // ---- Hints, dialogs, names and trophies.
 
+// The hint state has one way to close a hint: each of these closes a shown
+// one and leaves anything else.
 void Hud::CloseHints()
 {
     if (m_menuHud)
-        m_menuHud->CloseHints();
+        m_menuHud->HideHint();
 }
 
 void Hud::ResetHintState()
 {
     if (m_menuHud)
-        m_menuHud->ResetHint();
+        m_menuHud->HideHint();
 }
 
 void Hud::HideHintImmediately()
 {
     if (m_menuHud)
-        m_menuHud->HideHintImmediately();
+        m_menuHud->HideHint();
 }
 
 void Hud::SetHintText(const char* text)
@@ -385,11 +389,10 @@ void Hud::SetHintText(const char* text)
     if (!m_menuHud)
         return;
     if (!text || !*text) {
-        m_menuHud->CloseHint();
+        m_menuHud->HideHint();
         return;
     }
-    m_menuHud->SetHintText(text);
-    m_menuHud->ShowHintBox();
+    m_menuHud->ShowHintText(text);
 }
 
 void Hud::ShowPurchaseRefusal(std::int32_t code)
@@ -428,25 +431,27 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
     }
     default: text = LocalisedText(132309); break;
     }
-    m_menuHud->SetCentreMessage(text);
+    // A notice of the HUD's own making shows as a hint.
+    m_menuHud->ShowHintText(text.c_str());
 }
 
 void Hud::CloseDialog()
 {
     if (m_menuDialog)
-        m_menuDialog->CloseDialog();
+        m_menuDialog->Stop();
 }
 
 void Hud::ShowDialog(std::int32_t id)
 {
-    if (m_menuDialog)
-        m_menuDialog->ShowDialog(id);
+    if (m_menuDialog && m_menuDialog->IsAttached())
+        m_menuDialog->PlayLine(id, -1);
 }
 
+// The line a (a string id) in the open dialog, its time started at b ms.
 void Hud::UpdateDialog(std::int32_t a, std::int32_t b)
 {
     if (m_menuDialog && m_menuDialog->IsVisible())
-        m_menuDialog->UpdateDialog(a, b);
+        m_menuDialog->PlayLine(a, b);
 }
 
 void Hud::RefreshDisplayNamesFor(GameObject* object)

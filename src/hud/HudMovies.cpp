@@ -7,6 +7,8 @@
 #include "resources/AKLogger.h"
 #include "shell/ProgressBarSWF.h"
 #include "standin/HUDControlServices.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -60,7 +62,7 @@ void Hud::LoadMovies(bool multiplayer)
     if (m_hudEngine && !multiplayer) {
         // A single-player reload keeps every movie, state and bar.
         if (m_menuHud)
-            m_menuHud->CloseHint();
+            m_menuHud->HideHint();
         menus->SetCurrentMovie(m_inGameMenuMovieIndex);
         HideState(menus->FindStateRecords("menu_ProgressBar", kEveryMovie));
         return;
@@ -94,7 +96,11 @@ void Hud::LoadMovies(bool multiplayer)
     m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
 
     if (!multiplayer) {
-        m_menuDialog = AddHudState(*menus, "DIALOG");
+        // Hidden until its first line: the movie that takes it keeps the
+        // visibility its clip was placed with.
+        m_menuDialog = new MenuDialog();
+        menus->AddState(m_menuDialog, kEveryMovie);
+        m_menuDialog->SetVisible(false);
         MenuStateRecords* bar = menus->FindStateRecords("menu_ProgressBar", kEveryMovie);
         if (bar) {
             // The top health bar: "Bar" and the label "lbl" below "Text".
@@ -116,7 +122,8 @@ void Hud::LoadMovies(bool multiplayer)
     }
 
     m_menuHud = nullptr;
-    m_menuHud = AddHudState(*menus, "HUD");
+    m_menuHud = new MenuHUD();
+    menus->AddState(m_menuHud, kEveryMovie);
     SetHidden(true);
     menus->SetCurrentMovie(m_inGameMenuMovieIndex);
     menus->NotifyStatesLoaded();

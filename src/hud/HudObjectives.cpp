@@ -16,6 +16,8 @@
 #include "standin/HUDControlServices.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "weapons/Objective.h"
@@ -92,7 +94,7 @@ void Hud::UpdateObjectives(Objective* objective)
     // The objective's text on the hint clip, its box shown.
     SetObjectiveText(descriptor->textId);
     if (m_menuHud)
-        m_menuHud->ShowHintBox();
+        m_menuHud->ShowObjective();
     if (descriptor->startSoundId != -1)
         hudinput::PlayDefaultSound(descriptor->startSoundId);
 }

@@ -11,6 +11,8 @@
 #include "shell/ProgressBar.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -79,13 +81,14 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
         gameplay->m_paused = true;
     SetCustomizeMode(false);
 
-    Freeze(m_menuHud);
+    if (m_menuHud)
+        m_menuHud->Pause();
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
         if (MenuManager* menus = MenuManager::GetInstance())
             if (MenuStateRecords* bar = menus->FindStateRecords("menu_ProgressBar", -2))
                 bar->m_visible = false;
-    if (!match)
-        Freeze(m_menuDialog);
+    if (!match && m_menuDialog)
+        m_menuDialog->Pause();
     Freeze(m_menuDisplayName);
     if (m_menuMultiMessage)
         m_menuMultiMessage->m_visible = false;

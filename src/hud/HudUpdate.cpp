@@ -16,6 +16,8 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
@@ -66,7 +68,7 @@ bool IsPaused()
     return gameplay && gameplay->m_paused;
 }
 
-void UpdateMenu(MenuStateRecords* state, std::int32_t dt)
+void UpdateMenu(MenuBase* state, std::int32_t dt)
 {
     if (state)
         state->Update(dt);
@@ -197,6 +199,8 @@ void Hud::Update(std::int32_t dt)
     if (!IsPaused()) {
         if (!match)
             UpdateMenu(m_menuDialog, dt);
+        // The hint's time, and a hint held back by a cutscene shown.
+        UpdateMenu(m_menuHud, dt);
         // A frame without time gives no speed to sway with.
         if (dt > 0 && m_hudEngine)
             if (HUDControl* top = m_hudEngine->GetTop())

@@ -7,6 +7,8 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/UIEventHandlers.h"
@@ -32,7 +34,7 @@ constexpr std::int32_t kEntryFire = 6;
 constexpr std::int32_t kEntryGrenades = 7;
 constexpr std::int32_t kEntrySprint = 9;
 
-void Show(MenuStateRecords* state)
+void Show(MenuBase* state)
 {
     if (state)
         state->OnShow();
@@ -212,21 +214,21 @@ void Hud::RebuildGlyphCaches()
     if (!application || application->IsNullVideoDriver())
         return;
     const bool match = Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer();
-    MenuStateRecords* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? m_menuMultiMessage : m_menuDialog,
+    MenuBase* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? static_cast<MenuBase*>(m_menuMultiMessage) : m_menuDialog,
                                 match ? m_menuDeathInterface : nullptr};
 
     // The texts go aside while the caches empty, so that redrawing the
     // fields builds every glyph they show anew.
     auto kept = std::make_unique<MenuBase::TextStore>();
-    for (MenuStateRecords* state : states)
+    for (MenuBase* state : states)
         if (state)
             state->SwapGlyphTexts(*kept, true);
     vantle::clearGlyphCaches(nullptr);
-    for (MenuStateRecords* state : states)
+    for (MenuBase* state : states)
         if (state)
             state->RefreshTexts();
     kept->Rewind();
-    for (MenuStateRecords* state : states)
+    for (MenuBase* state : states)
         if (state)
             state->SwapGlyphTexts(*kept, false);
 

@@ -933,7 +933,9 @@ bool ContentSources::ReadAmbience(const SourceText& source, const SourceText::Se
 bool ContentSources::ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
                                  std::vector<std::string>& errors)
 {
-    static const std::vector<Rule> rules = {{"kill", Type::Names, false, false}, {"reach", Type::Name, true, false}};
+    static const std::vector<Rule> rules = {{"kill", Type::Names, false, false},
+                                            {"reach", Type::Name, true, false},
+                                            {"text", Type::StringRef, false, false}};
     if (!level.mission.name.empty()) {
         errors.push_back(source.Where(section.line, "a level has one objective"));
         return false;
@@ -963,6 +965,9 @@ bool ContentSources::ReadMission(const SourceText& source, const SourceText::Sec
     }
     mission.reach = reach->value;
     level.mission = mission;
+    // Its id waits until every string source is read.
+    const std::size_t index = static_cast<std::size_t>(&level - levels.data());
+    RefString(source, checked.Find("text"), 0, [this, index]() -> std::int32_t& { return levels[index].mission.text; });
     return true;
 }
 
@@ -2542,6 +2547,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"at", Type::Integers, false, false},   {"rect", Type::Integers, false, true},
         {"visible", Type::Name, false, false},  {"text", Type::Text, false, false},
         {"text_name", Type::Name, false, false}, {"text_box", Type::Integers, false, false},
+        {"labels", Type::Names, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2639,6 +2645,15 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     refuse(section.line, "a text has its text_box: x y w h and a colour r g b a");
             } else if (checked.Find("text_name") || checked.Find("text_box")) {
                 refuse(section.line, "text_name and text_box belong to a text");
+            }
+            if (const SourceText::Entry* labels = checked.Find("labels")) {
+                for (const std::string& label : Split(labels->value)) {
+                    if (std::find(clip.labels.begin(), clip.labels.end(), label) != clip.labels.end())
+                        refuse(labels->line, "the label \"" + label + "\" is given twice");
+                    clip.labels.push_back(label);
+                }
+                if (clip.labels.size() > HudSpec::kMaxLabels)
+                    refuse(labels->line, "a clip has at most " + std::to_string(HudSpec::kMaxLabels) + " labels");
             }
             hud.clips.push_back(clip);
         } else {

@@ -244,6 +244,9 @@ public:
         std::vector<std::string> kills;
         std::string reach;
         std::string origin;
+        // The objective's text the HUD shows (a string id; 0 when the source
+        // names none).
+        std::int32_t text = 0;
     };
     // A place where a multiplayer match puts a team's players (0 or 1) in,
     // facing its way (degrees about y).

@@ -27,6 +27,8 @@ constexpr std::int32_t kActionRaiseFlag = 238;
 constexpr int kDefineShape3 = 32;
 constexpr int kDefineEditText = 37;
 constexpr int kPlaceObject2 = 26;
+constexpr int kDoAction = 12;
+constexpr std::uint8_t kActionStop = 0x07;
 constexpr int kDefineFont2 = 48;
 // A text's size: this share of its box's height.
 constexpr float kTextShareOfBox = 0.7f;
@@ -65,6 +67,11 @@ public:
     {
         mb::BitWriter inner;
         std::uint16_t depth = 1;
+        // A labelled clip's own picture rests transparent.
+        const bool labelled = !clip.labels.empty();
+        mb::CxFormRecord transparent;
+        transparent.hasMultipliers = true;
+        transparent.multipliers[3] = 0;
         if (!clip.rects.empty()) {
             const std::uint16_t shape = NextId();
             WriteShape(shape, clip.rects);
@@ -73,6 +80,7 @@ public:
             place.depth = depth++;
             place.characterId = shape;
             place.matrix = &identity;
+            place.cxForm = labelled ? &transparent : nullptr;
             mb::writePlaceObject2(inner, place);
         }
         if (clip.hasText) {
@@ -102,16 +110,40 @@ public:
             place.characterId = text;
             place.name = clip.textName.c_str();
             place.matrix = &identity;
+            place.cxForm = labelled ? &transparent : nullptr;
             mb::writePlaceObject2(inner, place);
         }
+        const std::uint16_t ownDepths = static_cast<std::uint16_t>(depth - 1);
         for (const HudSpec::Clip& child : m_hud.clips)
             if (child.parent == clip.id)
                 Place(inner, child, depth++);
         // A clip the HUD steps through by frame (a dial, a gauge) has as many
         // frames as it shows values, each the same picture.
-        const std::int32_t frames = std::clamp(clip.frames, 1, 65535);
-        for (std::int32_t frame = 0; frame < frames; ++frame)
+        std::int32_t frames = std::clamp(clip.frames, 1, 65535);
+        if (labelled) {
+            frames = static_cast<std::int32_t>(clip.labels.size()) + 1;
+            WriteStop(inner);
             mb::writeShowFrame(inner);
+            mb::CxFormRecord opaque;
+            opaque.hasMultipliers = true;
+            for (const std::string& label : clip.labels) {
+                mb::writeFrameLabel(inner, label.c_str());
+                // The picture's opacity changes in place: its text field
+                // keeps what the game wrote into it.
+                for (std::uint16_t own = 1; own <= ownDepths; ++own) {
+                    mb::PlaceRecord change;
+                    change.move = true;
+                    change.depth = own;
+                    change.cxForm = label == "show" ? &opaque : &transparent;
+                    mb::writePlaceObject2(inner, change);
+                }
+                WriteStop(inner);
+                mb::writeShowFrame(inner);
+            }
+        } else {
+            for (std::int32_t frame = 0; frame < frames; ++frame)
+                mb::writeShowFrame(inner);
+        }
         mb::writeTag(inner, 0, {});
         const std::uint16_t id = NextId();
         mb::writeDefineSprite(m_out, id, static_cast<std::uint16_t>(frames), inner.bytes());
@@ -142,6 +174,15 @@ public:
 
 private:
     std::uint16_t NextId() { return m_nextId++; }
+
+    // A frame action that stops the clip's timeline.
+    static void WriteStop(mb::BitWriter& frames)
+    {
+        mb::BitWriter action;
+        mb::writeAction(action, kActionStop);
+        action.writeU8(0);
+        mb::writeTag(frames, kDoAction, action.bytes());
+    }
 
     void WriteShape(std::uint16_t id, const std::vector<HudSpec::Rect>& rects)
     {

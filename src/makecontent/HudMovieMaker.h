@@ -46,7 +46,13 @@ struct HudSpec
         Rect textBox;
         // The clip's frame count (at least 1, at most 65535).
         std::int32_t frames = 1;
+        // A clip the game animates by label: its rest pose on the first
+        // frame, its own picture and text transparent there, then one frame
+        // per label, the picture shown at "show" and transparent at every
+        // other label; each frame stops. Replaces frames.
+        std::vector<std::string> labels{};
     };
+    static constexpr std::size_t kMaxLabels = 8;
     struct Control
     {
         // The source's name and the name the game finds the control by.

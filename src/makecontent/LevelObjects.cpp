@@ -799,12 +799,15 @@ contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
     contentkit::ObjectiveSpec list;
     list.type = 1;
     list.name = level.mission.name;
+    // Each step shows the mission's text.
+    list.textId = level.mission.text;
     for (const std::string& soldier : level.mission.kills) {
         contentkit::ObjectiveSpec kill;
         kill.name = "kill_" + soldier;
         kill.completion = Objective::kCompletionKill;
         kill.targetName = soldier;
         kill.showMarker = 1;
+        kill.textId = level.mission.text;
         list.children.push_back(kill);
     }
     contentkit::ObjectiveSpec reach;
@@ -813,6 +816,7 @@ contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
     reach.targetName = level.mission.reach;
     reach.linkedNames = {level.mission.reach};
     reach.showMarker = 1;
+    reach.textId = level.mission.text;
     list.children.push_back(reach);
     return list;
 }

@@ -244,51 +244,67 @@ void MenuBase::SwapGlyphTexts(TextStore& store, bool save)
         if (!glyph.isString() || glyph.toString().length() == 0)
             continue;
         if (save) {
-            if (store.flagIndex >= static_cast<std::int32_t>(TextStore::kFieldCount)) {
-                // No kind byte is left: this field and every later one keep
-                // their texts, in this pass and in the restore.
-                if (store.overflow++ == 0)
-                    AKLogger::Log(AKLP_MENU, 2, "MenuBase::SwapGlyphTexts: the text store is full at %s\n",
-                                  m_name.c_str());
-                continue;
-            }
             // A field given plain text keeps it as its plain text too (its
             // markup copy is the same bytes); one given HTML keeps none.
             const bool html = field.getText().length() == 0;
             const char* text = html ? field.getHtmlText().c_str() : field.getText().c_str();
-            const std::size_t size = std::strlen(text) + 1;
-            const std::size_t at = static_cast<std::size_t>(store.flagIndex++);
-            store.fields = store.flagIndex;
-            if (store.position + size > TextStore::kTextBytes) {
-                store.kinds[at] = TextStore::KIND_SKIPPED;
-                AKLogger::Log(AKLP_MENU, 2, "MenuBase::SwapGlyphTexts: no room for the text of %s in %s\n",
-                              field.getName().c_str(), m_name.c_str());
-                continue;
-            }
-            std::memcpy(store.text + store.position, text, size);
-            store.position += size;
-            store.used = store.position;
-            store.kinds[at] = html ? TextStore::KIND_HTML : TextStore::KIND_PLAIN;
-            SetGlyphText(field, glyph.toString().c_str());
+            if (store.Keep(text, html ? TextStore::KIND_HTML : TextStore::KIND_PLAIN, m_name.c_str(),
+                           field.getName().c_str()))
+                SetGlyphText(field, glyph.toString().c_str());
             continue;
         }
-        // The restore takes back only what the save kept.
-        if (store.flagIndex >= store.fields)
+        std::string text;
+        TextStore::Kind kind = TextStore::KIND_PLAIN;
+        if (!store.Take(text, kind))
             continue;
-        const std::uint8_t kind = store.kinds[store.flagIndex++];
-        if (kind == TextStore::KIND_SKIPPED)
-            continue;
-        const std::size_t left = store.used > store.position ? store.used - store.position : 0;
-        const std::size_t length = ::strnlen(store.text + store.position, left);
-        if (length == left)
-            continue;
-        const vantle::String text(std::string(store.text + store.position, length).c_str());
-        store.position += length + 1;
         if (kind == TextStore::KIND_HTML)
-            field.setHtmlText(text);
+            field.setHtmlText(vantle::String(text.c_str()));
         else
-            field.setText(text);
+            field.setText(vantle::String(text.c_str()));
     }
+}
+
+bool MenuBase::TextStore::Keep(const char* fieldText, Kind kind, const char* owner, const char* field)
+{
+    if (flagIndex >= static_cast<std::int32_t>(kFieldCount)) {
+        // No kind byte is left: this field and every later one keep their
+        // texts, in this pass and in the restore.
+        if (overflow++ == 0)
+            AKLogger::Log(AKLP_MENU, 2, "MenuBase::SwapGlyphTexts: the text store is full at %s\n", owner);
+        return false;
+    }
+    const char* source = fieldText != nullptr ? fieldText : "";
+    const std::size_t size = std::strlen(source) + 1;
+    const std::size_t at = static_cast<std::size_t>(flagIndex++);
+    fields = flagIndex;
+    if (position + size > kTextBytes) {
+        kinds[at] = KIND_SKIPPED;
+        AKLogger::Log(AKLP_MENU, 2, "MenuBase::SwapGlyphTexts: no room for the text of %s in %s\n", field, owner);
+        return false;
+    }
+    std::memcpy(text + position, source, size);
+    position += size;
+    used = position;
+    kinds[at] = kind;
+    return true;
+}
+
+bool MenuBase::TextStore::Take(std::string& out, Kind& kind)
+{
+    // The restore takes back only what the save kept.
+    if (flagIndex >= fields)
+        return false;
+    const std::uint8_t kept = kinds[flagIndex++];
+    if (kept == KIND_SKIPPED)
+        return false;
+    const std::size_t left = used > position ? used - position : 0;
+    const std::size_t length = ::strnlen(text + position, left);
+    if (length == left)
+        return false;
+    out.assign(text + position, length);
+    position += length + 1;
+    kind = kept == KIND_HTML ? KIND_HTML : KIND_PLAIN;
+    return true;
 }
 
 void MenuBase::RefreshTexts()
@@ -376,4 +392,24 @@ void MenuBase::SetLevelGlyphText(vantle::CharacterHandle& field, const char* fie
     }
     const std::string baseName = std::string(level, static_cast<std::size_t>(cut - level)) + "_" + fieldName;
     SetGlyphText(field, baseName.c_str(), format);
+}
+
+vantle::CharacterHandle MenuBase::FindBelow(const vantle::CharacterHandle& parent, const char* path)
+{
+    vantle::RenderFX* owner = parent.isValid() && path != nullptr ? parent.getOwner() : nullptr;
+    vantle::CharacterHandle found = owner != nullptr ? owner->find(path, parent) : vantle::CharacterHandle();
+    for (vantle::CharacterHandle up = found.isValid() ? found.getParent() : vantle::CharacterHandle(); up.isValid();
+         up = up.getParent())
+        if (up == parent)
+            return found;
+    return vantle::CharacterHandle();
+}
+
+void MenuBase::SetFieldHtmlText(vantle::CharacterHandle& field, const char* text)
+{
+    if (text == nullptr || !field.isEditText())
+        return;
+    vantle::String formatted;
+    MenuManager::FormatText(formatted, text);
+    field.setHtmlText(formatted);
 }

@@ -60,6 +60,14 @@ public:
             position = 0;
             flagIndex = 0;
         }
+        // The saving pass: one field's text kept with its kind. False when
+        // the field keeps its text (no kind byte left, counted in overflow,
+        // or no room for the text, marked skipped); owner and field name
+        // the state and field in the log line.
+        bool Keep(const char* text, Kind kind, const char* owner, const char* field);
+        // The restoring pass: the next field's kept text and kind; false
+        // when the save kept nothing for it (the field keeps its text).
+        bool Take(std::string& text, Kind& kind);
     };
 
     explicit MenuBase(const char* name);
@@ -149,6 +157,14 @@ public:
     // The longest glyph text read, and the longest formed one.
     static constexpr std::size_t kGlyphTextBytes = 4095;
     static constexpr std::size_t kFormedTextBytes = 2047;
+
+    // A character at a path below a clip, never one elsewhere in the movie
+    // that the player's wider search would find; empty when either is
+    // missing.
+    static vantle::CharacterHandle FindBelow(const vantle::CharacterHandle& parent, const char* path);
+    // An edit text's HTML text, made ready for the movie (MenuManager::
+    // FormatText); nothing for a null text or a field that is no edit text.
+    static void SetFieldHtmlText(vantle::CharacterHandle& field, const char* text);
 
     // The current page of the local server list.
     std::int32_t m_listPage = 0;

@@ -13,8 +13,8 @@
 
 class GameObject;
 
-// Stand-in for the in-game menu states (the HUD's message, hint, dialog,
-// name and trophy states, and the states the HUD and the in-game state find
+// Stand-in for the in-game menu states (the HUD's message, name and trophy
+// states, and the states the HUD and the in-game state find
 // by name) until they are built on the menu state base: the large-tablet
 // resolution switch, and a state as the in-game state reaches it: its name,
 // its clip path in its movie, whether it is visible and whether it is
@@ -144,8 +144,7 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsShown() const { return m_shown; }
 
-    // ---- What the HUD asks of its message, hint, dialog, name and trophy
-    // states (each call recorded as "MenuBase::<operation> <state>" and its
+    // ---- What the HUD asks of its message, name and trophy states (each call recorded as "MenuBase::<operation> <state>" and its
     // arguments). The message state keeps the messages it is given, in
     // the order they arrive, with their channel and front mark.
     struct QueuedMessage
@@ -167,23 +166,7 @@ public:
         messages.clear();
     }
     std::vector<QueuedMessage> messages;
-    // The hint state.
-    void CloseHints() { Note("CloseHints", ""); }
-    void ShowHint(std::int32_t stringId) { Note("ShowHint", std::to_string(stringId)); }
-    void SetObjectiveText(std::int32_t stringId) { Note("SetObjectiveText", std::to_string(stringId)); }
-    void ResetHint() { Note("ResetHint", ""); }
-    void HideHintImmediately() { Note("HideHintImmediately", ""); }
-    void CloseHint() { Note("CloseHint", ""); }
-    void ShowHintBox() { Note("ShowHintBox", ""); }
-    void SetHintText(const std::string& text) { Note("SetHintText", text); }
-    void SetCentreMessage(const std::string& text) { Note("SetCentreMessage", text); }
-    // The dialog state; the trophy state.
-    void CloseDialog() { Note("CloseDialog", ""); }
-    void ShowDialog(std::int32_t id) { Note("ShowDialog", std::to_string(id)); }
-    void UpdateDialog(std::int32_t a, std::int32_t b)
-    {
-        Note("UpdateDialog", std::to_string(a) + " " + std::to_string(b));
-    }
+    // The trophy state.
     void ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c)
     {
         Note("ShowTrophy", std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));

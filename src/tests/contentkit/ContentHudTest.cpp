@@ -148,7 +148,8 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     for (const char* path : {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
                              "menu_MissionStart", "menu_ProgressBar", "menu_ProgressBar.topHealthBar.Bar",
                              "menu_ProgressBar.topHealthBar.Text.lbl", "menu_ProgressBar.topHealthBar.lbl_shadow",
-                             "menu_ProgressBar.topProgressBar", "menu_ProgressBar.RankPop", "HUD.mc_hint"})
+                             "menu_ProgressBar.topProgressBar", "menu_ProgressBar.RankPop", "HUD.mc_hint",
+                             "HUD.mc_objective", "HUD.mc_checkpointSaved"})
         EXPECT_TRUE(hud.find(path).isValid()) << path;
     // The texts the HUD writes: health, ammunition, the objective, and in a
     // match the score and the clock.
@@ -158,7 +159,9 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
         const char* text;
     } texts[] = {{"menu_newHUD.health_bar_indicator.lbl", "100"},
                  {"menu_newHUD.active_gun_ammo.lbl", "30 / 90"},
-                 {"HUD.mc_hint.lbl", "Reach the exit"},
+                 {"HUD.text_objective", ""},
+                 {"HUD.mc_hint.text_hint", ""},
+                 {"HUD.mc_checkpointSaved.lbl", "Checkpoint saved"},
                  // A match's score and clock.
                  {"HUD.mc_score.lbl", ""},
                  {"menu_newHUD.timer.lbl", "0:00"}};
@@ -172,6 +175,24 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     EXPECT_EQ(alpha("menu_newHUD.hit_success_x"), 0.0);
     EXPECT_EQ(alpha("menu_newHUD.damage_overlay1"), 0.0);
     EXPECT_EQ(alpha("menu_newHUD.Reticle"), 100.0);
+    // The hint panel, the objective's rule and the checkpoint notice rest
+    // transparent, show at "show" and go again at "hide", the text the
+    // game wrote kept.
+    vantle::CharacterHandle hint = hud.find("HUD.mc_hint");
+    hud.find("HUD.mc_hint.text_hint").setText(vantle::String("Take cover"));
+    EXPECT_EQ(alpha("HUD.mc_hint.text_hint"), 0.0);
+    ASSERT_TRUE(hint.gotoAndPlay("show"));
+    EXPECT_EQ(alpha("HUD.mc_hint.text_hint"), 100.0);
+    ASSERT_TRUE(hint.gotoAndPlay("hide"));
+    EXPECT_EQ(alpha("HUD.mc_hint.text_hint"), 0.0);
+    EXPECT_EQ(std::string(hud.find("HUD.mc_hint.text_hint").getText().c_str()), "Take cover");
+    vantle::CharacterHandle notice = hud.find("HUD.mc_checkpointSaved");
+    EXPECT_EQ(alpha("HUD.mc_checkpointSaved.lbl"), 0.0);
+    ASSERT_TRUE(notice.gotoAndPlay("show"));
+    EXPECT_EQ(alpha("HUD.mc_checkpointSaved.lbl"), 100.0);
+    notice.gotoAndStop(0);
+    EXPECT_EQ(alpha("HUD.mc_checkpointSaved.lbl"), 0.0);
+    EXPECT_TRUE(hud.find("HUD.mc_objective").getLabelFrame("show") > 0);
 
     vantle::RenderFX menus;
     menus.load("menus.swf", nullptr);

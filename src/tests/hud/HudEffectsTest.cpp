@@ -18,6 +18,7 @@
 #include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
 #include "weapons/ObjectiveEngine.h"
+#include "support/HudStatesMovie.h"
 
 namespace {
 
@@ -283,8 +284,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
 {
     MenuStateRecords messages{"MenuMultiMessage"};
     hud->m_menuMultiMessage = &messages;
-    MenuStateRecords hints{"HUD"};
-    hud->m_menuHud = &hints;
+    gametest::HudStatesMovie hints(menus, 5, false);
+    hud->m_menuHud = hints.hud;
     gametest::ProgressionTables tables;
     contentkit::GameModeSource mode;
     mode.name = 5;
@@ -304,17 +305,16 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
         std::uint8_t state;
         bool waiting;
         std::int32_t team;
-        Calls hud;
+        std::string hint, objective;
         Calls banner;
         Calls announcement;
     };
     const Case cases[] = {
-        {"decided, not ended", MatchState::kDecided, false, 0, {}, {}, {}},
-        {"waiting for players", MatchState::kPlaying, true, 0,
-         {"MenuBase::ShowHint HUD 131173", "MenuBase::SetObjectiveText HUD 131172"}, {}, {}},
-        {"team 0", MatchState::kPlaying, false, 0, {"MenuBase::SetObjectiveText HUD 20"},
-         {"introGameModeAndTeam(\"s5\", 0, \"s20\")"}, {"SoundManager::PlayEvent 9100"}},
-        {"team 1 after the match ended", MatchState::kBetweenMatches, false, 1, {"MenuBase::SetObjectiveText HUD 21"},
+        {"decided, not ended", MatchState::kDecided, false, 0, "", "", {}, {}},
+        {"waiting for players", MatchState::kPlaying, true, 0, Text(131173), Text(131172), {}, {}},
+        {"team 0", MatchState::kPlaying, false, 0, "", Text(20), {"introGameModeAndTeam(\"s5\", 0, \"s20\")"},
+         {"SoundManager::PlayEvent 9100"}},
+        {"team 1 after the match ended", MatchState::kBetweenMatches, false, 1, "", Text(21),
          {"introGameModeAndTeam(\"s5\", 1, \"s21\")"}, {"SoundManager::PlayEvent 9101"}},
     };
     for (const Case& c : cases) {
@@ -324,6 +324,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
         sync.m_waitingForPlayers = c.waiting;
         player->m_team = c.team;
         hud->m_healthEffect1 = hud->m_healthEffect2 = 100.0f;
+        for (const char* field : {"HUD.mc_hint.text_hint", "HUD.text_objective"})
+            hints.Clip(field).setHtmlText(vantle::String(""));
         Control("damage_overlay1")->SetVisible(false);
         Control("damage_overlay2")->SetVisible(true);
         CallLog::Clear();
@@ -333,10 +335,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
         EXPECT_EQ(hud->m_healthEffect1 + hud->m_healthEffect2, 0.0f);
         // The hint while waiting, and the objective: waiting, or the mode's
         // goal for the player's side.
-        Calls shown = Logged("MenuBase::ShowHint HUD");
-        for (const std::string& call : Logged("MenuBase::SetObjectiveText HUD"))
-            shown.push_back(call);
-        EXPECT_EQ(shown, c.hud);
+        EXPECT_EQ(hints.Html("HUD.mc_hint.text_hint"), c.hint);
+        EXPECT_EQ(hints.Html("HUD.text_objective"), c.objective);
         EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, "MenuMultiMessage")->calls, c.banner);
         EXPECT_EQ(Logged("SoundManager::PlayEvent"), c.announcement);
     }

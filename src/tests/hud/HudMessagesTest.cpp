@@ -17,7 +17,9 @@
 #include "hud/HudCombatFixture.h"
 #include "hud/HudInputSupport.h"
 #include "shell/StringTable.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
+#include "support/HudStatesMovie.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/ProgressionTables.h"
@@ -48,12 +50,14 @@ protected:
         HudCombatFixture::SetUp();
         level.gameplay.m_synchronizer = &level.synchronizer;
         hud.m_menuMultiMessage = &messages;
-        hud.m_menuHud = &hints;
+        hints = std::make_unique<gametest::HudStatesMovie>(*MenuManager::GetInstance(), 5, false);
+        hud.m_menuHud = hints->hud;
     }
     void TearDown() override
     {
         hud.m_menuMultiMessage = nullptr;
         hud.m_menuHud = nullptr;
+        hints.reset();
         level.gameplay.m_synchronizer = nullptr;
         HudCombatFixture::TearDown();
     }
@@ -94,7 +98,8 @@ protected:
     }
 
     MenuStateRecords messages{"MenuMultiMessage"};
-    MenuStateRecords hints{"HUD"};
+    // The real hint state on a movie of its own.
+    std::unique_ptr<gametest::HudStatesMovie> hints;
     std::unique_ptr<StringTable> strings;
 };
 
@@ -253,8 +258,10 @@ TEST_F(HudMessages, TheMatchsKillsEventsAndMessagesReachTheQueue)
 // names and values the synchroniser gives them.
 TEST_F(HudMessages, AMatchShowsItsOwnObjectiveClockAndScore)
 {
+    ServeStrings({Pack("Hud", 21, {{20, "Hold the flag"}})});
+    LoadStrings();
     hud.ShowMatchIntro(20);
-    EXPECT_TRUE(gametest::Logged("MenuBase::SetObjectiveText HUD 20"));
+    EXPECT_EQ(hints->Html("HUD.text_objective"), "Hold the flag");
 
     hud.SetMatchTimer(70000, 0);
     EXPECT_EQ(hud.m_matchTimer, 70000);
@@ -386,23 +393,28 @@ TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
                           Case{0, 0, "Refused %n"}}) {
         SCOPED_TRACE(c.code);
         profile->lotteryCounter = c.counter;
-        CallLog::Clear();
+        hints->Clip("HUD.mc_hint.text_hint").setHtmlText(vantle::String(""));
         hud.ShowPurchaseRefusal(c.code);
-        EXPECT_EQ(gametest::LoggedCalls("MenuBase::SetCentreMessage"),
-                  std::vector<std::string>{"MenuBase::SetCentreMessage HUD " + c.text});
+        // Shown as a hint, made ready for the movie.
+        vantle::String shown;
+        MenuManager::FormatText(shown, c.text.c_str());
+        EXPECT_EQ(hints->Html("HUD.mc_hint.text_hint"), shown.c_str());
+        EXPECT_EQ(hud.m_menuHud->GetHintPhase(), MenuHUD::HINT_SHOWN);
     }
 }
 
 // An empty hint text closes the hint; another shows it with its text.
 TEST_F(HudMessages, AnEmptyHintTextClosesTheHint)
 {
-    CallLog::Clear();
     hud.SetHintText("");
     hud.SetHintText(nullptr);
+    EXPECT_EQ(hud.m_menuHud->GetHintPhase(), MenuHUD::HINT_NONE) << "no hint was up to close";
     hud.SetHintText("Take cover");
-    EXPECT_EQ(gametest::LoggedCalls("MenuBase::"),
-              (std::vector<std::string>{"MenuBase::CloseHint HUD", "MenuBase::CloseHint HUD",
-                                        "MenuBase::SetHintText HUD Take cover", "MenuBase::ShowHintBox HUD"}));
+    EXPECT_EQ(hints->Html("HUD.mc_hint.text_hint"), "Take cover");
+    EXPECT_EQ(hud.m_menuHud->GetHintPhase(), MenuHUD::HINT_SHOWN);
+    hud.SetHintText("");
+    EXPECT_EQ(hud.m_menuHud->GetHintPhase(), MenuHUD::HINT_CLOSING);
+    EXPECT_EQ(hints->Frame("HUD.mc_hint"), 5) << "its hide plays";
 }
 
 // The hit marker jumps to the visible targeter (its parent origin, position

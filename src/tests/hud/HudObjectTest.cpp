@@ -24,6 +24,9 @@
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
+#include "support/HudStatesMovie.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 
 namespace {
 
@@ -589,7 +592,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_FALSE(hudMovie->active);
     EXPECT_EQ(menus.m_currentMovie, 14218);
     // The states it added, each told that loading is over.
-    for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS", "DIALOG", "HUD"}) {
+    for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS"}) {
         const MenuStateRecords* added = menus.FindStateRecords(state, -2);
         ASSERT_NE(added, nullptr) << state;
         EXPECT_TRUE(added->m_loaded) << state;
@@ -600,8 +603,9 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
         EXPECT_FALSE(state->IsVisible()) << state->GetName();
     EXPECT_EQ(h.m_menuNewHud, &newHud);
     ASSERT_NE(h.m_menuHud, nullptr);
-    EXPECT_EQ(h.m_menuHud->GetName(), "HUD");
+    EXPECT_STREQ(h.m_menuHud->GetName(), "HUD");
     ASSERT_NE(h.m_menuDialog, nullptr);
+    EXPECT_STREQ(h.m_menuDialog->GetName(), "DIALOG");
     EXPECT_FALSE(h.m_menuDisplayName->IsVisible());
     // The top health bar: its text and shadow shown, the other bars hidden.
     ASSERT_NE(h.m_progressBar, nullptr);
@@ -617,9 +621,11 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     h.InitForLevel(nullptr);
     progressBar.m_visible = true;
     menus.m_currentMovie = kHudMovie;
+    MenuHUD* const hint = h.m_menuHud;
     CallLog::Clear();
     h.LoadMovies(false);
-    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuBase::CloseHint " + h.m_menuHud->GetName()}));
+    EXPECT_EQ(h.m_menuHud, hint) << "the states are kept";
+    EXPECT_EQ(LoggedCalls("M"), std::vector<std::string>{});
     EXPECT_EQ(menus.m_currentMovie, 14218);
     EXPECT_EQ(menus.m_movies.size(), 2u) << "nothing loaded again";
     EXPECT_FALSE(progressBar.IsVisible());
@@ -664,13 +670,17 @@ TEST_F(HudMoviesTest, HidingTheDialogMenusHidesTheHintAndClosesTheDialog)
 {
     Hud& h = Make();
     h.LoadMovies(false);
-    h.m_menuHud->m_visible = h.m_menuDialog->m_visible = true;
-    CallLog::Clear();
+    gametest::HudStatesMovie states(menus);
+    h.m_menuHud = states.hud;
+    h.m_menuDialog = states.dialog;
+    states.dialog->PlayLine(1, -1);
+    ASSERT_TRUE(states.Visible("HUD") && states.Visible("DIALOG") && states.dialog->IsPlaying());
     h.HideDialogMenus();
-    EXPECT_FALSE(h.m_menuHud->IsVisible());
-    EXPECT_FALSE(h.m_menuDialog->IsVisible());
-    EXPECT_EQ(LoggedCalls("MenuBase::CloseDialog"),
-              (std::vector<std::string>{"MenuBase::CloseDialog " + h.m_menuDialog->GetName()}));
+    EXPECT_FALSE(states.Visible("HUD"));
+    EXPECT_FALSE(states.Visible("DIALOG"));
+    EXPECT_FALSE(states.dialog->IsPlaying());
+    h.m_menuHud = nullptr;
+    h.m_menuDialog = nullptr;
 }
 
 TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)

@@ -14,6 +14,8 @@
 #include "standin/MenuStateRecords.h"
 #include "profile/PlayerProfileBase.h"
 #include "weapons/Objective.h"
+#include "support/HudStatesMovie.h"
+#include "menus/MenuDialog.h"
 
 namespace {
 
@@ -103,12 +105,14 @@ TEST_F(HudObjectivesTest, ANewObjectiveShowsItsLabelAndCompletesAnother)
         hud->m_currentObjective = nullptr;
     }
 
-    MenuStateRecords hint{"HUD"};
-    hud->m_menuHud = &hint;
+    gametest::HudStatesMovie hint(menus, 5, false);
+    hud->m_menuHud = hint.hud;
     const std::unique_ptr<Objective> spoken = MakeObjective(12, -1, 40, 7700);
-    CallLog::Clear();
     hud->UpdateObjectives(spoken.get());
-    EXPECT_EQ(Logged("MenuBase::"), (Calls{"MenuBase::SetObjectiveText HUD 40", "MenuBase::ShowHintBox HUD"}));
+    // The objective's text on the banner, whose animation plays.
+    EXPECT_EQ(hint.Html("HUD.text_objective"), Text(40));
+    EXPECT_TRUE(hint.Visible("HUD"));
+    EXPECT_EQ(hint.Frame("HUD.mc_objective"), 1);
     EXPECT_EQ(PlaysOf(7700), 1u);
     hud->m_menuHud = nullptr;
 }
@@ -237,16 +241,21 @@ protected:
     void SetUp() override
     {
         HudObjectivesTest::SetUp();
-        hud->m_menuDialog = &dialog;
+        dialog = std::make_unique<gametest::HudStatesMovie>(menus);
+        hud->m_menuDialog = dialog->dialog;
         hud->m_menuDisplayName = &names;
         sounds.SetPaused(true);
     }
     void TearDown() override
     {
         sounds.SetPaused(false);
+        hud->m_menuDialog = nullptr;
+        dialog.reset();
         HudObjectivesTest::TearDown();
     }
-    MenuStateRecords dialog{"DIALOG"}, names{"ALLIESNAME"};
+    // The real dialogue state on a movie of its own.
+    std::unique_ptr<gametest::HudStatesMovie> dialog;
+    MenuStateRecords names{"ALLIESNAME"};
 };
 
 // Resuming from the pause in single player resumes the sound and the
@@ -259,21 +268,25 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
         bool match, fromPause;
         Calls calls;
         bool running;
+        bool dialogueBack;
     };
     const Case cases[] = {
-        {"single player from the pause", false, true,
-         {"MenuBase::Resume DIALOG", "MenuBase::Resume ALLIESNAME", "SoundManager::ResumeAll"}, true},
-        {"single player from the death menu", false, false,
-         {"MenuBase::Resume DIALOG", "MenuBase::Resume ALLIESNAME"}, false},
-        {"a match from the pause", true, true, {"MenuBase::Resume ALLIESNAME"}, false},
+        {"single player from the pause", false, true, {"MenuBase::Resume ALLIESNAME", "SoundManager::ResumeAll"},
+         true, true},
+        {"single player from the death menu", false, false, {"MenuBase::Resume ALLIESNAME"}, false, true},
+        {"a match from the pause", true, true, {"MenuBase::Resume ALLIESNAME"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         world.m_isMultiplayer = c.match;
         sounds.SetPaused(true);
         gameplay.m_paused = true;
+        // A line was up when the pause hid it.
+        dialog->dialog->PlayLine(40, -1);
+        dialog->dialog->Pause();
         CallLog::Clear();
         hud->ResumeGame(c.fromPause);
+        EXPECT_EQ(dialog->Visible("DIALOG"), c.dialogueBack);
         EXPECT_FALSE(gameplay.m_paused);
         Calls calls = Logged("MenuBase::Resume");
         for (const std::string& call : Logged("SoundManager::ResumeAll"))

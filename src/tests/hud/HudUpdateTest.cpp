@@ -9,7 +9,9 @@
 #include "hud/HudFrameFixture.h"
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
+#include "support/HudStatesMovie.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
@@ -303,6 +305,22 @@ TEST_F(HudUpdateTest, TheDebugOverlayFramesTheHeadsOfHumanoidsUnderTheReticle)
     for (std::int32_t i = 0; i < 2; ++i)
         hud->m_reticleHits[i] = nullptr;
     hud->m_reticleHitCount = 0;
+}
+
+// The HUD's frame runs the hint's time: a shown hint closes after ten
+// seconds of play.
+TEST_F(HudUpdateTest, TheFrameRunsTheHintsTime)
+{
+    settings.hints = true;
+    gametest::HudStatesMovie states(*MenuManager::GetInstance(), 5, false);
+    hud->m_menuHud = states.hud;
+    states.hud->ShowHintText("Take cover");
+    ASSERT_EQ(states.hud->GetHintPhase(), MenuHUD::HINT_SHOWN);
+    hud->Update(MenuHUD::kHintDuration - 16);
+    EXPECT_EQ(states.hud->GetHintPhase(), MenuHUD::HINT_SHOWN);
+    hud->Update(16);
+    EXPECT_EQ(states.hud->GetHintPhase(), MenuHUD::HINT_CLOSING);
+    hud->m_menuHud = nullptr;
 }
 
 } // namespace

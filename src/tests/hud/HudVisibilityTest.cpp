@@ -27,6 +27,9 @@
 #include "vantle/render/TextureCache.h"
 #include "vantle/vantle.h"
 #include "world/World.h"
+#include "support/HudStatesMovie.h"
+#include "menus/MenuDialog.h"
+#include "menus/MenuHUD.h"
 
 namespace {
 
@@ -49,7 +52,6 @@ protected:
         menus.m_movies[kMenuMovie];
         hud->m_hudMovieIndex = kHudMovie;
         hud->m_inGameMenuMovieIndex = kMenuMovie;
-        hud->m_menuHud = &hint;
         hud->m_menuDisplayName = &names;
         CallLog::Clear();
     }
@@ -61,7 +63,7 @@ protected:
     }
 
     MenuManager menus;
-    MenuStateRecords hint{"HUD"}, names{"ALLIESNAME"};
+    MenuStateRecords names{"ALLIESNAME"};
 };
 
 TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
@@ -117,6 +119,9 @@ TEST_F(HudVisibilityTest, TheHudIsOnTopWhenShownAndNoOtherStateTopsTheCurrentMov
 
 TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasActive)
 {
+    // The real hint state, on a movie of its own.
+    auto hint = std::make_unique<gametest::HudStatesMovie>(menus, 5, false);
+    hud->m_menuHud = hint->hud;
     Control("iron_sight")->Release();
     hud->HideHudForCutscene(true);
     EXPECT_TRUE(Control("skip_cutscene_screen")->m_visible);
@@ -125,7 +130,9 @@ TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasA
         EXPECT_FALSE(Control(name)->m_visible) << name;
     EXPECT_FALSE(Control("weapon_selector")->m_touchable);
     EXPECT_FALSE(Control("military_shop")->m_active);
-    EXPECT_FALSE(hint.IsVisible());
+    // The hint state plays its hide and is gone once it has played.
+    hint->Step(6);
+    EXPECT_FALSE(hint->Visible("HUD"));
 
     hud->ShowHudAfterCutscene();
     for (const char* name : {"Fire", "crouch", "sprint", "grenade_sel", "PauseButton", "radar_control"})
@@ -134,11 +141,12 @@ TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasA
     EXPECT_TRUE(Control("military_shop")->m_active);
     EXPECT_FALSE(Control("skip_cutscene_screen")->m_visible);
     EXPECT_FALSE(Control("skip_cutscene_screen")->m_active);
-    EXPECT_TRUE(hint.IsVisible());
+    EXPECT_TRUE(hint->Visible("HUD"));
     EXPECT_TRUE(names.IsVisible());
     // The iron sight was not active before: it stays away.
     EXPECT_FALSE(Control("iron_sight")->m_visible);
     EXPECT_EQ(hud->GetHideableState(5), Hud::kButtonHidden);
+    hud->m_menuHud = nullptr;
 }
 
 TEST_F(HudVisibilityTest, ASecondCutsceneRestoresTheHudBeforeKeepingWhatWasShown)
@@ -663,8 +671,12 @@ protected:
     MenuManager menus;
     World world;
     Gameplay gameplay;
-    MenuStateRecords hint{"HUD"}, names{"ALLIESNAME"}, newHud{"menu_newHUD"}, dialog{"DIALOG"},
-        messages{"menu_multiMessage"}, death{"menu_deathInterface"};
+    // The real hint and dialogue states, on no movie: they take part in the
+    // rebuild without fields of their own.
+    MenuHUD hint;
+    MenuDialog dialog;
+    MenuStateRecords names{"ALLIESNAME"}, newHud{"menu_newHUD"}, messages{"menu_multiMessage"},
+        death{"menu_deathInterface"};
     std::unique_ptr<Hud> hud;
 };
 
@@ -680,7 +692,7 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
         std::vector<std::string> states;
     };
     const std::vector<Case> cases = {
-        {"the campaign", false, true, {"HUD", "ALLIESNAME", "menu_newHUD", "DIALOG"}},
+        {"the campaign", false, true, {"ALLIESNAME", "menu_newHUD"}},
         {"a match without the hint state", true, false,
          {"ALLIESNAME", "menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
     };

@@ -21,6 +21,8 @@
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitSound.h"
 #include "support/MenuTestMovie.h"
+#include "support/HudStatesMovie.h"
+#include "menus/MenuHUD.h"
 #include "world/World.h"
 
 namespace {
@@ -153,7 +155,7 @@ TEST_F(ScriptHudActions, TurretModeAndActionButtonsFollowTheScriptMarks)
 
 // What each action leaves on the HUD: its marks and values, the scripted
 // top bar, the notification, the banner and the dialogue line; the hint
-// state is a stand-in, read by what it was asked.
+// state is the real one, read by its phase and its objective's text.
 struct EffectCase
 {
     std::int32_t action;
@@ -163,8 +165,10 @@ struct EffectCase
 
 TEST_F(ScriptHudActions, ControlTextAndTimerActionsPassTheirArgumentsOn)
 {
-    MenuStateRecords hints{"HUD"};
-    level.hud.m_menuHud = &hints;
+    gametest::HudStatesMovie hints(*MenuManager::GetInstance(), 5, false);
+    level.hud.m_menuHud = hints.hud;
+    StringTable* strings = StringTable::GetInstance();
+    const std::string objective = strings ? strings->GetString(47) : "";
     level.hud.m_progressBar = std::make_unique<ProgressBar>();
     const ProgressBar& bar = *level.hud.m_progressBar;
     const EffectCase cases[] = {
@@ -185,9 +189,9 @@ TEST_F(ScriptHudActions, ControlTextAndTimerActionsPassTheirArgumentsOn)
         {230, 7, [&](const Hud&) { return bar.GetValue() == 7 && bar.IsVisible(ProgressBar::kText); }},
         {231, 44, [](const Hud& h) { return h.m_alertState == 3; }},
         {232, 45, [](const Hud& h) { return h.m_alertState == 0; }},
-        {233, 46, [](const Hud&) { return gametest::Logged("MenuBase::ShowHint HUD 46"); }},
-        {234, 47, [](const Hud&) { return gametest::Logged("MenuBase::SetObjectiveText HUD 47"); }},
-        {235, 0, [](const Hud&) { return gametest::Logged("MenuBase::CloseHint HUD"); }},
+        {233, 46, [](const Hud& h) { return h.m_menuHud->GetHintPhase() == MenuHUD::HINT_SHOWN; }},
+        {234, 47, [&](const Hud&) { return hints.Html("HUD.text_objective") == objective; }},
+        {235, 0, [](const Hud& h) { return h.m_menuHud->GetHintPhase() == MenuHUD::HINT_CLOSING; }},
         {399, 0, [](const Hud& h) { return h.bannerFrame == 6 && h.bannerTimeLeft == 10000; }},
         {422, 48, [](const Hud& h) { return h.dialogueLine == 48; }},
         {423, 0, [](const Hud& h) { return h.dialogueLine == -1; }},

@@ -245,7 +245,6 @@ TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu
         "MenuBase::Freeze menu_newHUD",
         "MenuBase::Freeze menu_always_visible",
         "MenuBase::Freeze menu_MissionStart",
-        "MenuBase::ResetHint HUD",
     };
     EXPECT_EQ(expected, CallLog::Calls());
     // The progress bar and the hint clip hidden, the menu movie's
