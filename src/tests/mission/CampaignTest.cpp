@@ -83,7 +83,7 @@ struct Seen
 
 enum class Plan
 {
-    // Win the mission, click Next, play the next mission a moment.
+    // Win the mission, take Next, play the next mission a moment.
     kWinThenNext,
     // Win the mission and end there.
     kWin,
