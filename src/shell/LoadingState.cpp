@@ -3,6 +3,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/iFPS.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
@@ -95,7 +96,10 @@ void LoadingState::Finish()
     std::int32_t map = -1;
     const bool campaign =
         gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
-    if (campaign && gameplay->m_levelAction != 2) {
+    // A run on a level the command line named plays at once.
+    const auto* game = dynamic_cast<const iFPS*>(Application::s_instance);
+    const bool waitForTap = game == nullptr || !game->m_levelNamed;
+    if (campaign && gameplay->m_levelAction != 2 && waitForTap) {
         if (gameplay->m_hud != nullptr)
             gameplay->m_hud->OnLoadingDone();
         return;

@@ -75,6 +75,10 @@ public:
     // Set by "-join": the connection-wait state searches the local network
     // (the broadcast address) and joins the first host that answers.
     bool m_joinLocalMatch = false;
+    // Set when the command line names the level to play (tests and tools):
+    // every mission of the run, a campaign mission too, starts once it has
+    // loaded, without waiting for the loading page's tap.
+    bool m_levelNamed = false;
 
     // Shows a state outside the machine (the fallback, and tests), leaving
     // the one shown before; null shows the machine's again. stateType is

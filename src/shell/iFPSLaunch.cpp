@@ -194,6 +194,7 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
             // A joining client loads the world of the match it joins.
             if (gameplay != nullptr && !m_joinLocalMatch)
                 gameplay->SetCurrentWorld(file, false);
+            m_levelNamed = true;
             return true;
         }
     }

@@ -185,12 +185,12 @@ const Refusal kRefusals[] = {
     {"states.txt", "movies = -1 -1 -1", "movies = -1 -1", "movies = -1 -1", "a main menu names its three movies"},
     {"states.txt", "", "[scene intro]\n", "[scene intro]", "unknown kind \"scene\" of the states"},
     {"states.txt", "", "just words\n", "just words", "expected \"[kind name]\" or \"key = value\""},
-    {"story.txt", "levels = training", "levels = training nowhere", "levels = training", "no level is named \"nowhere\""},
-    {"story.txt", "name = levels.training_name", "name = levels.nothing", "levels.nothing",
+    {"story.txt", "levels = bunker", "levels = bunker nowhere", "levels = bunker", "no level is named \"nowhere\""},
+    {"story.txt", "name = levels.outpost_name", "name = levels.nothing", "levels.nothing",
      "no string \"levels.nothing\" in the English strings"},
-    {"story.txt", "name = levels.training_name", "name = \"Training\"", "name = \"Training\"",
+    {"story.txt", "name = levels.outpost_name", "name = \"Outpost\"", "name = \"Outpost\"",
      "\"name\" must be a string reference \"pack.entry\""},
-    {"story.txt", "[chapter first]", "[episode first]", "[episode first]", "unknown kind \"episode\" of the story"},
+    {"story.txt", "[chapter outpost]", "[episode outpost]", "[episode outpost]", "unknown kind \"episode\" of the story"},
     {"levels/training.txt", "credit_scale = 100", "credit_scale = lots", "credit_scale", "\"credit_scale\" must be a whole number"},
     {"levels/training.txt", "credit_scale = 100", "credit_scale = 99999999999", "credit_scale", "\"credit_scale\" must be a whole number"},
     {"levels/training.txt", "card_title = levels.training_name", "card_title = levels.nothing", "card_title =",
@@ -543,7 +543,7 @@ protected:
 struct ReadBack
 {
     std::int32_t count = 0;
-    std::int32_t machine = -1, story = -1, presets = -1, metatypes = -1, training = -1, range = -1;
+    std::int32_t machine = -1, story = -1, presets = -1, metatypes = -1, training = -1, range = -1, outpost = -1;
     std::string trainingFolder;
     bool folderFound = false;
     std::int32_t folderFiles = 0;
@@ -580,6 +580,7 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
         got.metatypes = Id("metatypes_gmap");
         got.training = Id("training_lvl");
         got.range = Id("range_lvl");
+        got.outpost = Id("outpost_lvl");
         char folder[256] = {};
         if (got.training >= 0)
             got.trainingFolder = files.GetFolder(got.training, folder, sizeof folder);
@@ -684,12 +685,14 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
 
     EXPECT_TRUE(got.storyRead);
     EXPECT_TRUE(got.recordsIntact);
-    EXPECT_EQ(1, got.chapters);
+    EXPECT_EQ(2, got.chapters);
     EXPECT_EQ(1, got.maps);
     EXPECT_EQ(-1, got.briefing);
     EXPECT_EQ(-1, got.debriefing);
     EXPECT_EQ(1, got.chapterMaps);
-    EXPECT_EQ(got.training, got.chapterWorld);
+    // The campaign opens on the outpost.
+    ASSERT_GE(got.outpost, 0);
+    EXPECT_EQ(got.outpost, got.chapterWorld);
     // The firing range is a level outside the campaign.
     ASSERT_GE(got.range, 0);
     EXPECT_NE(got.range, got.chapterWorld);
@@ -711,8 +714,8 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_TRUE(got.languageLoaded);
     EXPECT_EQ("Training ground", got.levelName);
     EXPECT_EQ("Learn to move, aim and fire.", got.levelDescription);
-    EXPECT_EQ("The training ground is loading.", got.chapterLoadingText);
-    EXPECT_EQ("Training ground", got.chapterNameText);
+    EXPECT_EQ("The outpost is loading.", got.chapterLoadingText);
+    EXPECT_EQ("Outpost", got.chapterNameText);
     EXPECT_EQ("Training ground", got.cardTitleText);
     EXPECT_EQ("Training camp", got.cardPositionText);
     EXPECT_EQ("Firing range", got.rangeName);

@@ -101,6 +101,8 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
 // frames without.
 std::vector<std::int32_t> sEntered;
 std::int32_t sAwaited = -1;
+// The level named is started as the menus start it.
+bool sAsFromTheMenus = false;
 std::int32_t sFrames = 0;
 // Updates after which the post-effect manager existed.
 std::int32_t sFramesWithPostEffects = 0;
@@ -305,6 +307,15 @@ struct RecordingGame : iFPS
         if (++sFrames == 1800)
             Shutdown(true);
     }
+    // A run may start its level as the menus do, whose campaign missions
+    // wait on their loading screens for the player's tap.
+    bool LaunchLevel(std::int32_t argc, char** argv) override
+    {
+        const bool launched = iFPS::LaunchLevel(argc, argv);
+        if (sAsFromTheMenus)
+            m_levelNamed = false;
+        return launched;
+    }
     static brum::App* Create(int argc, char** argv)
     {
         new RecordingGame(new brum::App::Impl());
@@ -427,11 +438,15 @@ TEST(WholeProgram, TheOutpostStartsTheGamesSoundsAndHudAndPlaysItsMusicLoop)
 TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)
 {
     std::string out;
-    // The training ground is the campaign's first mission: loaded, its
-    // loading screen waits for the player's tap. The run ends there, with
-    // the level loaded and the in-game state not entered; the leak check at
-    // the program's end sees whatever the load made and the end did not free.
-    EXPECT_EQ(0, RunTheGame({"training.lvl"}, 4, out)) << out;
+    // The outpost is the campaign's first mission: started as from the
+    // menus, its loading screen waits for the player's tap once it has
+    // loaded. The run ends there, with the in-game state not entered; the
+    // leak check at the program's end sees whatever the load made and the
+    // end did not free.
+    sAsFromTheMenus = true;
+    const int status = RunTheGame({"outpost.lvl"}, 4, out);
+    sAsFromTheMenus = false;
+    EXPECT_EQ(0, status) << out;
     EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4}), sEntered) << out;
 }
 

@@ -3,8 +3,8 @@
 # content beside the engine's data) and reads its console: the machine's
 # states enter one by one ("iFPS->" per entry) from the logo through the
 # preloading state to the main menu (3 entries), or, with a level named, to
-# loading and gameplay (4), where a campaign mission holds at loading for the
-# player's tap (3); no more follow, and SIGTERM ends the run with status 0. The test word "sp" starts as without a word. A level that does not exist ends the start with a failure.
+# loading and gameplay (4), a campaign mission as any other level; no more
+# follow, and SIGTERM ends the run with status 0. The test word "sp" starts as without a word. A level that does not exist ends the start with a failure.
 #   content_start_test.sh [--window] <arkwarden> <data folder>
 #   content_start_test.sh --installed <build folder>
 # The second form installs the build into a temporary prefix and runs the
@@ -84,9 +84,8 @@ run() {
 run 3
 # The firing range is no campaign mission: the game starts once it is loaded.
 run 4 range.lvl
-# The training ground is: its loading screen waits for a tap.
-run 3 training.lvl
-# The outpost, a level with rooms, starts as the range does.
+# The outpost, the campaign's first mission, named on the command line,
+# starts as the range does: no loading page waits for a tap.
 run 4 outpost.lvl
 # A test run's word: its loads run inside the start-up (over the campaign the
 # in-game state holds), then the states start as without it.
