@@ -1,5 +1,6 @@
 #!/bin/sh
-# Screenshots of the outpost played in a window under Xvfb: the HUD over
+# Screenshots of the main menu the program starts at without a level, and
+# of the outpost played in a window under Xvfb: the HUD over
 # the level at the start of play, an enemy in view (the store's guard, met
 # on the turn in the store that the made macro "macros/guard_view.macro"
 # walks to), the HUD once the player has been hit on the recorded mission's
@@ -193,7 +194,7 @@ if mode == "uniform":
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
+names = ("main_menu", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -226,6 +227,19 @@ def furniture(shot, left):
             found += r > 40 and r > g > b and 70 * r <= 100 * g <= 86 * r and 46 * r <= 100 * b <= 64 * r
     return found
 failed = []
+# The main menu (menus/main.txt): its navy ground, the title's gold rule, a
+# blue button and the red quit button, each off its text. A stage point
+# (960 x 640, its width over the screen's, its middle rows shown) on the
+# screen's 1280 x 720.
+def stage(name, x, y):
+    return pixel(name, x * 1280 // 960, (y * 1280 - 64000) // 960)
+def near(colour, wanted):
+    return all(abs(a - b) < 12 for a, b in zip(colour, wanted))
+for what, x, y, wanted in (("ground", 100, 300, (18, 26, 40)), ("gold rule", 480, 162, (230, 180, 40)),
+                           ("campaign button", 385, 225, (60, 96, 140)), ("quit button", 385, 453, (150, 50, 50))):
+    if not near(stage("main_menu", x, y), wanted):
+        failed.append("the main menu's %s is not there: %s at the stage's %d, %d" %
+                      (what, stage("main_menu", x, y), x, y))
 rifle, beside = furniture(shots["hud"], False), furniture(shots["hud"], True)
 if rifle < 1000 or rifle < 4 * beside:
     failed.append("no rifle in the lower right of the HUD's picture: %d brown pixels there, %d left" % (rifle, beside))
@@ -387,6 +401,25 @@ shot() {
 press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
 
+# The main menu: the program without a level, once it has entered its third
+# state (the logo, the preloading, the main menu) and drawn a while.
+XDG_DATA_HOME="$work/home_menu" "$program" > "$work/main_menu.txt" 2>&1 &
+pid=$!
+tries=0
+until [ "$(grep -o 'iFPS->' "$work/main_menu.txt" | wc -l)" -ge 3 ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 3000 ] || ! kill -0 $pid 2>/dev/null; then
+    kill -KILL $pid 2>/dev/null
+    cat "$work/main_menu.txt"
+    echo "the program did not reach its main menu"
+    exit 1
+  fi
+  sleep 0.1
+done
+sleep 3
+cp "$work/screen/Xvfb_screen0" "$work/main_menu.xwd"
+kill -TERM $pid
+wait $pid || { cat "$work/main_menu.txt"; echo "the main menu's run ended with status $?"; exit 1; }
 shot hud 3 "" "NEW_FRAME 99 1"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in

@@ -8,6 +8,7 @@
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
 #include "keynav/BackKey.h"
+#include "menus/ASEvents.h"
 #include "progression/AchievementsManager.h"
 #include "progression/LocalStoreMP.h"
 #include "profile/PerkMP.h"
@@ -19,6 +20,7 @@
 #include "zanith/video/material/CTechniqueMapsLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -98,6 +100,9 @@ enum class Type
     Number,
     Numbers,
     Points,
+    // A request's field: its name (letters and digits, from a letter) and a
+    // whole number.
+    Field,
 };
 
 struct Rule
@@ -121,6 +126,7 @@ const char* TypeName(Type type)
     case Type::Number: return "a number";
     case Type::Numbers: return "numbers separated by spaces";
     case Type::Points: return "points x y z separated by ';'";
+    case Type::Field: return "a field's name (letters and digits, from a letter) and a whole number";
     }
     return "";
 }
@@ -197,6 +203,12 @@ bool ParseText(const std::string& value, std::string& text)
     return true;
 }
 
+bool IsFieldName(const std::string& name)
+{
+    return !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+           std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 bool IsStringRef(const std::string& value)
 {
     const std::size_t dot = value.find('.');
@@ -222,6 +234,10 @@ bool HasType(const std::string& value, Type type)
         return !words.empty() && std::all_of(words.begin(), words.end(), SourceText::IsName);
     }
     case Type::StringRef: return IsStringRef(value);
+    case Type::Field: {
+        const auto words = Split(value);
+        return words.size() == 2 && IsFieldName(words[0]) && ParseInteger(words[1], number);
+    }
     case Type::Condition: return value.find(" when ") != std::string::npos;
     case Type::Number: {
         double parsed = 0.0;
@@ -438,6 +454,10 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     for (const fs::path& file : listed("hud"))
         if (const SourceText* source = load(file, true))
             ReadHud(*source, errors);
+    // The menu pages are movies of the same description.
+    for (const fs::path& file : listed("menus"))
+        if (const SourceText* source = load(file, true))
+            ReadHud(*source, errors);
     for (const fs::path& file : listed("macros"))
         if (const SourceText* source = load(file, true))
             ReadMacro(*source, file.stem().string(), errors);
@@ -455,6 +475,7 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
             ref.worlds->push_back(static_cast<std::int32_t>(level - levels.begin()));
     }
     ResolveStrings(errors);
+    SetLabelTexts();
     for (const RankTitle& title : m_rankTitles)
         for (std::size_t i = title.first; i < title.end; ++i)
             (title.veteran ? veterans[i].title : ranks[i].title) = title.id;
@@ -2108,6 +2129,19 @@ bool ContentSources::ReadDesktop(const SourceText& source, std::vector<std::stri
     return errors.size() == before;
 }
 
+void ContentSources::SetLabelTexts()
+{
+    const auto english = std::find_if(languages.begin(), languages.end(), [](const Language& l) { return l.name == "en"; });
+    if (english == languages.end())
+        return;
+    for (HudSpec::Clip& clip : hud.clips) {
+        const auto pack = static_cast<std::size_t>(clip.label >> 16);
+        const auto entry = static_cast<std::size_t>(clip.label & 0xFFFF);
+        if (clip.label >= 0 && pack < english->packs.size() && entry < english->packs[pack].entries.size())
+            clip.text = english->packs[pack].entries[entry].second;
+    }
+}
+
 bool ContentSources::ResolveStrings(std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -2534,6 +2568,59 @@ constexpr std::int32_t kButton = 3;
 
 } // namespace
 
+namespace {
+
+// A menu page's button: its event, the fields of its request and the page
+// it shows (showsLine: where it names it).
+void ReadButton(const SourceText& source, const SourceText::Section& section, bool good, HudSpec::Clip& clip,
+                std::int32_t& showsLine, std::vector<std::string>& errors)
+{
+    const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
+    const SourceText::Entry* event = nullptr;
+    const SourceText::Entry* shows = nullptr;
+    for (const SourceText::Entry& entry : section.entries) {
+        if (entry.key == "event")
+            event = &entry;
+        else if (entry.key == "shows")
+            shows = &entry;
+    }
+    if (!good)
+        return;
+    if (event) {
+        ParseText(event->value, clip.event);
+        // The game's handlers are the only listeners a menu movie's stage
+        // has: an event none of them hears would do nothing.
+        if (ASEvents::Find(clip.event.c_str()) == nullptr)
+            refuse(event->line, "\"" + clip.event + "\" is no event of the game's event table");
+        else if (clip.rects.empty())
+            refuse(event->line, "a button has a rect to be clicked in");
+        // The movie player gives the mouse to the clips so named.
+        else if (clip.name.compare(0, 3, "btn") != 0)
+            refuse(section.line, "a button's name begins with \"btn\"");
+    }
+    for (const SourceText::Entry& entry : section.entries) {
+        if (entry.key != "data")
+            continue;
+        const std::vector<std::string> words = Split(entry.value);
+        std::int32_t value = 0;
+        ParseInteger(words[1], value);
+        if (!event)
+            refuse(entry.line, "data belongs to a button's event");
+        else if (std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.first == words[0]; }))
+            refuse(entry.line, "the field \"" + words[0] + "\" is given twice");
+        else
+            clip.data.emplace_back(words[0], value);
+    }
+    if (shows && !event) {
+        refuse(shows->line, "shows belongs to a button's event");
+    } else if (shows) {
+        clip.shows = shows->value;
+        showsLine = shows->line;
+    }
+}
+
+} // namespace
+
 bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -2548,6 +2635,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"visible", Type::Name, false, false},  {"text", Type::Text, false, false},
         {"text_name", Type::Name, false, false}, {"text_box", Type::Integers, false, false},
         {"labels", Type::Names, false, false},
+        {"label", Type::StringRef, false, false}, {"event", Type::Text, false, false},
+        {"data", Type::Field, false, true},      {"shows", Type::Name, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2564,6 +2653,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
     };
     if (hudOrigin.empty())
         hudOrigin = source.Where(1, "");
+    std::vector<std::pair<std::size_t, std::int32_t>> shownPages;
     const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"movie", "clip", "control", "font"}, "the HUD", m_hudNames, errors))
@@ -2635,7 +2725,16 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             }
             if (!ParseSwitch(checked, "visible", true, clip.visible))
                 refuse(section.line, "visible is \"yes\" or \"no\"");
-            if (checked.Find("text")) {
+            const SourceText::Entry* label = checked.Find("label");
+            if (label && checked.Find("text")) {
+                refuse(label->line, "a clip's text is its own or a label, not both");
+            } else if (label && checked.Good()) {
+                // The label's English text, once every language is read.
+                const std::size_t index = hud.clips.size();
+                m_stringRefs.push_back({label->value, label->line, &source,
+                                        [this, index]() -> std::int32_t& { return hud.clips[index].label; }});
+            }
+            if (checked.Find("text") || label) {
                 clip.hasText = true;
                 clip.text = checked.Text("text");
                 const SourceText::Entry* name = checked.Find("text_name");
@@ -2655,6 +2754,10 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 if (clip.labels.size() > HudSpec::kMaxLabels)
                     refuse(labels->line, "a clip has at most " + std::to_string(HudSpec::kMaxLabels) + " labels");
             }
+            std::int32_t showsLine = 0;
+            ReadButton(source, section, checked.Good(), clip, showsLine, errors);
+            if (!clip.shows.empty())
+                shownPages.emplace_back(hud.clips.size(), showsLine);
             hud.clips.push_back(clip);
         } else {
             const Checked checked(source, section, controlRules, errors);
@@ -2701,8 +2804,19 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             hud.controls.push_back(control);
         }
     }
+    // A button shows a page of its own movie, given anywhere in the source.
+    for (const auto& [index, line] : shownPages) {
+        const HudSpec::Clip& clip = hud.clips[index];
+        const auto shown = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                        [&](const HudSpec::Clip& c) { return c.id == clip.shows; });
+        if (shown == hud.clips.end() || shown->movie != clip.movie || !shown->parent.empty())
+            refuse(line, "no page \"" + clip.shows + "\" (a clip on the root of the movie \"" + clip.movie +
+                                       "\") is given");
+    }
     return errors.size() == before;
 }
+
+
 
 namespace {
 

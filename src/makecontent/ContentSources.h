@@ -101,6 +101,10 @@
 //   hud/<name>.txt     the HUD: its movies ("[movie name]"), their clips
 //                      ("[clip name]", nested, with rectangles and texts)
 //                      and the layout's controls bound to the clips
+//   menus/<page>.txt   menu movies in the HUD's form, whose clips may also
+//                      be buttons raising an event of the game's event
+//                      table and showing another page, with texts from
+//                      the string packs
 //   macros/<name>.txt  a recorded run, "data/macros/<name>.macro": its steps
 //                      ("[step name]", in order), each some frames with
 //                      keys held and a mouse look
@@ -461,6 +465,10 @@ public:
     // Reads one model source named name into models; false (with its
     // errors, nothing added) when it is refused.
     bool ReadModel(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
+    // Reads one HUD or menu page source into hud; false, with its errors,
+    // when some of it is refused. Labels take their texts once every
+    // language is read (Read does that).
+    bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
 
 private:
     struct StringRef
@@ -519,10 +527,11 @@ private:
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);
+    // The texts of the clips with labels, in English.
+    void SetLabelTexts();
     bool ReadSounds(const SourceText& source, std::vector<std::string>& errors);
     // Sound names wait until every sound source is read.
     bool CheckSounds(std::vector<std::string>& errors);
-    bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
     bool ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.

@@ -1,9 +1,9 @@
 #include "makecontent/HudMovieMaker.h"
 
 #include "contentkit/Conditions.h"
+#include "moviebuilder/AbcBuilder.h"
+#include "moviebuilder/Avm2Assembler.h"
 #include "moviebuilder/MovieBuilder.h"
-
-#include "contentkit/Conditions.h"
 #include "resources/FileManager.h"
 
 #include <algorithm>
@@ -30,6 +30,13 @@ constexpr int kPlaceObject2 = 26;
 constexpr int kDoAction = 12;
 constexpr std::uint8_t kActionStop = 0x07;
 constexpr int kDefineFont2 = 48;
+constexpr int kDoAbc = 82;
+// A script movie's file attributes: its scripts are version-3 code.
+constexpr std::uint8_t kScriptAttributes = 0x08;
+constexpr std::uint8_t kScriptMovieVersion = 10;
+constexpr std::uint8_t kPlainMovieVersion = 8;
+// The package of a script movie's class.
+constexpr const char* kScriptPackage = "arkwarden.menus";
 // A text's size: this share of its box's height.
 constexpr float kTextShareOfBox = 0.7f;
 
@@ -41,12 +48,139 @@ const HudSpec::Clip* FindClip(const HudSpec& hud, const std::string& id)
     return nullptr;
 }
 
+// The clip on its movie's root that holds the clip (the clip itself when it
+// is on the root): its page.
+const HudSpec::Clip* PageOf(const HudSpec& hud, const HudSpec::Clip& clip)
+{
+    const HudSpec::Clip* at = &clip;
+    // Parents are given before their children, so the walk ends.
+    while (!at->parent.empty()) {
+        const HudSpec::Clip* parent = FindClip(hud, at->parent);
+        if (!parent)
+            break;
+        at = parent;
+    }
+    return at;
+}
+
+// Whether a script movie hides the clip itself: a hidden page, which must
+// take no clicks either (a transparent one still would).
+bool HiddenPage(const HudSpec::Clip& clip) { return clip.parent.empty() && !clip.visible; }
+
+// The code block of a script movie: its entry script, which runs on the
+// movie's root before its first frame, makes one object of the movie's
+// class (a component movie's host hears the game's events on its stage once
+// one of its script classes is initialised) and listens on the root to
+// every click on its way down (whatever its target) and to the root's
+// frames.
+//  - Each frame, until the pages are set (the root's member "menuPagesSet"),
+//    the hidden pages are hidden; they are set once every page is placed.
+//  - A click whose target is a button (by its name) dispatches an event of
+//    the button's event name from the stage, its member "data" an object
+//    of the button's fields when it has some, then hides the button's page
+//    and shows the page the button names.
+mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
+{
+    mb::AbcBuilder b;
+    const auto name = [&b](const char* text) { return b.qname("", text); };
+    const std::uint32_t eventClass = b.qname("flash.events", "Event");
+    const std::uint32_t pagesSet = name("menuPagesSet");
+    mb::AbcMethod listener;
+    listener.paramCount = 1;
+    const std::uint32_t onClick = b.method(listener);
+    const std::uint32_t onFrame = b.method(listener);
+    const std::uint32_t entry = b.method();
+    mb::AbcClass menuClass;
+    menuClass.name = b.qname(kScriptPackage, "MenuPages");
+    menuClass.superName = b.qname("", "Object");
+    menuClass.iinit = b.method();
+    menuClass.cinit = b.method();
+    b.addClass(menuClass);
+    b.body(menuClass.iinit);
+    b.body(menuClass.cinit);
+
+    mb::Avm2Assembler start;
+    start.op("getlocal_0").op("pushscope");
+    start.op("findpropstrict", {menuClass.name}).op("constructprop", {menuClass.name, 0}).op("pop");
+    start.op("getlocal_0").op("pushstring", {b.string("click")}).op("newfunction", {onClick}).op("pushtrue");
+    start.op("callpropvoid", {name("addEventListener"), 3});
+    start.op("getlocal_0").op("pushstring", {b.string("enterFrame")}).op("newfunction", {onFrame});
+    start.op("callpropvoid", {name("addEventListener"), 2});
+    start.op("returnvoid");
+
+    // Locals: 1 the event, 2 the root, 3 whether every page was found.
+    mb::Avm2Assembler frame;
+    frame.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("setlocal_2");
+    frame.op("getlocal_2").op("getproperty", {pagesSet}).branch("iftrue", "done");
+    frame.op("pushtrue").op("setlocal_3");
+    int pages = 0;
+    for (const HudSpec::Clip& clip : hud.clips) {
+        if (clip.movie != movie || !HiddenPage(clip))
+            continue;
+        const std::string missing = "missing" + std::to_string(pages);
+        const std::string next = "next" + std::to_string(pages++);
+        frame.op("getlocal_2").op("pushstring", {b.string(clip.name)}).op("callproperty", {name("getChildByName"), 1});
+        frame.op("dup").branch("iffalse", missing);
+        frame.op("pushfalse").op("setproperty", {name("visible")}).branch("jump", next);
+        frame.label(missing).op("pop").op("pushfalse").op("setlocal_3");
+        frame.label(next);
+    }
+    frame.op("getlocal_3").branch("iffalse", "done");
+    frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
+    frame.label("done").op("returnvoid");
+
+    // Locals: 1 the event, 2 the name of its target.
+    mb::Avm2Assembler click;
+    click.op("getlocal_1").op("getproperty", {name("target")}).op("getproperty", {name("name")}).op("setlocal_2");
+    const auto setPage = [&](const std::string& page, bool visible) {
+        click.op("getlocal_1").op("getproperty", {name("currentTarget")});
+        click.op("pushstring", {b.string(page)}).op("callproperty", {name("getChildByName"), 1});
+        click.op(visible ? "pushtrue" : "pushfalse").op("setproperty", {name("visible")});
+    };
+    int buttons = 0;
+    std::uint32_t stack = 6;
+    for (const HudSpec::Clip& clip : hud.clips) {
+        if (clip.movie != movie || clip.event.empty())
+            continue;
+        const std::string other = "other" + std::to_string(buttons++);
+        click.op("getlocal_2").op("pushstring", {b.string(clip.name)}).branch("ifne", other);
+        click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
+        click.op("findpropstrict", {eventClass}).op("pushstring", {b.string(clip.event)});
+        click.op("constructprop", {eventClass, 1});
+        if (!clip.data.empty()) {
+            click.op("dup");
+            for (const auto& [field, value] : clip.data)
+                click.op("pushstring", {b.string(field)}).op("pushint", {b.integer(value)});
+            click.op("newobject", {static_cast<std::int64_t>(clip.data.size())});
+            click.op("setproperty", {name("data")});
+            stack = std::max(stack, static_cast<std::uint32_t>(4 + 2 * clip.data.size()));
+        }
+        click.op("callpropvoid", {name("dispatchEvent"), 1});
+        if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
+            setPage(PageOf(hud, clip)->name, false);
+            setPage(shown->name, true);
+        }
+        click.op("returnvoid");
+        click.label(other);
+    }
+    click.op("returnvoid");
+
+    b.script(entry);
+    b.body(start.body(entry, 1, 4));
+    b.body(frame.body(onFrame, 4, 4));
+    b.body(click.body(onClick, 3, stack));
+    return b.doAbcBody("menus");
+}
+
 // Writes the clip's contents and its own sprite into the movie's tags,
 // children first; answers the sprite's id.
 class MovieWriter
 {
 public:
-    MovieWriter(const HudSpec& hud, mb::BitWriter& out) : m_hud(hud), m_out(out) {}
+    MovieWriter(const HudSpec& hud, mb::BitWriter& out, bool scripted)
+        : m_hud(hud), m_out(out), m_scripted(scripted)
+    {
+    }
 
     // A device font: its name and no glyphs, so that the player draws its
     // texts with the glyphs of the host's file of that name.
@@ -158,7 +292,8 @@ public:
         matrix.translateX = clip.x * kTwips;
         matrix.translateY = clip.y * kTwips;
         // A hidden clip is placed fully transparent: the HUD shows it by
-        // its alpha, as it does every control.
+        // its alpha, as it does every control. A script movie's script hides
+        // its hidden pages.
         mb::CxFormRecord hidden;
         hidden.hasMultipliers = true;
         hidden.multipliers[3] = 0;
@@ -167,7 +302,7 @@ public:
         place.characterId = id;
         place.name = clip.name.c_str();
         place.matrix = &matrix;
-        place.cxForm = clip.visible ? nullptr : &hidden;
+        place.cxForm = clip.visible || (m_scripted && HiddenPage(clip)) ? nullptr : &hidden;
         place.type = kPlaceObject2;
         mb::writePlaceObject2(out, place);
     }
@@ -221,6 +356,7 @@ private:
 
     const HudSpec& m_hud;
     mb::BitWriter& m_out;
+    bool m_scripted = false;
     std::uint16_t m_nextId = 1;
     std::uint16_t m_fontId = 0;
 };
@@ -235,20 +371,32 @@ contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::strin
             stage = &m;
     if (!stage)
         return {};
+    const bool scripted = HasButtons(hud, movie);
     mb::BitWriter out;
     mb::writeMovieHeader(out, stage->width * kTwips, stage->height * kTwips, 30 << 8, 1);
+    if (scripted)
+        mb::writeFileAttributes(out, kScriptAttributes);
     // No background: the frame under the HUD shows through.
-    MovieWriter writer(hud, out);
+    MovieWriter writer(hud, out, scripted);
     if (!hud.fonts.empty())
         writer.DefineFont(hud.fonts.front());
+    if (scripted)
+        mb::writeTag(out, kDoAbc, BuildScript(hud, movie), true);
     std::uint16_t depth = 1;
     for (const HudSpec::Clip& clip : hud.clips)
         if (clip.movie == movie && clip.parent.empty())
             writer.Place(out, clip, depth++);
     mb::writeShowFrame(out);
     mb::writeTag(out, 0, {});
-    return mb::movieFile(out.bytes(), true, 8);
+    return mb::movieFile(out.bytes(), true, scripted ? kScriptMovieVersion : kPlainMovieVersion);
 }
+
+bool HudMovieMaker::HasButtons(const HudSpec& hud, const std::string& movie)
+{
+    return std::any_of(hud.clips.begin(), hud.clips.end(),
+                       [&](const HudSpec::Clip& clip) { return clip.movie == movie && !clip.event.empty(); });
+}
+
 
 std::string HudMovieMaker::FontLookupName(const HudSpec::Font& font)
 {

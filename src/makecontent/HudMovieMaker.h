@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The HUD as its readable description gives it: the movies (the HUD movie
@@ -51,6 +52,17 @@ struct HudSpec
         // per label, the picture shown at "show" and transparent at every
         // other label; each frame stops. Replaces frames.
         std::vector<std::string> labels{};
+        // The string (pack << 16 | entry) whose English text the text is;
+        // -1 for a text of the source's own.
+        std::int32_t label = -1;
+        // A menu page's button (its name begins with "btn", which the movie
+        // player gives the mouse): a click raises this event of the game's
+        // event table on its movie's stage, its request's data the fields
+        // given (whole numbers, in order), then shows the page of the clip
+        // "shows" names (a clip on the movie's root) in place of its own.
+        std::string event{};
+        std::vector<std::pair<std::string, std::int32_t>> data{};
+        std::string shows{};
     };
     static constexpr std::size_t kMaxLabels = 8;
     struct Control
@@ -92,8 +104,13 @@ public:
     // placed under its name in its parent (its rectangles one shape, its
     // text an edit text), the top-level clips on the root's first frame.
     // The text fields ask for the description's first font, named in the
-    // movie without outlines of its own.
+    // movie without outlines of its own. A movie with buttons is a
+    // version-3 script movie whose script raises a button's event when it
+    // is clicked and hides its hidden pages (clips on its root); the other
+    // movies have no script.
     static contentkit::Bytes BuildMovie(const HudSpec& hud, const std::string& movie);
+    // Whether a movie of the description has buttons.
+    static bool HasButtons(const HudSpec& hud, const std::string& movie);
     // Where a font's file lies in the data folder and its lookup name there
     // ("data/2d/fonts/dejavu_sans.ttf" and "dejavu_sans_ttf" for "DejaVu
     // Sans"), which is where the player's host looks for a font of its name.

@@ -9,6 +9,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "shell/StringTable.h"
@@ -31,6 +32,14 @@
 // update), the checkpoint reload and restart, and the debrief screen.
 
 namespace {
+
+// A campaign start leaves the main menu: the automaton takes the main menu's
+// level-start request as its state's end once a mission is asked for.
+void RequestLevelStart()
+{
+    if (FlashMenu* menu = FlashMenu::s_instance)
+        menu->RequestLevelStart();
+}
 
 // The sounds a checkpoint reload stops, and their fade.
 constexpr std::int32_t kReloadStoppedSounds[] = {903, 904};
@@ -233,6 +242,7 @@ void onStartNewCampaign(const vantle::ASNativeEventState& state)
     settings->currentDifficulty = difficulty;
     settings->gyroscopicAiming = EventRequest::Bool(state, "useGyro");
     gameplay->StartMission(0, 0, false);
+    RequestLevelStart();
 }
 
 void onContinueCampaign(const vantle::ASNativeEventState&)
@@ -247,6 +257,7 @@ void onContinueCampaign(const vantle::ASNativeEventState&)
         return;
     }
     gameplay->StartMission(settings->continueChapter, settings->continueMap, true);
+    RequestLevelStart();
 }
 
 void onStartSpecificMap(const vantle::ASNativeEventState& state)
@@ -264,6 +275,7 @@ void onStartSpecificMap(const vantle::ASNativeEventState& state)
     }
     settings->currentDifficulty = difficulty;
     gameplay->StartMission(chapter, 0, false);
+    RequestLevelStart();
 }
 
 void onStartGame(const vantle::ASNativeEventState&)

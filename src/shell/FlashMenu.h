@@ -56,8 +56,10 @@ public:
     void OnMainMenuGotFocus() { m_mainMenuFocused = true; }
     void OnUpdatePromptResponse();
     // The automaton's condition to leave for a level: the request while the
-    // menus have a movie, true when they have none.
+    // menus have a movie, true when they have none. The campaign's start
+    // handlers make the request; entering the state clears it.
     bool IsLevelStartRequested() const;
+    void RequestLevelStart() { m_levelStartRequested = true; }
     void RefreshLanguageEffects();
     void ShowModeMovie();
     void SendUpdateNotice();

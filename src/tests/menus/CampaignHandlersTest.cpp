@@ -278,7 +278,10 @@ TEST_F(CampaignHandlers, CampaignMapsSaveAndUnlocks)
 TEST_F(CampaignHandlers, StartsRecordTheRequestAndRefuseWhatIndexesNothing)
 {
     GameSettings& s = settings();
+    // Each start also asks the main menu to leave for the level.
+    FlashMenu mainMenu(nullptr, nullptr);
     Raise("ON_START_NEW_CAMPAIGN", {{"diff", Number(2)}, {"useGyro", CampaignFlag(true)}});
+    EXPECT_TRUE(mainMenu.m_levelStartRequested);
     EXPECT_EQ(2, s.currentDifficulty);
     EXPECT_TRUE(s.gyroscopicAiming);
     EXPECT_EQ(100, game().m_currentWorldId) << "chapter 0, map 0";
@@ -287,13 +290,18 @@ TEST_F(CampaignHandlers, StartsRecordTheRequestAndRefuseWhatIndexesNothing)
 
     s.continueChapter = 1;
     s.continueMap = 1;
+    mainMenu.m_levelStartRequested = false;
     Raise("ON_CONTINUE_CAMPAIGN");
     EXPECT_EQ(201, game().m_currentWorldId);
     EXPECT_TRUE(game().m_resumeAtCheckpoint);
+    EXPECT_TRUE(mainMenu.m_levelStartRequested);
 
+    mainMenu.m_levelStartRequested = false;
     Raise("ON_START_SPECIFIC_MAP", {{"mapID", Number(1)}, {"diff", Number(3)}});
     EXPECT_EQ(200, game().m_currentWorldId);
     EXPECT_EQ(3, s.currentDifficulty);
+    EXPECT_TRUE(mainMenu.m_levelStartRequested);
+    mainMenu.m_levelStartRequested = false;
 
     // Refused: no saved place, a chapter outside the list, a difficulty
     // outside 0 to 3 (also huge numbers from the movie).
@@ -317,6 +325,7 @@ TEST_F(CampaignHandlers, StartsRecordTheRequestAndRefuseWhatIndexesNothing)
     s.continueMap = -1;
     Raise("ON_CONTINUE_CAMPAIGN");
     EXPECT_EQ(200, game().m_currentWorldId);
+    EXPECT_FALSE(mainMenu.m_levelStartRequested) << "a refused start stays in the main menu";
 
     // Without a level, the in-level requests do nothing.
     for (const char* request : {"ON_START_GAME", "LOAD_LAST_CHECKPOINT", "RESTART_MISSION"})

@@ -3,6 +3,7 @@
 // the level, and the pause menu answering the keys and the mouse through
 // SDL's queue, as the window system gives them: Escape or its resume
 // button back to play, its quit button out of the mission to the main menu.
+// A run ends once the main menu is back.
 
 #include "HeadlessRun.h"
 
@@ -25,9 +26,26 @@ using wholeprogram::ReadBack;
 // to settle; frames a menu is given to come up or go.
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kMenuFrames = 20;
-// The frames from a click's press to the game ending through the button it
-// pressed: its release, the menus' step that reads it, the end.
+// The frames from a click's press to the mission left through the button it
+// pressed: its release, the menus' step that reads it, the way out.
 constexpr std::int32_t kClickFrames = 3;
+constexpr std::int32_t kMainMenuState = 3;
+
+// A played game that ends the run once it is back in the main menu after
+// play.
+struct MenuReturningGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    static inline bool s_backInMainMenu = false;
+    void UpdateStates(std::int32_t dt) override
+    {
+        CapturingGame::UpdateStates(dt);
+        if (s_playFrames > 0 && GetCurrentStateType() == kMainMenuState && !s_backInMainMenu) {
+            s_backInMainMenu = true;
+            Shutdown(true);
+        }
+    }
+};
 
 // The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
 // the frame's, its middle rows shown. A stage point on the screen.
@@ -82,9 +100,9 @@ ReadBack sDebriefing;
 constexpr std::int32_t kDebriefQuitX = 480;
 constexpr std::int32_t kDebriefQuitY = 388;
 
-struct WonGame : wholeprogram::CapturingGame
+struct WonGame : MenuReturningGame
 {
-    using CapturingGame::CapturingGame;
+    using MenuReturningGame::MenuReturningGame;
     // Play frames: the settle, the mission won, the debriefing's time, its
     // quit button clicked (pressed, then let go), the time to leave.
     static constexpr std::int32_t kWon = kSettleFrames + 1;
@@ -106,11 +124,12 @@ struct WonGame : wholeprogram::CapturingGame
 
 // The mission ended as won puts the debriefing up over the level: the game
 // dimmed, the title in white, the gold rule and result under it, the next
-// and quit buttons' texts. Its quit button leaves the mission, and, as the
-// content's main menu has no movie to come back to, the game ends.
+// and quit buttons' texts. Its quit button leaves the mission for the main
+// menu.
 TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
 {
     sPlaying = sDebriefing = ReadBack();
+    MenuReturningGame::s_backInMainMenu = false;
     setenv("ARKWARDEN_AUDIO", "null", 1);
     std::string out;
     const int status = wholeprogram::RunHeadless<WonGame>({"arkwarden", "outpost.lvl"}, out);
@@ -129,8 +148,9 @@ TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
     EXPECT_GT(Count(sDebriefing, 400, 372, 560, 404, White), 40);
     // The menus read the pointer in their own frame step, so the click's
     // release reaches the button a frame after the platform's event; the
-    // game ends long before the run's own shutdown.
+    // mission is left long before the run's own shutdown.
     EXPECT_LE(WonGame::s_playFrames, WonGame::kQuit + kClickFrames);
+    EXPECT_TRUE(MenuReturningGame::s_backInMainMenu);
 }
 
 // ---- The pause menu's answers.
@@ -164,9 +184,9 @@ struct PauseSeen
 PauseSeen sSeen;
 Answer sAnswer = Answer::kEscape;
 
-struct PausedGame : wholeprogram::CapturingGame
+struct PausedGame : MenuReturningGame
 {
-    using CapturingGame::CapturingGame;
+    using MenuReturningGame::MenuReturningGame;
     // Play frames: the settle, Escape to pause, the menu's time, the answer
     // (pressed, then let go), the time to go back to play.
     static constexpr std::int32_t kPause = kSettleFrames + 1;
@@ -204,12 +224,12 @@ class PauseMenuAnswers : public testing::TestWithParam<PauseCase>
 
 // Escape puts up the pause menu over the dimmed game; Escape again or its
 // resume button takes it away and play goes on, the frame as bright as
-// before; its quit button leaves the mission, and since the content's main
-// menu has no movie to come back to, the game ends (status 0) right after.
+// before; its quit button leaves the mission for the main menu right after.
 TEST_P(PauseMenuAnswers, ThePauseMenuAnswers)
 {
     const PauseCase& test = GetParam();
     sSeen = PauseSeen();
+    MenuReturningGame::s_backInMainMenu = false;
     sAnswer = test.answer;
     setenv("ARKWARDEN_AUDIO", "null", 1);
     std::string out;
@@ -230,6 +250,7 @@ TEST_P(PauseMenuAnswers, ThePauseMenuAnswers)
     } else {
         EXPECT_TRUE(sSeen.after.rgba.empty());
         EXPECT_LE(PausedGame::s_playFrames, PausedGame::kAnswer + kClickFrames);
+        EXPECT_TRUE(MenuReturningGame::s_backInMainMenu);
     }
 }
 

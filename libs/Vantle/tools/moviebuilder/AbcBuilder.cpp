@@ -1,4 +1,4 @@
-#include "support/AbcBuilder.h"
+#include "moviebuilder/AbcBuilder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "support/Avm2Assembler.h"
+#include "moviebuilder/Avm2Assembler.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,46 @@
+// Reads arbitrary bytes as a HUD or menu page source and makes every movie it
+// describes. Nothing may read outside the input or hang; a source that is
+// taken whole describes movies that are made: each button raises an event of
+// the game's event table, has something to be clicked in and shows, if any,
+// a page on the root of its own movie.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "makecontent/ContentSources.h"
+#include "makecontent/HudMovieMaker.h"
+#include "makecontent/SourceText.h"
+#include "menus/ASEvents.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> errors;
+    const SourceText source("menus/fuzz.txt", text, errors);
+    ContentSources sources;
+    const bool taken = sources.ReadHud(source, errors);
+    if (!taken) {
+        if (errors.empty())
+            std::abort();
+        return 0;
+    }
+    const HudSpec& hud = sources.hud;
+    for (const HudSpec::Clip& clip : hud.clips) {
+        if (clip.event.empty())
+            continue;
+        if (ASEvents::Find(clip.event.c_str()) == nullptr || clip.rects.empty())
+            std::abort();
+        if (!clip.shows.empty() && std::none_of(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& c) {
+                return c.id == clip.shows && c.movie == clip.movie && c.parent.empty();
+            }))
+            std::abort();
+    }
+    for (const HudSpec::Movie& movie : hud.movies)
+        if (HudMovieMaker::BuildMovie(hud, movie.name).empty())
+            std::abort();
+    return 0;
+}
