@@ -8,6 +8,7 @@
 #include "shell/ProgressBarSWF.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuStateRecords.h"
+#include "menus/MenuDisplayName.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 
@@ -87,9 +88,10 @@ void Hud::LoadMovies(bool multiplayer)
         HideState(*named[i]);
     }
 
-    m_menuDisplayName = AddHudState(*menus, "ALLIESNAME");
-    HideState(m_menuDisplayName);
-    m_menuDisplayName->ResetMarkers();
+    m_menuDisplayName = new MenuDisplayName(this);
+    menus->AddState(static_cast<MenuBase*>(m_menuDisplayName), kEveryMovie);
+    m_menuDisplayName->SetVisible(false);
+    m_menuDisplayName->ClearAllTargets();
     menus->Update(0);
     m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
 

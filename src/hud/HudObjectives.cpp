@@ -16,6 +16,7 @@
 #include "standin/HUDControlServices.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "weapons/Objective.h"

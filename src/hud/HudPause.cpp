@@ -11,6 +11,7 @@
 #include "shell/ProgressBar.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -86,7 +87,8 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
                 bar->m_visible = false;
     if (!match)
         Freeze(m_menuDialog);
-    Freeze(m_menuDisplayName);
+    if (m_menuDisplayName)
+        m_menuDisplayName->Pause();
     if (m_menuMultiMessage)
         m_menuMultiMessage->m_visible = false;
     MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);

@@ -16,6 +16,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
@@ -203,7 +204,7 @@ void Hud::Update(std::int32_t dt)
                 top->ApplySwayOffset(dt, ComputeSwayOffset(dt));
         if (m_menuDisplayName) {
             m_menuDisplayName->Update(dt);
-            m_menuDisplayName->m_visible = true;
+            m_menuDisplayName->SetVisible(true);
         }
         if (match && sync && sync->m_stats)
             RefreshKillchainButtons();

@@ -7,6 +7,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/UIEventHandlers.h"
@@ -36,6 +37,12 @@ void Show(MenuStateRecords* state)
 {
     if (state)
         state->OnShow();
+}
+
+void Show(MenuDisplayName* state)
+{
+    if (state)
+        state->SetVisible(true);
 }
 
 // Ends the pending mapping of a loaded movie's glyph caches; the HUD clears
@@ -212,21 +219,21 @@ void Hud::RebuildGlyphCaches()
     if (!application || application->IsNullVideoDriver())
         return;
     const bool match = Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer();
-    MenuStateRecords* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? m_menuMultiMessage : m_menuDialog,
+    MenuBase* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? m_menuMultiMessage : m_menuDialog,
                                 match ? m_menuDeathInterface : nullptr};
 
     // The texts go aside while the caches empty, so that redrawing the
     // fields builds every glyph they show anew.
     auto kept = std::make_unique<MenuBase::TextStore>();
-    for (MenuStateRecords* state : states)
+    for (MenuBase* state : states)
         if (state)
             state->SwapGlyphTexts(*kept, true);
     vantle::clearGlyphCaches(nullptr);
-    for (MenuStateRecords* state : states)
+    for (MenuBase* state : states)
         if (state)
             state->RefreshTexts();
     kept->Rewind();
-    for (MenuStateRecords* state : states)
+    for (MenuBase* state : states)
         if (state)
             state->SwapGlyphTexts(*kept, false);
 

@@ -1,3 +1,4 @@
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -246,7 +247,8 @@ protected:
         sounds.SetPaused(false);
         HudObjectivesTest::TearDown();
     }
-    MenuStateRecords dialog{"DIALOG"}, names{"ALLIESNAME"};
+    MenuStateRecords dialog{"DIALOG"};
+    MenuDisplayName names{nullptr};
 };
 
 // Resuming from the pause in single player resumes the sound and the
@@ -262,19 +264,20 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
     };
     const Case cases[] = {
         {"single player from the pause", false, true,
-         {"MenuBase::Resume DIALOG", "MenuBase::Resume ALLIESNAME", "SoundManager::ResumeAll"}, true},
-        {"single player from the death menu", false, false,
-         {"MenuBase::Resume DIALOG", "MenuBase::Resume ALLIESNAME"}, false},
-        {"a match from the pause", true, true, {"MenuBase::Resume ALLIESNAME"}, false},
+         {"MenuBase::Resume DIALOG", "SoundManager::ResumeAll"}, true},
+        {"single player from the death menu", false, false, {"MenuBase::Resume DIALOG"}, false},
+        {"a match from the pause", true, true, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         world.m_isMultiplayer = c.match;
         sounds.SetPaused(true);
         gameplay.m_paused = true;
+        names.Pause();
         CallLog::Clear();
         hud->ResumeGame(c.fromPause);
         EXPECT_FALSE(gameplay.m_paused);
+        EXPECT_FALSE(names.IsPaused()) << "the names run again in every case";
         Calls calls = Logged("MenuBase::Resume");
         for (const std::string& call : Logged("SoundManager::ResumeAll"))
             calls.push_back(call);

@@ -1,3 +1,4 @@
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +62,8 @@ protected:
     }
 
     MenuManager menus;
-    MenuStateRecords hint{"HUD"}, names{"ALLIESNAME"};
+    MenuStateRecords hint{"HUD"};
+    MenuDisplayName names{nullptr};
 };
 
 TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
@@ -135,7 +137,6 @@ TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasA
     EXPECT_FALSE(Control("skip_cutscene_screen")->m_visible);
     EXPECT_FALSE(Control("skip_cutscene_screen")->m_active);
     EXPECT_TRUE(hint.IsVisible());
-    EXPECT_TRUE(names.IsVisible());
     // The iron sight was not active before: it stays away.
     EXPECT_FALSE(Control("iron_sight")->m_visible);
     EXPECT_EQ(hud->GetHideableState(5), Hud::kButtonHidden);
@@ -663,8 +664,11 @@ protected:
     MenuManager menus;
     World world;
     Gameplay gameplay;
-    MenuStateRecords hint{"HUD"}, names{"ALLIESNAME"}, newHud{"menu_newHUD"}, dialog{"DIALOG"},
-        messages{"menu_multiMessage"}, death{"menu_deathInterface"};
+    MenuStateRecords hint{"HUD"}, newHud{"menu_newHUD"}, dialog{"DIALOG"}, messages{"menu_multiMessage"},
+        death{"menu_deathInterface"};
+    // The name state takes part without recording: it keeps no text of its
+    // own without its movie.
+    MenuDisplayName names{nullptr};
     std::unique_ptr<Hud> hud;
 };
 
@@ -680,9 +684,9 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
         std::vector<std::string> states;
     };
     const std::vector<Case> cases = {
-        {"the campaign", false, true, {"HUD", "ALLIESNAME", "menu_newHUD", "DIALOG"}},
+        {"the campaign", false, true, {"HUD", "menu_newHUD", "DIALOG"}},
         {"a match without the hint state", true, false,
-         {"ALLIESNAME", "menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
+         {"menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
