@@ -380,6 +380,8 @@ void MenuDisplayName::Update(std::int32_t milliseconds)
     if (m_selectTimer >= m_selectPeriod || !allowed)
         Select(allowed, multiplayer, player);
     Display(multiplayer, alive, area);
+    DropDepartedTargets();
+    UpdateTargets();
     UpdateLockOnTargets();
     m_selectTimer += milliseconds;
 }
@@ -542,9 +544,11 @@ void MenuDisplayName::SwapGlyphTexts(TextStore& store, bool save)
                     store.kinds[at] = html ? TextStore::KIND_HTML : TextStore::KIND_PLAIN;
                 }
                 std::string glyphs;
+                // Keys the language lacks are skipped without a word.
                 StringTable* strings = StringTable::GetInstance();
-                for (std::int32_t i = 1; i <= kClickableGlyphKeys && strings != nullptr; ++i) {
-                    const char* piece = strings->GetStringByPackName("str_Menu", WithIndex("Clickable_%0i", i).c_str());
+                const std::int32_t pack = strings ? strings->FindPack("str_Menu") : -1;
+                for (std::int32_t i = 1; i <= kClickableGlyphKeys && pack >= 0; ++i) {
+                    const char* piece = strings->FindStringByName(pack, WithIndex("Clickable_%0i", i).c_str());
                     if (piece != nullptr)
                         glyphs += piece;
                     if (glyphs.size() >= kClickableGlyphBytes)

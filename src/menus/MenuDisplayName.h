@@ -122,6 +122,9 @@ public:
     void ClearAllTargets();
     void AddLockOnTarget(GameObject* target);
     void ClearLockOnTargets();
+    // Places the switched-on objective markers (their distance texts and
+    // edge poses) and the held lock-on markers, once per frame.
+    void UpdateTargets();
     void UpdateLockOnTargets();
 
     // ---- Placement. A screen point (pixels) into the HUD movie's
@@ -156,6 +159,7 @@ private:
     // The characters of the world that is current now; records of another
     // world or of characters that left it are dropped first.
     void DropDepartedCharacters();
+    void DropDepartedTargets();
     AllyName* FindAlly(const Character* character);
     NameWidget* AllocWidget();
     void FreeWidget(NameWidget* widget);

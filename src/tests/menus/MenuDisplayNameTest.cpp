@@ -24,6 +24,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
+#include "settings/GameSettings.h"
 #include "support/LevelKitCampaign.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelSceneFixture.h"
@@ -676,6 +677,264 @@ TEST_F(NamesTest, TheClickableLabelSavesItsTextForTheGlyphTexts)
     store->Rewind();
     names->SwapGlyphTexts(*store, false);
     EXPECT_EQ(std::string(label.getHtmlText().c_str()), "<b>Open</b>");
+}
+
+// ---- Objective and lock-on markers on the same movie: the marker clips'
+// methods record their arguments.
+class MarkersTest : public NamesTest
+{
+protected:
+    void SetUp() override
+    {
+        NamesTest::SetUp();
+        s_calls.clear();
+        for (std::int32_t i = 0; i < MenuDisplayName::kObjectiveMarkers; ++i) {
+            vantle::CharacterHandle clip = Clip("ALLIESNAME.displayTarget" + std::to_string(i));
+            const auto install = [&clip](const char* method, vantle::NativeFunction function) {
+                vantle::ASValue recorder;
+                recorder.setCppFunction(function);
+                clip.setMember(vantle::String(method), recorder);
+            };
+            install("SetObjectiveString", [](const vantle::FunctionCall& fn) { Record(fn, "SetObjectiveString"); });
+            install("SetObjectiveType", [](const vantle::FunctionCall& fn) { Record(fn, "SetObjectiveType"); });
+            install("SetObjectiveFrame", [](const vantle::FunctionCall& fn) { Record(fn, "SetObjectiveFrame"); });
+        }
+        settings.objectiveArrow = true;
+    }
+    void TearDown() override
+    {
+        s_calls.clear();
+        NamesTest::TearDown();
+    }
+    static std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        calls.swap(s_calls);
+        return calls;
+    }
+    vantle::CharacterHandle Marker(std::int32_t i) { return Clip("ALLIESNAME.displayTarget" + std::to_string(i)); }
+
+    GameSettings settings;
+    static inline std::vector<std::string> s_calls;
+
+private:
+    static void Record(const vantle::FunctionCall& fn, const char* method)
+    {
+        std::string line = static_cast<vantle::Character*>(fn.thisPtr)->getName().c_str();
+        line += std::string(" ") + method;
+        for (int a = 0; a < fn.nargs; ++a)
+            line += " " + (fn.arg(a).isNumber() ? std::to_string(static_cast<int>(fn.arg(a).toNumber()))
+                                                : "\"" + std::string(fn.arg(a).toString().c_str()) + "\"");
+        s_calls.push_back(line);
+    }
+};
+
+TEST_F(MarkersTest, ObjectiveMarkersAreSetOffThenSwitchedOnAndOff)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    GameObject* tower = Add("Tower", 3, {0, 0, 2000});
+    names->SetTarget(1, tower, 5, "Reach", true);
+    EXPECT_EQ(Take().size(), 2u) << "the label and the type";
+    EXPECT_FALSE(names->GetMarker(1).m_shown);
+    EXPECT_EQ(names->GetMarker(1).m_text, "Reach");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"shown", [this] { names->ShowTarget(1); }, true},
+        {"hidden", [this] { names->HideTarget(1); }, false},
+        {"all shown", [this] { names->ShowAllTargets(); }, true},
+        {"all hidden", [this] { names->HideAllTargets(); }, false},
+        {"outside the five: ignored", [this] { names->ShowTarget(5); }, false},
+        {"shown again, then cleared", [this] {
+             names->ShowTarget(1);
+             names->ClearTarget(1);
+         }, false},
+        {"no target: stays off", [this] { names->ShowTarget(1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.call();
+        EXPECT_EQ(names->GetMarker(1).m_shown, c.shown);
+        EXPECT_EQ(Marker(1).isVisible(), c.shown);
+    }
+    names->SetTarget(-1, tower, 0, "x", false);
+    names->SetTarget(9, tower, 0, "x", false);
+    EXPECT_EQ(names->GetMarker(5).m_target, nullptr) << "no write past the objective markers";
+}
+
+TEST_F(MarkersTest, MarkersFloatOverTheirAnchorsAndCountTheMetresOnce)
+{
+    Level(true);
+    names->Refresh(&level.world);
+    GameObject* flag = Add("Flag", 3, {0, 0, 1240});
+    names->SetTarget(0, flag, 2, "Flag", true);
+    names->ShowTarget(0);
+    GameObject* bomb = Add("Bomb", 3, {300, 0, 3000});
+    names->SetTarget(1, bomb, 0, "Bomb", false);
+    names->ShowTarget(1);
+    Take();
+    names->Update(16);
+    // The flag 300 units up, its distance from the camera with the height
+    // taken 150 units less: sqrt(1240^2 + 150^2) = 1249 units, 12 m.
+    float out[2] = {};
+    ASSERT_TRUE(level.rooms.scene.CustomSceneManager::ProjectToScreen(vector3df(0, 300, 1240), out, true));
+    MenuDisplayName::MarkerPlacement expected;
+    names->PlaceOnScreen(expected, out[0], out[1], 0, -10);
+    EXPECT_NEAR(Marker(0).getPosition().x, expected.m_movieX, 0.01f);
+    EXPECT_NEAR(Marker(0).getPosition().y, expected.m_movieY, 0.01f);
+    ASSERT_TRUE(level.rooms.scene.CustomSceneManager::ProjectToScreen(vector3df(300, 100, 3000), out, true));
+    names->PlaceOnScreen(expected, out[0], out[1], 0, -10);
+    EXPECT_NEAR(Marker(1).getPosition().y, expected.m_movieY, 0.01f) << "a match's object 100 units up";
+    const std::vector<std::string> calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "displayTarget0 SetObjectiveString \"Flag\" \"12 m\""), 1);
+    names->Update(16);
+    for (const std::string& call : Take())
+        EXPECT_EQ(call.find("SetObjectiveString"), std::string::npos) << "the same metres: " << call;
+    flag->m_position = {0, 0, 1320};
+    names->Update(16);
+    const std::vector<std::string> later = Take();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "displayTarget0 SetObjectiveString \"Flag\" \"13 m\""), 1);
+}
+
+TEST_F(MarkersTest, ACarriedObjectiveFollowsItsCarriersEyes)
+{
+    Level(true);
+    names->Refresh(&level.world);
+    gametest::TargetDouble* carrier = Add("Carrier", 1, {200, 0, 2000});
+    GameObject* flag = Add("Flag", 3, {0, 0, 500});
+    flag->m_owner = carrier;
+    names->SetTarget(0, flag, 4, "", false);
+    names->ShowTarget(0);
+    EXPECT_EQ(names->GetMarker(0).m_carried, 1);
+    names->Update(16);
+    float out[2] = {};
+    ASSERT_TRUE(level.rooms.scene.CustomSceneManager::ProjectToScreen(carrier->GetEyePosition() + vector3df(0, 30, 0),
+                                                                       out, true));
+    MenuDisplayName::MarkerPlacement expected;
+    names->PlaceOnScreen(expected, out[0], out[1], 0, 7);
+    EXPECT_NEAR(Marker(0).getPosition().x, expected.m_movieX, 0.01f);
+    EXPECT_NEAR(Marker(0).getPosition().y, expected.m_movieY, 0.01f);
+    flag->m_owner = nullptr;
+}
+
+TEST_F(MarkersTest, TheOptionTheTurretAndTheOverlayHideOrDimTheMarkers)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    GameObject* post = Add("Post", 3, {0, 0, 2000});
+    names->SetTarget(0, post, 0, "Post", false);
+    names->ShowTarget(0);
+    struct Case
+    {
+        const char* what;
+        bool option, turret, markersOnTurret, overlay;
+        bool visible;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"in play", true, false, false, false, true, 1.0f},
+        {"the option off", false, false, false, false, false, 1.0f},
+        {"on a turret", true, true, false, false, false, 1.0f},
+        {"on a turret, kept by the level", true, true, true, false, true, 1.0f},
+        {"under the overlay menu", true, false, false, true, true, 0.001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.objectiveArrow = c.option;
+        player->mountedOnTurret = c.turret ? 1 : 0;
+        names->m_markersOnTurret = c.markersOnTurret;
+        level.gameplay.m_paused = c.overlay;
+        names->Update(16);
+        EXPECT_EQ(Marker(0).isVisible(), c.visible);
+        if (c.visible) {
+            EXPECT_NEAR(Marker(0).getAlpha(), c.alpha, 1e-3f);
+        }
+    }
+    player->mountedOnTurret = 0;
+    level.gameplay.m_paused = false;
+}
+
+TEST_F(MarkersTest, AMarkerBehindTheCameraWaitsOnTheBorder)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    struct Case
+    {
+        vector3df at;
+        std::int32_t frame;
+    };
+    // The camera looks along +z, which has +x on its left (a point at -x
+    // in front projects right of the middle).
+    const Case cases[] = {{{2000, 0, -500}, 10}, {{0, 0, -2000}, 20}, {{-2000, 0, -500}, 30}};
+    std::int32_t i = 0;
+    for (const Case& c : cases) {
+        GameObject* object = Add("Behind" + std::to_string(i), 3, c.at);
+        names->SetTarget(i, object, 1, "", false);
+        names->ShowTarget(i);
+        ++i;
+    }
+    Take();
+    names->Update(16);
+    const std::vector<std::string> calls = Take();
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const std::string frame = "displayTarget" + std::to_string(k) + " SetObjectiveFrame 1 " +
+                                  std::to_string(cases[k].frame);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), frame), 1) << frame;
+    }
+}
+
+TEST_F(MarkersTest, LockOnMarkersTakeThreeEntriesAndKeepTheirLastPlace)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    std::vector<GameObject*> targets;
+    for (std::int32_t i = 0; i < 4; ++i)
+        targets.push_back(Add("Lock" + std::to_string(i), 2, {static_cast<float>(i * 100), 0, 2000}));
+    for (GameObject* target : targets)
+        names->AddLockOnTarget(target);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(names->GetMarker(5 + i).m_target, targets[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(Clip("ALLIESNAME.lockOnTarget" + std::to_string(i)).isVisible());
+    }
+    names->ClearLockOnTargets();
+    for (std::int32_t i = 5; i < 8; ++i)
+        EXPECT_FALSE(names->GetMarker(i).m_shown);
+    names->AddLockOnTarget(targets[3]);
+    EXPECT_EQ(names->GetMarker(5).m_target, targets[3]);
+
+    names->Update(16);
+    const vantle::Point seen = Clip("ALLIESNAME.lockOnTarget0").getPosition();
+    targets[3]->m_position = {100000, 0, 2000};
+    names->Update(16);
+    const vantle::Point kept = Clip("ALLIESNAME.lockOnTarget0").getPosition();
+    EXPECT_EQ(kept.x, seen.x) << "off the screen's width the marker stays";
+    EXPECT_EQ(kept.y, seen.y);
+}
+
+TEST_F(MarkersTest, AnObjectThatLeavesTheLevelFreesItsMarkers)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    GameObject* post = Add("Post", 3, {0, 0, 2000});
+    names->SetTarget(0, post, 0, "Post", false);
+    names->ShowTarget(0);
+    names->AddLockOnTarget(post);
+    names->Update(16);
+    ASSERT_TRUE(Marker(0).isVisible());
+    // Gone and deleted before the next frame: nothing reads it.
+    level.world.m_objectManager->RemoveObject(post);
+    delete post;
+    names->Update(16);
+    EXPECT_EQ(names->GetMarker(0).m_target, nullptr);
+    EXPECT_EQ(names->GetMarker(0).m_kind, -1);
+    EXPECT_FALSE(Marker(0).isVisible());
+    EXPECT_EQ(names->GetMarker(5).m_target, nullptr);
+    EXPECT_FALSE(Clip("ALLIESNAME.lockOnTarget0").isVisible());
 }
 
 } // namespace menudisplaynametest
