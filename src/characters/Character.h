@@ -1307,6 +1307,9 @@ public:
 
     // ---- Identity and copies of the record.
     char* displayName = nullptr;
+    // The character's own name colour (0x00BBGGRR) over the HUD's default.
+    bool hasNameColour = false;
+    std::uint32_t nameColour = 0;
     std::uint32_t characterFlags = 0;
     std::uint8_t savedObjectFlag = 0;
     std::uint8_t savedCharacterFlag = 0;

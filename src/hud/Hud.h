@@ -19,6 +19,7 @@ class HUDEngine;
 class HudBindings;
 class MenuDialog;
 class MenuHUD;
+class MenuDisplayName;
 class MenuStateRecords;
 class MenuManager;
 class NavMeshPathFindingNode;
@@ -327,7 +328,6 @@ public:
     void UpdateDialog(std::int32_t a, std::int32_t b);
     void RefreshDisplayNamesFor(GameObject* object);
     void UpdateDisplayNameHealth(Character* character);
-    void HideDisplayNames();
     void RefreshObjectiveMarker();
     void SetObjectiveMarkerWanted(bool wanted);
     void ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c);
@@ -686,6 +686,8 @@ public:
     bool m_lastRayClear = false;
     std::int32_t m_lastRayFrame = 0;
     float m_flashAlpha = 0.0f;
+    // The reticle rests on a friend (the name state's selection sets it).
+    bool m_reticleOnFriend = false;
     bool m_matchTimerFlag = false;
     bool m_scoreToggle = false;
     // The scoreboard change count last shown (-1: none yet).
@@ -718,7 +720,7 @@ public:
     MenuStateRecords* m_menuSkipAnim = nullptr;
     MenuStateRecords* m_menuCheckpoint = nullptr;
     MenuStateRecords* m_menuMissionStart = nullptr;
-    MenuStateRecords* m_menuDisplayName = nullptr;
+    MenuDisplayName* m_menuDisplayName = nullptr;
     MenuStateRecords* m_menuTrophy = nullptr;
     MenuDialog* m_menuDialog = nullptr;
     MenuHUD* m_menuHud = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/StringTable.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
@@ -353,7 +354,7 @@ void Hud::RefreshDisplayNames()
 {
     // The names of the current world's characters.
     if (m_menuDisplayName)
-        m_menuDisplayName->SetupNames(Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr);
+        m_menuDisplayName->Refresh(Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr);
 }
 
 // ---- Controls, lottery, hints and the level's flow.

@@ -27,6 +27,7 @@
 #include "progression/LotteryMP.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
@@ -104,6 +105,9 @@ std::int32_t PlayerTeam(const GameObject* player)
     WorldSynchronizer* sync = Synchronizer();
     return sync && player ? sync->GetPlayerTeam(player) : -1;
 }
+
+// The icon kind of the campaign objective's marker.
+constexpr std::int32_t kObjectiveMarkerKind = 0;
 
 const char* LocalisedText(std::int32_t stringId)
 {
@@ -457,19 +461,13 @@ void Hud::UpdateDialog(std::int32_t a, std::int32_t b)
 void Hud::RefreshDisplayNamesFor(GameObject* object)
 {
     if (m_menuDisplayName)
-        m_menuDisplayName->SetupNames(object ? object->m_world : nullptr);
+        m_menuDisplayName->Refresh(object ? object->m_world : nullptr);
 }
 
 void Hud::UpdateDisplayNameHealth(Character* character)
 {
     if (m_menuDisplayName && character)
-        m_menuDisplayName->UpdateHealthBar(character->GetName());
-}
-
-void Hud::HideDisplayNames()
-{
-    if (m_menuDisplayName)
-        m_menuDisplayName->HideAllNames();
+        m_menuDisplayName->UpdateHealthBar(character);
 }
 
 void Hud::RefreshObjectiveMarker()
@@ -480,9 +478,13 @@ void Hud::RefreshObjectiveMarker()
     Objective* current = objectives ? objectives->GetObjective(-1) : nullptr;
     const Structs::ObjectivePure* record = current ? current->GetRecord() : nullptr;
     if (current && current->m_target && m_showObjectiveMarker && record && record->textId >= 1)
-        m_menuDisplayName->SetObjectiveMarker(current->m_target->GetName(), LocalisedText(record->textId));
-    else
-        m_menuDisplayName->ClearObjectiveMarker();
+    {
+        m_menuDisplayName->SetTarget(0, current->m_target, kObjectiveMarkerKind, LocalisedText(record->textId),
+                                     false);
+        m_menuDisplayName->ShowTarget(0);
+    } else {
+        m_menuDisplayName->ClearTarget(0);
+    }
 }
 
 void Hud::SetObjectiveMarkerWanted(bool wanted)
@@ -490,7 +492,7 @@ void Hud::SetObjectiveMarkerWanted(bool wanted)
     m_showObjectiveMarker = wanted;
     if (!wanted || m_isMultiplayer) {
         if (m_menuDisplayName)
-            m_menuDisplayName->ClearObjectiveMarker();
+            m_menuDisplayName->ClearTarget(0);
         return;
     }
     RefreshObjectiveMarker();

@@ -15,8 +15,10 @@
 #include "hud/HudInputSupport.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
+#include "shell/StringTable.h"
 #include "world/World.h"
 
 namespace {
@@ -39,7 +41,18 @@ constexpr std::int32_t kLabelZoneDefend = 131271;
 constexpr std::int32_t kLabelZoneContested = 131272;
 
 constexpr std::int32_t kSabotageWidgetDevices = 4;
-constexpr std::int32_t kMarkerSlots = MenuStateRecords::kMarkerCount;
+constexpr std::int32_t kMarkerSlots = MenuDisplayName::kObjectiveMarkers;
+
+// A mode's marker: its object, icon kind and label (a string id), switched
+// on at once when it shows the distance to its object.
+void Mark(MenuDisplayName& markers, std::int32_t slot, GameObject* target, std::int32_t kind, std::int32_t label,
+          bool showDistance)
+{
+    StringTable* strings = StringTable::GetInstance();
+    markers.SetTarget(slot, target, kind, strings ? strings->GetString(label) : "", showDistance);
+    if (showDistance)
+        markers.ShowTarget(slot);
+}
 
 std::string Text(bool value) { return value ? "true" : "false"; }
 
@@ -224,10 +237,10 @@ void Hud::UpdateFlagIndicators()
     if (m_menuMultiMessage)
         m_menuMultiMessage->m_visible = true;
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
-    MenuStateRecords* markers = m_menuDisplayName;
+    MenuDisplayName* markers = m_menuDisplayName;
     const auto show = [markers](std::int32_t slot, bool shown) {
         if (markers)
-            shown ? markers->ShowMarker(slot) : markers->HideMarker(slot);
+            shown ? markers->ShowTarget(slot) : markers->HideTarget(slot);
     };
     bool indicator = false;
     const std::int32_t mode = hudinput::MatchGameMode();
@@ -261,9 +274,9 @@ void Hud::UpdateFlagIndicators()
 
 void Hud::UpdateObjectiveIndicators()
 {
-    MenuStateRecords* markers = m_menuDisplayName;
+    MenuDisplayName* markers = m_menuDisplayName;
     if (markers)
-        markers->ResetMarkers();
+        markers->ClearAllTargets();
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     const Gameplay* gameplay = Gameplay::s_instance;
     bool bombIndicator = false;
@@ -271,18 +284,18 @@ void Hud::UpdateObjectiveIndicators()
         const std::int32_t team = sync->GetPlayerTeam(m_player);
         switch (hudinput::MatchGameMode()) {
         case 6: {
-            markers->HideAllMarkers();
+            markers->HideAllTargets();
             GameObject* owner = sync->GetBombOwner();
             if (owner && owner->IsCharacterOrVehicle()) {
                 // Only five marker slots exist: later sites stay unmarked.
                 const std::vector<GameObject*>& sites = sync->GetBombSites();
                 for (std::size_t i = 0; i < sites.size() && i < static_cast<std::size_t>(kMarkerSlots); ++i)
-                    markers->SetMarker(static_cast<std::int32_t>(i), sites[i], 0, kLabelBombSite, true);
+                    Mark(*markers, static_cast<std::int32_t>(i), sites[i], 0, kLabelBombSite, true);
                 bombIndicator = owner->IsPlayer();
             } else {
                 const std::int32_t label = owner ? (team != 0 ? kLabelBombDefuse : kLabelBombPlantedDefend)
                                                  : (team != 0 ? kLabelBombTake : kLabelBombDefuse);
-                markers->SetMarker(0, sync->GetBomb(), 1, label, true);
+                Mark(*markers, 0, sync->GetBomb(), 1, label, true);
             }
             break;
         }
@@ -306,7 +319,7 @@ void Hud::UpdateObjectiveIndicators()
                     // Carrying a flag: the way home, and the capture once
                     // the own flag is back at its base.
                     if (FlagHolder(*sync, o))
-                        markers->SetMarker(2 + t, sync->GetFlagBase(o), icons[o], kLabelFlagBase, false);
+                        Mark(*markers, 2 + t, sync->GetFlagBase(o), icons[o], kLabelFlagBase, false);
                     if (IsAtBase(*sync, o))
                         labels[o] = kLabelFlagCapture;
                 } else if (TeamOf(holder) == team) {
@@ -315,24 +328,24 @@ void Hud::UpdateObjectiveIndicators()
             }
             for (std::int32_t t = 0; t < 2; ++t) {
                 GameObject* holder = FlagHolder(*sync, t);
-                markers->SetMarker(t, holder ? holder : sync->GetFlag(t), icons[t], labels[t], false);
+                Mark(*markers, t, holder ? holder : sync->GetFlag(t), icons[t], labels[t], false);
             }
-            markers->ShowAllMarkers();
+            markers->ShowAllTargets();
             UpdateFlagIndicators();
             break;
         }
         case 3: {
             GameObject* holder = FlagHolder(*sync, -1);
             if (holder)
-                markers->SetMarker(0, holder, 4, TeamOf(holder) == team ? kLabelFlagPlain : kLabelFlagTake, true);
+                Mark(*markers, 0, holder, 4, TeamOf(holder) == team ? kLabelFlagPlain : kLabelFlagTake, true);
             else
-                markers->SetMarker(0, sync->GetFlag(-1), 4, kLabelFlagTake, true);
+                Mark(*markers, 0, sync->GetFlag(-1), 4, kLabelFlagTake, true);
             UpdateFlagIndicators();
             break;
         }
         case 5:
             if (GameObject* device = sync->GetActiveDevice())
-                markers->SetMarker(0, device, team != 0 ? 7 : 6, team != 0 ? kLabelDeviceDefend : kLabelDeviceAttack,
+                Mark(*markers, 0, device, team != 0 ? 7 : 6, team != 0 ? kLabelDeviceDefend : kLabelDeviceAttack,
                                    true);
             break;
         case 4:
@@ -349,7 +362,7 @@ void Hud::UpdateObjectiveIndicators()
                     offset = owner;
                     label = team == owner ? kLabelZoneDefend : kLabelZoneCapture;
                 }
-                markers->SetMarker(z, sync->GetZoneObject(z), base + offset + 6 * z, label, true);
+                Mark(*markers, z, sync->GetZoneObject(z), base + offset + 6 * z, label, true);
             }
             break;
         }

@@ -10,6 +10,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
+#include "menus/MenuDisplayName.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 
@@ -89,9 +90,10 @@ void Hud::LoadMovies(bool multiplayer)
         HideState(*named[i]);
     }
 
-    m_menuDisplayName = AddHudState(*menus, "ALLIESNAME");
-    HideState(m_menuDisplayName);
-    m_menuDisplayName->ResetMarkers();
+    m_menuDisplayName = new MenuDisplayName(this);
+    menus->AddState(static_cast<MenuBase*>(m_menuDisplayName), kEveryMovie);
+    m_menuDisplayName->SetVisible(false);
+    m_menuDisplayName->ClearAllTargets();
     menus->Update(0);
     m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
 

@@ -18,6 +18,7 @@
 #include "progression/MultiplayerManager.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "weapons/Objective.h"

@@ -13,6 +13,7 @@
 #include "sound/SoundManager.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -38,13 +39,6 @@ constexpr std::int32_t kOpenOptionsKey = 23;
 constexpr std::int32_t kAlertNotification = 3;
 
 using hudinput::EngineClock;
-
-// Stops a menu state's clip (a state that is not there is skipped).
-void Freeze(MenuStateRecords* state)
-{
-    if (state)
-        state->Freeze();
-}
 
 } // namespace
 
@@ -89,7 +83,8 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
                 bar->m_visible = false;
     if (!match && m_menuDialog)
         m_menuDialog->Pause();
-    Freeze(m_menuDisplayName);
+    if (m_menuDisplayName)
+        m_menuDisplayName->Pause();
     if (m_menuMultiMessage)
         m_menuMultiMessage->m_visible = false;
     MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);

@@ -11,6 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/HUDControlServices.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "weapons/Weapon.h"
 
@@ -144,7 +145,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
         m_aimHeldObject = nullptr;
     }
     if (m_menuDisplayName)
-        m_menuDisplayName->ClearHighlights();
+        m_menuDisplayName->ClearLockOnTargets();
     GameObject* preferred = m_aimHeldFlag ? m_aimHeldObject : m_lockTarget;
     bool preferredSeen = false;
     const Application* application = Application::s_instance;

@@ -15,6 +15,7 @@
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "standin/HUDControlServices.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "weapons/Grenade.h"
 #include "weapons/Weapon.h"
@@ -404,7 +405,7 @@ bool Hud::CanLockTarget(const ScreenTarget& record) const
     if (m_launcherTarget && !m_launcherTarget->IsInactive() && GetTargetHealth(m_launcherTarget) > 0.0f)
         return false;
     if (m_menuDisplayName)
-        m_menuDisplayName->MarkLocked(record.object);
+        m_menuDisplayName->AddLockOnTarget(record.object);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "sound/SoundManager.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
@@ -207,7 +208,7 @@ void Hud::Update(std::int32_t dt)
                 top->ApplySwayOffset(dt, ComputeSwayOffset(dt));
         if (m_menuDisplayName) {
             m_menuDisplayName->Update(dt);
-            m_menuDisplayName->m_visible = true;
+            m_menuDisplayName->SetVisible(true);
         }
         if (match && sync && sync->m_stats)
             RefreshKillchainButtons();

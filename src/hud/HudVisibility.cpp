@@ -9,6 +9,7 @@
 #include "shell/Gameplay.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/UIEventHandlers.h"
@@ -38,6 +39,12 @@ void Show(MenuBase* state)
 {
     if (state)
         state->OnShow();
+}
+
+void Show(MenuDisplayName* state)
+{
+    if (state)
+        state->SetVisible(true);
 }
 
 // Ends the pending mapping of a loaded movie's glyph caches; the HUD clears

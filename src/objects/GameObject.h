@@ -580,6 +580,9 @@ public:
     std::uint32_t m_flags = 0;
     std::uint32_t m_runtimeFlags = kRuntimeSpawnMetatypesPending;
     std::uint32_t m_eventBits = 0;
+    // The group an object belongs to: allies of one group see each other's
+    // names through one another.
+    std::int32_t m_group = 0;
     // Set (kHitFlagShot) when a shot's ray passes through one of the
     // object's bodies; read and cleared by TakeHitFlags.
     std::uint32_t m_hitFlags = 0;

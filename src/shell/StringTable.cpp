@@ -219,15 +219,19 @@ std::int32_t StringTable::FindPack(const char* name) const
 
 const char* StringTable::GetStringByName(std::int32_t pack, const char* name) const
 {
+    const char* text = FindStringByName(pack, name);
+    if (text == nullptr && pack >= 0 && pack < GetPackCount() && name)
+        AKLogger::LogGeneral("ERROR: GetString(), Wrong string id: %s\n", name);
+    return text;
+}
+
+const char* StringTable::FindStringByName(std::int32_t pack, const char* name) const
+{
     if (pack < 0 || pack >= GetPackCount() || !name)
         return nullptr;
     const auto& map = m_packs[static_cast<std::size_t>(pack)]->m_nameMap;
     const auto found = map.find(name);
-    if (found == map.end()) {
-        AKLogger::LogGeneral("ERROR: GetString(), Wrong string id: %s\n", name);
-        return nullptr;
-    }
-    return found->second;
+    return found == map.end() ? nullptr : found->second;
 }
 
 const char* StringTable::GetStringByPackName(const char* pack, const char* name) const

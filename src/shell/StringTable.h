@@ -71,6 +71,9 @@ public:
     // of a name wins); null, with a log line, when the pack lacks the name;
     // null for a pack that does not exist.
     const char* GetStringByName(std::int32_t pack, const char* name) const;
+    // The same lookup for a caller to whom a missing entry is no error:
+    // null without a log line.
+    const char* FindStringByName(std::int32_t pack, const char* name) const;
     const char* GetStringByPackName(const char* pack, const char* name) const;
 
     // Seconds since 1970 as a local date by the current language, with

@@ -1,6 +1,7 @@
 // The HUD's multiplayer messages, hints, purchase refusals, target names,
 // the hit marker and the damage overlays' clearing.
 
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include "support/LanguagePacks.h"
@@ -520,7 +521,7 @@ TEST_F(HudMessages, TheObjectiveMarkerNeedsATargetATextAndTheWish)
 {
     ServeStrings({Pack("Hud", 13, {{12, "Reach the tower"}})});
     LoadStrings();
-    MenuStateRecords names("ALLIESNAME");
+    MenuDisplayName names(&hud);
     hud.m_menuDisplayName = &names;
     ObjectiveEngine objectives(&level.world);
     gametest::ObjectiveSpec spec;
@@ -532,8 +533,9 @@ TEST_F(HudMessages, TheObjectiveMarkerNeedsATargetATextAndTheWish)
     Objective* current = objectives.GetObjective(-1);
     ASSERT_NE(current, nullptr);
     GameObject* tower = SourceAt(45.0f, "Tower");
-    const std::string shown = "MenuBase::SetObjectiveMarker ALLIESNAME Tower \"Reach the tower\"";
-    const std::string cleared = "MenuBase::ClearObjectiveMarker ALLIESNAME";
+    // The first objective marker: its target and its text.
+    const std::string shown = "Tower \"Reach the tower\"";
+    const std::string cleared = "none \"\"";
     struct Case
     {
         const char* what;
@@ -557,9 +559,11 @@ TEST_F(HudMessages, TheObjectiveMarkerNeedsATargetATextAndTheWish)
         current->m_target = c.target;
         current->GetRecord()->textId = c.textId;
         hud.m_isMultiplayer = c.multiplayer;
-        CallLog::Clear();
         c.call(hud);
-        EXPECT_EQ(gametest::LoggedCalls("MenuBase::"), std::vector<std::string>{c.expected});
+        const MenuDisplayName::MarkerEntry& marker = names.GetMarker(0);
+        EXPECT_EQ((marker.m_target ? std::string(marker.m_target->GetName()) : std::string("none")) + " \"" +
+                      marker.m_text + "\"",
+                  c.expected);
     }
     level.gameplay.m_objectiveEngine = nullptr;
     hud.m_menuDisplayName = nullptr;

@@ -7,13 +7,20 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "contentkit/LanguageWriter.h"
 #include "hud/Hud.h"
+#include "menus/MenuDisplayName.h"
+#include "shell/StringTable.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
 #include "standin/MenuStateRecords.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LanguagePacks.h"
 #include "support/LevelKitMatch.h"
+#include "support/MenuTestMovie.h"
+#include "support/MovieSession.h"
+#include "vantle/render/RenderFX.h"
 
 namespace {
 
@@ -22,9 +29,34 @@ using namespace gametest;
 // A match level whose HUD has the multiplayer messages state (its clip's
 // widget methods recorded) and the display-name state's five markers, with
 // team 0's bar at 7 of 10 and team 1's at 3 of 10.
+// The marker labels' texts: each label's string id as its text.
+std::string LabelTexts()
+{
+    std::vector<std::pair<std::int32_t, std::string>> texts;
+    for (std::int32_t id = 131258; id <= 131272; ++id)
+        texts.push_back({id & 0xFFFF, std::to_string(id)});
+    const contentkit::Bytes bytes = contentkit::BuildLanguageFile(
+        {gametest::SparseLanguagePack("P0", 1, {}), gametest::SparseLanguagePack("P1", 1, {}),
+         gametest::SparseLanguagePack("Hud", 256, texts)});
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class HudModeWidgetsTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.Loaded());
+        ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+        // The name state's marker clips, below its clip.
+        std::vector<std::string> clips;
+        for (std::int32_t i = 0; i < MenuDisplayName::kObjectiveMarkers; ++i)
+            clips.push_back("ALLIESNAME.displayTarget" + std::to_string(i));
+        session.host.files["names.swf"] = gametest::BuildMenuTestMovie({{}, clips, {}});
+        fx.load("names.swf", nullptr);
+        names.clip = fx.find("ALLIESNAME");
+        ASSERT_TRUE(names.clip.isValid());
+    }
     Hud& Start(std::int32_t mode)
     {
         level.reset();
@@ -48,7 +80,11 @@ protected:
         CallLog::Clear();
         return hud;
     }
-    void TearDown() override { level.reset(); }
+    void TearDown() override
+    {
+        level.reset();
+        names.clip = vantle::CharacterHandle();
+    }
 
     // The arguments of each call of the widget method, in order.
     static std::vector<std::string> Calls(const std::string& method)
@@ -86,13 +122,17 @@ protected:
     std::string Shown() const
     {
         std::string shown;
-        for (std::int32_t i = 0; i < MenuStateRecords::kMarkerCount; ++i)
-            shown += names.GetMarker(i).visible ? '1' : '0';
+        for (std::int32_t i = 0; i < MenuDisplayName::kObjectiveMarkers; ++i)
+            shown += names.GetMarker(i).m_shown ? '1' : '0';
         return shown;
     }
 
+    gametest::MenuTestFiles files{{}, {{"text_en_lang", LabelTexts()}}};
+    StringTable strings;
+    vantle_test::MovieSession session;
+    vantle::RenderFX fx;
     MenuStateRecords messages{"MenuMultiMessage"};
-    MenuStateRecords names{"ALLIESNAME"};
+    MenuDisplayName names{nullptr};
     std::unique_ptr<MatchLevel> level;
 };
 
@@ -203,11 +243,11 @@ TEST_F(HudModeWidgetsTest, ZoneStatesFeedTheConquestWidgetAndTheZoneMarkers)
             EXPECT_EQ(words[4 + zone], std::to_string(c.state));
             EXPECT_EQ(words[7 + zone], "450");
             hud.UpdateObjectiveIndicators();
-            const MenuStateRecords::Marker& marker = names.GetMarker(zone);
-            EXPECT_EQ(marker.target, level->zones[zone]);
-            EXPECT_EQ(marker.icon, (mode == 4 ? 8 : 26) + c.iconOffset + 6 * zone);
-            EXPECT_EQ(marker.label, c.label);
-            EXPECT_TRUE(marker.visible);
+            const MenuDisplayName::MarkerEntry& marker = names.GetMarker(zone);
+            EXPECT_EQ(marker.m_target, level->zones[zone]);
+            EXPECT_EQ(marker.m_kind, (mode == 4 ? 8 : 26) + c.iconOffset + 6 * zone);
+            EXPECT_EQ(marker.m_text, std::to_string(c.label));
+            EXPECT_TRUE(marker.m_shown);
         }
     }
 }
@@ -249,7 +289,10 @@ TEST_F(HudModeWidgetsTest, FlagIndicatorsFollowTheHoldersOfModesTwoAndThree)
             level->world.m_modeCounters[0] = 30000;
         if (setup.find("disabled") != std::string::npos)
             sync.GetFlag(c.mode == 3 ? -1 : 0)->m_flags &= ~GameObject::kFlagEnabled;
-        names.ResetMarkers();
+        // Every marker holds an object and is switched off: the indicators
+        // switch on the ones they show.
+        for (std::int32_t i = 0; i < MenuDisplayName::kObjectiveMarkers; ++i)
+            names.SetTarget(i, level->main, 0, "", false);
         hud.UpdateFlagIndicators();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Last("flagIndicatorVisibility"), c.indicator ? "true" : "false");
@@ -336,8 +379,8 @@ TEST_F(HudModeWidgetsTest, ObjectiveMarkersLabelEachModesObjectives)
         hud.UpdateObjectiveIndicators();
         for (const Marker& m : c.markers) {
             SCOPED_TRACE(m.slot);
-            EXPECT_EQ(names.GetMarker(m.slot).icon, m.icon);
-            EXPECT_EQ(names.GetMarker(m.slot).label, m.label);
+            EXPECT_EQ(names.GetMarker(m.slot).m_kind, m.icon);
+            EXPECT_EQ(names.GetMarker(m.slot).m_text, std::to_string(m.label));
         }
         EXPECT_EQ(Last("bombIndicatorVisibility"), c.bombIndicator ? "true" : "false");
     }
@@ -353,13 +396,13 @@ TEST_F(HudModeWidgetsTest, ObjectiveMarkersWaitForTheOverlayAndMarkOnlyFiveBombS
     level->sync.SetBombOwner(level->main);
     level->gameplay.m_overlayMode = 0;
     hud.UpdateObjectiveIndicators();
-    EXPECT_EQ(names.GetMarker(0).target, nullptr);
+    EXPECT_EQ(names.GetMarker(0).m_target, nullptr);
     EXPECT_EQ(Last("bombIndicatorVisibility"), "false");
 
     level->gameplay.m_overlayMode = 2;
     hud.UpdateObjectiveIndicators();
-    for (std::int32_t i = 0; i < MenuStateRecords::kMarkerCount; ++i)
-        EXPECT_EQ(names.GetMarker(i).target, sites[static_cast<std::size_t>(i)]) << i;
+    for (std::int32_t i = 0; i < MenuDisplayName::kObjectiveMarkers; ++i)
+        EXPECT_EQ(names.GetMarker(i).m_target, sites[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(Shown(), "11111");
     EXPECT_EQ(Last("bombIndicatorVisibility"), "true");
 }

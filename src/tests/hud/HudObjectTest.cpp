@@ -1,3 +1,4 @@
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -592,7 +593,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_FALSE(hudMovie->active);
     EXPECT_EQ(menus.m_currentMovie, 14218);
     // The states it added, each told that loading is over.
-    for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS"}) {
+    for (const char* state : {"ACHIEVEMENTS"}) {
         const MenuStateRecords* added = menus.FindStateRecords(state, -2);
         ASSERT_NE(added, nullptr) << state;
         EXPECT_TRUE(added->m_loaded) << state;
@@ -606,6 +607,8 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_STREQ(h.m_menuHud->GetName(), "HUD");
     ASSERT_NE(h.m_menuDialog, nullptr);
     EXPECT_STREQ(h.m_menuDialog->GetName(), "DIALOG");
+    ASSERT_NE(h.m_menuDisplayName, nullptr);
+    EXPECT_STREQ(h.m_menuDisplayName->GetName(), "ALLIESNAME");
     EXPECT_FALSE(h.m_menuDisplayName->IsVisible());
     // The top health bar: its text and shadow shown, the other bars hidden.
     ASSERT_NE(h.m_progressBar, nullptr);

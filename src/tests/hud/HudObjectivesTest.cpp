@@ -1,3 +1,4 @@
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -255,7 +256,7 @@ protected:
     }
     // The real dialogue state on a movie of its own.
     std::unique_ptr<gametest::HudStatesMovie> dialog;
-    MenuStateRecords names{"ALLIESNAME"};
+    MenuDisplayName names{nullptr};
 };
 
 // Resuming from the pause in single player resumes the sound and the
@@ -271,10 +272,9 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
         bool dialogueBack;
     };
     const Case cases[] = {
-        {"single player from the pause", false, true, {"MenuBase::Resume ALLIESNAME", "SoundManager::ResumeAll"},
-         true, true},
-        {"single player from the death menu", false, false, {"MenuBase::Resume ALLIESNAME"}, false, true},
-        {"a match from the pause", true, true, {"MenuBase::Resume ALLIESNAME"}, false, false},
+        {"single player from the pause", false, true, {"SoundManager::ResumeAll"}, true, true},
+        {"single player from the death menu", false, false, {}, false, true},
+        {"a match from the pause", true, true, {}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -284,10 +284,12 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
         // A line was up when the pause hid it.
         dialog->dialog->PlayLine(40, -1);
         dialog->dialog->Pause();
+        names.Pause();
         CallLog::Clear();
         hud->ResumeGame(c.fromPause);
         EXPECT_EQ(dialog->Visible("DIALOG"), c.dialogueBack);
         EXPECT_FALSE(gameplay.m_paused);
+        EXPECT_FALSE(names.IsPaused()) << "the names run again in every case";
         Calls calls = Logged("MenuBase::Resume");
         for (const std::string& call : Logged("SoundManager::ResumeAll"))
             calls.push_back(call);

@@ -2,6 +2,7 @@
 // held while aiming down the sights, the pull toward the lock, the reticle
 // looks and the targeter's state.
 
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,12 +49,18 @@ TEST_F(HudReticleTest, ALauncherFromItsRecordLocksALevelKitSoldierAndMarksItsNam
     ASSERT_NE(launcher, nullptr);
     ASSERT_EQ(launcher->GetAmmoType(), 2);
     HandWeapon(player, launcher.get());
-    MenuStateRecords names("ALLIESNAME");
+    MenuDisplayName names(hud.get());
     hud->m_menuDisplayName = &names;
+    const auto locked = [&names](const GameObject* object) {
+        for (std::int32_t i = MenuDisplayName::kObjectiveMarkers; i < MenuDisplayName::kMarkerCount; ++i)
+            if (names.GetMarker(i).m_shown && names.GetMarker(i).m_target == object)
+                return true;
+        return false;
+    };
 
     hud->UpdateReticleTargeting(16);
     EXPECT_EQ(hud->m_lockTarget, soldier.get());
-    EXPECT_TRUE(names.IsMarkedLocked(soldier.get()));
+    EXPECT_TRUE(locked(soldier.get()));
     Hud::ScreenTarget record;
     ASSERT_TRUE(hud->ProjectScreenTarget(soldier.get(), &record));
     EXPECT_EQ(record.aimPointCount, 2);
@@ -65,7 +72,7 @@ TEST_F(HudReticleTest, ALauncherFromItsRecordLocksALevelKitSoldierAndMarksItsNam
     // is held on a living target marks nothing more.
     hud->m_launcherTarget = soldier.get();
     hud->UpdateReticleTargeting(16);
-    EXPECT_FALSE(names.IsMarkedLocked(soldier.get()));
+    EXPECT_FALSE(locked(soldier.get()));
 
     hud->m_launcherTarget = nullptr;
     hud->m_menuDisplayName = nullptr;

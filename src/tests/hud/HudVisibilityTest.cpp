@@ -1,3 +1,4 @@
+#include "menus/MenuDisplayName.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +64,7 @@ protected:
     }
 
     MenuManager menus;
-    MenuStateRecords names{"ALLIESNAME"};
+    MenuDisplayName names{nullptr};
 };
 
 TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
@@ -142,7 +143,6 @@ TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasA
     EXPECT_FALSE(Control("skip_cutscene_screen")->m_visible);
     EXPECT_FALSE(Control("skip_cutscene_screen")->m_active);
     EXPECT_TRUE(hint->Visible("HUD"));
-    EXPECT_TRUE(names.IsVisible());
     // The iron sight was not active before: it stays away.
     EXPECT_FALSE(Control("iron_sight")->m_visible);
     EXPECT_EQ(hud->GetHideableState(5), Hud::kButtonHidden);
@@ -671,12 +671,12 @@ protected:
     MenuManager menus;
     World world;
     Gameplay gameplay;
-    // The real hint and dialogue states, on no movie: they take part in the
-    // rebuild without fields of their own.
+    // The real hint, dialogue and name states, on no movie: they take part
+    // in the rebuild without fields of their own.
     MenuHUD hint;
     MenuDialog dialog;
-    MenuStateRecords names{"ALLIESNAME"}, newHud{"menu_newHUD"}, messages{"menu_multiMessage"},
-        death{"menu_deathInterface"};
+    MenuDisplayName names{nullptr};
+    MenuStateRecords newHud{"menu_newHUD"}, messages{"menu_multiMessage"}, death{"menu_deathInterface"};
     std::unique_ptr<Hud> hud;
 };
 
@@ -692,9 +692,9 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
         std::vector<std::string> states;
     };
     const std::vector<Case> cases = {
-        {"the campaign", false, true, {"ALLIESNAME", "menu_newHUD"}},
+        {"the campaign", false, true, {"menu_newHUD"}},
         {"a match without the hint state", true, false,
-         {"ALLIESNAME", "menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
+         {"menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
