@@ -1,8 +1,13 @@
 #include "menus/MenuBaseNatives.h"
 
+#include "menus/DebugNatives.h"
+#include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SoundNatives.h"
+#include "menus/SystemNatives.h"
+#include "menus/TextNatives.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"
 #include "vantle/script/BuiltinTables.h"

@@ -1,8 +1,13 @@
 #include "menus/MenuFlashBase.h"
 
 #include "menus/ASEvents.h"
+#include "menus/DebugNatives.h"
+#include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SoundNatives.h"
+#include "menus/SystemNatives.h"
+#include "menus/TextNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"

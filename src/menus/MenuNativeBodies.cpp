@@ -1,7 +1,12 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/DebugNatives.h"
+#include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SoundNatives.h"
+#include "menus/SystemNatives.h"
+#include "menus/TextNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"
@@ -37,12 +42,44 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeArmory3DResetZoomToAttachment)
     ARKWARDEN_BUILT_BODY(NativeArmory3DEnableFreeMode)
     ARKWARDEN_BUILT_BODY(NativeArmory3DGetAttachmentPositions)
-    ARKWARDEN_STANDIN_BODY(NativeTestWiFi)
-    {"NativeTestWifi", &::NativeTestWiFi, true},
-    ARKWARDEN_STANDIN_BODY(NativeGetString)
-    {"getString", &::NativeGetString, true},
-    ARKWARDEN_STANDIN_BODY(NativePlaySound)
-    {"playSound", &::NativePlaySound, true},
+    ARKWARDEN_BUILT_BODY(NativeTestWiFi)
+    {"NativeTestWifi", &::NativeTestWiFi, false},
+    ARKWARDEN_BUILT_BODY(NativeGetString)
+    {"getString", &::NativeGetString, false},
+    ARKWARDEN_BUILT_BODY(NativePlaySound)
+    {"playSound", &::NativePlaySound, false},
+    ARKWARDEN_BUILT_BODY(NativeIsKorean)
+    ARKWARDEN_BUILT_BODY(NativeIsLanguageSet)
+    ARKWARDEN_BUILT_BODY(NativeIsFirstTimeInMainMenu)
+    ARKWARDEN_BUILT_BODY(NativeIsSuperWidescreen)
+    ARKWARDEN_BUILT_BODY(NativeIsFlashHD)
+    ARKWARDEN_BUILT_BODY(NativeIsDebug)
+    ARKWARDEN_BUILT_BODY(NativeIsAndroid)
+    ARKWARDEN_BUILT_BODY(NativeIsMPEnable)
+    ARKWARDEN_BUILT_BODY(NativeShouldShowAskReview)
+    ARKWARDEN_BUILT_BODY(NativeSupportGyro)
+    ARKWARDEN_BUILT_BODY(NativeGetVersionText)
+    ARKWARDEN_BUILT_BODY(NativeGetGameConstants)
+    ARKWARDEN_BUILT_BODY(NativeExitApp)
+    ARKWARDEN_BUILT_BODY(NativeNoMoreAskingForReview)
+    ARKWARDEN_BUILT_BODY(NativeIntroScreenIsFading)
+    ARKWARDEN_BUILT_BODY(NativeReleaseUnusedTexture)
+    ARKWARDEN_BUILT_BODY(NativeSetDebug)
+    ARKWARDEN_BUILT_BODY(NativeIsActiveDebug)
+    ARKWARDEN_BUILT_BODY(NativeStopSound)
+    ARKWARDEN_BUILT_BODY(NativePlayOptionsSFX)
+    ARKWARDEN_BUILT_BODY(NativePlayOptionsMusic)
+    ARKWARDEN_BUILT_BODY(NativeSetDefaultMusic)
+    ARKWARDEN_BUILT_BODY(NativeSetCreditMusic)
+    ARKWARDEN_BUILT_BODY(NativePlaySong)
+    ARKWARDEN_BUILT_BODY(NativePauseSong)
+    ARKWARDEN_BUILT_BODY(NativeGoToNextPlayList)
+    ARKWARDEN_BUILT_BODY(NativeGoToPreviousPlayList)
+    ARKWARDEN_BUILT_BODY(NativeFlushText)
+    ARKWARDEN_BUILT_BODY(NativeGetTouchValues)
+    ARKWARDEN_BUILT_BODY(NativeGetViewPort)
+    ARKWARDEN_BUILT_BODY(NativeGetGyro)
+    ARKWARDEN_BUILT_BODY(NativeSetInfraEffectInverted)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_MENU_STATE_NATIVES(ARKWARDEN_STANDIN_BODY)

@@ -3,8 +3,13 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/DebugNatives.h"
+#include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SoundNatives.h"
+#include "menus/SystemNatives.h"
+#include "menus/TextNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"

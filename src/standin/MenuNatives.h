@@ -9,13 +9,13 @@ struct FunctionCall;
 // nothing. The video natives and the armory viewer's are the game's own
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
-    X(NativeGetListMissions) X(NativeLoadLevel) X(NativeGoToMultiplayer) X(NativeIsLanguageSet) \
+    X(NativeGetListMissions) X(NativeLoadLevel) X(NativeGoToMultiplayer) \
     X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
     X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
-    X(NativeOpenLeaderboards) X(NativeGetGyro) \
-    X(NativeIsMPEnable) X(NativeReleaseUnusedTexture) X(NativeSetInfraEffectInverted) X(NativeAddFunds) \
-    X(NativeSetMultiplayerHubInfos) X(NativePlayOptionsSFX) X(NativeIsAndroid) X(NativeExitApp) \
-    X(NativeGetVersionText) X(NativeArmory3DGetListAttachments) X(NativeGetTouchValues) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
+    X(NativeOpenLeaderboards) \
+    X(NativeAddFunds) \
+    X(NativeSetMultiplayerHubInfos) \
+    X(NativeArmory3DGetListAttachments) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
     X(NativeSetKillSignatureString) X(DownloadAvatarsForFriends) \
     X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
@@ -36,7 +36,7 @@ struct FunctionCall;
     X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
     X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed) \
-    X(NativePlayOptionsMusic) X(NativeShowInGameScore)
+    X(NativeShowInGameScore)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -46,28 +46,21 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
-    X(NativeFindGame) X(NativeFlushText) X(NativeGetAllGameModes) X(NativeGetGameConstants) \
+    X(NativeFindGame) X(NativeGetAllGameModes) \
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
     X(NativeGetSPShopItems) X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeGoBackToMM) X(NativeHasFundForItem) X(NativeIsDebug) \
-    X(NativeIsFirstTimeInMainMenu) X(NativeIsFlashHD) X(NativeIsHost) \
-    X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) X(NativeIsSuperWidescreen) \
+    X(NativeGoBackToMM) X(NativeHasFundForItem) \
+    X(NativeIsHost) \
+    X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) \
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
-    X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) X(NativeSetCreditMusic) \
-    X(NativeSetDefaultMusic) X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
-    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeSupportGyro) X(NativeUseSPShopItem)
+    X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) \
+    X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
+    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeUseSPShopItem)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 
-// Stand-ins that do what their callers rely on: the network's availability
-// as a boolean (the optional argument is not read); a string id's localised
-// text, made ready for a movie's text field (the empty text for an unknown
-// id); a sound id played once with gain and pitch 1 (-1 plays nothing).
-void NativeTestWiFi(const vantle::FunctionCall& fn);
-void NativeGetString(const vantle::FunctionCall& fn);
-void NativePlaySound(const vantle::FunctionCall& fn);
 #undef ARKWARDEN_DECLARE_MENU_NATIVE

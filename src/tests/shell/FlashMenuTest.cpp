@@ -8,6 +8,8 @@
 #include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
+#include "menus/SoundNatives.h"
+#include "support/NativeCallRecord.h"
 #include "shell/StringTable.h"
 #include "progression/Armory3D.h"
 #include "level/CustomSceneManager.h"
@@ -437,6 +439,31 @@ TEST(FlashMenu, MenuMusicFadesAndIsNotRestartedWhilePlaying)
     EXPECT_EQ(6761, sound->plays[1].soundId);
     EXPECT_EQ(FlashMenu::kMusicFadeMs, sound->plays[1].time);
     EXPECT_EQ(6761, menu.m_playingMusic);
+}
+
+// The menus' music natives only choose: credits then default before the next
+// update leave the default playing, with no switch; credits alone switch.
+TEST(FlashMenu, MusicNativesChooseWhatTheNextUpdatePlays)
+{
+    MenuFixture m;
+    gametest::RecordingSoundManager* sound = &gametest::RecordingSoundManager::Get();
+    FlashMenu& menu = m.Entered();
+    menu.Update(16);
+    ASSERT_EQ(1u, sound->plays.size());
+    sound->playing.insert(FlashMenu::kMenuMusic);
+    gametest::NativeCaller caller;
+    caller.Call(NativeSetCreditMusic);
+    caller.Call(NativeSetDefaultMusic);
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_EQ(1u, sound->plays.size());
+    EXPECT_FALSE(Logged("SoundManager::StopSound 6760 4000"));
+
+    caller.Call(NativeSetCreditMusic);
+    menu.Update(16);
+    ASSERT_EQ(2u, sound->plays.size());
+    EXPECT_EQ(6759, sound->plays[1].soundId);
+    EXPECT_TRUE(Logged("SoundManager::StopSound 6760 4000"));
 }
 
 // A music the content does not hold is asked for once, so its refusal is

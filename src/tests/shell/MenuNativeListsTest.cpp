@@ -175,6 +175,9 @@ TEST(MenuNativeLists, VideoNativesLoadAndAnswerSubtitlesByName)
     EXPECT_EQ("Bye\r\n", call(NativeGetVideoSubtitle, "videos/outro.ogg", 3.5, 2));
     EXPECT_EQ("Hello\r\nthere\r\n", call(NativeGetVideoSubtitle, "videos/outro.ogg", 1.0, 2));
     EXPECT_EQ("", call(NativeGetVideoSubtitle, "videos/outro.ogg", 2.5, 2));
+    // Seconds become milliseconds by truncation: 2.0009 s is 2000 ms, the
+    // entry's last.
+    EXPECT_EQ("Hello\r\nthere\r\n", call(NativeGetVideoSubtitle, "videos/outro.ogg", 2.0009, 2));
     for (const double bad : {std::nan(""), 1e12, -1e12, HUGE_VAL})
         EXPECT_EQ("", call(NativeGetVideoSubtitle, "videos/outro.ogg", bad, 2)) << bad;
     EXPECT_EQ("", call(NativeGetVideoSubtitle, "other.ogg", 3.5, 2));
