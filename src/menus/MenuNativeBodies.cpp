@@ -1,5 +1,6 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/CampaignMissionNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
@@ -22,6 +23,8 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeMutePlayer)
     ARKWARDEN_BUILT_BODY(NativeWSOption)
     ARKWARDEN_BUILT_BODY(NativeShouldAutoLogin)
+    ARKWARDEN_BUILT_BODY(NativeGetListMissions)
+    ARKWARDEN_BUILT_BODY(NativeLoadLevel)
     ARKWARDEN_BUILT_BODY(NativeGetVideoPath)
     ARKWARDEN_BUILT_BODY(NativeGetVideoSubtitle)
     ARKWARDEN_BUILT_BODY(NativeCreateArmory3DScene)
