@@ -3,6 +3,7 @@
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SinglePlayerShopNatives.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"
 #include "vantle/script/BuiltinTables.h"

@@ -3,6 +3,7 @@
 #include "menus/ASEvents.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SinglePlayerShopNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"

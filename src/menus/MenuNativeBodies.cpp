@@ -3,6 +3,7 @@
 #include "menus/CampaignMissionNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SinglePlayerShopNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"
@@ -25,6 +26,9 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeShouldAutoLogin)
     ARKWARDEN_BUILT_BODY(NativeGetListMissions)
     ARKWARDEN_BUILT_BODY(NativeLoadLevel)
+    ARKWARDEN_BUILT_BODY(NativeIsSPShopEnabled)
+    ARKWARDEN_BUILT_BODY(NativeGetSPShopItems)
+    ARKWARDEN_BUILT_BODY(NativeUseSPShopItem)
     ARKWARDEN_BUILT_BODY(NativeGetVideoPath)
     ARKWARDEN_BUILT_BODY(NativeGetVideoSubtitle)
     ARKWARDEN_BUILT_BODY(NativeCreateArmory3DScene)

@@ -50,16 +50,16 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
-    X(NativeGetSPShopItems) X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
+    X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeGoBackToMM) X(NativeHasFundForItem) X(NativeIsDebug) \
     X(NativeIsFirstTimeInMainMenu) X(NativeIsFlashHD) X(NativeIsHost) \
-    X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) X(NativeIsSuperWidescreen) \
+    X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSuperWidescreen) \
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
     X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) X(NativeSetCreditMusic) \
     X(NativeSetDefaultMusic) X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
-    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeSupportGyro) X(NativeUseSPShopItem)
+    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeSupportGyro)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 

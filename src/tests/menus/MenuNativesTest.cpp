@@ -329,7 +329,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeGetPresetList",
         "NativeGetRoomDetail",
         "NativeGetRoomList",
-        "NativeGetSPShopItems",
         "NativeGetScoreBoard",
         "NativeGetSpecClass",
         "NativeGetSpecClassInfos",
@@ -362,7 +361,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeIsMatchmaking",
         "NativeIsMilitarySupportAllowed",
         "NativeIsOnline",
-        "NativeIsSPShopEnabled",
         "NativeIsSuperWidescreen",
         "NativeIsVeteranAvailable",
         "NativeJoinRoom",
@@ -409,7 +407,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeTestWiFi",
         "NativeTestWifi",
         "NativeUpdateAvailable",
-        "NativeUseSPShopItem",
         "getString",
         "playSound",
     };
