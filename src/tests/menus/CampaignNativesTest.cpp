@@ -10,6 +10,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
+#include "support/ComponentTestMovie.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKitCampaign.h"
