@@ -1,9 +1,11 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/CampaignMissionNatives.h"
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"
@@ -27,6 +29,11 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeMutePlayer)
     ARKWARDEN_BUILT_BODY(NativeWSOption)
     ARKWARDEN_BUILT_BODY(NativeShouldAutoLogin)
+    ARKWARDEN_BUILT_BODY(NativeGetListMissions)
+    ARKWARDEN_BUILT_BODY(NativeLoadLevel)
+    ARKWARDEN_BUILT_BODY(NativeIsSPShopEnabled)
+    ARKWARDEN_BUILT_BODY(NativeGetSPShopItems)
+    ARKWARDEN_BUILT_BODY(NativeUseSPShopItem)
     ARKWARDEN_BUILT_BODY(NativeGetVideoPath)
     ARKWARDEN_BUILT_BODY(NativeGetVideoSubtitle)
     ARKWARDEN_BUILT_BODY(NativeCreateArmory3DScene)

@@ -98,6 +98,12 @@ bool PlayerProfileLocal::GetShopHintShown(std::int32_t hint) const
     return hint >= 0 && hint < kShopHints && m_shopHints[hint];
 }
 
+void PlayerProfileLocal::SetShopHintShown(std::int32_t hint)
+{
+    if (hint >= 0 && hint < kShopHints)
+        m_shopHints[hint] = true;
+}
+
 std::int32_t PlayerProfileLocal::GetAttachmentKillsSP(std::int32_t upgrade) const
 {
     if (!IsValid() || upgrade < 0 || static_cast<std::size_t>(upgrade) >= m_upgradeKills.size())

@@ -53,6 +53,9 @@ public:
     void ShortenTimedBoost();
     bool IsTurretReady() const { return m_turretReady; }
     bool GetShopHintShown(std::int32_t hint) const;
+    // Marks a shop hint as shown (saved with the profile); a hint outside
+    // the flags changes nothing.
+    void SetShopHintShown(std::int32_t hint);
     void SetOnlineCredits(std::int32_t credits) { m_onlineCredits = credits; }
     std::int32_t GetOnlineCredits() const { return m_onlineCredits; }
     void SetOnlineCurrentXp(std::int32_t xp) { m_onlineCurrentXp = xp; }

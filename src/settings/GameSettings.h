@@ -188,6 +188,10 @@ public:
     std::int32_t highestDifficulty[kMissionCount];
     std::uint32_t controlScheme = 0;
     std::int32_t currentDifficulty = -1;
+    // The difficulty the menus have chosen for the next mission (0 to 3); it
+    // takes effect (currentDifficulty) when a mission is started from the
+    // mission list. The run's only, never saved.
+    std::int32_t selectedDifficulty = 0;
     std::uint32_t gyroSensitivity = 50;
     std::uint32_t controlsSensitivity = 50;
     std::uint32_t controlOpacity = 100;

@@ -3,6 +3,7 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/CampaignMissionNatives.h"
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"

@@ -9,7 +9,7 @@ struct FunctionCall;
 // nothing. The video natives and the armory viewer's are the game's own
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
-    X(NativeGetListMissions) X(NativeLoadLevel) X(NativeGoToMultiplayer) \
+    X(NativeGoToMultiplayer) \
     X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
     X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
     X(NativeOpenLeaderboards) \
@@ -50,16 +50,16 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
-    X(NativeGetSPShopItems) X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
+    X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeGoBackToMM) X(NativeHasFundForItem) \
     X(NativeIsHost) \
-    X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) \
+    X(NativeIsMatchmaking) X(NativeIsOnline) \
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
     X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) \
     X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
-    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeUseSPShopItem)
+    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 

@@ -309,7 +309,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeGetKillSignatureStrings",
         "NativeGetKillStreakPrices",
         "NativeGetLisPromos",
-        "NativeGetListMissions",
         "NativeGetLotteryList",
         "NativeGetMatchHistoryDetails",
         "NativeGetMatchHistoryHeaders",
@@ -329,7 +328,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeGetPresetList",
         "NativeGetRoomDetail",
         "NativeGetRoomList",
-        "NativeGetSPShopItems",
         "NativeGetScoreBoard",
         "NativeGetSpecClass",
         "NativeGetSpecClassInfos",
@@ -347,11 +345,9 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeIsMatchmaking",
         "NativeIsMilitarySupportAllowed",
         "NativeIsOnline",
-        "NativeIsSPShopEnabled",
         "NativeIsVeteranAvailable",
         "NativeJoinRoom",
         "NativeListGetWeaponsCategory",
-        "NativeLoadLevel",
         "NativeMessageForUpdate",
         "NativeOpenFacebook",
         "NativeOpenLeaderboards",
@@ -378,7 +374,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeStartXPR",
         "NativeStopUpdatingLotteryTimer",
         "NativeUpdateAvailable",
-        "NativeUseSPShopItem",
     };
     std::set<std::string> standIns;
     for (const MenuNativeBodies::Body& body : MenuNativeBodies{})
