@@ -299,11 +299,21 @@ run() {
   mkdir -p "$home/arkwarden"
   XDG_DATA_HOME="$home" "$program" outpost.lvl "$1" "$2" > "$work/$name.txt" 2>&1 &
   pid=$!
-  tries=0
+  # The play is reached once the fourth state is entered (and the mark
+  # said): waited for by what the console says, not by the clock, as the
+  # picture is below; a macro's frames before its first key are silent, so
+  # the silence allowed here is longer.
+  started=$(date +%s)
+  said=0
+  saidAt=$started
   until [ "$(grep -o 'iFPS->' "$work/$name.txt" | wc -l)" -ge 4 ] &&
         { [ -z "$mark" ] || grep -q "$mark" "$work/$name.txt"; }; do
-    tries=$((tries + 1))
-    if [ $tries -gt 3000 ] || ! kill -0 $pid 2>/dev/null; then
+    now=$(date +%s)
+    if [ "$(wc -c < "$work/$name.txt")" -ne "$said" ]; then
+      said=$(wc -c < "$work/$name.txt")
+      saidAt=$now
+    fi
+    if [ $((now - saidAt)) -gt 300 ] || [ $((now - started)) -gt 1500 ] || ! kill -0 $pid 2>/dev/null; then
       kill -KILL $pid 2>/dev/null
       cat "$work/$name.txt"
       echo "the outpost's play did not reach the point of $name"
