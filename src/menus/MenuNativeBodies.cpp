@@ -1,5 +1,8 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/ArmoryDetailNatives.h"
+#include "menus/ArmoryEquipNatives.h"
+#include "menus/ArmoryListNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
@@ -37,6 +40,23 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeArmory3DResetZoomToAttachment)
     ARKWARDEN_BUILT_BODY(NativeArmory3DEnableFreeMode)
     ARKWARDEN_BUILT_BODY(NativeArmory3DGetAttachmentPositions)
+    ARKWARDEN_BUILT_BODY(NativeGetAttachmentSlots)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListAttachment)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListAttachmentCurrent)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListAttachmentCurrentByCategory)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListGrenade)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListWeapon)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListPerk)
+    ARKWARDEN_BUILT_BODY(NativeAvailableAttachmentsCountForWeapon)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryAttachmentDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryGrenadeDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryWeaponDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryPerkDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetUnlockEarned)
+    ARKWARDEN_BUILT_BODY(NativeEquipPrimaryWeapon)
+    ARKWARDEN_BUILT_BODY(NativeEquipSecondaryWeapon)
+    ARKWARDEN_BUILT_BODY(NativeEquipGrenade)
+    ARKWARDEN_BUILT_BODY(NativeEquipAttachment)
     ARKWARDEN_STANDIN_BODY(NativeTestWiFi)
     {"NativeTestWifi", &::NativeTestWiFi, true},
     ARKWARDEN_STANDIN_BODY(NativeGetString)

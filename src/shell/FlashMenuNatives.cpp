@@ -3,6 +3,9 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/ArmoryDetailNatives.h"
+#include "menus/ArmoryEquipNatives.h"
+#include "menus/ArmoryListNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
