@@ -140,9 +140,10 @@ void NativeGetUnlockEarned(const vantle::FunctionCall& fn)
             const Structs::MPGrenade* grenade = (earned >> i & 1u) != 0 ? grenades->GetGrenade(i) : nullptr;
             if (grenade == nullptr)
                 continue;
-            const std::string text =
-                StringTable::FormatLocalised(kGrenadeUnlockText, ArmoryItems::GetString(kGrenadeUnlockText),
-                                             {stats->GetUnlockedGrenadeAmount(i), ArmoryItems::GetString(grenade->name)});
+            const std::int32_t count = stats->GetUnlockedGrenadeAmount(i);
+            const std::string text = StringTable::FormatLocalised(
+                kGrenadeUnlockText, ArmoryItems::GetString(kGrenadeUnlockText),
+                {count, ArmoryItems::GetString(grenade->name)});
             WriteUnlock(columns, k++, "Grenade", text, grenade->grenadeId);
         }
     }

@@ -565,10 +565,9 @@ TEST_F(ArmoryNatives, APresetIndexOutsideTheLoadoutsDoesNothing)
     const ArmoryPreset before = Loadout(0);
     for (const std::int32_t index : {-2, 2, 1000}) {
         SCOPED_TRACE(index);
-        std::string log;
-        log += Logged(AKLP_MENU, 0, [&] {
-            const Listed lists[] = {Weapons(0, index), Grenades(index), Perks(0, index), LoadoutAttachments(0, -1, index),
-                                    LoadoutAttachments(0, 2, index)};
+        const std::string log = Logged(AKLP_MENU, 0, [&] {
+            const Listed lists[] = {Weapons(0, index), Grenades(index), Perks(0, index),
+                                    LoadoutAttachments(0, -1, index), LoadoutAttachments(0, 2, index)};
             for (const Listed& listed : lists) {
                 for (const Texts& column : listed.columns)
                     EXPECT_TRUE(column.empty());
