@@ -1,5 +1,8 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/ArmoryDetailNatives.h"
+#include "menus/ArmoryEquipNatives.h"
+#include "menus/ArmoryListNatives.h"
 #include "menus/CampaignMissionNatives.h"
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
@@ -87,6 +90,23 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeGetViewPort)
     ARKWARDEN_BUILT_BODY(NativeGetGyro)
     ARKWARDEN_BUILT_BODY(NativeSetInfraEffectInverted)
+    ARKWARDEN_BUILT_BODY(NativeGetAttachmentSlots)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListAttachment)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListAttachmentCurrent)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListAttachmentCurrentByCategory)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListGrenade)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListWeapon)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryItemListPerk)
+    ARKWARDEN_BUILT_BODY(NativeAvailableAttachmentsCountForWeapon)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryAttachmentDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryGrenadeDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryWeaponDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetArmoryPerkDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetUnlockEarned)
+    ARKWARDEN_BUILT_BODY(NativeEquipPrimaryWeapon)
+    ARKWARDEN_BUILT_BODY(NativeEquipSecondaryWeapon)
+    ARKWARDEN_BUILT_BODY(NativeEquipGrenade)
+    ARKWARDEN_BUILT_BODY(NativeEquipAttachment)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_MENU_STATE_NATIVES(ARKWARDEN_STANDIN_BODY)

@@ -3,6 +3,9 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/ArmoryDetailNatives.h"
+#include "menus/ArmoryEquipNatives.h"
+#include "menus/ArmoryListNatives.h"
 #include "menus/CampaignMissionNatives.h"
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"

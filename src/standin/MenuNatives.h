@@ -21,14 +21,9 @@ struct FunctionCall;
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
     X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
     X(NativeGetChallengeDetail) X(NativeSetMsgAvailable) X(NativeSetReadyState) X(NativeGetPreset) X(NativeSetPreset) \
-    X(NativeGetPresetList) X(NativeGetAttachmentSlots) X(NativeGetArmoryItemListAttachment) \
-    X(NativeGetArmoryItemListAttachmentCurrent) X(NativeGetArmoryItemListAttachmentCurrentByCategory) \
-    X(NativeGetArmoryItemListGrenade) X(NativeGetArmoryItemListWeapon) X(NativeGetArmoryItemListPerk) \
-    X(NativeAvailableAttachmentsCountForWeapon) X(NativeGetArmoryAttachmentDetail) X(NativeGetArmoryGrenadeDetail) \
-    X(NativeGetArmoryWeaponDetail) X(NativeGetArmoryPerkDetail) X(NativeEquipSecondaryWeapon) \
-    X(NativeEquipPrimaryWeapon) X(NativeEquipAttachment) X(NativeEquipGrenade) X(NativeEquipPerk) X(NativeHideArmory) \
+    X(NativeGetPresetList) \
+    X(NativeEquipPerk) X(NativeHideArmory) \
     X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
-    X(NativeGetUnlockEarned) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \

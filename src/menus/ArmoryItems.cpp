@@ -1,0 +1,135 @@
+#include "menus/ArmoryItems.h"
+
+#include "profile/PlayerProfileBase.h"
+#include "progression/ArmoryPreset.h"
+#include "progression/LocalStoreMP.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "shell/StringTable.h"
+#include "vantle/core/String.h"
+#include "vantle/script/ASObject.h"
+#include "vantle/script/ASValue.h"
+
+namespace {
+
+// The armory's prices are in the credits the player earns.
+constexpr std::int32_t kCredits = 0;
+
+} // namespace
+
+bool ArmoryItems::FindLoadout(std::int32_t presetIndex, const char* native, Loadout& out)
+{
+    out = Loadout();
+    GameSettings* settings = GameSettings::GetInstance();
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    MultiplayerGameSettings* multiplayer = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
+    if (multiplayer == nullptr) {
+        AKLogger::Log(AKLP_MENU, 2, "%s: no profile with loadouts", native);
+        return false;
+    }
+    // The settings answer loadout 0 for any other index and make it the
+    // current one: a movie's index is checked here first.
+    if (presetIndex < -1 || presetIndex >= multiplayer->GetPresetCount()) {
+        AKLogger::Log(AKLP_MENU, 2, "%s: refused preset index %d", native, presetIndex);
+        return false;
+    }
+    ArmoryPreset* preset = multiplayer->GetPreset(presetIndex);
+    if (preset == nullptr) {
+        AKLogger::Log(AKLP_MENU, 2, "%s: no loadout %d", native, presetIndex);
+        return false;
+    }
+    out.profile = profile;
+    out.preset = preset;
+    return true;
+}
+
+ArmoryItems::State ArmoryItems::GetState(const PlayerProfileBase& profile, std::int32_t unlockRank,
+                                         std::int32_t storeItemId)
+{
+    if (!profile.HasReachedRank(unlockRank))
+        return kLockedByRank;
+    return profile.HasItem(static_cast<std::uint32_t>(storeItemId)) ? kOwned : kBuyable;
+}
+
+bool ArmoryItems::IsUsable(const PlayerProfileBase& profile, std::int32_t unlockRank, std::int32_t storeItemId)
+{
+    return GetState(profile, unlockRank, storeItemId) == kOwned;
+}
+
+const char* ArmoryItems::GetPriceText(std::int32_t storeItemId)
+{
+    const LocalStoreMP* store = LocalStoreMP::s_instance;
+    return store != nullptr ? store->GetDiscountedPriceText(storeItemId, kCredits) : LocalStoreMP::s_invalidProiceValue;
+}
+
+bool ArmoryItems::IsOnSale(std::int32_t storeItemId)
+{
+    const LocalStoreMP* store = LocalStoreMP::s_instance;
+    return store != nullptr && store->IsOnSale(storeItemId, kCredits);
+}
+
+std::string ArmoryItems::GetLockText(std::int32_t unlockRank)
+{
+    return StringTable::FormatLocalised(kLockTextId, GetString(kLockTextId), {unlockRank});
+}
+
+void ArmoryItems::WriteItem(const Columns& columns, std::int32_t k, const PlayerProfileBase& profile,
+                            std::int32_t unlockRank, std::int32_t storeItemId)
+{
+    const State state = GetState(profile, unlockRank, storeItemId);
+    WriteNumberAt(columns.states, k, state);
+    // The store's texts share one buffer: each is copied as it is written.
+    WriteTextAt(columns.prices, k, state == kBuyable ? GetPriceText(storeItemId) : "");
+    WriteTextAt(columns.lockTexts, k, state == kLockedByRank ? GetLockText(unlockRank).c_str() : "");
+    if (state == kBuyable)
+        WriteBoolAt(columns.onSale, k, IsOnSale(storeItemId));
+}
+
+void ArmoryItems::WriteAt(vantle::ASObject* column, std::int32_t k, const vantle::ASValue& value)
+{
+    if (column != nullptr)
+        column->setMemberByKey(vantle::ASValue(k), value);
+}
+
+void ArmoryItems::WriteNumberAt(vantle::ASObject* column, std::int32_t k, double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    WriteAt(column, k, value);
+}
+
+void ArmoryItems::WriteTextAt(vantle::ASObject* column, std::int32_t k, const char* text)
+{
+    vantle::ASValue value;
+    value.setString(text != nullptr ? text : "");
+    WriteAt(column, k, value);
+}
+
+void ArmoryItems::WriteBoolAt(vantle::ASObject* column, std::int32_t k, bool flag)
+{
+    vantle::ASValue value;
+    value.setBool(flag);
+    WriteAt(column, k, value);
+}
+
+void ArmoryItems::SetNumber(vantle::ASObject& object, const char* name, double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    object.setMember(vantle::String(name), value);
+}
+
+void ArmoryItems::SetText(vantle::ASObject& object, const char* name, const char* text)
+{
+    vantle::ASValue value;
+    value.setString(text != nullptr ? text : "");
+    object.setMember(vantle::String(name), value);
+}
+
+const char* ArmoryItems::GetString(std::int32_t textId)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings != nullptr ? strings->GetString(textId) : nullptr;
+    return text != nullptr ? text : "";
+}
