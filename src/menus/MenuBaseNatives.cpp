@@ -2,6 +2,7 @@
 
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
+#include "menus/MenuSounds.h"
 #include "standin/MenuNatives.h"
 #include "standin/MenuStateNatives.h"
 #include "vantle/script/BuiltinTables.h"

@@ -23,6 +23,8 @@ class GameSettings
 public:
     static constexpr std::int32_t kMissionCount = 32;
     static constexpr std::int32_t kDifficultyCount = 4;
+    // The control schemes the HUD's layouts offer (0 to 2).
+    static constexpr std::int32_t kControlSchemeCount = 3;
     static constexpr std::int32_t kBestResultCount = kDifficultyCount * kMissionCount;
     static constexpr std::int32_t kLanguageNotChosen = 10;
     static constexpr std::size_t kMaxPlayerName = 16;
@@ -188,6 +190,10 @@ public:
     std::int32_t highestDifficulty[kMissionCount];
     std::uint32_t controlScheme = 0;
     std::int32_t currentDifficulty = -1;
+    // The difficulty the older menus' difficulty screen chose (0 Easy to 3
+    // Extreme), copied into currentDifficulty when a campaign starts; the
+    // run's only, never saved.
+    std::int32_t selectedDifficulty = 1;
     std::uint32_t gyroSensitivity = 50;
     std::uint32_t controlsSensitivity = 50;
     std::uint32_t controlOpacity = 100;

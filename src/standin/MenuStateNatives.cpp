@@ -18,10 +18,6 @@ void Answer(const vantle::FunctionCall& fn, bool value)
 #define ARKWARDEN_DEFINE_RECORDED_NATIVE(name) \
     void name(const vantle::FunctionCall&) { CallLog::Record(#name); }
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeStopSound)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativePlaySong)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativePauseSong)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeGoToNextPlayList)
-ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeGoToPreviousPlayList)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeGoToNextSong)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeGoToPreviousSong)
 ARKWARDEN_DEFINE_RECORDED_NATIVE(NativeSetDebug)

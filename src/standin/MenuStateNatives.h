@@ -10,8 +10,7 @@ struct FunctionCall;
 // The natives the component movies take too (sound, strings, the network,
 // music, the shop and funds) are declared with theirs.
 #define ARKWARDEN_STANDIN_MENU_STATE_NATIVES(X) \
-    X(NativeStopSound) X(NativePlaySong) X(NativePauseSong) X(NativeGoToNextPlayList) \
-    X(NativeGoToPreviousPlayList) X(NativeGoToNextSong) X(NativeGoToPreviousSong) \
+    X(NativeStopSound) X(NativeGoToNextSong) X(NativeGoToPreviousSong) \
     X(NativeSetDebug) X(NativeIsActiveDebug) X(NativeGetViewPort) X(NativeCloseHints) \
     X(NativeShouldShowAskReview) X(NativeNoMoreAskingForReview) \
     X(NativeIntroScreenIsFading) X(NativeIsKorean)
