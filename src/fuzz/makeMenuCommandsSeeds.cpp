@@ -32,8 +32,9 @@ int main(int argc, char** argv)
     for (const auto& seed : seeds)
         ok &= gametest::WriteSeedFile(folder, "commands" + std::to_string(index++), seed);
     // Every row once, with each of the known arguments in turn.
-    for (std::uint8_t row = 0; row < 62; ++row)
-        ok &= gametest::WriteSeedFile(folder, "row" + std::to_string(row),
-                                      {row, static_cast<std::uint8_t>(row % 18), 230});
+    for (std::uint8_t row = 0; row < 62; ++row) {
+        const std::vector<std::uint8_t> seed = {row, static_cast<std::uint8_t>(row % 18), 230};
+        ok &= gametest::WriteSeedFile(folder, "row" + std::to_string(row), seed);
+    }
     return ok ? 0 : 1;
 }
