@@ -17,9 +17,12 @@
 #include "support/GameplayFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuCommandStack.h"
+#include "support/MenuTestMovie.h"
 #include "support/RecordingSoundManager.h"
 #include "support/RecordingTransport.h"
 #include "world/World.h"
+
+#include "support/ActionAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +375,28 @@ TEST_F(MenuCommands, SwitchControlTakesOnlyTheSchemesTheHudHas)
         Send("SwitchControl", refused);
         EXPECT_EQ(2u, s.controlScheme) << refused;
     }
+}
+
+// A movie the menu host plays hands its script's "FSCommand:" to the state
+// on top of its stack: here the state that opens switches itself for
+// another.
+TEST(HostedMenuCommands, AScriptsCommandReachesTheTopState)
+{
+    constexpr std::int32_t kMenus = 3;
+    gametest::MenuTestMovieSpec spec{{"menu_A", "menu_B"}, {}, {}};
+    spec.showActions["menu_A"] = vantle_test::ActionAssembler().getUrl("FSCommand:SwitchMenu", "menu_B").end().bytes();
+    gametest::MenuTestFiles files{{{kMenus, gametest::BuildMenuTestMovie(spec)}}};
+    ASSERT_TRUE(files.Loaded());
+    MenuManager menus{nullptr, true};
+    menus.LoadMovie(kMenus, false, true, true, false);
+    vantle::MenuFX* fx = menus.GetMovie(kMenus)->menuMovie;
+    ASSERT_NE(nullptr, fx);
+    menus.PushState("menu_A", kMenus, true);
+    for (int frame = 0; frame < 3 && menus.GetTopState(kMenus) != menus.FindState("menu_B", kMenus); ++frame)
+        menus.Update(16);
+    ASSERT_NE(nullptr, menus.GetTopState(kMenus));
+    EXPECT_STREQ("menu_B", menus.GetTopState(kMenus)->GetName());
+    EXPECT_EQ(1, fx->getStackSize());
 }
 
 // ---- The option screens.

@@ -52,6 +52,8 @@ struct MenuTestMovieSpec
     // Named clips with a timeline of their own: one frame per label, each
     // closed by a stop action ("onOff" with "On" and "Off").
     std::map<std::string, std::vector<std::string>> labels = {};
+    // Script actions of a state's "show" frame, run as the state opens.
+    std::map<std::string, std::vector<std::uint8_t>> showActions = {};
 };
 
 // A script class of a version-3 test movie by package and name, with the
@@ -210,6 +212,9 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
         for (std::uint16_t frame = 0; frame < kStateFrames; ++frame) {
             if (frame % 5 == 0)
                 vantle_test::writeFrameLabel(frames, kLabels[frame / 5]);
+            const auto actions = spec.showActions.find(spec.states[i]);
+            if (frame == 0 && actions != spec.showActions.end())
+                vantle_test::writeTag(frames, 12, actions->second);
             if (frame % 5 == 4) {
                 BitWriter stop;
                 vantle_test::writeAction(stop, 0x07);
