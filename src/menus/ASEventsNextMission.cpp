@@ -29,14 +29,15 @@ std::int32_t RankingValue(const MatchPlayerStats& stats, std::int32_t mode)
 
 } // namespace
 
-void GoToNextMissionOrMatch()
+void GoToNextMissionOrMatch(bool stopCountdown)
 {
     Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay == nullptr)
         return;
     WorldSynchronizer* synchronizer = gameplay->m_synchronizer;
     if (synchronizer == nullptr) {
-        gameplay->ClearEndOfMatchTimer();
+        if (stopCountdown)
+            gameplay->ClearEndOfMatchTimer();
         // The world keeps no carry-over mark of its own: the loadout is not
         // carried, as after a completed chapter.
         gameplay->GoToNextMission(gameplay->m_nextWorldAfterDebrief, false);

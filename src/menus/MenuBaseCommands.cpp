@@ -8,6 +8,7 @@
 #include "menus/CampaignRestarts.h"
 #include "menus/LanguageChoice.h"
 #include "menus/MenuManager.h"
+#include "menus/NextMissionOrMatch.h"
 #include "menus/OptionScreens.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileBase.h"
@@ -228,18 +229,10 @@ void GoToNextLevel()
     Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay == nullptr)
         return;
-    if (WorldSynchronizer* synchronizer = gameplay->m_synchronizer) {
-        if (WorldSynchronizer::IsServer())
-            synchronizer->StartNewMatch();
-        else if (synchronizer->m_localSlot == -1 || WorldSynchronizer::IsMatchHost())
-            synchronizer->RequestNextMatch();
-        return;
-    }
-    if (gameplay->m_hud != nullptr)
+    if (gameplay->m_synchronizer == nullptr && gameplay->m_hud != nullptr)
         gameplay->m_hud->ResumeGame(false);
-    // The end-of-match countdown keeps running here; the world carries no
-    // loadout over, as after a completed chapter.
-    gameplay->GoToNextMission(gameplay->m_nextWorldAfterDebrief, false);
+    // Unlike the debrief's way on, the end-of-match countdown keeps running.
+    GoToNextMissionOrMatch(false);
 }
 
 void CustomizeInterface()

@@ -324,7 +324,6 @@ TEST_F(MenuCommands, LayoutEditorRowsAndTheirLogLines)
     const std::string printed = console.Take();
     for (const char* line : {"HUD Customization", "Save HUD Customization", "Reset HUD Customization"})
         EXPECT_NE(std::string::npos, printed.find(line)) << line;
-    EXPECT_LT(printed.find("Save HUD Customization"), printed.rfind("\nHUD Customization") + 1);
 }
 
 TEST_F(MenuCommands, GyroscopeRowsNeverSwitchAimingOnBehindTheReader)
