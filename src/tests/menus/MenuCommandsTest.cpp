@@ -11,7 +11,10 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
+#include "shell/GameState.h"
 #include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
+#include "shell/iFPS.h"
 #include "shell/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -287,6 +290,29 @@ TEST_F(MenuCommands, PauseMenuRowsRestartQuitAndGoOn)
     Send("GoToNextLevel");
     EXPECT_EQ(101, game().m_currentWorldId) << "the chapter's next map";
     EXPECT_EQ(500, game().m_endOfMatchTimer) << "the countdown runs on";
+}
+
+TEST_F(MenuCommands, StartLevelWaitsForTheLoadToFinish)
+{
+    Load(100);
+    auto& app = static_cast<iFPS&>(*Application::s_instance);
+    app.SetCurrentState(new GameState(nullptr, nullptr));
+    app.stateType = 4;
+    LoadingState loading(nullptr, nullptr);
+    World& world = *game().m_world;
+    world.m_currentMusicId = 77;
+    world.m_currentMusicState = -1;
+    world.m_pendingMusicState = -1;
+    fx().pushMenu("menu_A");
+    Send("StartLevel");
+    EXPECT_FALSE(loading.m_readyToPlay) << "still loading";
+    EXPECT_EQ(-1, world.m_currentMusicState);
+    loading.m_finished = true;
+    Send("StartLevel");
+    EXPECT_TRUE(loading.m_readyToPlay);
+    EXPECT_NE(-1, world.m_currentMusicState) << "the level's music starts in its first state";
+    app.SetCurrentState(nullptr);
+    app.stateType = 1;
 }
 
 TEST_F(MenuCommands, QuittingALocalMatchDisconnectsBeforeTheTransportGoes)
