@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/CampaignRestarts.h"
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
@@ -290,7 +291,7 @@ void onStartGame(const vantle::ASNativeEventState&)
     gameplay->m_world->StartMusic(false, 0);
 }
 
-void onLoadLastCheckpoint(const vantle::ASNativeEventState&)
+void ReloadLastCheckpoint()
 {
     Gameplay* gameplay = LoadedLevel();
     if (gameplay == nullptr)
@@ -307,20 +308,25 @@ void onLoadLastCheckpoint(const vantle::ASNativeEventState&)
             sounds->StopSound(sound, kReloadSoundFadeMs);
 }
 
-void onRestartMission(const vantle::ASNativeEventState&)
+void RestartLoadedMission(bool resetHud)
 {
     Gameplay* gameplay = LoadedLevel();
     if (gameplay == nullptr)
         return;
     if (gameplay->m_hud != nullptr) {
         gameplay->m_hud->PrepareRestart();
-        gameplay->m_hud->ResetForRestart();
+        if (resetHud)
+            gameplay->m_hud->ResetForRestart();
     }
     if (gameplay->m_world != nullptr)
         gameplay->m_world->m_promptResult = -1;
     ResetPlayerState(*gameplay);
     gameplay->RestartMission();
 }
+
+void onLoadLastCheckpoint(const vantle::ASNativeEventState&) { ReloadLastCheckpoint(); }
+
+void onRestartMission(const vantle::ASNativeEventState&) { RestartLoadedMission(true); }
 
 void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
 {

@@ -30,14 +30,15 @@ std::int32_t RankingValue(const MatchPlayerStats& stats, std::int32_t mode)
 
 } // namespace
 
-void GoToNextMissionOrMatch()
+void GoToNextMissionOrMatch(bool stopCountdown)
 {
     Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay == nullptr)
         return;
     WorldSynchronizer* synchronizer = gameplay->m_synchronizer;
     if (synchronizer == nullptr) {
-        gameplay->ClearEndOfMatchTimer();
+        if (stopCountdown)
+            gameplay->ClearEndOfMatchTimer();
         // The loadout goes on with the player when the mission's end said the
         // chapter has a further map.
         const bool carry = gameplay->m_world != nullptr && gameplay->m_world->m_hasNextMap;

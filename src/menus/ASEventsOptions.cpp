@@ -74,7 +74,8 @@ constexpr std::int32_t kMusicLabel = 262193;
 constexpr std::int32_t kSoundsLabel = 262194;
 constexpr std::int32_t kMasterLabel = 262722;
 // The control schemes the HUD has: one per choice the list offers.
-constexpr std::int32_t kControlSchemeCount = static_cast<std::int32_t>(std::size(kSchemeChoices));
+constexpr std::int32_t kControlSchemeCount = GameSettings::kControlSchemeCount;
+static_assert(kControlSchemeCount == static_cast<std::int32_t>(std::size(kSchemeChoices)));
 // The master volume is not a setting: it is always full.
 constexpr double kMasterVolumeValue = 1.0;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
@@ -116,6 +118,52 @@ void MenuBase::SetNumberMember(const char* memberName, std::int32_t value)
     clip.setMember(vantle::String(memberName), number);
 }
 
+namespace {
+
+// A child of a character by name, among its own children only.
+vantle::CharacterHandle ChildNamed(const vantle::CharacterHandle& parent, const std::string& name)
+{
+    vantle::array<vantle::CharacterHandle> children;
+    parent.getChildren(children);
+    for (vantle::CharacterHandle& child : children)
+        if (name == child.getName().c_str())
+            return child;
+    return {};
+}
+
+} // namespace
+
+vantle::CharacterHandle MenuBase::FindBelow(const char* path) const
+{
+    if (!clip.isValid() || path == nullptr || *path == '\0')
+        return {};
+    const std::string full = path;
+    const std::size_t dot = full.find('.');
+    const std::string first = full.substr(0, dot);
+    // Breadth first below the clip.
+    std::vector<vantle::CharacterHandle> level = {clip};
+    vantle::CharacterHandle found;
+    while (!level.empty() && !found.isValid()) {
+        std::vector<vantle::CharacterHandle> next;
+        for (const vantle::CharacterHandle& parent : level) {
+            vantle::array<vantle::CharacterHandle> children;
+            parent.getChildren(children);
+            for (vantle::CharacterHandle& child : children) {
+                if (!found.isValid() && first == child.getName().c_str())
+                    found = child;
+                next.push_back(child);
+            }
+        }
+        level = std::move(next);
+    }
+    for (std::size_t at = dot; found.isValid() && at != std::string::npos;) {
+        const std::size_t end = full.find('.', at + 1);
+        found = ChildNamed(found, full.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        at = end;
+    }
+    return found;
+}
+
 void MenuBase::update(int milliseconds, int) { Update(milliseconds); }
 
 void MenuBase::updateTop(int, int) { UpdateNetworkRequests(); }
@@ -178,8 +226,6 @@ void MenuBase::Resume()
     m_paused = false;
     clip.play();
 }
-
-void MenuBase::OnCommand(const char*, const char*) {}
 
 bool MenuBase::AllowEvent(const vantle::RenderFX::InputEvent& event)
 {

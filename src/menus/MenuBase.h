@@ -89,6 +89,11 @@ public:
     // holds a text; a number member of the clip, when it holds a number.
     void SetChildText(const char* path, const char* text);
     void SetNumberMember(const char* name, std::int32_t value);
+    // The character at a path below the clip, never elsewhere in the movie:
+    // the path's first name is looked for through the clip's descendants,
+    // nearest first, and the rest of the path from there child by child.
+    // Empty when the clip holds none.
+    vantle::CharacterHandle FindBelow(const char* path) const;
 
     // ---- What the movie's menu stack calls.
     void onAdded() override { OnInit(); }
@@ -122,8 +127,14 @@ public:
     // The clip's timeline stopped, and let run again.
     virtual void Pause();
     virtual void Resume();
-    // A command the movie's button sent while the state is on top.
+    // A command the movie's button sent while the state is on top: the
+    // older movies' command table (the menu stack, the language, options
+    // and their screens, campaign starts, the pause menu, the HUD layout
+    // editor, links). The first match runs; an unknown or null command does
+    // nothing. A command that begins with "MP" goes to OnMultiplayerCommand.
     virtual void OnCommand(const char* command, const char* argument);
+    // The local multiplayer screens' commands; nothing here.
+    virtual void OnMultiplayerCommand(const char* command, const char* argument);
     // A roll-over counts only with its button flag; the focus follows a
     // drag over a character and goes with a drag out, while the movie's
     // input is on.

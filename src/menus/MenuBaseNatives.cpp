@@ -4,6 +4,7 @@
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
+#include "menus/MenuSounds.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"

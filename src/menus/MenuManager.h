@@ -294,7 +294,7 @@ public:
     // host's two listeners, which take no action, on the dispatcher its
     // "MenusStack" class answers.
     void AttachMenuStack(std::int32_t movie);
-    // The on-screen keyboard's state, "MenuKeyboard", added to the movies.
+    // The on-screen keyboard's state (MenuKeyboard, "keyboard") added to the movies.
     void AddKeyboardState();
     void PushState(const std::string& name, std::int32_t movie, bool liveOnly);
     // Every movie's text fields laid out again (a changed language or font).

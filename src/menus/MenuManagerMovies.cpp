@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "menus/HostedMenuMovie.h"
+#include "menus/MenuKeyboard.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
@@ -107,13 +109,16 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
         entry.componentMovie = component.get();
         entry.movie = std::move(component);
     } else {
-        auto menu = std::make_shared<vantle::MenuFX>();
+        // The movie's commands reach its top state; its pointer input the
+        // button presses, as a component movie's.
+        auto menu = std::make_shared<HostedMenuMovie>(m_buttonPresses);
         entry.menuMovie = menu.get();
         entry.movie = std::move(menu);
     }
     entry.fx = entry.movie.get();
     entry.movie->setMode(componentMovie ? kComponentMovieMode : kMenuMovieMode);
-    entry.movie->setEventListener(&m_buttonPresses);
+    if (componentMovie)
+        entry.movie->setEventListener(&m_buttonPresses);
     // The texts of the languages with fonts of their own are drawn smaller
     // and closer; the movie's fields take the style as it is now.
     const StringTable* strings = StringTable::GetInstance();
@@ -340,7 +345,7 @@ void MenuManager::LocalizeAllStates()
     }
 }
 
-void MenuManager::AddKeyboardState() { AddState(new MenuStateRecords("MenuKeyboard"), kEveryMovie); }
+void MenuManager::AddKeyboardState() { AddState(new MenuKeyboard(), kEveryMovie); }
 
 vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const std::string& path)
 {

@@ -7,6 +7,7 @@
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MenuSounds.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"

@@ -42,23 +42,6 @@ World* LevelWorld()
     return Gameplay::s_instance != nullptr ? Gameplay::s_instance->m_world : nullptr;
 }
 
-// The song player's two buttons on the current movie's top state: the play
-// button shows while playing is offered, the pause button otherwise. A
-// state without one of them keeps the other as it is.
-void ShowPlayButton(bool play)
-{
-    MenuManager* menus = MenuManager::GetInstance();
-    MenuBase* state = menus != nullptr ? menus->GetTopState(-1) : nullptr;
-    if (state == nullptr || !state->clip.isValid() || state->clip.getOwner() == nullptr)
-        return;
-    const std::string base = state->clip.getPath().c_str();
-    for (const auto& [name, visible] : {std::pair<const char*, bool>{"btn_play", play}, {"btn_pause", !play}}) {
-        vantle::CharacterHandle button = state->clip.getOwner()->find((base + "." + name).c_str());
-        if (button.isValid())
-            button.setVisible(visible);
-    }
-}
-
 } // namespace
 
 void NativePlaySound(const vantle::FunctionCall& fn)
@@ -102,17 +85,3 @@ void NativeSetCreditMusic(const vantle::FunctionCall&)
     if (FlashMenu::s_instance != nullptr)
         FlashMenu::s_instance->SetWantedMusic(kCreditMusic);
 }
-
-void NativePlaySong(const vantle::FunctionCall&)
-{
-    ShowPlayButton(true);
-}
-
-void NativePauseSong(const vantle::FunctionCall&)
-{
-    ShowPlayButton(false);
-}
-
-void NativeGoToNextPlayList(const vantle::FunctionCall&) {}
-
-void NativeGoToPreviousPlayList(const vantle::FunctionCall&) {}

@@ -23,6 +23,8 @@ class GameSettings
 public:
     static constexpr std::int32_t kMissionCount = 32;
     static constexpr std::int32_t kDifficultyCount = 4;
+    // The control schemes the HUD's layouts offer (0 to 2).
+    static constexpr std::int32_t kControlSchemeCount = 3;
     static constexpr std::int32_t kBestResultCount = kDifficultyCount * kMissionCount;
     static constexpr std::int32_t kLanguageNotChosen = 10;
     static constexpr std::size_t kMaxPlayerName = 16;
@@ -188,10 +190,11 @@ public:
     std::int32_t highestDifficulty[kMissionCount];
     std::uint32_t controlScheme = 0;
     std::int32_t currentDifficulty = -1;
-    // The difficulty the menus have chosen for the next mission (0 to 3); it
-    // takes effect (currentDifficulty) when a mission is started from the
-    // mission list. The run's only, never saved.
-    std::int32_t selectedDifficulty = 0;
+    // The difficulty the menus chose for the next mission (0 Easy to 3
+    // Extreme: the older menus' difficulty screen, or Normal until one is
+    // chosen); copied into currentDifficulty when a mission is started. The
+    // run's only, never saved.
+    std::int32_t selectedDifficulty = 1;
     std::uint32_t gyroSensitivity = 50;
     std::uint32_t controlsSensitivity = 50;
     std::uint32_t controlOpacity = 100;

@@ -7,6 +7,7 @@
 void VirtualKeyboardRequest::SetText(const char* text)
 {
     m_text.clear();
+    m_hasText = text != nullptr;
     if (!text)
         return;
     const std::size_t keep = static_cast<std::size_t>(GetCharacterLimit()) + 1;
@@ -18,5 +19,15 @@ void VirtualKeyboardRequest::Open()
     active = true;
     changed = true;
     brum::SetKeyboardText(m_text.c_str());
+    brum::ShowVirtualKeyboard();
+}
+
+void VirtualKeyboardRequest::Show()
+{
+    if (m_hasText)
+        brum::ClearKeyboardText();
+    m_hasText = true;
+    active = true;
+    changed = true;
     brum::ShowVirtualKeyboard();
 }

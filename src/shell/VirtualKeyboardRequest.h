@@ -16,9 +16,15 @@ public:
     // leaves no text.
     void SetText(const char* text);
     const std::string& GetText() const { return m_text; }
+    bool HasText() const { return m_hasText; }
     // Marks the request active and changed and shows the platform keyboard
     // with the text.
     void Open();
+    // A menu state's input: a request that holds a text empties the typed
+    // text, so that the first key replaces it; one without a text gets an
+    // empty one and the typed text keeps what it held. Then, as Open, the
+    // request is active and changed and the platform keyboard shows.
+    void Show();
     // The keyboard went away: the request is no longer active.
     void Close() { active = false; }
 
@@ -33,4 +39,8 @@ public:
 
 private:
     std::string m_text;
+    bool m_hasText = false;
 };
+
+// The menus' name of the same request.
+using TextInputSettings = VirtualKeyboardRequest;

@@ -8,6 +8,7 @@
 #include "menus/InputNatives.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuSounds.h"
 #include "menus/SoundNatives.h"
 #include "menus/TextNatives.h"
 #include "render/InfraEffect.h"

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
@@ -266,7 +268,11 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     ASSERT_NE(nullptr, menus->GetMovie(102));
     EXPECT_FALSE(menus->GetMovie(102)->component);
     EXPECT_EQ(&first, menus->GetTopState(102)) << "its first menu pushed";
-    EXPECT_NE(nullptr, menus->FindStateRecords("MenuKeyboard", -2));
+    const auto isKeyboard = [](const std::unique_ptr<MenuBase>& state) {
+        return std::string(state->GetName()) == "keyboard";
+    };
+    EXPECT_TRUE(menus->FindState("keyboard", -2) != nullptr ||
+                std::any_of(menus->m_addedStates.begin(), menus->m_addedStates.end(), isKeyboard));
     EXPECT_TRUE(NativeRegistered("NativeShowInGameScore"));
     EXPECT_TRUE(NativeRegistered("DownloadAvatarsForFriends"));
 

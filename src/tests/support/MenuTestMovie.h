@@ -49,6 +49,11 @@ struct MenuTestMovieSpec
     std::vector<std::string> texts;
     // A version-3 script movie (as the component movies are).
     bool as3 = false;
+    // Named clips with a timeline of their own: one frame per label, each
+    // closed by a stop action ("onOff" with "On" and "Off").
+    std::map<std::string, std::vector<std::string>> labels = {};
+    // Script actions of a state's "show" frame, run as the state opens.
+    std::map<std::string, std::vector<std::uint8_t>> showActions = {};
 };
 
 // A script class of a version-3 test movie by package and name, with the
@@ -139,7 +144,7 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
     std::map<std::string, std::uint16_t> spriteOf;
     std::uint16_t nextParent = kFirstParent;
     for (const std::string& clip : clips)
-        spriteOf[clip] = hasChildren(clip) ? nextParent++ : kClip;
+        spriteOf[clip] = hasChildren(clip) || spec.labels.count(clip) != 0 ? nextParent++ : kClip;
 
     vantle_test::EditTextTag field;
     field.id = kText;
@@ -182,9 +187,23 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
     for (const std::string& parent : parents) {
         BitWriter frames;
         placeChildren(frames, parent);
-        vantle_test::writeShowFrame(frames);
+        const auto labelled = spec.labels.find(parent);
+        std::uint16_t frameCount = 1;
+        if (labelled == spec.labels.end() || labelled->second.empty()) {
+            vantle_test::writeShowFrame(frames);
+        } else {
+            frameCount = static_cast<std::uint16_t>(labelled->second.size());
+            for (const std::string& label : labelled->second) {
+                vantle_test::writeFrameLabel(frames, label.c_str());
+                BitWriter stop;
+                vantle_test::writeAction(stop, 0x07);
+                stop.writeU8(0);
+                vantle_test::writeTag(frames, 12, stop.bytes());
+                vantle_test::writeShowFrame(frames);
+            }
+        }
         vantle_test::writeTag(frames, 0, {});
-        vantle_test::writeDefineSprite(out, spriteOf[parent], 1, frames.bytes());
+        vantle_test::writeDefineSprite(out, spriteOf[parent], frameCount, frames.bytes());
     }
     for (std::size_t i = 0; i < spec.states.size(); ++i) {
         BitWriter frames;
@@ -193,6 +212,9 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
         for (std::uint16_t frame = 0; frame < kStateFrames; ++frame) {
             if (frame % 5 == 0)
                 vantle_test::writeFrameLabel(frames, kLabels[frame / 5]);
+            const auto actions = spec.showActions.find(spec.states[i]);
+            if (frame == 0 && actions != spec.showActions.end())
+                vantle_test::writeTag(frames, 12, actions->second);
             if (frame % 5 == 4) {
                 BitWriter stop;
                 vantle_test::writeAction(stop, 0x07);
