@@ -1,5 +1,6 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/ChallengeDetailNative.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
@@ -37,6 +38,7 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeArmory3DResetZoomToAttachment)
     ARKWARDEN_BUILT_BODY(NativeArmory3DEnableFreeMode)
     ARKWARDEN_BUILT_BODY(NativeArmory3DGetAttachmentPositions)
+    ARKWARDEN_BUILT_BODY(NativeGetChallengeDetail)
     ARKWARDEN_STANDIN_BODY(NativeTestWiFi)
     {"NativeTestWifi", &::NativeTestWiFi, true},
     ARKWARDEN_STANDIN_BODY(NativeGetString)

@@ -3,6 +3,7 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/ChallengeDetailNative.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"

@@ -297,7 +297,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeGetArmoryPerkDetail",
         "NativeGetArmoryWeaponDetail",
         "NativeGetAttachmentSlots",
-        "NativeGetChallengeDetail",
         "NativeGetCountDownValue",
         "NativeGetCurrentArmoryPreset",
         "NativeGetGameConstants",
