@@ -135,9 +135,9 @@ contentkit::ChallengeSource Level(std::int32_t category, std::int32_t condition,
 // The level kit's application and settings in English, with a built
 // component movie whose stage hears the event table, and a valid local
 // profile as the current one.
-struct ListHandlers : testing::Test
+struct OptionListScreens : testing::Test
 {
-    ListHandlers()
+    OptionListScreens()
     {
         // Four experience actions, before the profile sizes its counters.
         std::vector<contentkit::ActionSource> actions(4);
@@ -161,7 +161,7 @@ struct ListHandlers : testing::Test
         {
             static void Listen(const vantle::ASNativeEventState& state)
             {
-                auto* self = static_cast<ListHandlers*>(state.userData);
+                auto* self = static_cast<OptionListScreens*>(state.userData);
                 vantle::ASValue member;
                 state.event.getMember(vantle::String("data"), &member);
                 self->heard["data"] = ToJson(member);
@@ -197,7 +197,7 @@ int SelectedLanguage(const Json& list)
     return selected;
 }
 
-TEST_F(ListHandlers, LanguagesAreListedInTheirOrderWithTheOneInUseSelected)
+TEST_F(OptionListScreens, LanguagesAreListedInTheirOrderWithTheOneInUseSelected)
 {
     settings().language = 0;
     const Json list = Ask("ASK_FOR_LANGUAGES", "LANGUAGES_READY");
@@ -223,7 +223,7 @@ TEST_F(ListHandlers, LanguagesAreListedInTheirOrderWithTheOneInUseSelected)
 }
 
 // Each listed id, sent back as the language choice, selects its own entry.
-TEST_F(ListHandlers, EveryLanguageIdComesBackToItsOwnEntry)
+TEST_F(OptionListScreens, EveryLanguageIdComesBackToItsOwnEntry)
 {
     const Json list = Ask("ASK_FOR_LANGUAGES", "LANGUAGES_READY");
     ASSERT_EQ(10u, list.size());
@@ -237,7 +237,7 @@ TEST_F(ListHandlers, EveryLanguageIdComesBackToItsOwnEntry)
 
 // The advanced list shows exactly what the option-saving handler stored
 // under each id: one option on at a time tells the rows apart.
-TEST_F(ListHandlers, AdvancedOptionsShowWhatSavingTheirIdsStored)
+TEST_F(OptionListScreens, AdvancedOptionsShowWhatSavingTheirIdsStored)
 {
     const std::pair<const char*, int> rows[] = {
         {"Aim assist", 10}, {"Blood", 11}, {"Option twelve", 12}, {"Option thirteen", 13}, {"Hints", 17}};
@@ -259,13 +259,13 @@ TEST_F(ListHandlers, AdvancedOptionsShowWhatSavingTheirIdsStored)
     }
 }
 
-struct Medals : ListHandlers
+struct MedalsScreen : OptionListScreens
 {
-    Medals() { AchievementsManager::DestroyInstance(); }
-    ~Medals() override { AchievementsManager::DestroyInstance(); }
+    MedalsScreen() { AchievementsManager::DestroyInstance(); }
+    ~MedalsScreen() override { AchievementsManager::DestroyInstance(); }
 };
 
-TEST_F(Medals, AManagerMadeOnDemandHasNoTrophies)
+TEST_F(MedalsScreen, AManagerMadeOnDemandHasNoTrophies)
 {
     const Json data = Ask("ASK_FOR_MEDALS", "MEDALS_READY");
     EXPECT_EQ("0/0", data["earned"].asString());
@@ -273,7 +273,7 @@ TEST_F(Medals, AManagerMadeOnDemandHasNoTrophies)
     EXPECT_EQ(0u, data["items"].size());
 }
 
-TEST_F(Medals, EveryTrophyIsListedWithItsTextsAndOnlyTheEarnedOnesUnlocked)
+TEST_F(MedalsScreen, EveryTrophyIsListedWithItsTextsAndOnlyTheEarnedOnesUnlocked)
 {
     std::vector<contentkit::TrophySource> trophies = gametest::Trophies(AchievementsManager::kMinTrophies + 1);
     trophies[0].name = 300;
@@ -303,7 +303,7 @@ TEST_F(Medals, EveryTrophyIsListedWithItsTextsAndOnlyTheEarnedOnesUnlocked)
 
 // Challenges over the deaths (condition 1) and melee kills (condition 50):
 // category 0 "Survival" and 1 "Close combat".
-struct ChallengeLists : ListHandlers
+struct ChallengeListScreens : OptionListScreens
 {
     void SetLevels(const std::vector<contentkit::ChallengeSource>& levels)
     {
@@ -313,7 +313,7 @@ struct ChallengeLists : ListHandlers
 
 // Targets 10, 50, 100 of the deaths, one challenge: the weekly list and the
 // category list at each stage of it.
-TEST_F(ChallengeLists, TheListsFollowTheLevelTheValueReaches)
+TEST_F(ChallengeListScreens, TheListsFollowTheLevelTheValueReaches)
 {
     SetLevels({Level(0, 1, 10, 30), Level(0, 1, 50, 30), Level(0, 1, 100, 30)});
     struct Case
@@ -370,7 +370,7 @@ TEST_F(ChallengeLists, TheListsFollowTheLevelTheValueReaches)
 
 // The category list takes only its category's challenges and sums their
 // levels; an unknown category lists none; amounts follow the language.
-TEST_F(ChallengeLists, TheCategoryListTakesItsOwnChallengesAndWritesAmountsByLanguage)
+TEST_F(ChallengeListScreens, TheCategoryListTakesItsOwnChallengesAndWritesAmountsByLanguage)
 {
     SetLevels({Level(0, 1, 10, 30), Level(0, 1, 20000, 30), Level(1, 50, 5, 31), Level(1, 50, 8, 31)});
     profile().AddDeaths(12345);
@@ -399,7 +399,7 @@ TEST_F(ChallengeLists, TheCategoryListTakesItsOwnChallengesAndWritesAmountsByLan
     EXPECT_EQ("12.335", survival["challenges"][0]["progress"].asString());
 }
 
-TEST_F(ChallengeLists, AnEmptyTableAnswersEmptyLists)
+TEST_F(ChallengeListScreens, AnEmptyTableAnswersEmptyLists)
 {
     SetLevels({});
     EXPECT_EQ(0u, Ask("ASK_FOR_USER_WEEKLY_CHALLENGE_INFOS", "USER_WEEKLY_CHALLENGE_INFOS_READY").size());
@@ -410,7 +410,7 @@ TEST_F(ChallengeLists, AnEmptyTableAnswersEmptyLists)
 
 // The top list puts the nearest to done first, by whole percent, then the
 // smaller target; finished challenges and targets of 0 are left out.
-TEST_F(ChallengeLists, TopChallengesAreTheUnfinishedOnesNearestToDoneFirst)
+TEST_F(ChallengeListScreens, TopChallengesAreTheUnfinishedOnesNearestToDoneFirst)
 {
     // Deaths, melee kills, action 3, assists (action 2), headshots (action
     // 1), total wins (none without game modes) and total losses.
@@ -432,7 +432,7 @@ TEST_F(ChallengeLists, TopChallengesAreTheUnfinishedOnesNearestToDoneFirst)
 }
 
 // A class is selected when the current loadout holds one of its perks.
-TEST_F(ChallengeLists, SpecInfosMarkTheClassesOfTheLoadoutsPerks)
+TEST_F(ChallengeListScreens, SpecInfosMarkTheClassesOfTheLoadoutsPerks)
 {
     std::vector<contentkit::PerkSource> perks = gametest::Perks(4);
     perks[1].perkClass = perks[2].perkClass = 1;
@@ -485,9 +485,9 @@ private:
 };
 
 // The detail native over one challenge of targets 10, 50, 100 on the deaths.
-struct ChallengeDetail : ChallengeLists
+struct ChallengeDetailNative : ChallengeListScreens
 {
-    ChallengeDetail() { SetLevels({Level(0, 1, 10, 30), Level(0, 1, 50, 30), Level(0, 1, 100, 30)}); }
+    ChallengeDetailNative() { SetLevels({Level(0, 1, 10, 30), Level(0, 1, 50, 30), Level(0, 1, 100, 30)}); }
 
     vantle::ASValue NewList()
     {
@@ -518,7 +518,7 @@ struct ChallengeDetail : ChallengeLists
     vantle::ASEnvironment env{player.get()};
 };
 
-TEST_F(ChallengeDetail, EachLevelShowsDoneUnderWayOrAhead)
+TEST_F(ChallengeDetailNative, EachLevelShowsDoneUnderWayOrAhead)
 {
     struct Case
     {
@@ -548,7 +548,7 @@ TEST_F(ChallengeDetail, EachLevelShowsDoneUnderWayOrAhead)
 }
 
 // The percentage truncates, and a target of 0 under way gives 0.
-TEST_F(ChallengeDetail, PercentagesTruncateAndATargetOfZeroGivesZero)
+TEST_F(ChallengeDetailNative, PercentagesTruncateAndATargetOfZeroGivesZero)
 {
     SetLevels({Level(0, 1, 3, 30), Level(0, 50, 0, 31), Level(0, 50, 0, 31)});
     profile().AddDeaths(1);
@@ -560,7 +560,7 @@ TEST_F(ChallengeDetail, PercentagesTruncateAndATargetOfZeroGivesZero)
     EXPECT_EQ(0, zero[2][1].asDouble());
 }
 
-TEST_F(ChallengeDetail, ListsGrowOrAreLeftOutAndBadChallengesWriteNothing)
+TEST_F(ChallengeDetailNative, ListsGrowOrAreLeftOutAndBadChallengesWriteNothing)
 {
     profile().AddDeaths(30);
     // A plain object takes the levels as members; a non-object is skipped.
@@ -577,7 +577,7 @@ TEST_F(ChallengeDetail, ListsGrowOrAreLeftOutAndBadChallengesWriteNothing)
     }
 }
 
-TEST_F(ChallengeDetail, OnlineTheNamedPlayersProfileIsRead)
+TEST_F(ChallengeDetailNative, OnlineTheNamedPlayersProfileIsRead)
 {
     gametest::CurrentOnlineProfile online("alice");
     online.profile.AddDeaths(120);
