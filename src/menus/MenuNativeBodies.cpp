@@ -4,6 +4,7 @@
 #include "menus/ArmoryEquipNatives.h"
 #include "menus/ArmoryListNatives.h"
 #include "menus/CampaignMissionNatives.h"
+#include "menus/ChallengeDetailNative.h"
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
@@ -108,6 +109,7 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeEquipSecondaryWeapon)
     ARKWARDEN_BUILT_BODY(NativeEquipGrenade)
     ARKWARDEN_BUILT_BODY(NativeEquipAttachment)
+    ARKWARDEN_BUILT_BODY(NativeGetChallengeDetail)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_MENU_STATE_NATIVES(ARKWARDEN_STANDIN_BODY)

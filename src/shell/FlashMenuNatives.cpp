@@ -7,6 +7,7 @@
 #include "menus/ArmoryEquipNatives.h"
 #include "menus/ArmoryListNatives.h"
 #include "menus/CampaignMissionNatives.h"
+#include "menus/ChallengeDetailNative.h"
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"

@@ -282,7 +282,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeFillPlayerInfo",
         "NativeFindGame",
         "NativeGetAllGameModes",
-        "NativeGetChallengeDetail",
         "NativeGetCountDownValue",
         "NativeGetCurrentArmoryPreset",
         "NativeGetGameMode",

@@ -1,0 +1,281 @@
+#include "menus/ASEvents.h"
+#include "menus/EventAnswer.h"
+#include "menus/EventRequest.h"
+
+#include "profile/PerkMP.h"
+#include "profile/PerkSet.h"
+#include "profile/PlayerProfileBase.h"
+#include "profile/UnlockConditionsMP.h"
+#include "progression/ArmoryPreset.h"
+#include "progression/ChallengesMP.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "progression/MultiplayerManager.h"
+#include "settings/GameSettings.h"
+#include "shell/StringTable.h"
+#include "vantle/core/String.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASObject.h"
+#include "vantle/script/ASValue.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+// The multiplayer menus' challenge and spec screens: the challenges closest
+// to done, the perk classes of the current loadout, the weekly list of every
+// challenge and the list of one category. All of them only read the tables
+// and the current profile, and always answer with success.
+
+namespace {
+
+// The text that takes a level's reward, and the word after the category's
+// level counts.
+constexpr std::int32_t kRewardText = ChallengesMP::kRewardText;
+constexpr std::int32_t kLevelsWord = 0x40165;
+
+vantle::ASValue Text(const char* text)
+{
+    vantle::ASValue value;
+    value.setString(vantle::String(text != nullptr ? text : ""));
+    return value;
+}
+
+vantle::ASValue Text(const std::string& text) { return Text(text.c_str()); }
+
+vantle::ASValue Number(double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    return value;
+}
+
+vantle::ASValue Flag(bool flag)
+{
+    vantle::ASValue value;
+    value.setBool(flag);
+    return value;
+}
+
+const char* Localised(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// An amount as the language writes it; a difference of two values is held to
+// 32 bits first.
+std::string Amount(std::int64_t value)
+{
+    const std::int64_t held = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max());
+    return formatTAmount<int>(static_cast<int>(held), false, false);
+}
+
+// A new element appended to a list of the answer's movie.
+vantle::ASObject* Append(const EventAnswer& answer, vantle::ASArray& list)
+{
+    vantle::ASObject* element = answer.NewObject();
+    if (element == nullptr)
+        return nullptr;
+    vantle::ASValue value;
+    value.setObject(element);
+    list.pushBack(value);
+    return element;
+}
+
+void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
+{
+    object.setMember(vantle::String(name), value);
+}
+
+const ChallengesMP* Challenges()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_challenges : nullptr;
+}
+
+PlayerProfileBase* CurrentProfile()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings != nullptr ? settings->GetProfile() : nullptr;
+}
+
+// How near a level is to done, in whole percent (truncated, from single
+// precision). A level without a target counts as 0: it is never listed, and
+// a division by 0 would give the sort a value it cannot order.
+std::int32_t Completion(std::int32_t progress, std::int32_t total)
+{
+    if (total == 0)
+        return 0;
+    const float percent = static_cast<float>(progress) / static_cast<float>(total) * 100.0f;
+    // Held to what an integer takes, for tables with negative targets.
+    constexpr float kLimit = 1.0e9f;
+    return static_cast<std::int32_t>(std::clamp(percent, -kLimit, kLimit));
+}
+
+struct TopEntry
+{
+    std::int32_t challenge;
+    std::int32_t level;
+    std::int32_t progress;
+    std::int32_t total;
+    std::int32_t completion;
+};
+
+} // namespace
+
+void askForTopChallenges(const vantle::ASNativeEventState& state)
+{
+    EventAnswer answer(state);
+    vantle::ASArray* list = answer.List();
+    if (list == nullptr)
+        return;
+    const ChallengesMP* challenges = Challenges();
+    const PlayerProfileBase* profile = CurrentProfile();
+    std::vector<TopEntry> entries;
+    const std::int32_t count = challenges != nullptr ? challenges->GetChallengeCount() : 0;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const std::int32_t level = challenges->GetCurrentLevel(c, profile);
+        const ChallengesMP::Progression progression = challenges->GetLevelProgression(c, level, profile);
+        entries.push_back(
+            {c, level, progression.first, progression.second, Completion(progression.first, progression.second)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const TopEntry& a, const TopEntry& b) {
+        if (a.completion != b.completion)
+            return a.completion > b.completion;
+        return a.total < b.total;
+    });
+    for (const TopEntry& entry : entries) {
+        if (entry.progress >= entry.total)
+            continue;
+        vantle::ASObject* element = Append(answer, *list);
+        if (element == nullptr)
+            return;
+        Set(*element, "desc", Text(challenges->GetDescription(entry.challenge, entry.level)));
+        Set(*element, "progress", Number(entry.progress));
+        Set(*element, "total", Number(entry.total));
+    }
+    answer.Succeed("TOP_CHALLENGES_READY");
+}
+
+void onAskForSpecInfos(const vantle::ASNativeEventState& state)
+{
+    EventAnswer answer(state);
+    vantle::ASArray* list = answer.List();
+    if (list == nullptr)
+        return;
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const PerkMP* perks = manager != nullptr ? manager->m_perks : nullptr;
+    // A profile without loadouts holds no perks.
+    PerkSet held;
+    PlayerProfileBase* profile = CurrentProfile();
+    MultiplayerGameSettings* loadouts = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
+    if (const ArmoryPreset* preset = loadouts != nullptr ? loadouts->GetPreset(-1) : nullptr)
+        held = preset->GetPerks();
+    const std::int32_t classes = perks != nullptr ? perks->GetClassCount() : 0;
+    for (std::int32_t k = 0; k < classes; ++k) {
+        bool selected = false;
+        for (std::int32_t p = 0; p < perks->GetPerkCount() && !selected; ++p) {
+            const Structs::MPPerk* perk = perks->GetPerk(p);
+            selected = perk != nullptr && perk->perkClass == k && held.HasPerk(p);
+        }
+        vantle::ASObject* element = Append(answer, *list);
+        if (element == nullptr)
+            return;
+        Set(*element, "id", Number(k));
+        Set(*element, "name", Text(Localised(perks->GetPerkClassName(k))));
+        Set(*element, "desc", Text(Localised(perks->GetPerkClassDescription(k))));
+        Set(*element, "selected", Flag(selected));
+    }
+    answer.Succeed("SPEC_INFOS_READY");
+}
+
+void onAskForWeeklyChallengeInfos(const vantle::ASNativeEventState& state)
+{
+    EventAnswer answer(state);
+    vantle::ASArray* list = answer.List();
+    if (list == nullptr)
+        return;
+    const ChallengesMP* challenges = Challenges();
+    const PlayerProfileBase* profile = CurrentProfile();
+    const std::int32_t count = challenges != nullptr ? challenges->GetChallengeCount() : 0;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const ChallengesMP::Progression progression = challenges->GetChallengeProgression(c, profile);
+        const std::int32_t done = progression.first;
+        const std::int32_t levels = progression.second;
+        const std::int32_t level = challenges->GetCurrentLevel(c, profile);
+        vantle::ASObject* element = Append(answer, *list);
+        if (element == nullptr)
+            return;
+        // A challenge without levels has no share done.
+        const double share = levels != 0 ? static_cast<double>(done) / static_cast<double>(levels)
+                                         : std::numeric_limits<double>::quiet_NaN();
+        Set(*element, "title", Text(challenges->GetDescription(c)));
+        Set(*element, "progress", Text(std::to_string(done) + "/" + std::to_string(levels)));
+        Set(*element, "progressPercent", Number(static_cast<float>(share)));
+        Set(*element, "isComplete", Flag(done == levels));
+        // The reward text is an amount in the text's placeholder.
+        Set(*element, "reward", Text(challenges->GetRewardDescription(c, level)));
+    }
+    answer.Succeed("USER_WEEKLY_CHALLENGE_INFOS_READY");
+}
+
+void askForChallengeInfosByType(const vantle::ASNativeEventState& state)
+{
+    EventAnswer answer(state);
+    vantle::ASObject* data = answer.Data();
+    if (data == nullptr)
+        return;
+    const std::int32_t category = EventRequest::Int(state, "id");
+    const ChallengesMP* challenges = Challenges();
+    const PlayerProfileBase* profile = CurrentProfile();
+    const std::string categoryName =
+        challenges != nullptr ? Localised(challenges->GetCategoryDescription(category)) : "";
+    const std::string levelsWord = Localised(kLevelsWord);
+    const std::string rewardText = Localised(kRewardText);
+
+    auto* list = new vantle::ASArray(state.fx->getPlayer());
+    vantle::ASValue listValue;
+    listValue.setObject(list);
+    std::int64_t doneSum = 0;
+    std::int64_t levelSum = 0;
+    const std::int32_t count = challenges != nullptr ? challenges->GetChallengeCount() : 0;
+    for (std::int32_t c = 0; c < count; ++c) {
+        if (challenges->GetLevelCount(c) <= 0 || challenges->GetCategory(c) != category)
+            continue;
+        const ChallengesMP::Progression progression = challenges->GetChallengeProgression(c, profile);
+        const std::int32_t level = challenges->GetCurrentLevel(c, profile);
+        const std::int64_t previous = level > 0 ? challenges->GetConditionValue(c, level - 1) : 0;
+        const std::int64_t target = challenges->GetConditionValue(c, level);
+        const std::int64_t value =
+            UnlockConditionsMP::GetCurrentValueForCondition(challenges->GetCondition(c), profile);
+        vantle::ASObject* element = Append(answer, *list);
+        if (element == nullptr)
+            return;
+        const double bar = target == previous ? 1.0
+                                              : static_cast<double>(value - previous) /
+                                                    static_cast<double>(target - previous);
+        Set(*element, "title", Text(challenges->GetDescription(c)));
+        Set(*element, "desc", Text(challenges->GetDescription(c, level)));
+        Set(*element, "progress", Text(Amount(value - previous)));
+        Set(*element, "total", Text(Amount(target - previous)));
+        Set(*element, "barPercent", Number(bar));
+        Set(*element, "level", Number(static_cast<double>(level) + 1.0));
+        Set(*element, "imageId", Number(challenges->GetImageId(c, level)));
+        Set(*element, "isCompleted", Flag(progression.first >= progression.second));
+        // This list's reward is the credits as a plain number, written into
+        // the text's one text placeholder.
+        const std::string credits = std::to_string(challenges->GetCredits(c, level));
+        Set(*element, "reward", Text(StringTable::FormatLocalised(kRewardText, rewardText.c_str(), {credits.c_str()})));
+        doneSum += progression.first;
+        levelSum += progression.second;
+    }
+    data->setMember(vantle::String("challenges"), listValue);
+    answer.SetText("typeName", categoryName + " (" + std::to_string(doneSum) + "/" + std::to_string(levelSum) + " " +
+                                   levelsWord + ")");
+    answer.Succeed("CHALLENGE_INFOS_BY_TYPE_READY");
+}
