@@ -15,6 +15,7 @@
 #include "support/LanguagePacks.h"
 #include "support/LevelKitCampaign.h"
 #include "support/MenuTestMovie.h"
+#include "support/NativeCallRecord.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASArray.h"
@@ -54,31 +55,7 @@ ASValue ObjectValue(vantle::ASObject* object)
     return value;
 }
 
-// A call as the script engine makes it: the arguments pushed last first.
-struct Call
-{
-    Call(vantle::ASEnvironment& env, const std::vector<ASValue>& arguments)
-        : m_env(env)
-        , m_pushed(static_cast<std::int32_t>(arguments.size()))
-    {
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it)
-            env.push(*it);
-        fn.result = &result;
-        fn.env = &env;
-        fn.nargs = m_pushed;
-        fn.firstArgBottomIndex = env.getTopIndex();
-    }
-    ~Call() { m_env.drop(m_pushed); }
-    Call(const Call&) = delete;
-    Call& operator=(const Call&) = delete;
-
-    ASValue result;
-    vantle::FunctionCall fn;
-
-private:
-    vantle::ASEnvironment& m_env;
-    std::int32_t m_pushed;
-};
+using Call = gametest::PushedCall;
 
 struct CampaignNatives : testing::Test
 {

@@ -21,6 +21,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/TrophyTable.h"
+#include "support/NativeCallRecord.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/player/Player.h"
@@ -459,30 +460,7 @@ TEST_F(ChallengeListScreens, SpecInfosMarkTheClassesOfTheLoadoutsPerks)
     EXPECT_EQ("Behind", list[1]["desc"].asString());
 }
 
-// A native call as the script engine makes it: argument 0 pushed last.
-struct Call
-{
-    Call(vantle::ASEnvironment& env, const std::vector<vantle::ASValue>& arguments)
-        : m_env(env), m_pushed(static_cast<std::int32_t>(arguments.size()))
-    {
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it)
-            env.push(*it);
-        fn.result = &result;
-        fn.env = &env;
-        fn.nargs = m_pushed;
-        fn.firstArgBottomIndex = env.getTopIndex();
-    }
-    ~Call() { m_env.drop(m_pushed); }
-    Call(const Call&) = delete;
-    Call& operator=(const Call&) = delete;
-
-    vantle::ASValue result;
-    vantle::FunctionCall fn;
-
-private:
-    vantle::ASEnvironment& m_env;
-    std::int32_t m_pushed;
-};
+using Call = gametest::PushedCall;
 
 // The detail native over one challenge of targets 10, 50, 100 on the deaths.
 struct ChallengeDetailNative : ChallengeListScreens

@@ -15,6 +15,7 @@
 #include "standin/MenuNatives.h"
 #include "support/ComponentTestMovie.h"
 #include "support/MenuTestMovie.h"
+#include "support/NativeCallRecord.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASArray.h"
@@ -42,30 +43,7 @@ ASValue Flag(bool flag)
     return value;
 }
 
-// A call as the script engine makes it: the arguments pushed last first, so
-// that argument 0 lies highest, over whatever the stack already held.
-struct Call
-{
-    explicit Call(vantle::ASEnvironment& env, const std::vector<ASValue>& arguments)
-        : m_env(env)
-        , m_pushed(static_cast<std::int32_t>(arguments.size()))
-    {
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it)
-            env.push(*it);
-        fn.result = &result;
-        fn.env = &env;
-        fn.nargs = m_pushed;
-        fn.firstArgBottomIndex = env.getTopIndex();
-    }
-    ~Call() { m_env.drop(m_pushed); }
-
-    ASValue result;
-    vantle::FunctionCall fn;
-
-private:
-    vantle::ASEnvironment& m_env;
-    std::int32_t m_pushed;
-};
+using Call = gametest::PushedCall;
 
 struct MenuNativesTest : testing::Test
 {

@@ -22,6 +22,7 @@
 #include "menus/MenuHUD.h"
 #include "menus/MenuManager.h"
 #include "support/MemoryFileHost.h"
+#include "support/MemoryFilePlayer.h"
 #include "support/MovieBuilder.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
@@ -149,11 +150,7 @@ public:
                             std::int32_t key = kKey)
         : m_menus(menus), m_key(key)
     {
-        auto* running = dynamic_cast<vantle_test::MemoryFileHost*>(vantle::getHostInterface());
-        if (running == nullptr) {
-            m_player = std::make_unique<Player>();
-            running = &m_player->host;
-        }
+        vantle_test::MemoryFileHost* running = &m_player.Host();
         static int s_made = 0;
         const std::string name = "hud_states_" + std::to_string(s_made++) + ".swf";
         running->files[name] = BuildTestMovie(HudStateNodes(speakerFrames));
@@ -194,23 +191,9 @@ public:
     }
 
 private:
-    struct Player
-    {
-        Player()
-        {
-            vantle::PlayerInitParams params;
-            params.hostInterface = &host;
-            params.alphaCacheWidth = params.alphaCacheHeight = 64;
-            vantle::init(&params);
-        }
-        ~Player() { vantle::shutdown(); }
-        Player(const Player&) = delete;
-        Player& operator=(const Player&) = delete;
-        vantle_test::MemoryFileHost host;
-    };
     MenuManager& m_menus;
     std::int32_t m_key;
-    std::unique_ptr<Player> m_player;
+    MemoryFilePlayer m_player;
 
 public:
     vantle::MenuFX fx;

@@ -17,6 +17,7 @@
 
 #include "menus/MenuManager.h"
 #include "support/MemoryFileHost.h"
+#include "support/MemoryFilePlayer.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
@@ -63,11 +64,7 @@ public:
 
     MenuCommandStack()
     {
-        auto* running = dynamic_cast<vantle_test::MemoryFileHost*>(vantle::getHostInterface());
-        if (running == nullptr) {
-            m_player = std::make_unique<Player>();
-            running = &m_player->host;
-        }
+        vantle_test::MemoryFileHost* running = &m_player.Host();
         static int s_built = 0;
         const std::string name = "command_stack_" + std::to_string(s_built++) + ".swf";
         running->files[name] = BuildMenuTestMovie(Spec());
@@ -95,21 +92,7 @@ public:
     }
 
 private:
-    struct Player
-    {
-        Player()
-        {
-            vantle::PlayerInitParams params;
-            params.hostInterface = &host;
-            params.alphaCacheWidth = params.alphaCacheHeight = 64;
-            vantle::init(&params);
-        }
-        ~Player() { vantle::shutdown(); }
-        Player(const Player&) = delete;
-        Player& operator=(const Player&) = delete;
-        vantle_test::MemoryFileHost host;
-    };
-    std::unique_ptr<Player> m_player;
+    MemoryFilePlayer m_player;
     std::int32_t m_previousCurrent = -1;
 
 public:

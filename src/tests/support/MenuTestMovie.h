@@ -24,6 +24,7 @@
 #include "support/AbcBuilder.h"
 #include "support/MovieBuilder.h"
 #include "support/MemoryFileHost.h"
+#include "support/MemoryFilePlayer.h"
 #include "support/ResourceFixtures.h"
 #include "vantle/core/String.h"
 #include "vantle/display/Character.h"
@@ -308,11 +309,7 @@ class HeldMenuMovie
 public:
     explicit HeldMenuMovie(const MenuTestMovieSpec& spec, const std::vector<ScriptClassSpec>& classes = {})
     {
-        auto* running = dynamic_cast<vantle_test::MemoryFileHost*>(vantle::getHostInterface());
-        if (running == nullptr) {
-            m_player = std::make_unique<Player>();
-            running = &m_player->host;
-        }
+        vantle_test::MemoryFileHost* running = &m_player.Host();
         // A name of its own beside the other held movies' files.
         static int s_held = 0;
         const std::string name = "held_" + std::to_string(s_held++) + ".swf";
@@ -322,22 +319,7 @@ public:
     void HandTo(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &fx; }
 
 private:
-    // Started before the movie and shut down after it.
-    struct Player
-    {
-        Player()
-        {
-            vantle::PlayerInitParams params;
-            params.hostInterface = &host;
-            params.alphaCacheWidth = params.alphaCacheHeight = 64;
-            vantle::init(&params);
-        }
-        ~Player() { vantle::shutdown(); }
-        Player(const Player&) = delete;
-        Player& operator=(const Player&) = delete;
-        vantle_test::MemoryFileHost host;
-    };
-    std::unique_ptr<Player> m_player;
+    MemoryFilePlayer m_player;
 
 public:
     vantle::RenderFX fx;

@@ -17,6 +17,34 @@
 
 namespace gametest {
 
+// One call held open: the arguments pushed when it is made (argument 0
+// highest, over whatever the stack already held), given back when it goes,
+// for tests that look at the call record itself before or after the native.
+struct PushedCall
+{
+    PushedCall(vantle::ASEnvironment& env, const std::vector<vantle::ASValue>& arguments)
+        : m_env(env)
+        , m_pushed(static_cast<std::int32_t>(arguments.size()))
+    {
+        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it)
+            env.push(*it);
+        fn.result = &result;
+        fn.env = &env;
+        fn.nargs = m_pushed;
+        fn.firstArgBottomIndex = env.getTopIndex();
+    }
+    ~PushedCall() { m_env.drop(m_pushed); }
+    PushedCall(const PushedCall&) = delete;
+    PushedCall& operator=(const PushedCall&) = delete;
+
+    vantle::ASValue result;
+    vantle::FunctionCall fn;
+
+private:
+    vantle::ASEnvironment& m_env;
+    std::int32_t m_pushed;
+};
+
 class NativeCaller
 {
 public:
