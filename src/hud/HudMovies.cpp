@@ -9,6 +9,8 @@
 #include "standin/HUDControlServices.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuMultiMessage.h"
+#include "menus/MenuTrophy.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -93,7 +95,8 @@ void Hud::LoadMovies(bool multiplayer)
     HideState(m_menuDisplayName);
     m_menuDisplayName->ResetMarkers();
     menus->Update(0);
-    m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
+    m_menuTrophy = new MenuTrophy(m_hudMovieIndex);
+    menus->AddState(m_menuTrophy, kEveryMovie);
 
     if (!multiplayer) {
         // Hidden until its first line: the movie that takes it keeps the
@@ -136,7 +139,8 @@ void Hud::SetMultiplayerMessages(bool multiplayer)
     if (!m_menuManager)
         return;
     if (multiplayer) {
-        m_menuMultiMessage = AddHudState(*m_menuManager, "MenuMultiMessage");
+        m_menuMultiMessage = new MenuMultiMessage();
+        m_menuManager->AddState(m_menuMultiMessage, kEveryMovie);
         // A match has an objective of its own, given by its intro: the
         // level's text is not the match's.
         ShowObjectiveLine("");

@@ -1,4 +1,5 @@
 #include "hud/Hud.h"
+#include "menus/MenuMultiMessage.h"
 
 #include <string>
 
@@ -91,7 +92,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
         m_menuDialog->Pause();
     Freeze(m_menuDisplayName);
     if (m_menuMultiMessage)
-        m_menuMultiMessage->m_visible = false;
+        m_menuMultiMessage->SetVisible(false);
     MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);
     CloseInGameScore();
 

@@ -11,6 +11,7 @@
 #include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuMultiMessage.h"
 #include "standin/UIEventHandlers.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/PlayerContext.h"

@@ -1,5 +1,6 @@
 #include "menus/MenuBaseNatives.h"
 
+#include "menus/HudMessageNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
 #include "menus/NativesWithoutEffect.h"

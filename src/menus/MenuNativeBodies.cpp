@@ -1,5 +1,6 @@
 #include "menus/MenuNativeBodies.h"
 
+#include "menus/HudMessageNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"
@@ -20,6 +21,9 @@ namespace {
 const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_MENU_NATIVES_WITHOUT_EFFECT(ARKWARDEN_BUILT_BODY)
     ARKWARDEN_BUILT_BODY(NativeMutePlayer)
+    ARKWARDEN_BUILT_BODY(NativeSetMsgAvailable)
+    ARKWARDEN_BUILT_BODY(NativeSetReadyState)
+    ARKWARDEN_BUILT_BODY(NativeCloseHints)
     ARKWARDEN_BUILT_BODY(NativeWSOption)
     ARKWARDEN_BUILT_BODY(NativeShouldAutoLogin)
     ARKWARDEN_BUILT_BODY(NativeGetVideoPath)

@@ -3,6 +3,7 @@
 
 #include "shell/FlashMenu.h"
 
+#include "menus/HudMessageNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "shell/ArmoryNatives.h"

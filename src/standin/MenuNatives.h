@@ -20,7 +20,7 @@ struct FunctionCall;
     X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
     X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
-    X(NativeGetChallengeDetail) X(NativeSetMsgAvailable) X(NativeSetReadyState) X(NativeGetPreset) X(NativeSetPreset) \
+    X(NativeGetChallengeDetail) X(NativeGetPreset) X(NativeSetPreset) \
     X(NativeGetPresetList) X(NativeGetAttachmentSlots) X(NativeGetArmoryItemListAttachment) \
     X(NativeGetArmoryItemListAttachmentCurrent) X(NativeGetArmoryItemListAttachmentCurrentByCategory) \
     X(NativeGetArmoryItemListGrenade) X(NativeGetArmoryItemListWeapon) X(NativeGetArmoryItemListPerk) \

@@ -12,7 +12,7 @@ struct FunctionCall;
 #define ARKWARDEN_STANDIN_MENU_STATE_NATIVES(X) \
     X(NativeStopSound) X(NativePlaySong) X(NativePauseSong) X(NativeGoToNextPlayList) \
     X(NativeGoToPreviousPlayList) \
-    X(NativeSetDebug) X(NativeIsActiveDebug) X(NativeGetViewPort) X(NativeCloseHints) \
+    X(NativeSetDebug) X(NativeIsActiveDebug) X(NativeGetViewPort) \
     X(NativeShouldShowAskReview) X(NativeNoMoreAskingForReview) \
     X(NativeIntroScreenIsFading) X(NativeIsKorean)
 

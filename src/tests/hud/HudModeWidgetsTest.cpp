@@ -1,3 +1,6 @@
+#include "menus/MenuMultiMessage.h"
+#include "standin/MovieClipHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,21 +49,34 @@ protected:
         for (GameObject* flag : level->sync.m_modeFlags)
             flag->m_flags |= GameObject::kFlagEnabled;
         CallLog::Clear();
+        MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
         return hud;
     }
-    void TearDown() override { level.reset(); }
-
-    // The arguments of each call of the widget method, in order.
-    static std::vector<std::string> Calls(const std::string& method)
+    void TearDown() override
     {
-        const std::string prefix = "MenuBase::InvokeClipMethod MenuMultiMessage " + method + " ";
+        level.reset();
+        MovieClipHandle::RemoveClips();
+    }
+
+    // The arguments of each call of the widget method on the message
+    // state's clip, in order, separated by spaces (texts quoted).
+    std::vector<std::string> Calls(const std::string& method) const
+    {
+        const std::string prefix = method + "(";
         std::vector<std::string> found;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind(prefix, 0) == 0)
-                found.push_back(call.substr(prefix.size()));
+        const MovieClipHandle::Clip* clip =
+            level ? MovieClipHandle::FindClip(level->hud.m_hudMovieIndex, MenuMultiMessage::kStateName) : nullptr;
+        for (const std::string& call : clip ? clip->calls : std::vector<std::string>()) {
+            if (call.rfind(prefix, 0) != 0)
+                continue;
+            std::string arguments = call.substr(prefix.size(), call.size() - prefix.size() - 1);
+            for (std::size_t at; (at = arguments.find(", ")) != std::string::npos;)
+                arguments.replace(at, 2, " ");
+            found.push_back(arguments);
+        }
         return found;
     }
-    static std::string Last(const std::string& method)
+    std::string Last(const std::string& method) const
     {
         const std::vector<std::string> calls = Calls(method);
         return calls.empty() ? "(none)" : calls.back();
@@ -91,7 +107,7 @@ protected:
         return shown;
     }
 
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     MenuStateRecords names{"ALLIESNAME"};
     std::unique_ptr<MatchLevel> level;
 };
@@ -253,7 +269,6 @@ TEST_F(HudModeWidgetsTest, FlagIndicatorsFollowTheHoldersOfModesTwoAndThree)
         hud.UpdateFlagIndicators();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Last("flagIndicatorVisibility"), c.indicator ? "true" : "false");
-        EXPECT_TRUE(messages.IsVisible());
     }
     // Other modes only switch the indicator off, and a campaign HUD does
     // nothing.
@@ -262,8 +277,10 @@ TEST_F(HudModeWidgetsTest, FlagIndicatorsFollowTheHoldersOfModesTwoAndThree)
     EXPECT_EQ(Last("flagIndicatorVisibility"), "false");
     hud.m_isMultiplayer = false;
     CallLog::Clear();
+    MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
     hud.UpdateFlagIndicators();
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_TRUE(Calls("flagIndicatorVisibility").empty());
 }
 
 TEST_F(HudModeWidgetsTest, ObjectiveMarkersLabelEachModesObjectives)
@@ -370,7 +387,6 @@ TEST_F(HudModeWidgetsTest, TheVipIndicatorShowsInAMatchAndTheWorldsCallsReachThe
     hud.SetVIPMarker(true);
     hud.UpdateVipIndicators(false);
     EXPECT_EQ(Calls("vipIndicatorVisibility"), (std::vector<std::string>{"true", "false"}));
-    EXPECT_TRUE(messages.IsVisible());
     // The world's flag and objective refreshes land on the indicators.
     hud.UpdateFlagMarkers();
     hud.UpdateObjectiveMarkers();
@@ -378,6 +394,7 @@ TEST_F(HudModeWidgetsTest, TheVipIndicatorShowsInAMatchAndTheWorldsCallsReachThe
     EXPECT_EQ(Calls("bombIndicatorVisibility").size(), 1u);
     hud.m_isMultiplayer = false;
     CallLog::Clear();
+    MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
     hud.UpdateVipIndicators(true);
     EXPECT_TRUE(Calls("vipIndicatorVisibility").empty());
 }

@@ -30,6 +30,7 @@
 #include "support/HudStatesMovie.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuMultiMessage.h"
 
 namespace {
 
@@ -675,8 +676,9 @@ protected:
     // rebuild without fields of their own.
     MenuHUD hint;
     MenuDialog dialog;
-    MenuStateRecords names{"ALLIESNAME"}, newHud{"menu_newHUD"}, messages{"menu_multiMessage"},
-        death{"menu_deathInterface"};
+    MenuStateRecords names{"ALLIESNAME"}, newHud{"menu_newHUD"}, death{"menu_deathInterface"};
+    // The real message state, whose texts are its movie's own.
+    MenuMultiMessage messages;
     std::unique_ptr<Hud> hud;
 };
 
@@ -694,7 +696,7 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
     const std::vector<Case> cases = {
         {"the campaign", false, true, {"ALLIESNAME", "menu_newHUD"}},
         {"a match without the hint state", true, false,
-         {"ALLIESNAME", "menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
+         {"ALLIESNAME", "menu_newHUD", "menu_deathInterface"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
