@@ -12,8 +12,9 @@
 
 class GameObject;
 
-// Stand-in for the in-game menu states (the HUD's name state, and the states the HUD and the in-game state find
-// by name) until they are built on the menu state base: the large-tablet
+// Stand-in for the in-game menu states (the HUD's name state, and the
+// states the HUD and the in-game state find by name) until they are built
+// on the menu state base: the large-tablet
 // resolution switch, and a state as the in-game state reaches it: its name,
 // its clip path in its movie, whether it is visible and whether it is
 // shown; showing and hiding it are recorded and change both; its texts kept
