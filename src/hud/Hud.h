@@ -20,6 +20,8 @@ class HudBindings;
 class MenuDialog;
 class MenuHUD;
 class MenuDisplayName;
+class MenuMultiMessage;
+class MenuTrophy;
 class MenuStateRecords;
 class MenuManager;
 class NavMeshPathFindingNode;
@@ -315,8 +317,10 @@ public:
     void ShowSpawnMessage(GameObject* object);
     void StartGameEventMessage(GameObject* player, std::int32_t stringId, std::int32_t sound);
     void ShowKillMessage(Character* killer, Character* victim);
-    void SetMessageAvailable(std::int32_t value);
-    void SetMessageReadyState(std::int32_t value);
+    // The movie's notices for a message queue (0 kills, 1 game events, 2
+    // the rewards banner): a message gone from the screen, the queue ready.
+    void SetMessageAvailable(std::int32_t queue);
+    void SetMessageReadyState(std::int32_t queue);
     void ClearMessages();
     void CloseHints();
     void ResetHintState();
@@ -721,11 +725,11 @@ public:
     MenuStateRecords* m_menuCheckpoint = nullptr;
     MenuStateRecords* m_menuMissionStart = nullptr;
     MenuDisplayName* m_menuDisplayName = nullptr;
-    MenuStateRecords* m_menuTrophy = nullptr;
+    MenuTrophy* m_menuTrophy = nullptr;
     MenuDialog* m_menuDialog = nullptr;
     MenuHUD* m_menuHud = nullptr;
     MenuStateRecords* m_menuDeathInterface = nullptr;
-    MenuStateRecords* m_menuMultiMessage = nullptr;
+    MenuMultiMessage* m_menuMultiMessage = nullptr;
     // The in-game statistics state, refreshed when the scoreboard changes.
     MenuStateRecords* m_menuInGameStats = nullptr;
     vantle::CharacterHandle m_radarStrokeClip;

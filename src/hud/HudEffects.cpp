@@ -15,6 +15,7 @@
 #include "sound/SoundManager.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuMultiMessage.h"
 #include "standin/MovieClipHandle.h"
 #include "progression/MultiplayerManager.h"
 #include "vantle/script/ASValue.h"
@@ -321,7 +322,7 @@ void Hud::ShowMatchIntro(std::int32_t stringId)
         else if (mode)
             name = MovieClipHandle::Argument(hudinput::StringText(mode->name));
         const std::int32_t team = m_player ? m_player->GetTeam() : 0;
-        MovieClipHandle(m_hudMovieIndex, m_menuMultiMessage->GetClip().c_str())
+        MovieClipHandle(m_hudMovieIndex, m_menuMultiMessage->GetName())
             .invokeMethod("introGameModeAndTeam", {name, team, hudinput::StringText(stringId)});
     }
     if (Gameplay* gameplay = Gameplay::s_instance)

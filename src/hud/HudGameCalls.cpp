@@ -18,6 +18,7 @@
 #include "standin/MenuStateRecords.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuMultiMessage.h"
 #include "vantle/script/ASValue.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
@@ -383,7 +384,7 @@ void Hud::SetControlsEnabled(bool on)
 void Hud::ResetKillDisplay()
 {
     if (m_menuMultiMessage)
-        m_menuMultiMessage->ClearMessages();
+        m_menuMultiMessage->Clear();
 }
 
 // A spin that came to nothing and a finished spin end the pending purchase;

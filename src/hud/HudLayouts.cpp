@@ -13,6 +13,7 @@
 #include "standin/HUDControlServices.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuMultiMessage.h"
 #include "profile/PlayerProfileOnline.h"
 #include "vantle/render/RenderFX.h"
 #include "weapons/Weapon.h"

@@ -20,14 +20,21 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "standin/HUDControlServices.h"
-#include "standin/InGameMessage.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "menus/MenuDialog.h"
+#include "menus/InGameMessageChallengeCompleted.h"
+#include "menus/InGameMessageGameEvent.h"
+#include "menus/InGameMessageKill.h"
+#include "menus/InGameMessagePlayerGeneric.h"
+#include "menus/InGameMessageStringGeneric.h"
+#include "menus/InGameMessageXP.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
+#include "menus/MenuMultiMessage.h"
+#include "menus/MenuTrophy.h"
 #include "standin/MenuStateRecords.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
@@ -71,26 +78,27 @@ constexpr std::int32_t kSpinLottery = 3;
 constexpr std::int64_t kNoLotteryCount = 90;
 constexpr float kPi = 3.14159265358979f;
 
-std::unique_ptr<InGameMessage> MakeMessage(const char* className, std::int32_t stringId, std::int32_t kind = 0,
-                                           std::int32_t icon = -1, std::int32_t sound = -1)
-{
-    auto message = std::make_unique<InGameMessage>();
-    message->className = className;
-    message->stringId = stringId;
-    message->kind = kind;
-    message->icon = icon;
-    message->sound = sound;
-    return message;
-}
-
 // The message state takes the message; without one (single player) the
 // message is dropped here, so a stray call neither leaks nor reaches a null
 // state.
-void Post(MenuStateRecords* state, std::unique_ptr<InGameMessage> message, std::int32_t channel, bool atFront = false)
+void Post(MenuMultiMessage* state, std::unique_ptr<InGameMessage> message, std::int32_t channel,
+          bool atFront = false)
 {
     if (state)
         state->AddMessage(std::move(message), channel, atFront);
 }
+
+// Challenge messages: their title and amount format, icon and music; the
+// experience amount's format; the killstreak messages' formats and music.
+constexpr std::int32_t kChallengeTitle = 131834;
+constexpr std::int32_t kXpFormat = 131818;
+constexpr std::int32_t kChallengeIcon = 4;
+constexpr std::int32_t kChallengeMusic = 8625;
+constexpr std::int32_t kKillstreakRewardFormat = 131813;
+constexpr std::int32_t kKillstreakRewardMusic = 8622;
+constexpr std::int32_t kKillstreakEarnedMusic = 8626;
+constexpr std::int32_t kShownAtOnceAction = 9;
+constexpr std::int32_t kRankUpAction = 8;
 
 WorldSynchronizer* Synchronizer() { return Gameplay::CurrentSynchronizer(); }
 
@@ -108,6 +116,13 @@ std::int32_t PlayerTeam(const GameObject* player)
 
 // The icon kind of the campaign objective's marker.
 constexpr std::int32_t kObjectiveMarkerKind = 0;
+// The colour text of a team's names in the messages (HTML colours; a
+// player of no known team shows white).
+const char* TeamColour(std::int32_t team)
+{
+    static const char* const kColours[] = {"#4FA3FF", "#FF5A4F"};
+    return team >= 0 && team < 2 ? kColours[team] : "#FFFFFF";
+}
 
 const char* LocalisedText(std::int32_t stringId)
 {
@@ -204,48 +219,57 @@ GameObject* KillstreakSource(World* world, const Structs::MPKillStreak& streak)
 
 void Hud::ShowStringMessage(std::int32_t stringId)
 {
-    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", stringId), kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageStringGeneric>(stringId, -1, InGameMessage::KIND_NOTICE, -1), kGeneralChannel);
 }
 
+// A lottery crate received: the format and the text it names.
 void Hud::ShowStringMessageWithArg(std::int32_t stringId, std::int32_t arg)
 {
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageStringGeneric", stringId, 2);
-    message->argument = arg;
-    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageStringGeneric>(stringId, arg, InGameMessage::KIND_KILLSTREAK, -1),
+         kGeneralChannel);
 }
 
 void Hud::ShowStringMessagePlain(std::int32_t stringId)
 {
-    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", stringId, -1), kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageStringGeneric>(stringId, -1, InGameMessage::KIND_PLAYER, -1), kGeneralChannel);
 }
 
 void Hud::ShowSyncNotice()
 {
-    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", 132399, 0, 34), kGeneralChannel);
+    Post(m_menuMultiMessage, std::make_unique<InGameMessageStringGeneric>(132399, -1, InGameMessage::KIND_NOTICE, 34),
+         kGeneralChannel);
 }
 
 void Hud::ShowSyncNoticeAlt()
 {
-    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", 16, 0, 34), kGeneralChannel);
+    Post(m_menuMultiMessage, std::make_unique<InGameMessageStringGeneric>(16, -1, InGameMessage::KIND_NOTICE, 34),
+         kGeneralChannel);
 }
 
+// A killstreak reward: the reward's text (value) in the reward format.
 void Hud::ShowRankMessage(std::int32_t value, std::int32_t icon)
 {
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageStringGeneric", 131813, 3, icon, 8622);
-    message->argument = value;
-    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageStringGeneric>(kKillstreakRewardFormat, value,
+                                                      InGameMessage::KIND_KILLSTREAK_REWARD, icon,
+                                                      kKillstreakRewardMusic),
+         kGeneralChannel);
 }
 
+// The amount, the challenge and its level, and the multiplier.
 void Hud::ShowChallengeCompleted(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d)
 {
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageChallengeCompleted", -1, 0, -1, 8625);
-    message->values[0] = a;
-    message->values[1] = b;
-    message->values[2] = c;
-    message->values[3] = d;
-    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageChallengeCompleted>(kChallengeTitle, a, d, kXpFormat, b, c,
+                                                           InGameMessage::KIND_CHALLENGE, kChallengeIcon,
+                                                           kChallengeMusic),
+         kGeneralChannel);
 }
 
+// The action's title, the amount, the action and the multiplier.
 void Hud::ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::int32_t d)
 {
     // The action's HUD value from the experience table (0 without one).
@@ -254,38 +278,37 @@ void Hud::ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::
                                           ? manager->m_experience->GetExperience(kind)
                                           : nullptr;
     const std::int32_t hudValue = action != nullptr ? action->hudValue : 0;
-    std::unique_ptr<InGameMessage> message =
-        MakeMessage("InGameMessageXP", 131818, 0, hudValue, kind == 8 ? 7498 : 8627);
-    message->values[0] = a;
-    message->values[1] = b;
-    message->values[2] = kind;
-    message->values[3] = d;
-    Post(m_menuMultiMessage, std::move(message), kGeneralChannel, kind == 9);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageXP>(a, b, d, kXpFormat, InGameMessage::KIND_NOTICE, hudValue,
+                                           kind == kRankUpAction ? 7498 : 8627),
+         kGeneralChannel, kind == kShownAtOnceAction);
 }
 
+// A killstreak earned: its announcement (a format), icon and group sound.
 void Hud::ShowKillstreakMessage(std::int32_t a, std::int32_t b, std::int32_t c)
 {
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessagePlayerGeneric", a, 2, b, 8626);
-    message->colour = kNoPlayerColour;
-    message->values[0] = a;
-    message->values[1] = b;
-    message->values[2] = c;
-    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessagePlayerGeneric>(a, "", LocalisedText(kNoPlayerColour),
+                                                      InGameMessage::KIND_KILLSTREAK, b, c, kKillstreakEarnedMusic),
+         kGeneralChannel);
 }
 
 void Hud::ShowPlayerMessage(GameObject* player, std::int32_t stringId, std::int32_t colour, bool atFront,
                             std::int32_t sound)
 {
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessagePlayerGeneric", stringId, -1, -1, sound);
+    const char* name = "";
+    const char* colourText = LocalisedText(kNoPlayerColour);
     if (player) {
-        const char* name = PlayerName(player);
-        message->name = name ? name : "";
-        message->team = PlayerTeam(player);
-        message->colour = colour;
-    } else {
-        message->colour = colour != 0 ? colour : kNoPlayerColour;
+        const char* known = PlayerName(player);
+        name = known ? known : "";
+        colourText = colour != 0 ? LocalisedText(colour) : TeamColour(PlayerTeam(player));
+    } else if (colour != 0) {
+        colourText = LocalisedText(colour);
     }
-    Post(m_menuMultiMessage, std::move(message), atFront ? kEventChannel : kGeneralChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessagePlayerGeneric>(stringId, name, colourText, InGameMessage::KIND_PLAYER, -1,
+                                                      sound),
+         atFront ? kEventChannel : kGeneralChannel);
 }
 
 void Hud::ShowSpawnMessage(GameObject* object)
@@ -303,10 +326,9 @@ void Hud::StartGameEventMessage(GameObject* player, std::int32_t stringId, std::
         AKLogger::Log(kMessageLogCategory, 3, "Hud::StartGameEventMessage - Player name null or empty");
         return;
     }
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageGameEvent", stringId, 5, -1, sound);
-    message->name = name;
-    message->team = PlayerTeam(player);
-    Post(m_menuMultiMessage, std::move(message), kEventChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageGameEvent>(stringId, name, TeamColour(PlayerTeam(player)), sound),
+         kEventChannel);
 }
 
 void Hud::ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points)
@@ -319,16 +341,13 @@ void Hud::ShowGameEventMessage(GameObject* character, std::int32_t messageId, st
     QueueGameMessage(messageId, name, PlayerTeam(character), points, -1);
 }
 
-void Hud::QueueGameMessage(std::int32_t kind, const std::string& name, std::int32_t colour, std::int32_t a,
-                           std::int32_t b)
+// A game event's format (kind) about a named player of a team; the two
+// values are the event's and show in no line.
+void Hud::QueueGameMessage(std::int32_t kind, const std::string& name, std::int32_t colour, std::int32_t,
+                           std::int32_t)
 {
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageGameEvent", kind, 5);
-    message->name = name;
-    message->team = colour;
-    message->argument = a;
-    message->values[0] = a;
-    message->values[1] = b;
-    Post(m_menuMultiMessage, std::move(message), kEventChannel);
+    Post(m_menuMultiMessage, std::make_unique<InGameMessageGameEvent>(kind, name.c_str(), TeamColour(colour)),
+         kEventChannel);
 }
 
 void Hud::ShowKillMessage(Character* killer, Character* victim)
@@ -337,33 +356,30 @@ void Hud::ShowKillMessage(Character* killer, Character* victim)
     if (!killer || !victim || !sync || !sync->GetPlayerInfo(killer) || !sync->GetPlayerInfo(victim) ||
         killer->IsRemotePlayer() || victim->IsRemotePlayer())
         return;
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageKill", -1, 4, KillIcon(*killer, *victim));
-    const char* killerName = sync->GetPlayerName(killer);
-    const char* victimName = sync->GetPlayerName(victim);
-    message->name = killerName ? killerName : "";
-    message->team = sync->GetPlayerTeam(killer);
-    message->otherName = victimName ? victimName : "";
-    message->otherTeam = sync->GetPlayerTeam(victim);
-    message->argument = victim->lastDamageKind;
-    Post(m_menuMultiMessage, std::move(message), kKillChannel);
+    Post(m_menuMultiMessage,
+         std::make_unique<InGameMessageKill>(sync->GetPlayerName(killer), sync->GetPlayerName(victim),
+                                             TeamColour(sync->GetPlayerTeam(killer)),
+                                             TeamColour(sync->GetPlayerTeam(victim)), victim->lastDamageKind,
+                                             KillIcon(*killer, *victim)),
+         kKillChannel);
 }
 
-void Hud::SetMessageAvailable(std::int32_t value)
+void Hud::SetMessageAvailable(std::int32_t queue)
 {
     if (m_menuMultiMessage)
-        m_menuMultiMessage->SetMessageAvailable(value);
+        m_menuMultiMessage->OnMessageFinished(queue);
 }
 
-void Hud::SetMessageReadyState(std::int32_t value)
+void Hud::SetMessageReadyState(std::int32_t queue)
 {
     if (m_menuMultiMessage)
-        m_menuMultiMessage->SetReadyState(value);
+        m_menuMultiMessage->SetChannelReady(queue);
 }
 
 void Hud::ClearMessages()
 {
     if (m_menuMultiMessage)
-        m_menuMultiMessage->ClearMessages();
+        m_menuMultiMessage->Clear();
 }
 
 // ---- Hints, dialogs, names and trophies.

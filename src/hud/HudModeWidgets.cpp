@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "standin/MovieClipHandle.h"
+
 #include "characters/Character.h"
 #include "hud/HudInputSupport.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -19,6 +21,7 @@
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "shell/StringTable.h"
+#include "menus/MenuMultiMessage.h"
 #include "world/World.h"
 
 namespace {
@@ -54,14 +57,18 @@ void Mark(MenuDisplayName& markers, std::int32_t slot, GameObject* target, std::
         markers.ShowTarget(slot);
 }
 
-std::string Text(bool value) { return value ? "true" : "false"; }
 
-std::string Numbers(std::initializer_list<std::int32_t> values)
+std::vector<MovieClipHandle::Argument> Numbers(std::initializer_list<std::int32_t> values)
 {
-    std::string text;
-    for (std::int32_t value : values)
-        text += (text.empty() ? "" : " ") + std::to_string(value);
-    return text;
+    return std::vector<MovieClipHandle::Argument>(values.begin(), values.end());
+}
+
+// A method of the message state's clip in the HUD movie.
+void CallMessagesClip(const MenuBase* state, std::int32_t movie, const char* method,
+                      const std::vector<MovieClipHandle::Argument>& arguments)
+{
+    if (state)
+        MovieClipHandle(movie, state->GetName()).invokeMethod(method, arguments);
 }
 
 std::int32_t Percent(const ProgressBar& bar) { return static_cast<std::int32_t>(bar.GetPercent()); }
@@ -176,7 +183,7 @@ void Hud::UpdateGameModeScores()
     const bool ownIsBar0 = sync && m_player && sync->GetPlayerTeam(m_player) == 0;
     const ProgressBar& own = ownIsBar0 ? *m_progressBar2 : *m_progressBar3;
     const ProgressBar& other = ownIsBar0 ? *m_progressBar3 : *m_progressBar2;
-    const std::string teams = Numbers({own.GetValue(), Percent(own), other.GetValue(), Percent(other)});
+    const std::vector<MovieClipHandle::Argument> teams = Numbers({own.GetValue(), Percent(own), other.GetValue(), Percent(other)});
     std::string score;
     switch (hudinput::MatchGameMode()) {
     case 0: {
@@ -185,42 +192,42 @@ void Hud::UpdateGameModeScores()
         if (sync && sync->GetMatchResultView().barOneFirst)
             std::swap(first, second);
         score = ScoreLine(*first, *second);
-        m_menuMultiMessage->InvokeClipMethod("deathMatchScores", "\"" + std::string(first->GetText()) + "\" " +
-                                                                     std::to_string(first->GetValue()) + " \"" +
-                                                                     second->GetText() + "\" " +
-                                                                     std::to_string(second->GetValue()));
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "deathMatchScores",
+                         {std::string(first->GetText()), first->GetValue(), std::string(second->GetText()),
+                          second->GetValue()});
         break;
     }
     case 1:
     case 7:
     case 8:
-        m_menuMultiMessage->InvokeClipMethod("teamDeathMatchScores", teams);
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "teamDeathMatchScores", teams);
         score = ScoreLine(own, other);
         break;
     case 2:
     case 3:
-        m_menuMultiMessage->InvokeClipMethod("ctfScores", teams);
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "ctfScores", teams);
         score = ScoreLine(own, other);
         break;
     case 4:
     case 9: {
-        std::string zones;
+        std::vector<MovieClipHandle::Argument> scores = teams;
         for (std::int32_t z = 0; z < WorldSynchronizer::kZoneCount; ++z)
-            zones += " " + std::to_string(sync ? ZoneState(*sync, z) : 1);
+            scores.emplace_back(sync ? ZoneState(*sync, z) : 1);
         for (std::int32_t z = 0; z < WorldSynchronizer::kZoneCount; ++z)
-            zones += " " + std::to_string(sync ? static_cast<std::int32_t>(sync->GetZoneTimer(z)) : 0);
-        m_menuMultiMessage->InvokeClipMethod("conquestScores", teams + zones);
+            scores.emplace_back(sync ? static_cast<std::int32_t>(sync->GetZoneTimer(z)) : 0);
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "conquestScores", scores);
         score = ScoreLine(own, other);
         break;
     }
     case 5:
         for (std::int32_t d = 0; d < kSabotageWidgetDevices; ++d)
-            m_menuMultiMessage->InvokeClipMethod("sabotageSetDevicePercent", Numbers({d, SabotageValue(sync, d)}));
+            CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "sabotageSetDevicePercent",
+                             Numbers({d, SabotageValue(sync, d)}));
         break;
     case 6: {
         const bool running = m_progressBar2->IsRunning() && !(sync && sync->IsMatchOver());
-        m_menuMultiMessage->InvokeClipMethod("bombDefuseTimerHud",
-                                             std::to_string(running ? Percent(*m_progressBar2) : -1));
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "bombDefuseTimerHud",
+                         Numbers({running ? Percent(*m_progressBar2) : -1}));
         break;
     }
     default:
@@ -235,7 +242,7 @@ void Hud::UpdateFlagIndicators()
     if (!m_isMultiplayer)
         return;
     if (m_menuMultiMessage)
-        m_menuMultiMessage->m_visible = true;
+        m_menuMultiMessage->SetVisible(true);
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     MenuDisplayName* markers = m_menuDisplayName;
     const auto show = [markers](std::int32_t slot, bool shown) {
@@ -269,7 +276,7 @@ void Hud::UpdateFlagIndicators()
         indicator = IsHeldByPlayer(*sync, 0) || IsHeldByPlayer(*sync, 1);
     }
     if (m_menuMultiMessage)
-        m_menuMultiMessage->InvokeClipMethod("flagIndicatorVisibility", Text(indicator));
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "flagIndicatorVisibility", {indicator});
 }
 
 void Hud::UpdateObjectiveIndicators()
@@ -371,13 +378,13 @@ void Hud::UpdateObjectiveIndicators()
         }
     }
     if (m_menuMultiMessage)
-        m_menuMultiMessage->InvokeClipMethod("bombIndicatorVisibility", Text(bombIndicator));
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "bombIndicatorVisibility", {bombIndicator});
 }
 
 void Hud::UpdateVipIndicators(bool visible)
 {
     if (!m_isMultiplayer || !m_player || !m_menuMultiMessage)
         return;
-    m_menuMultiMessage->m_visible = true;
-    m_menuMultiMessage->InvokeClipMethod("vipIndicatorVisibility", Text(visible));
+    m_menuMultiMessage->SetVisible(true);
+    CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "vipIndicatorVisibility", {visible});
 }

@@ -9,6 +9,8 @@
 #include "standin/HUDControlServices.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuMultiMessage.h"
+#include "menus/MenuTrophy.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuManager.h"
@@ -95,7 +97,8 @@ void Hud::LoadMovies(bool multiplayer)
     m_menuDisplayName->SetVisible(false);
     m_menuDisplayName->ClearAllTargets();
     menus->Update(0);
-    m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
+    m_menuTrophy = new MenuTrophy(m_hudMovieIndex);
+    menus->AddState(m_menuTrophy, kEveryMovie);
 
     if (!multiplayer) {
         // Hidden until its first line: the movie that takes it keeps the
@@ -138,7 +141,8 @@ void Hud::SetMultiplayerMessages(bool multiplayer)
     if (!m_menuManager)
         return;
     if (multiplayer) {
-        m_menuMultiMessage = AddHudState(*m_menuManager, "MenuMultiMessage");
+        m_menuMultiMessage = new MenuMultiMessage();
+        m_menuManager->AddState(m_menuMultiMessage, kEveryMovie);
         // A match has an objective of its own, given by its intro: the
         // level's text is not the match's.
         ShowObjectiveLine("");

@@ -1,4 +1,5 @@
 #include "hud/Hud.h"
+#include "menus/MenuMultiMessage.h"
 
 #include <cstdio>
 #include <string>
@@ -39,6 +40,11 @@ const char* const kProgressBarState = "menu_ProgressBar";
 MovieClipHandle StateClip(const MenuStateRecords* state, std::int32_t movie)
 {
     return state ? MovieClipHandle(movie, state->GetClip().c_str()) : MovieClipHandle();
+}
+
+MovieClipHandle StateClip(const MenuBase* state, std::int32_t movie)
+{
+    return state ? MovieClipHandle(movie, state->GetName()) : MovieClipHandle();
 }
 
 // The last index of the id among the entries, -1 when it is not there.
@@ -188,7 +194,7 @@ void Hud::ResumeGame(bool fromPause)
     if (m_menuDisplayName)
         m_menuDisplayName->Resume();
     if (m_menuMultiMessage) {
-        m_menuMultiMessage->m_visible = true;
+        m_menuMultiMessage->SetVisible(true);
         UpdateGameModeScores();
     }
     MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(true);

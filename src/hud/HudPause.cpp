@@ -1,4 +1,5 @@
 #include "hud/Hud.h"
+#include "menus/MenuMultiMessage.h"
 
 #include <string>
 
@@ -86,7 +87,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
     if (m_menuDisplayName)
         m_menuDisplayName->Pause();
     if (m_menuMultiMessage)
-        m_menuMultiMessage->m_visible = false;
+        m_menuMultiMessage->SetVisible(false);
     MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);
     CloseInGameScore();
 

@@ -1,4 +1,6 @@
 #include "hud/Hud.h"
+#include "menus/MenuMultiMessage.h"
+#include "menus/MenuTrophy.h"
 
 #include <algorithm>
 #include <cmath>

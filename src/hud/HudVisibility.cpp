@@ -12,6 +12,7 @@
 #include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuMultiMessage.h"
 #include "standin/UIEventHandlers.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/PlayerContext.h"

@@ -1,6 +1,7 @@
 #include "menus/MenuBaseNatives.h"
 
 #include "menus/DebugNatives.h"
+#include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuFlashBase.h"
@@ -11,7 +12,6 @@
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"
 #include "standin/MenuNatives.h"
-#include "standin/MenuStateNatives.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/FunctionCall.h"
 

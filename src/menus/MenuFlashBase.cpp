@@ -11,7 +11,6 @@
 #include "menus/TextNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "standin/MenuNatives.h"
-#include "standin/MenuStateNatives.h"
 #include "vantle/core/String.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/script/ASClass.h"

@@ -6,6 +6,7 @@
 #include "menus/CampaignMissionNatives.h"
 #include "menus/ChallengeDetailNative.h"
 #include "menus/DebugNatives.h"
+#include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MenuSounds.h"
@@ -17,7 +18,6 @@
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"
-#include "standin/MenuStateNatives.h"
 
 #include <cstring>
 #include <iterator>
@@ -32,6 +32,9 @@ namespace {
 const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_MENU_NATIVES_WITHOUT_EFFECT(ARKWARDEN_BUILT_BODY)
     ARKWARDEN_BUILT_BODY(NativeMutePlayer)
+    ARKWARDEN_BUILT_BODY(NativeSetMsgAvailable)
+    ARKWARDEN_BUILT_BODY(NativeSetReadyState)
+    ARKWARDEN_BUILT_BODY(NativeCloseHints)
     ARKWARDEN_BUILT_BODY(NativeWSOption)
     ARKWARDEN_BUILT_BODY(NativeShouldAutoLogin)
     ARKWARDEN_BUILT_BODY(NativeGetListMissions)
@@ -112,7 +115,6 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeGetChallengeDetail)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
-    ARKWARDEN_STANDIN_MENU_STATE_NATIVES(ARKWARDEN_STANDIN_BODY)
 };
 
 #undef ARKWARDEN_STANDIN_BODY

@@ -9,6 +9,7 @@
 #include "menus/CampaignMissionNatives.h"
 #include "menus/ChallengeDetailNative.h"
 #include "menus/DebugNatives.h"
+#include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/NativesWithoutEffect.h"

@@ -20,7 +20,7 @@ struct FunctionCall;
     X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
     X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
-    X(NativeSetMsgAvailable) X(NativeSetReadyState) X(NativeGetPreset) X(NativeSetPreset) \
+    X(NativeGetPreset) X(NativeSetPreset) \
     X(NativeGetPresetList) \
     X(NativeEquipPerk) X(NativeHideArmory) \
     X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \

@@ -2,7 +2,6 @@
 
 #include "menus/MenuBase.h"
 #include "standin/CallLog.h"
-#include "standin/InGameMessage.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,9 +10,9 @@
 
 class GameObject;
 
-// Stand-in for the in-game menu states (the HUD's message and trophy
-// states, and the states the HUD and the in-game state find
-// by name) until they are built on the menu state base: the large-tablet
+// Stand-in for the in-game menu states (the states the HUD and the
+// in-game state find by name) until they are built on the menu state
+// base: the large-tablet
 // resolution switch, and a state as the in-game state reaches it: its name,
 // its clip path in its movie, whether it is visible and whether it is
 // shown; showing and hiding it are recorded and change both; its texts kept
@@ -77,33 +76,6 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsShown() const { return m_shown; }
 
-    // ---- What the HUD asks of its message, name and trophy states (each call recorded as "MenuBase::<operation> <state>" and its
-    // arguments). The message state keeps the messages it is given, in
-    // the order they arrive, with their channel and front mark.
-    struct QueuedMessage
-    {
-        std::unique_ptr<InGameMessage> message;
-        std::int32_t channel = 0;
-        bool atFront = false;
-    };
-    void AddMessage(std::unique_ptr<InGameMessage> message, std::int32_t channel, bool atFront)
-    {
-        Note("AddMessage", message->className + " " + std::to_string(channel) + (atFront ? " front" : " back"));
-        messages.push_back({std::move(message), channel, atFront});
-    }
-    void SetMessageAvailable(std::int32_t value) { Note("SetMessageAvailable", std::to_string(value)); }
-    void SetReadyState(std::int32_t value) { Note("SetReadyState", std::to_string(value)); }
-    void ClearMessages()
-    {
-        Note("ClearMessages", "");
-        messages.clear();
-    }
-    std::vector<QueuedMessage> messages;
-    // The trophy state.
-    void ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c)
-    {
-        Note("ShowTrophy", std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
-    }
     const std::string& GetName() const { return m_name; }
     const std::string& GetClip() const { return m_clip; }
 

@@ -1,3 +1,5 @@
+#include "menus/MenuMultiMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -282,7 +284,7 @@ TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
 // name, the team and the team's intro text, and the team's announcement.
 TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
 {
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     hud->m_menuMultiMessage = &messages;
     gametest::HudStatesMovie hints(menus, 5, false);
     hud->m_menuHud = hints.hud;
@@ -319,7 +321,7 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        MovieClipHandle::AddClip(kHudMovie, "MenuMultiMessage");
+        MovieClipHandle::AddClip(kHudMovie, MenuMultiMessage::kStateName);
         sync.m_matchState.state = c.state;
         sync.m_waitingForPlayers = c.waiting;
         player->m_team = c.team;
@@ -337,14 +339,14 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
         // goal for the player's side.
         EXPECT_EQ(hints.Html("HUD.mc_hint.text_hint"), c.hint);
         EXPECT_EQ(hints.Html("HUD.text_objective"), c.objective);
-        EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, "MenuMultiMessage")->calls, c.banner);
+        EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, MenuMultiMessage::kStateName)->calls, c.banner);
         EXPECT_EQ(Logged("SoundManager::PlayEvent"), c.announcement);
     }
     // The banner shown directly while waiting names the warm-up.
-    MovieClipHandle::AddClip(kHudMovie, "MenuMultiMessage");
+    MovieClipHandle::AddClip(kHudMovie, MenuMultiMessage::kStateName);
     sync.m_waitingForPlayers = true;
     hud->ShowMatchIntro(21);
-    EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, "MenuMultiMessage")->calls,
+    EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, MenuMultiMessage::kStateName)->calls,
               Calls{"introGameModeAndTeam(\"WarmUp\", 1, \"s21\")"});
     gameplay.m_synchronizer = nullptr;
     hud->m_menuHud = nullptr;

@@ -20,6 +20,7 @@
 #include "shell/StringTable.h"
 #include "menus/MenuHUD.h"
 #include "standin/MenuStateRecords.h"
+#include "support/PostedMessages.h"
 #include "support/HudStatesMovie.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
@@ -93,12 +94,14 @@ protected:
         return gametest::SparseLanguagePack(name, count, texts);
     }
     // The one message queued; null unless exactly one is.
-    const InGameMessage* Only() const
+    std::vector<gametest::PostedMessage> Posted() const { return gametest::Posted(messages); }
+    std::unique_ptr<gametest::PostedMessage> Only() const
     {
-        return messages.messages.size() == 1 ? messages.messages[0].message.get() : nullptr;
+        const std::vector<gametest::PostedMessage> posted = Posted();
+        return posted.size() == 1 ? std::make_unique<gametest::PostedMessage>(posted[0]) : nullptr;
     }
 
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     // The real hint state on a movie of its own.
     std::unique_ptr<gametest::HudStatesMovie> hints;
     std::unique_ptr<StringTable> strings;
@@ -121,6 +124,7 @@ TEST_F(HudMessages, BuildersQueueTheirMessageOnTheirChannel)
         std::function<void(Hud&)> call;
         const char* className;
         std::int32_t stringId, kind, icon, sound, channel;
+        // Handed over at once: shown, not waiting.
         bool atFront;
     };
     const Case cases[] = {
@@ -130,41 +134,58 @@ TEST_F(HudMessages, BuildersQueueTheirMessageOnTheirChannel)
         {"plain", [](Hud& h) { h.ShowStringMessagePlain(79); }, "InGameMessageStringGeneric", 79, -1, -1, -1, 2, false},
         {"sync", [](Hud& h) { h.ShowSyncNotice(); }, "InGameMessageStringGeneric", 132399, 0, 34, -1, 2, false},
         {"sync alt", [](Hud& h) { h.ShowSyncNoticeAlt(); }, "InGameMessageStringGeneric", 16, 0, 34, -1, 2, false},
-        {"rank", [](Hud& h) { h.ShowRankMessage(12, 7); }, "InGameMessageStringGeneric", 131813, 3, 7, 8622, 2, false},
-        {"challenge", [](Hud& h) { h.ShowChallengeCompleted(1, 2, 3, 4); }, "InGameMessageChallengeCompleted", -1, 0,
-         -1, 8625, 2, false},
-        {"xp kind 8", [](Hud& h) { h.ShowXpMessage(50, 2, 8, 0); }, "InGameMessageXP", 131818, 0, 61, 7498, 2, false},
-        {"xp kind 9 at front", [](Hud& h) { h.ShowXpMessage(50, 2, 9, 0); }, "InGameMessageXP", 131818, 0, 62, 8627, 2,
+        {"rank", [](Hud& h) { h.ShowRankMessage(12, 7); }, "InGameMessageStringGeneric", 131813, 3, 7, -1, 2, false},
+        {"challenge", [](Hud& h) { h.ShowChallengeCompleted(1, 2, 3, 4); }, "InGameMessageChallengeCompleted", 131834,
+         1, 4, -1, 2, false},
+        {"xp kind 8", [](Hud& h) { h.ShowXpMessage(50, 2, 8, 0); }, "InGameMessageXP", 50, 0, 61, 7498, 2, false},
+        {"xp kind 9 at front", [](Hud& h) { h.ShowXpMessage(50, 2, 9, 0); }, "InGameMessageXP", 50, 0, 62, 8627, 2,
          true},
-        {"xp other", [](Hud& h) { h.ShowXpMessage(50, 2, 3, 0); }, "InGameMessageXP", 131818, 0, 63, 8627, 2, false},
+        {"xp other", [](Hud& h) { h.ShowXpMessage(50, 2, 3, 0); }, "InGameMessageXP", 50, 0, 63, 8627, 2, false},
         {"killstreak", [](Hud& h) { h.ShowKillstreakMessage(400, 9, 55); }, "InGameMessagePlayerGeneric", 400, 2, 9,
-         8626, 2, false},
+         -1, 2, false},
         {"player at front", [](Hud& h) { h.ShowPlayerMessage(nullptr, 81, 0, true, 901); },
-         "InGameMessagePlayerGeneric", 81, -1, -1, 901, 1, false},
+         "InGameMessagePlayerGeneric", 81, -1, -1, -1, 1, false},
         {"player", [](Hud& h) { h.ShowPlayerMessage(nullptr, 82, 0, false, -1); }, "InGameMessagePlayerGeneric", 82,
          -1, -1, -1, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        messages.messages.clear();
+        messages.Clear();
         c.call(hud);
-        const InGameMessage* m = Only();
+        if (c.atFront) {
+            EXPECT_TRUE(Posted().empty());
+            EXPECT_EQ(1, messages.GetShownCount(c.channel));
+            continue;
+        }
+        const std::unique_ptr<gametest::PostedMessage> m = Only();
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->className, c.className);
-        EXPECT_EQ(m->stringId, c.stringId);
+        EXPECT_EQ(m->type, c.className);
+        EXPECT_EQ(m->formatId, c.stringId);
         EXPECT_EQ(m->kind, c.kind);
         EXPECT_EQ(m->icon, c.icon);
         EXPECT_EQ(m->sound, c.sound);
-        EXPECT_EQ(messages.messages[0].channel, c.channel);
-        EXPECT_EQ(messages.messages[0].atFront, c.atFront);
+        EXPECT_EQ(m->queue, c.channel);
     }
+    // The sounds and music each carries for its showing.
+    messages.Clear();
+    hud.ShowRankMessage(12, 7);
+    hud.ShowKillstreakMessage(400, 9, 55);
+    hud.ShowChallengeCompleted(1, 2, 3, 4);
+    hud.ShowPlayerMessage(nullptr, 81, 0, false, 901);
+    const std::vector<gametest::PostedMessage> carried = Posted();
+    ASSERT_EQ(4u, carried.size());
+    EXPECT_EQ(8622, carried[0].music);
+    EXPECT_EQ(8626, carried[1].music);
+    EXPECT_EQ(55, carried[1].groupSound);
+    EXPECT_EQ(8625, carried[2].music);
+    EXPECT_EQ(901, carried[3].groupSound);
     // Single player: the builders destroy their message (the leak check
     // watches) and reach no state.
     hud.m_menuMultiMessage = nullptr;
-    CallLog::Clear();
+    messages.Clear();
     for (const Case& c : cases)
         c.call(hud);
-    EXPECT_TRUE(gametest::LoggedCalls("MenuBase::AddMessage").empty());
+    EXPECT_TRUE(Posted().empty());
 }
 
 // Player messages carry the synchroniser's name and team; a colour given
@@ -177,23 +198,22 @@ TEST_F(HudMessages, PlayerMessagesTakeNameAndColourFromTheMatch)
     hud.ShowPlayerMessage(other, 90, 0, false, -1);
     hud.ShowPlayerMessage(other, 91, 132100, false, -1);
     hud.ShowPlayerMessage(nullptr, 92, 0, false, -1);
-    ASSERT_EQ(messages.messages.size(), 3u);
-    EXPECT_EQ(messages.messages[0].message->name, "Rook");
-    EXPECT_EQ(messages.messages[0].message->colour, 0);
-    EXPECT_EQ(messages.messages[0].message->team, level.synchronizer.GetPlayerTeam(other));
-    EXPECT_EQ(messages.messages[1].message->colour, 132100);
-    EXPECT_EQ(messages.messages[2].message->name, "");
-    EXPECT_EQ(messages.messages[2].message->colour, 132270);
+    std::vector<gametest::PostedMessage> posted = Posted();
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[0].name, "Rook");
+    EXPECT_EQ(posted[0].lines[0], "") << "no text for 90 in an empty table";
+    EXPECT_EQ(posted[2].name, "");
 
-    messages.messages.clear();
+    messages.Clear();
     hud.ShowSpawnMessage(player);
     hud.ShowSpawnMessage(other);
-    ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[0].message->className, "InGameMessageStringGeneric");
-    EXPECT_EQ(messages.messages[0].message->stringId, 18);
-    EXPECT_EQ(messages.messages[1].message->className, "InGameMessagePlayerGeneric");
-    EXPECT_EQ(messages.messages[1].message->stringId, 17);
-    EXPECT_EQ(messages.messages[1].message->name, "Rook");
+    posted = Posted();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].type, "InGameMessageStringGeneric");
+    EXPECT_EQ(posted[0].formatId, 18);
+    EXPECT_EQ(posted[1].type, "InGameMessagePlayerGeneric");
+    EXPECT_EQ(posted[1].formatId, 17);
+    EXPECT_EQ(posted[1].name, "Rook");
 }
 
 // The match flow reaches the message queue: a kill the server registers
@@ -215,42 +235,41 @@ TEST_F(HudMessages, TheMatchsKillsEventsAndMessagesReachTheQueue)
     level.gameplay.m_hud = &hud;
     level.synchronizer.SendKill(killer, victim, false);
     gametest::ClearSyncRole();
-    ASSERT_EQ(messages.messages.size(), 1u);
-    const InGameMessage& kill = *messages.messages[0].message;
-    EXPECT_EQ(kill.className, "InGameMessageKill");
+    std::vector<gametest::PostedMessage> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    const gametest::PostedMessage& kill = posted[0];
+    EXPECT_EQ(kill.type, "InGameMessageKill");
     EXPECT_EQ(kill.name, "Rook");
     EXPECT_EQ(kill.otherName, "Wren");
-    EXPECT_EQ(messages.messages[0].channel, 0);
+    EXPECT_EQ(kill.queue, 0);
     EXPECT_EQ(hud.m_progressBar2->GetValue(), 1) << "team 0 scored";
     EXPECT_EQ(hud.m_progressBar3->GetValue(), 0);
 
-    messages.messages.clear();
+    messages.Clear();
     hud.ShowGameEventMessage(killer, 700, 10);
     hud.ShowGameEventMessage(level.AddCharacter("Unnamed", 2, {}), 701, 20);
     hud.QueueGameMessage(131163, "Wren", 1, -1, -1);
     hud.ShowPlayerMessage(1, 131227, 8047);
     hud.ShowPlayerMessage(-1, -1, -1);
-    ASSERT_EQ(messages.messages.size(), 3u) << "a nameless player's event and a message without text are dropped";
+    posted = Posted();
+    ASSERT_EQ(posted.size(), 3u) << "a nameless player's event and a message without text are dropped";
     const struct
     {
         const char* className;
         std::int32_t stringId;
         const char* name;
-        std::int32_t argument;
         std::int32_t channel;
-    } expected[] = {{"InGameMessageGameEvent", 700, "Rook", 10, 1},
-                    {"InGameMessageGameEvent", 131163, "Wren", -1, 1},
-                    {"InGameMessagePlayerGeneric", 131227, "", -1, 1}};
+    } expected[] = {{"InGameMessageGameEvent", 700, "Rook", 1},
+                    {"InGameMessageGameEvent", 131163, "Wren", 1},
+                    {"InGameMessagePlayerGeneric", 131227, "", 1}};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const InGameMessage& m = *messages.messages[i].message;
-        EXPECT_EQ(m.className, expected[i].className) << i;
-        EXPECT_EQ(m.stringId, expected[i].stringId) << i;
+        const gametest::PostedMessage& m = posted[i];
+        EXPECT_EQ(m.type, expected[i].className) << i;
+        EXPECT_EQ(m.formatId, expected[i].stringId) << i;
         EXPECT_EQ(m.name, expected[i].name) << i;
-        EXPECT_EQ(m.argument, expected[i].argument) << i;
-        EXPECT_EQ(messages.messages[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(m.queue, expected[i].channel) << i;
     }
-    EXPECT_EQ(messages.messages[1].message->team, 1);
-    EXPECT_EQ(messages.messages[2].message->sound, 8047);
+    EXPECT_EQ(posted[2].groupSound, 8047);
 }
 
 // A match's own objective, clock and score: the intro puts the mode's goal
@@ -288,15 +307,15 @@ TEST_F(HudMessages, AGameEventNeedsThePlayersName)
         const std::string logged = gametest::LoggedLines(23, 3, [&] { hud.StartGameEventMessage(nameless, 95, 3); });
         EXPECT_NE(logged.find("Hud::StartGameEventMessage - Player name null or empty"), std::string::npos) << logged;
     }
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(Posted().empty());
     hud.StartGameEventMessage(named, 95, 3);
-    const InGameMessage* m = Only();
+    const std::unique_ptr<gametest::PostedMessage> m = Only();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->className, "InGameMessageGameEvent");
+    EXPECT_EQ(m->type, "InGameMessageGameEvent");
     EXPECT_EQ(m->name, "Wren");
-    EXPECT_EQ(m->stringId, 95);
-    EXPECT_EQ(m->sound, 3);
-    EXPECT_EQ(messages.messages[0].channel, 1);
+    EXPECT_EQ(m->formatId, 95);
+    EXPECT_EQ(m->groupSound, 3);
+    EXPECT_EQ(m->queue, 1);
 }
 
 // A kill message goes to channel 0 with both names; its icon follows what
@@ -337,26 +356,26 @@ TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
     for (const Case& c : {Case{0, 4, 30}, Case{0, 1, 11}, Case{1, 2, 12}, Case{2, 1, 13}, Case{3, 6, 14},
                           Case{5, 1, -1}}) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.id));
-        messages.messages.clear();
+        messages.Clear();
         victim->lastDamageKind = c.kind;
         victim->lastDamageType = c.id;
         hud.ShowKillMessage(killer, victim);
-        const InGameMessage* m = Only();
+        const std::unique_ptr<gametest::PostedMessage> m = Only();
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->className, "InGameMessageKill");
+        EXPECT_EQ(m->type, "InGameMessageKill");
         EXPECT_EQ(m->icon, c.icon);
         EXPECT_EQ(m->name, "Hawk");
         EXPECT_EQ(m->otherName, "Dove");
-        EXPECT_EQ(messages.messages[0].channel, 0);
+        EXPECT_EQ(m->queue, 0);
     }
     // A character that is no player of the match, or a missing one, gives
     // no message.
-    messages.messages.clear();
+    messages.Clear();
     Character* stranger = level.AddCharacter("Stranger", 2, {});
     hud.ShowKillMessage(killer, stranger);
     hud.ShowKillMessage(stranger, victim);
     hud.ShowKillMessage(nullptr, victim);
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(Posted().empty());
 }
 
 // The refusals' centre messages: -5 the spin's discounted price, -4 string

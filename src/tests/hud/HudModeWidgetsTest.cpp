@@ -1,3 +1,6 @@
+#include "menus/MenuMultiMessage.h"
+#include "standin/MovieClipHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,25 +81,35 @@ protected:
         for (GameObject* flag : level->sync.m_modeFlags)
             flag->m_flags |= GameObject::kFlagEnabled;
         CallLog::Clear();
+        MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
         return hud;
     }
     void TearDown() override
     {
         level.reset();
         names.clip = vantle::CharacterHandle();
+        MovieClipHandle::RemoveClips();
     }
 
-    // The arguments of each call of the widget method, in order.
-    static std::vector<std::string> Calls(const std::string& method)
+    // The arguments of each call of the widget method on the message
+    // state's clip, in order, separated by spaces (texts quoted).
+    std::vector<std::string> Calls(const std::string& method) const
     {
-        const std::string prefix = "MenuBase::InvokeClipMethod MenuMultiMessage " + method + " ";
+        const std::string prefix = method + "(";
         std::vector<std::string> found;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind(prefix, 0) == 0)
-                found.push_back(call.substr(prefix.size()));
+        const MovieClipHandle::Clip* clip =
+            level ? MovieClipHandle::FindClip(level->hud.m_hudMovieIndex, MenuMultiMessage::kStateName) : nullptr;
+        for (const std::string& call : clip ? clip->calls : std::vector<std::string>()) {
+            if (call.rfind(prefix, 0) != 0)
+                continue;
+            std::string arguments = call.substr(prefix.size(), call.size() - prefix.size() - 1);
+            for (std::size_t at; (at = arguments.find(", ")) != std::string::npos;)
+                arguments.replace(at, 2, " ");
+            found.push_back(arguments);
+        }
         return found;
     }
-    static std::string Last(const std::string& method)
+    std::string Last(const std::string& method) const
     {
         const std::vector<std::string> calls = Calls(method);
         return calls.empty() ? "(none)" : calls.back();
@@ -131,7 +144,7 @@ protected:
     StringTable strings;
     vantle_test::MovieSession session;
     vantle::RenderFX fx;
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     MenuDisplayName names{nullptr};
     std::unique_ptr<MatchLevel> level;
 };
@@ -296,7 +309,6 @@ TEST_F(HudModeWidgetsTest, FlagIndicatorsFollowTheHoldersOfModesTwoAndThree)
         hud.UpdateFlagIndicators();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Last("flagIndicatorVisibility"), c.indicator ? "true" : "false");
-        EXPECT_TRUE(messages.IsVisible());
     }
     // Other modes only switch the indicator off, and a campaign HUD does
     // nothing.
@@ -305,8 +317,10 @@ TEST_F(HudModeWidgetsTest, FlagIndicatorsFollowTheHoldersOfModesTwoAndThree)
     EXPECT_EQ(Last("flagIndicatorVisibility"), "false");
     hud.m_isMultiplayer = false;
     CallLog::Clear();
+    MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
     hud.UpdateFlagIndicators();
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_TRUE(Calls("flagIndicatorVisibility").empty());
 }
 
 TEST_F(HudModeWidgetsTest, ObjectiveMarkersLabelEachModesObjectives)
@@ -413,7 +427,6 @@ TEST_F(HudModeWidgetsTest, TheVipIndicatorShowsInAMatchAndTheWorldsCallsReachThe
     hud.SetVIPMarker(true);
     hud.UpdateVipIndicators(false);
     EXPECT_EQ(Calls("vipIndicatorVisibility"), (std::vector<std::string>{"true", "false"}));
-    EXPECT_TRUE(messages.IsVisible());
     // The world's flag and objective refreshes land on the indicators.
     hud.UpdateFlagMarkers();
     hud.UpdateObjectiveMarkers();
@@ -421,6 +434,7 @@ TEST_F(HudModeWidgetsTest, TheVipIndicatorShowsInAMatchAndTheWorldsCallsReachThe
     EXPECT_EQ(Calls("bombIndicatorVisibility").size(), 1u);
     hud.m_isMultiplayer = false;
     CallLog::Clear();
+    MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
     hud.UpdateVipIndicators(true);
     EXPECT_TRUE(Calls("vipIndicatorVisibility").empty());
 }

@@ -1,4 +1,7 @@
 #include "menus/MenuDisplayName.h"
+#include "menus/MenuMultiMessage.h"
+#include "menus/MenuTrophy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -313,7 +316,8 @@ TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
         settings.controlScheme = 0;
         Hud& h = Make();
         h.m_isMultiplayer = c.multiplayer;
-        MenuStateRecords messages("MenuMultiMessage");
+        MenuMultiMessage messages;
+        messages.SetAttached(true);
         h.m_menuMultiMessage = &messages;
         h.InitForLevel(nullptr);
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.X, c.x);
@@ -323,7 +327,7 @@ TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
         // The level start's clearing of the damage effects hides the
         // overlay in either kind; the health effects show it when needed.
         EXPECT_FALSE(h.m_ctlDamageOverlay1->m_visible);
-        EXPECT_EQ(messages.IsShown(), c.multiplayer);
+        EXPECT_EQ(messages.status == vantle::MenuFX::State::STATUS_OPENED, c.multiplayer) << "the messages shown";
         // The perk button waits until a perk is offered, in either kind.
         EXPECT_FALSE(h.m_ctlPerk->m_visible);
         EXPECT_FALSE(h.m_ctlPerk->m_touchable);
@@ -592,12 +596,9 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_FALSE(hudMovie->inputEnabled);
     EXPECT_FALSE(hudMovie->active);
     EXPECT_EQ(menus.m_currentMovie, 14218);
-    // The states it added, each told that loading is over.
-    for (const char* state : {"ACHIEVEMENTS"}) {
-        const MenuStateRecords* added = menus.FindStateRecords(state, -2);
-        ASSERT_NE(added, nullptr) << state;
-        EXPECT_TRUE(added->m_loaded) << state;
-    }
+    // The trophy pop-up, on the HUD's movie.
+    ASSERT_NE(h.m_menuTrophy, nullptr);
+    EXPECT_STREQ(h.m_menuTrophy->GetName(), "ACHIEVEMENTS");
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
     for (const MenuStateRecords* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})

@@ -1,3 +1,6 @@
+#include "menus/MenuMultiMessage.h"
+#include "standin/MovieClipHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,7 +146,7 @@ TEST_F(HudUpdateTest, OnlyTheSabotageAndBombModesRefreshTheirScoreWidgetsHere)
     WorldSynchronizer sync;
     sync.m_world = &world;
     gameplay.m_synchronizer = &sync;
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     hud->m_menuMultiMessage = &messages;
     hud->m_progressBar2 = std::make_unique<ProgressBar>();
     hud->m_progressBar3 = std::make_unique<ProgressBar>();
@@ -157,11 +160,11 @@ TEST_F(HudUpdateTest, OnlyTheSabotageAndBombModesRefreshTheirScoreWidgetsHere)
                           Case{2, "ctfScores", false}, Case{4, "conquestScores", false},
                           Case{5, "sabotageSetDevicePercent", true}, Case{6, "bombDefuseTimerHud", true}}) {
         settings.matchSettings.gameMode = c.mode;
-        CallLog::Clear();
+        MovieClipHandle::Clip& clip = MovieClipHandle::AddClip(hud->m_hudMovieIndex, MenuMultiMessage::kStateName);
         hud->Update(16);
-        const std::string prefix = std::string("MenuBase::InvokeClipMethod MenuMultiMessage ") + c.widget + " ";
+        const std::string prefix = std::string(c.widget) + "(";
         bool called = false;
-        for (const std::string& call : CallLog::Calls())
+        for (const std::string& call : clip.calls)
             called = called || call.rfind(prefix, 0) == 0;
         EXPECT_EQ(called, c.refreshed) << "mode " << c.mode;
     }

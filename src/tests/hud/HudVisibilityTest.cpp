@@ -31,6 +31,7 @@
 #include "support/HudStatesMovie.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
+#include "menus/MenuMultiMessage.h"
 
 namespace {
 
@@ -676,7 +677,9 @@ protected:
     MenuHUD hint;
     MenuDialog dialog;
     MenuDisplayName names{nullptr};
-    MenuStateRecords newHud{"menu_newHUD"}, messages{"menu_multiMessage"}, death{"menu_deathInterface"};
+    MenuStateRecords newHud{"menu_newHUD"}, death{"menu_deathInterface"};
+    // The real message state, whose texts are its movie's own.
+    MenuMultiMessage messages;
     std::unique_ptr<Hud> hud;
 };
 
@@ -694,7 +697,7 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
     const std::vector<Case> cases = {
         {"the campaign", false, true, {"menu_newHUD"}},
         {"a match without the hint state", true, false,
-         {"menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
+         {"menu_newHUD", "menu_deathInterface"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -16,6 +16,7 @@
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
 #include "standin/MenuStateRecords.h"
+#include "support/PostedMessages.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncModeMatch.h"
 #include "support/SyncPeers.h"
@@ -95,7 +96,7 @@ struct KillStreakMatch : KillStreakTables, ModeMatch
 
     MultiplayerPlayerStats* guestStats = nullptr;
     Hud hud;
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
 };
 
 Bytes AddKillStreak(std::int32_t match, std::uint8_t id, std::int8_t index, std::uint8_t restore,
@@ -226,18 +227,19 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     m.Server().SendAddKillStreak(m.guestOnHost, 2, false, false);
     m.Deliver();
     EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(2), 1);
-    ASSERT_EQ(m.messages.messages.size(), 1u);
-    const InGameMessage& award = *m.messages.messages[0].message;
-    EXPECT_EQ(award.values[0], 42);
-    EXPECT_EQ(award.values[1], 502);
-    EXPECT_EQ(award.values[2], 7000);
+    ASSERT_EQ(gametest::Posted(m.messages).size(), 1u);
+    const gametest::PostedMessage award = gametest::Posted(m.messages)[0];
+    // The three values in the order the synchroniser hands them.
+    EXPECT_EQ(award.formatId, 42);
+    EXPECT_EQ(award.icon, 502);
+    EXPECT_EQ(award.groupSound, 7000);
 
     // Given back after a failed launch: counted again, with the notice.
     m.Server().SendAddKillStreak(m.guestOnHost, 2, true, false);
     m.Deliver();
     EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(2), 2);
     EXPECT_EQ(m.hud.m_notificationTimeLeft, 5000) << "notice 153";
-    EXPECT_EQ(m.messages.messages.size(), 1u);
+    EXPECT_EQ(gametest::Posted(m.messages).size(), 1u);
 
     // Bought: the profile's mark, not the match's count, even outside the
     // preset.
@@ -250,7 +252,7 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     EXPECT_TRUE(gametest::Contains(log, "WorldSynchronizer::DecodeAddKillStreak - Killstreak 7 - true")) << log;
     EXPECT_TRUE(m.guest.profile.IsKillStreakBought(7));
     EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(7), 0);
-    EXPECT_EQ(m.messages.messages.size(), 2u) << "the award is shown";
+    EXPECT_EQ(gametest::Posted(m.messages).size(), 2u) << "the award is shown";
 
     // Not in the guest's preset, or about another player: nothing.
     m.Server().SendAddKillStreak(m.guestOnHost, 6, false, false);
@@ -258,7 +260,7 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     m.Deliver();
     EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(6), 0);
     EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(1), 0);
-    EXPECT_EQ(m.messages.messages.size(), 2u);
+    EXPECT_EQ(gametest::Posted(m.messages).size(), 2u);
 
     // A client awards nothing.
     m.Use(m.guest);
@@ -358,7 +360,7 @@ TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)
             EXPECT_EQ(m.guestStats->GetCurrentMilitarySupportCount(index), 0) << row.what;
         EXPECT_TRUE(m.guest.profile.boughtKillStreaks.empty()) << row.what;
     }
-    EXPECT_TRUE(m.messages.messages.empty());
+    EXPECT_TRUE(gametest::Posted(m.messages).empty());
 }
 
 // The server's launch reaches the client as the killstreak's event, which
@@ -374,13 +376,13 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     events[19].soundOn = 1901;
     events[19].soundOff = 1902;
     m.tables.SetEvents(events);
-    m.messages.messages.clear();
+    m.messages.Clear();
     m.Server().SendKillStreakEvent(m.Server().GetPlayer(0), 19, 0);
     m.Deliver();
-    ASSERT_EQ(m.messages.messages.size(), 1u);
-    const InGameMessage& shown = *m.messages.messages[0].message;
-    EXPECT_EQ(shown.stringId, 819);
-    EXPECT_EQ(shown.sound, 1902) << "the enemy's sound";
+    ASSERT_EQ(gametest::Posted(m.messages).size(), 1u);
+    const gametest::PostedMessage shown = gametest::Posted(m.messages)[0];
+    EXPECT_EQ(shown.formatId, 819);
+    EXPECT_EQ(shown.groupSound, 1902) << "the enemy's sound";
     EXPECT_EQ(shown.name, m.guest.sync->GetPlayerName(m.guest.sync->GetPlayer(0)));
 
     // The guest launches one it has won; the server's records hold its

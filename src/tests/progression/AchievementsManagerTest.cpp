@@ -3,7 +3,10 @@
 // unlock, the multi-kill count over the match's player slots, and the trophy
 // popups queued from another thread and shown by the frame.
 
+#include "menus/MenuTrophy.h"
+
 #include <gtest/gtest.h>
+#include <deque>
 
 #include <atomic>
 #include <cstdint>
@@ -75,7 +78,7 @@ protected:
 
     gametest::TempHome home;
     gametest::CombatLevel level;
-    MenuStateRecords trophyMenu{"MenuTrophy"};
+    MenuTrophy trophyMenu;
     AchievementsManager& manager = Fresh();
 
 private:
@@ -332,16 +335,15 @@ TEST_F(Achievements, AMultiKillCountsTheKillersDeadHumanoidVictimsInThePlayerSlo
 
 TEST_F(Achievements, NotificationsQueuedFromAnotherThreadAreShownByTheFrame)
 {
-    CallLog::Clear();
+    // The pop-up state has no HUD movie here: what it is asked to show
+    // waits in its list.
     manager.QueueNotification(205);
     manager.QueueNotification(200); // index 0 is never shown
     manager.QueueNotification(999);
     manager.Update();
-    EXPECT_EQ(gametest::LoggedCalls("MenuBase::ShowTrophy"),
-              (std::vector<std::string>{"MenuBase::ShowTrophy MenuTrophy 105 305 405"}));
-    CallLog::Clear();
+    EXPECT_EQ(trophyMenu.GetPending(), (std::deque<std::int32_t>{105}));
     manager.Update();
-    EXPECT_TRUE(gametest::LoggedCalls("MenuBase::ShowTrophy").empty()) << "the list was drained";
+    EXPECT_EQ(trophyMenu.GetPendingCount(), 1u) << "the list was drained";
 
     constexpr int kQueued = 2000;
     std::atomic<bool> done{false};
@@ -350,16 +352,11 @@ TEST_F(Achievements, NotificationsQueuedFromAnotherThreadAreShownByTheFrame)
             manager.QueueNotification(201 + i % 48);
         done = true;
     });
-    std::size_t shown = 0;
-    while (!done) {
+    while (!done)
         manager.Update();
-        shown += gametest::LoggedCalls("MenuBase::ShowTrophy").size();
-        CallLog::Clear();
-    }
     queuing.join();
     manager.Update();
-    shown += gametest::LoggedCalls("MenuBase::ShowTrophy").size();
-    EXPECT_EQ(shown, static_cast<std::size_t>(kQueued));
+    EXPECT_EQ(trophyMenu.GetPendingCount(), static_cast<std::size_t>(kQueued) + 1);
 }
 
 } // namespace achievements_test

@@ -2,6 +2,8 @@
 // entries, what a device shows and accepts, the awards with their perk
 // bonuses, the kill rules, and what a match gives the achievements.
 
+#include "support/PostedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -659,14 +661,14 @@ protected:
     std::vector<std::int32_t> EventTexts() const
     {
         std::vector<std::int32_t> texts;
-        for (const auto& posted : messages.messages)
-            if (posted.message->className == "InGameMessageGameEvent")
-                texts.push_back(posted.message->stringId);
+        for (const gametest::PostedMessage& posted : gametest::Posted(messages))
+            if (posted.type == "InGameMessageGameEvent")
+                texts.push_back(posted.formatId);
         return texts;
     }
 
     Hud hud;
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     Gameplay gameplay;
 };
 
@@ -696,12 +698,12 @@ TEST_F(FiveKillsTest, TheFifthKillOfALifeIsAnnouncedForTheLocalPlayerAndForEnemi
         const std::int32_t victim = c.killer % 2 == 0 ? 3 : 2;
         for (std::int32_t k = 0; k < 4; ++k)
             Kill(c.killer, victim);
-        messages.messages.clear();
+        messages.Clear();
         host.sounds.clear();
         Kill(c.killer, victim);
         EXPECT_EQ(EventTexts(), c.texts) << "the fifth kill";
         EXPECT_EQ(host.sounds, c.sounds);
-        messages.messages.clear();
+        messages.Clear();
         host.sounds.clear();
         Kill(c.killer, victim);
         EXPECT_TRUE(EventTexts().empty()) << "the sixth kill";

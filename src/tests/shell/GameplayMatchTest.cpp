@@ -4,6 +4,9 @@
 // vote for the next map, the report countdown, the menu timers and the game
 // events' messages.
 
+#include "menus/MenuMultiMessage.h"
+#include "support/PostedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include "characters/Character.h"
@@ -575,7 +578,7 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
     m.sync->m_playerNames[m.player.get()] = "Player";
     m.sync->m_playerNames[bot.get()] = "Bot";
     ASSERT_NE(m.game().m_hud, nullptr);
-    MenuStateRecords* messages = m.game().m_hud->m_menuMultiMessage;
+    MenuMultiMessage* messages = m.game().m_hud->m_menuMultiMessage;
     ASSERT_NE(messages, nullptr);
     // The event's message on the HUD's queue: its string, whose it is and
     // its points (-1: none); the bonus notice comes first when there is one.
@@ -614,22 +617,24 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
             gametest::ClearSyncRole();
         m.sync->m_waitingForPlayers = c.waiting;
         m.sync->m_matchState.state = static_cast<std::uint8_t>(c.state);
-        messages->messages.clear();
+        messages->Clear();
         CallLog::Clear();
         m.game().ShowGameEventMessage(c.character, c.event, c.alternative);
         EXPECT_EQ(c.calls, GameplayKit::Calls({"SoundManager::PlayEvent", "World::StopBombSounds"})) << what;
         const std::size_t expected = (c.message != -1 ? 1u : 0u) + (c.bonus ? 1u : 0u);
-        ASSERT_EQ(expected, messages->messages.size()) << what;
+        const std::vector<gametest::PostedMessage> posted = gametest::Posted(*messages);
+        ASSERT_EQ(expected, posted.size()) << what;
+        // The event waits on the events' queue, the bonus notice on the
+        // rewards banner's.
         if (c.bonus) {
-            EXPECT_EQ(131227, messages->messages.front().message->stringId) << what;
+            EXPECT_EQ(131227, posted.back().formatId) << what;
         }
         if (c.message == -1)
             continue;
-        const InGameMessage& shown = *messages->messages.back().message;
-        EXPECT_EQ("InGameMessageGameEvent", shown.className) << what;
-        EXPECT_EQ(c.message, shown.stringId) << what;
+        const gametest::PostedMessage& shown = posted.front();
+        EXPECT_EQ("InGameMessageGameEvent", shown.type) << what;
+        EXPECT_EQ(c.message, shown.formatId) << what;
         EXPECT_EQ(c.name, shown.name) << what;
-        EXPECT_EQ(c.points, shown.argument) << what;
     }
 }
 

@@ -2,6 +2,9 @@
 // restarts over the level kit's records, the stand-ins' call log and a
 // scripted world.
 
+#include "menus/InGameMessageStringGeneric.h"
+#include "menus/MenuMultiMessage.h"
+
 #include <gtest/gtest.h>
 
 #include "progression/AchievementsManager.h"
@@ -561,9 +564,13 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         gameplay.m_restart = true;
         gameplay.m_endOfMatchTimer = 300;
         gametest::StackWitness witness(MenuManager::GetInstance());
+        MenuMultiMessage* messages = gameplay.m_hud->m_menuMultiMessage;
+        ASSERT_NE(messages, nullptr);
+        messages->AddMessage(std::make_unique<InGameMessageStringGeneric>(1, -1, 0, -1),
+                             MenuMultiMessage::QUEUE_REWARDS, false);
         gameplay.RestartMission();
-        EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_witness", "MenuBase::ClearMessages MenuMultiMessage"}),
-                  CallLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_witness"}), CallLog::Calls());
+        EXPECT_EQ(0u, messages->GetPendingCount(MenuMultiMessage::QUEUE_REWARDS)) << "the messages cleared";
         EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
         EXPECT_EQ(-1, gameplay.m_hud->m_matchTimer);
         EXPECT_EQ(-1, gameplay.m_levelAction) << "the match restarts in place";

@@ -73,11 +73,14 @@ inline std::vector<TestMovieNode> HudStateNodes(std::int32_t speakerFrames = 5)
     return {dialog, hud};
 }
 
-inline vantle_test::Bytes BuildTestMovie(const std::vector<TestMovieNode>& roots)
+// as3: a version-3 script movie, as the component movies are.
+inline vantle_test::Bytes BuildTestMovie(const std::vector<TestMovieNode>& roots, bool as3 = false)
 {
     using vantle_test::BitWriter;
     BitWriter out;
     vantle_test::writeMovieHeader(out, 960 * 20, 640 * 20, 30 << 8, 1);
+    if (as3)
+        vantle_test::writeFileAttributes(out, 0x08);
     constexpr std::uint16_t kText = 1;
     vantle_test::EditTextTag field;
     field.id = kText;

@@ -31,6 +31,7 @@
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
 #include "standin/MenuStateRecords.h"
+#include "support/PostedMessages.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "weapons/PickableObject.h"
 #include "support/RecordingSoundManager.h"
@@ -269,14 +270,13 @@ public:
     std::vector<std::string> ModeMessages()
     {
         std::vector<std::string> shown;
-        for (const MenuStateRecords::QueuedMessage& queued : messages.messages) {
-            const InGameMessage& m = *queued.message;
-            if (m.stringId < kModeEventText || m.stringId >= kModeEventText + kModeEventCount)
+        for (const gametest::PostedMessage& m : gametest::Posted(messages)) {
+            if (m.formatId < kModeEventText || m.formatId >= kModeEventText + kModeEventCount)
                 continue;
-            const bool ally = m.sound >= kModeEventAlly && m.sound < kModeEventEnemy;
-            shown.push_back(m.name + " " + std::to_string(m.stringId - kModeEventText) + (ally ? " ally" : " enemy"));
+            const bool ally = m.groupSound >= kModeEventAlly && m.groupSound < kModeEventEnemy;
+            shown.push_back(m.name + " " + std::to_string(m.formatId - kModeEventText) + (ally ? " ally" : " enemy"));
         }
-        messages.messages.clear();
+        messages.Clear();
         return shown;
     }
     // How many awards of the action the host has queued for the character.
@@ -303,7 +303,7 @@ public:
     GameSettings settings;
     World world;
     Hud hud;
-    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuMultiMessage messages;
     Gameplay gameplay;
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;

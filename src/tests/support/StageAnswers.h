@@ -63,7 +63,7 @@ public:
             return elements;
         }
         static const char* const kMembers[] = {"id",    "friendName", "score", "rank", "rankIcon", "title",
-                                               "desc",  "time",       "link",  "items", "size"};
+                                               "desc",  "time",       "link",  "items", "size",     "trophyId", "strId"};
         webmoor::Json::Value members(webmoor::Json::objectValue);
         for (const char* name : kMembers) {
             vantle::ASValue member;
