@@ -31,14 +31,6 @@ void HideState(MenuStateRecords* state)
         state->m_visible = false;
 }
 
-// A state of the game's own, added to every movie and hidden.
-MenuStateRecords* AddHudState(MenuManager& menus, const char* name)
-{
-    auto* state = new MenuStateRecords(name);
-    menus.AddState(state, kEveryMovie);
-    return state;
-}
-
 } // namespace
 
 bool Hud::IsStandardRatio(std::int32_t width, std::int32_t height)
