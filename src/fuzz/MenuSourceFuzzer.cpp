@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a HUD or menu page source and makes every movie it
 // describes. Nothing may read outside the input or hang; a source that is
-// taken whole describes movies that are made: each button raises an event of
-// the game's event table, has something to be clicked in and shows, if any,
-// a page on the root of its own movie.
+// taken whole describes movies that are made: each button has something to
+// be clicked in and takes the mouse (by its name or as a button); one with
+// an event raises an event of the game's event table and shows, if any, a
+// page on the root of its own movie.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,9 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const HudSpec& hud = sources.hud;
     for (const HudSpec::Clip& clip : hud.clips) {
+        if (clip.button && clip.rects.empty())
+            std::abort();
         if (clip.event.empty())
             continue;
         if (ASEvents::Find(clip.event.c_str()) == nullptr || clip.rects.empty())
+            std::abort();
+        // The player gives the mouse to "btn..." clips, the script to buttons.
+        if (clip.name.compare(0, 3, "btn") != 0 && !clip.button)
             std::abort();
         if (!clip.shows.empty() && std::none_of(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& c) {
                 return c.id == clip.shows && c.movie == clip.movie && c.parent.empty();

@@ -2594,10 +2594,13 @@ void ReadButton(const SourceText& source, const SourceText::Section& section, bo
             refuse(event->line, "\"" + clip.event + "\" is no event of the game's event table");
         else if (clip.rects.empty())
             refuse(event->line, "a button has a rect to be clicked in");
-        // The movie player gives the mouse to the clips so named.
-        else if (clip.name.compare(0, 3, "btn") != 0)
-            refuse(section.line, "a button's name begins with \"btn\"");
+        // The movie player gives the mouse to the clips so named; the
+        // others are made to take it by their movie's script.
+        else if (clip.name.compare(0, 3, "btn") != 0 && !clip.button)
+            refuse(section.line, "a button's name begins with \"btn\" unless it says button = yes");
     }
+    if (clip.button && clip.rects.empty())
+        refuse(section.line, "a button has a rect to be clicked in");
     for (const SourceText::Entry& entry : section.entries) {
         if (entry.key != "data")
             continue;
@@ -2637,6 +2640,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"labels", Type::Names, false, false},
         {"label", Type::StringRef, false, false}, {"event", Type::Text, false, false},
         {"data", Type::Field, false, true},      {"shows", Type::Name, false, false},
+        {"button", Type::Name, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2725,6 +2729,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             }
             if (!ParseSwitch(checked, "visible", true, clip.visible))
                 refuse(section.line, "visible is \"yes\" or \"no\"");
+            if (!ParseSwitch(checked, "button", false, clip.button))
+                refuse(section.line, "button is \"yes\" or \"no\"");
             const SourceText::Entry* label = checked.Find("label");
             if (label && checked.Find("text")) {
                 refuse(label->line, "a clip's text is its own or a label, not both");

@@ -67,6 +67,23 @@ const HudSpec::Clip* PageOf(const HudSpec& hud, const HudSpec::Clip& clip)
 // take no clicks either (a transparent one still would).
 bool HiddenPage(const HudSpec::Clip& clip) { return clip.parent.empty() && !clip.visible; }
 
+// Whether a script movie makes the clip take the mouse: a button whose name
+// the movie player does not give the mouse by itself.
+bool TakesMouseByScript(const HudSpec::Clip& clip) { return clip.button && clip.name.compare(0, 3, "btn") != 0; }
+
+// The names of a clip's path from its movie's root, in order.
+std::vector<std::string> PathSteps(const std::string& path)
+{
+    std::vector<std::string> steps;
+    std::size_t from = 0;
+    for (std::size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', from)) {
+        steps.push_back(path.substr(from, dot - from));
+        from = dot + 1;
+    }
+    steps.push_back(path.substr(from));
+    return steps;
+}
+
 // The code block of a script movie: its entry script, which runs on the
 // movie's root before its first frame, makes one object of the movie's
 // class (a component movie's host hears the game's events on its stage once
@@ -74,7 +91,8 @@ bool HiddenPage(const HudSpec::Clip& clip) { return clip.parent.empty() && !clip
 // every click on its way down (whatever its target) and to the root's
 // frames.
 //  - Each frame, until the pages are set (the root's member "menuPagesSet"),
-//    the hidden pages are hidden; they are set once every page is placed.
+//    the hidden pages are hidden and the buttons not named "btn..." made
+//    mouse-enabled; they are set once every page and button is placed.
 //  - A click whose target is a button (by its name) dispatches an event of
 //    the button's event name from the stage, its member "data" an object
 //    of the button's fields when it has some, then hides the button's page
@@ -122,6 +140,21 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         frame.op("getlocal_2").op("pushstring", {b.string(clip.name)}).op("callproperty", {name("getChildByName"), 1});
         frame.op("dup").branch("iffalse", missing);
         frame.op("pushfalse").op("setproperty", {name("visible")}).branch("jump", next);
+        frame.label(missing).op("pop").op("pushfalse").op("setlocal_3");
+        frame.label(next);
+    }
+    // The buttons not named "btn..." take the mouse once they are placed.
+    for (const HudSpec::Clip& clip : hud.clips) {
+        if (clip.movie != movie || !TakesMouseByScript(clip))
+            continue;
+        const std::string missing = "missing" + std::to_string(pages);
+        const std::string next = "next" + std::to_string(pages++);
+        frame.op("getlocal_2");
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, clip.id))) {
+            frame.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+            frame.op("dup").branch("iffalse", missing);
+        }
+        frame.op("pushtrue").op("setproperty", {name("mouseEnabled")}).branch("jump", next);
         frame.label(missing).op("pop").op("pushfalse").op("setlocal_3");
         frame.label(next);
     }
@@ -394,7 +427,9 @@ contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::strin
 bool HudMovieMaker::HasButtons(const HudSpec& hud, const std::string& movie)
 {
     return std::any_of(hud.clips.begin(), hud.clips.end(),
-                       [&](const HudSpec::Clip& clip) { return clip.movie == movie && !clip.event.empty(); });
+                       [&](const HudSpec::Clip& clip) {
+                           return clip.movie == movie && (!clip.event.empty() || clip.button);
+                       });
 }
 
 

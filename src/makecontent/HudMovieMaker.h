@@ -63,6 +63,11 @@ struct HudSpec
         std::string event{};
         std::vector<std::pair<std::string, std::int32_t>> data{};
         std::string shows{};
+        // A clip that takes the mouse though its name does not begin with
+        // "btn" (the names the game's key handlers give, "next_btn"): its
+        // movie's script makes it mouse-enabled. The host hears its clicks
+        // as those of any button; it may also raise an event.
+        bool button = false;
     };
     static constexpr std::size_t kMaxLabels = 8;
     struct Control

@@ -80,6 +80,11 @@ public:
         // changed.
         std::vector<MenuBase*> stack;
         std::int32_t stackAge = 0;
+        // Whether the movie has run a frame, and a loading-done notice that
+        // waits for it: a movie's script hears its stage's events only once
+        // its first frame has run.
+        bool ranFrame = false;
+        bool loadingDonePending = false;
         // The movie that plays: the host's own, else the one a test set.
         vantle::RenderFX* Player() const { return movie ? movie.get() : fx; }
 
@@ -225,7 +230,8 @@ public:
     // The state on top of a movie's menu stack, else what tests set; null
     // for an empty stack. The stack brought up to date after a pop (the
     // top state shown), and the resident movie told that loading is done
-    // ("ON_LOADING_DONE" on its stage); whether the menu stack can be used
+    // ("ON_LOADING_DONE" on its stage, after the frame step that runs its
+    // first frame when it has run none yet); whether the menu stack can be used
     // at all (what tests set).
     MenuBase* GetTopState(std::int32_t movie) const;
     bool IsStateOnStack(const MenuBase* state) const;

@@ -397,6 +397,13 @@ void MenuManager::OnLoadingDone()
     Movie* resident = m_residentMovie == -1 ? nullptr : GetMovie(m_residentMovie);
     if (resident == nullptr)
         return;
+    // Told before its first frame, the movie would miss the notice (its
+    // script adds its listeners as that frame runs): it waits for the step.
+    if (!resident->ranFrame && resident->Player() != nullptr) {
+        resident->loadingDonePending = true;
+        return;
+    }
+    resident->loadingDonePending = false;
     MovieRun run(*this, *resident);
     DispatchOnStage(*resident, "ON_LOADING_DONE", {{"data", True()}, {"success", True()}});
 }

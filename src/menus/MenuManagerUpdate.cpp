@@ -111,6 +111,12 @@ bool MenuManager::UpdateMovie(std::int32_t key, std::int32_t dt, bool catchUp)
     const auto still = m_movies.find(key);
     if (still == m_movies.end())
         return true;
+    still->second.ranFrame = true;
+    if (still->second.loadingDonePending && key == m_residentMovie) {
+        OnLoadingDone();
+        if (m_movies.find(key) == m_movies.end())
+            return true;
+    }
     Application* application = Application::s_instance;
     if (still->second.inputEnabled && !(application && application->IsLoading()))
         FeedTouches(still->second);

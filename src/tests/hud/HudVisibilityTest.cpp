@@ -582,6 +582,8 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
     loading.load("loading.swf", nullptr);
     menus.m_movies[MenuManager::kResidentMovieId].fx = &loading;
     menus.m_residentMovie = MenuManager::kResidentMovieId;
+    // A movie that has run its first frame hears it at once.
+    menus.m_movies[MenuManager::kResidentMovieId].ranFrame = true;
     gametest::AnswerRecorder heard(&loading, {"ON_LOADING_DONE"}, {"data", "success"});
     hud->NotifyLoadingDone();
     EXPECT_EQ(heard.Lines(), (std::vector<std::string>{"ON_LOADING_DONE data=true success=true"}));

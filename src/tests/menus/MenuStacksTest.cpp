@@ -139,8 +139,17 @@ TEST_F(MenuStacksTest, LoadingDoneReachesTheResidentMovieAndTheScriptStackIsList
     menus.LoadResidentMovie(false);
     AnswerRecorder resident(Player(MenuManager::kResidentMovieId), {"ON_LOADING_DONE"});
     AnswerRecorder other(Player(kComponent), {"ON_LOADING_DONE"});
+    // Before its first frame the movie's script listens to nothing yet: the
+    // notice waits for the frame step that runs it, and comes once.
     menus.OnLoadingDone();
+    EXPECT_TRUE(resident.Lines().empty());
+    menus.Update(33);
     EXPECT_EQ((std::vector<std::string>{"ON_LOADING_DONE data=true success=true"}), resident.Lines());
+    menus.Update(33);
+    EXPECT_EQ(1u, resident.Lines().size());
+    // Once it runs, the notice goes at once.
+    menus.OnLoadingDone();
+    EXPECT_EQ(2u, resident.Lines().size());
     EXPECT_TRUE(other.Lines().empty());
 
     // The listeners go on the dispatcher the script stack's class answers.

@@ -89,6 +89,8 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
         menus->PushState(&open, menuMovie, false);
         CallLog::Clear();
         l.state.OnEnter();
+        // The loading screen's first frame, after which it is told.
+        menus->Update(33);
         const std::string what = std::to_string(c.world) + " action " + std::to_string(c.action);
         EXPECT_TRUE(l.state.m_active) << what;
         EXPECT_TRUE(LoadingState::IsLoadingActive());

@@ -2,13 +2,17 @@
 // with frames read back: started without a level, the program shows the
 // main menu, whose quit button ends the program with status 0; its campaign
 // button shows the campaign page, whose play button starts the story's first
-// mission through the game's campaign handlers.
+// mission through the game's campaign handlers; the loading page's start
+// button takes the player into it, the mission won puts the debriefing up,
+// and its Next button goes on to the second mission the same way.
 
 #include "HeadlessRun.h"
 
+#include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
 #include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
 #include "shell/iFPS.h"
 
 #include <SDL2/SDL.h>
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,9 +75,15 @@ bool Gold(const Rgb& p) { return Near(p, 230, 180, 40); }
 // What a run saw.
 struct Seen
 {
-    ReadBack mainMenu, campaign;
+    ReadBack mainMenu, campaign, loading;
     std::int32_t loadedWorld = -1;
     std::int32_t firstWorld = -2;
+    // The campaign's worlds played in turn, and whether the debriefing of
+    // the first was up.
+    std::vector<std::int32_t> played;
+    bool debriefShown = false;
+    // The first world of each of the story's first two chapters.
+    std::vector<std::int32_t> chapters;
 };
 Seen sSeen;
 
@@ -81,13 +92,17 @@ constexpr std::int32_t kButtonX = 480;
 constexpr std::int32_t kCampaignY = 248;
 constexpr std::int32_t kPlayY = 288;
 constexpr std::int32_t kQuitY = 476;
+constexpr std::int32_t kStartY = 476;
+constexpr std::int32_t kNextY = 324;
 constexpr std::int32_t kLoadingState = 4;
 
 // The way through the menus a run takes.
 enum class Road
 {
     kQuit,
-    kCampaign
+    kCampaign,
+    // Through the first mission, won, to the second.
+    kMissions
 };
 Road sRoad = Road::kQuit;
 
@@ -108,8 +123,11 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     {
         CapturingGame::UpdateStates(dt);
         const std::int32_t state = GetCurrentStateType();
-        if (state == kLoadingState)
+        if (sRoad == Road::kMissions) {
+            PlayMissions(state);
+        } else if (state == kLoadingState) {
             Loading();
+        }
         if (state != kMainMenuState)
             return;
         const std::int32_t frame = ++m_menuFrames;
@@ -118,10 +136,50 @@ struct FrontDoorGame : wholeprogram::CapturingGame
             capture = &sSeen.mainMenu;
         else if (frame == kFirstClick || frame == kFirstClick + 1)
             Click(kButtonX, sRoad == Road::kQuit ? kQuitY : kCampaignY, down);
-        else if (sRoad == Road::kCampaign && frame == kSecondClick - 1)
+        else if (sRoad != Road::kQuit && frame == kSecondClick - 1)
             capture = &sSeen.campaign;
-        else if (sRoad == Road::kCampaign && (frame == kSecondClick || frame == kSecondClick + 1))
+        else if (sRoad != Road::kQuit && (frame == kSecondClick || frame == kSecondClick + 1))
             Click(kButtonX, kPlayY, down);
+    }
+    // The loaded level's page, clicked once it has settled; each mission
+    // played a moment, the first won and its debriefing's Next clicked, the
+    // second ending the run.
+    void PlayMissions(std::int32_t state)
+    {
+        Gameplay* game = Gameplay::s_instance;
+        const bool loaded = state == kLoadingState && LoadingState::s_instance && LoadingState::s_instance->m_finished;
+        m_loadingFrames = loaded ? m_loadingFrames + 1 : 0;
+        if (m_loadingFrames == kSettleFrames && sSeen.loading.rgba.empty())
+            capture = &sSeen.loading;
+        else if (m_loadingFrames == kSettleFrames + 1 || m_loadingFrames == kSettleFrames + 2)
+            Click(kButtonX, kStartY, m_loadingFrames == kSettleFrames + 1);
+        if (state != kGameplayState || game == nullptr || Player() == nullptr)
+            return;
+        if (sSeen.chapters.empty())
+            if (const Structs::Story* story = game->GetCampaign())
+                for (std::int32_t chapter = 0; chapter < 2; ++chapter)
+                    if (const Structs::Chapter* found = story->GetCampaignChapter(chapter))
+                        sSeen.chapters.push_back(found->GetWorldId(0));
+        if (sSeen.played.empty() || sSeen.played.back() != game->m_currentWorldId) {
+            sSeen.played.push_back(game->m_currentWorldId);
+            m_worldFrames = 0;
+            m_debriefFrames = 0;
+        }
+        ++m_worldFrames;
+        if (sSeen.played.size() > 1) {
+            if (m_worldFrames == kSettleFrames)
+                Shutdown(true);
+            return;
+        }
+        if (m_worldFrames == kSettleFrames)
+            game->CompleteMission(-1);
+        const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
+        if (pushed.empty() || pushed.back().second != "menu_debrief")
+            return;
+        sSeen.debriefShown = true;
+        ++m_debriefFrames;
+        if (m_debriefFrames == kSettleFrames || m_debriefFrames == kSettleFrames + 1)
+            Click(kButtonX, kNextY, m_debriefFrames == kSettleFrames);
     }
     // Once the mission's level is loaded, the world it is and the story's
     // first; then the run ends.
@@ -139,6 +197,9 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     void Play(Character&, std::int32_t) override {}
 
     std::int32_t m_menuFrames = 0;
+    std::int32_t m_loadingFrames = 0;
+    std::int32_t m_worldFrames = 0;
+    std::int32_t m_debriefFrames = 0;
 };
 
 int RunThrough(Road road, std::string& out)
@@ -185,4 +246,24 @@ TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
     EXPECT_EQ(sSeen.firstWorld, sSeen.loadedWorld);
 }
 
+// The loaded mission's page (the ground, its gold rule and start button)
+// waits for its button, which starts play; the mission won puts the
+// debriefing up, whose Next loads the story's second mission, played after
+// its page's button in turn.
+TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
+{
+    std::string out;
+    EXPECT_EQ(0, RunThrough(Road::kMissions, out)) << out;
+    ASSERT_FALSE(sSeen.loading.rgba.empty()) << out;
+    EXPECT_GT(Count(sSeen.loading, 0, 200, 300, 600, Ground), 100000);
+    EXPECT_GT(Count(sSeen.loading, 280, 160, 680, 166, Gold), 1000);
+    EXPECT_GT(Count(sSeen.loading, 380, 448, 580, 504, Blue), 5000);
+    ASSERT_EQ(2u, sSeen.chapters.size()) << out;
+    EXPECT_NE(sSeen.chapters[0], sSeen.chapters[1]);
+    EXPECT_TRUE(sSeen.debriefShown) << out;
+    EXPECT_EQ(sSeen.chapters, sSeen.played) << out;
+    EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit);
+}
+
 } // namespace
+

@@ -96,9 +96,11 @@ bool Gold(const Rgb& p) { return p.r > 180 && p.g > 130 && p.g < 210 && p.b < 10
 ReadBack sPlaying;
 ReadBack sDebriefing;
 
-// The debriefing's quit button: the centre of its box on the stage.
+// The debriefing's quit button: a point of its box on the stage below the
+// hidden pause menu's quit button, which lies over its upper part and must
+// take no click while hidden.
 constexpr std::int32_t kDebriefQuitX = 480;
-constexpr std::int32_t kDebriefQuitY = 388;
+constexpr std::int32_t kDebriefQuitY = 402;
 
 struct WonGame : MenuReturningGame
 {
