@@ -81,6 +81,8 @@ void MenuMultiMessage::AddMessage(std::unique_ptr<InGameMessage> message, std::i
         ShowNextMessage(queue);
     } else {
         channel.pending.push_back(std::move(message));
+        if (channel.pending.size() > kMaxPending)
+            channel.pending.pop_front();
     }
 }
 

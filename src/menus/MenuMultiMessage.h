@@ -3,6 +3,7 @@
 #include "menus/MenuBase.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <memory>
 
@@ -21,6 +22,9 @@ public:
     static constexpr std::int32_t kSlotCount = 3;
     // A message the movie never reports as finished is freed after this.
     static constexpr std::int32_t kTimeoutMs = 15000;
+    // At most this many wait in a queue; a new one drops the oldest waiting,
+    // so a queue whose movie never takes them does not grow for the match.
+    static constexpr std::size_t kMaxPending = 64;
 
     enum Queue : std::int32_t
     {

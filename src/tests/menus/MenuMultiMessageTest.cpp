@@ -294,6 +294,18 @@ TEST_F(MessageQueuesTest, KillsAreHandedOverOneAtATimeUntilFinishedOrTimedOut)
     EXPECT_EQ(1, state->GetShownCount(MenuMultiMessage::QUEUE_KILLS));
 }
 
+// A queue whose movie never takes its messages keeps only the newest ones
+// waiting, however long the match.
+TEST_F(MessageQueuesTest, AQueueKeepsOnlyItsNewestWaitingMessages)
+{
+    for (std::size_t i = 0; i < MenuMultiMessage::kMaxPending + 10; ++i)
+        state->AddMessage(Kill(("P" + std::to_string(i)).c_str()), MenuMultiMessage::QUEUE_KILLS, false);
+    ASSERT_EQ(MenuMultiMessage::kMaxPending, state->GetPendingCount(MenuMultiMessage::QUEUE_KILLS));
+    const auto* oldest = dynamic_cast<const InGameMessageKill*>(state->GetPending(MenuMultiMessage::QUEUE_KILLS, 0));
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ("P10", oldest->GetKillerName());
+}
+
 TEST_F(MessageQueuesTest, ShowNowIsHandedOverAtOnceOverAShownMessage)
 {
     state->AddMessage(Kill("Al"), MenuMultiMessage::QUEUE_KILLS, false);
