@@ -2641,6 +2641,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"label", Type::StringRef, false, false}, {"event", Type::Text, false, false},
         {"data", Type::Field, false, true},      {"shows", Type::Name, false, false},
         {"button", Type::Name, false, false},
+        {"marker", Type::Name, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2759,6 +2760,18 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 }
                 if (clip.labels.size() > HudSpec::kMaxLabels)
                     refuse(labels->line, "a clip has at most " + std::to_string(HudSpec::kMaxLabels) + " labels");
+            }
+            if (const SourceText::Entry* marker = checked.Find("marker")) {
+                // The game writes an objective marker's label into its text
+                // field and steps it by frame, which labels would take over.
+                if (marker->value != "objective")
+                    refuse(marker->line, "\"" + marker->value + "\" is no marker (objective)");
+                else if (!clip.hasText)
+                    refuse(marker->line, "an objective marker has a text for its label");
+                else if (!clip.labels.empty())
+                    refuse(marker->line, "an objective marker has no labels");
+                else
+                    clip.objectiveMarker = true;
             }
             std::int32_t showsLine = 0;
             ReadButton(source, section, checked.Good(), clip, showsLine, errors);

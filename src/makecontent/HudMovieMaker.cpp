@@ -2,6 +2,7 @@
 
 #include "contentkit/Conditions.h"
 #include "moviebuilder/AbcBuilder.h"
+#include "moviebuilder/ActionAssembler.h"
 #include "moviebuilder/Avm2Assembler.h"
 #include "moviebuilder/MovieBuilder.h"
 #include "resources/FileManager.h"
@@ -205,6 +206,69 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     return b.doAbcBody("menus");
 }
 
+// The first frame's script of an objective marker: it gives the clip its
+// three methods (members of the clip, so that the game's calls find them
+// whichever frame the clip shows) and stops the clip there.
+mb::Bytes BuildMarkerScript(const HudSpec::Clip& clip)
+{
+    using Op = mb::ActionAssembler::Code;
+    using Item = mb::PushItem;
+    const auto variable = [](mb::ActionAssembler& code, const char* name) {
+        code.push({Item::string(name)}).op(Op::GetVariable);
+    };
+    // this[member] = the variable of that name.
+    const auto keep = [&](mb::ActionAssembler& code, const char* member, const char* from) {
+        variable(code, "this");
+        code.push({Item::string(member)});
+        variable(code, from);
+        code.op(Op::SetMember);
+    };
+
+    // this.<field>.text = the text and the second text, a space between
+    // them when both are given.
+    mb::ActionAssembler label;
+    variable(label, "this");
+    label.push({Item::string(clip.textName)}).op(Op::GetMember);
+    label.push({Item::string("text")});
+    variable(label, "text");
+    label.push({Item::string("")}).op(Op::Equals2).branchIf("alone");
+    variable(label, "text");
+    variable(label, "second");
+    label.push({Item::string("")}).op(Op::Equals2).branchIf("set");
+    label.push({Item::string(" ")}).op(Op::Add2);
+    variable(label, "second");
+    label.op(Op::Add2).jump("set");
+    label.label("alone");
+    variable(label, "second");
+    label.label("set").op(Op::SetMember);
+
+    mb::ActionAssembler type;
+    keep(type, "carried", "carried");
+
+    // this.edgeFrame = edge; this.gotoAndStop(kind + 1)
+    mb::ActionAssembler frame;
+    keep(frame, "edgeFrame", "edge");
+    variable(frame, "kind");
+    frame.push({Item::integer(1)}).op(Op::Add2);
+    frame.push({Item::integer(1)});
+    variable(frame, "this");
+    frame.push({Item::string("gotoAndStop")}).op(Op::CallMethod).op(Op::Pop);
+
+    mb::ActionAssembler script;
+    const auto method = [&](const char* name, const std::vector<std::string>& params,
+                            const mb::ActionAssembler& body) {
+        variable(script, "this");
+        script.push({Item::string(name)});
+        script.defineFunction("", params, body);
+        script.op(Op::SetMember);
+    };
+    method("SetObjectiveString", {"text", "second"}, label);
+    method("SetObjectiveType", {"carried"}, type);
+    method("SetObjectiveFrame", {"kind", "edge"}, frame);
+    script.op(Op::Stop).end();
+    return script.bytes();
+}
+
 // Writes the clip's contents and its own sprite into the movie's tags,
 // children first; answers the sprite's id.
 class MovieWriter
@@ -308,6 +372,10 @@ public:
                 mb::writeShowFrame(inner);
             }
         } else {
+            if (clip.objectiveMarker) {
+                frames = HudSpec::kMarkerKinds;
+                mb::writeTag(inner, kDoAction, BuildMarkerScript(clip));
+            }
             for (std::int32_t frame = 0; frame < frames; ++frame)
                 mb::writeShowFrame(inner);
         }

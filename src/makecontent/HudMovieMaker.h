@@ -68,7 +68,17 @@ struct HudSpec
         // movie's script makes it mouse-enabled. The host hears its clicks
         // as those of any button; it may also raise an event.
         bool button = false;
+        // An objective marker, which the game drives through three methods
+        // of the clip: "SetObjectiveString" (text, second text) writes both
+        // into its text field, a space between them when both are given;
+        // "SetObjectiveType" (carried) keeps the number as the clip's member
+        // "carried"; "SetObjectiveFrame" (kind, edge pose) stops the clip at
+        // frame kind + 1 (one frame per icon kind, 0 to kMarkerKinds - 1)
+        // and keeps the edge pose as its member "edgeFrame". Replaces
+        // frames; it has a text and no labels.
+        bool objectiveMarker = false;
     };
+    static constexpr std::int32_t kMarkerKinds = 45;
     static constexpr std::size_t kMaxLabels = 8;
     struct Control
     {

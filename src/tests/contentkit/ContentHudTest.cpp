@@ -16,6 +16,7 @@
 #include "hud/StructsHUDList.h"
 #include "hud/ThumbstickBase.h"
 #include "hud/TouchPad.h"
+#include "makecontent/HudMovieMaker.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,6 +201,67 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     ASSERT_NE(menus.getRoot(), nullptr);
     for (const char* path : {"menu_pause", "menu_pause.btn_resume", "menu_pause.btn_quit", "menu_pause.lbl"})
         EXPECT_TRUE(menus.find(path).isValid()) << path;
+}
+
+// The objective markers answer the three methods the game calls on them:
+// the label and the distance go into the marker's text, the carried flag and
+// the edge pose are kept on the clip, and the icon kind picks the frame.
+TEST_F(MadeHud, TheObjectiveMarkersTakeTheirLabelKindAndEdgePoseFromTheGamesCalls)
+{
+    vantle::RenderFX hud;
+    hud.load("hud.swf", nullptr);
+    ASSERT_NE(hud.getRoot(), nullptr);
+    hud.update(33, 1);
+    const auto text = [](const char* value) {
+        vantle::ASValue v;
+        v.setString(vantle::String(value));
+        return v;
+    };
+    const auto number = [](double value) {
+        vantle::ASValue v;
+        v.setNumber(value);
+        return v;
+    };
+    for (int index = 0; index < 5; ++index) {
+        const std::string path = "ALLIESNAME.displayTarget" + std::to_string(index);
+        SCOPED_TRACE(path);
+        vantle::CharacterHandle marker = hud.find(path.c_str());
+        const vantle::CharacterHandle label = hud.find((path + ".lbl").c_str());
+        ASSERT_TRUE(marker.isValid());
+        ASSERT_TRUE(label.isValid());
+        const auto labelText = [&] { return std::string(label.getText().c_str()); };
+
+        const vantle::ASValue plain[] = {text("Bomb site"), text("")};
+        marker.invokeMethod(vantle::String("SetObjectiveString"), plain, 2);
+        EXPECT_EQ(labelText(), "Bomb site");
+        const vantle::ASValue distance[] = {text("Bomb site"), text("12 m")};
+        marker.invokeMethod(vantle::String("SetObjectiveString"), distance, 2);
+        EXPECT_EQ(labelText(), "Bomb site 12 m");
+        // An objective without a text of its own shows the distance alone.
+        const vantle::ASValue bare[] = {text(""), text("12 m")};
+        marker.invokeMethod(vantle::String("SetObjectiveString"), bare, 2);
+        EXPECT_EQ(labelText(), "12 m");
+        const vantle::ASValue none[] = {text(""), text("")};
+        marker.invokeMethod(vantle::String("SetObjectiveString"), none, 2);
+        EXPECT_EQ(labelText(), "");
+
+        const vantle::ASValue carried = number(1);
+        marker.invokeMethod(vantle::String("SetObjectiveType"), &carried, 1);
+        EXPECT_EQ(marker.getMember(vantle::String("carried")).toNumber(), 1.0);
+
+        // Every kind has its frame; the frame call does not undo the label.
+        EXPECT_EQ(marker.getFrameCount(), HudSpec::kMarkerKinds);
+        marker.invokeMethod(vantle::String("SetObjectiveString"), distance, 2);
+        for (const auto& [kind, edge] : {std::pair{2, 10}, {44, 20}, {0, 0}, {3, 35}}) {
+            const vantle::ASValue frame[] = {number(kind), number(edge)};
+            marker.invokeMethod(vantle::String("SetObjectiveFrame"), frame, 2);
+            EXPECT_EQ(marker.getCurrentFrame(), kind) << kind;
+            EXPECT_EQ(marker.getMember(vantle::String("edgeFrame")).toNumber(), edge) << kind;
+            hud.update(33, 1);
+            EXPECT_EQ(marker.getCurrentFrame(), kind) << "the marker stays at its kind's frame";
+        }
+        EXPECT_EQ(labelText(), "Bomb site 12 m");
+    }
 }
 
 // The made HUD movie through the engine's render handler on the EGL pbuffer,
