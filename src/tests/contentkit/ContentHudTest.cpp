@@ -199,6 +199,9 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     vantle::RenderFX menus;
     menus.load("menus.swf", nullptr);
     ASSERT_NE(menus.getRoot(), nullptr);
+    // A movie with a script (its buttons' clicks) places its clips as its
+    // first frame runs.
+    menus.update(16, 0);
     for (const char* path : {"menu_pause", "menu_pause.btn_resume", "menu_pause.btn_quit", "menu_pause.lbl"})
         EXPECT_TRUE(menus.find(path).isValid()) << path;
 }
