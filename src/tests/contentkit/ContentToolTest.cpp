@@ -372,7 +372,7 @@ const Refusal kRefusals[] = {
     {"hud/hud.txt", "size = 60 60\n", "size = 60 60\nflag = 1\n", "flag = 1", "only a button raises a flag"},
     {"hud/hud.txt", "flag = 0\nheld = yes", "held = yes", "held = yes", "held belongs to a button's flag"},
     {"hud/hud.txt", "marker = objective", "marker = beacon", "marker = beacon", "\"beacon\" is no marker (objective)"},
-    {"hud/hud.txt", "255\ntext = \"\"\ntext_box = -60 10 120 22 240 200 40 255\n", "255\n", "marker = objective",
+    {"hud/hud.txt", "255\ntext = \"\"\ntext_box = -60 10 120 22 90 210 240 255\n", "255\n", "marker = objective",
      "an objective marker has a text for its label"},
     {"menus/main.txt", "event = \"EXIT_GAME\"", "event = \"ON_QUIT\"", "event = \"ON_QUIT\"",
      "\"ON_QUIT\" is no event of the game's event table"},
