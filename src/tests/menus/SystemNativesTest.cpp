@@ -260,13 +260,15 @@ TEST_F(DebugSwitches, EachKeywordSetsItsFlagAndThePageShowsItsFixedAnswer)
     };
     for (const Row& row : rows) {
         Set(row.keyword, true);
-        if (row.flag != nullptr)
+        if (row.flag != nullptr) {
             EXPECT_TRUE(settings().*row.flag) << row.keyword;
+        }
         ASSERT_TRUE(Shown(row.keyword).isBool()) << row.keyword;
         EXPECT_EQ(row.shown, Shown(row.keyword).toBool()) << row.keyword;
         Set(row.keyword, false);
-        if (row.flag != nullptr)
+        if (row.flag != nullptr) {
             EXPECT_FALSE(settings().*row.flag) << row.keyword;
+        }
     }
     // What the flags change elsewhere: the fourth difficulty, and the
     // debug overlay of the frame.
