@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/AnswerValues.h"
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
@@ -31,40 +32,15 @@
 
 namespace {
 
+using menuanswer::Flag;
+using menuanswer::Localised;
+using menuanswer::Number;
+using menuanswer::Text;
+
 // The text that takes a level's reward, and the word after the category's
 // level counts.
 constexpr std::int32_t kRewardText = ChallengesMP::kRewardText;
 constexpr std::int32_t kLevelsWord = 0x40165;
-
-vantle::ASValue Text(const char* text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text != nullptr ? text : ""));
-    return value;
-}
-
-vantle::ASValue Text(const std::string& text) { return Text(text.c_str()); }
-
-vantle::ASValue Number(double number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
-}
-
-vantle::ASValue Flag(bool flag)
-{
-    vantle::ASValue value;
-    value.setBool(flag);
-    return value;
-}
-
-const char* Localised(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
-    return text != nullptr ? text : "";
-}
 
 // An amount as the language writes it; a difference of two values is held to
 // 32 bits first.

@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/AnswerValues.h"
 #include "menus/EventAnswer.h"
 
 #include "progression/AchievementsManager.h"
@@ -18,22 +19,11 @@
 
 namespace {
 
+using menuanswer::Localised;
+using menuanswer::Text;
+
 // A trophy without a description.
 constexpr std::int32_t kNoText = -1;
-
-vantle::ASValue Text(const char* text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text != nullptr ? text : ""));
-    return value;
-}
-
-const char* Localised(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
-    return text != nullptr ? text : "";
-}
 
 void SetNumber(vantle::ASObject& object, const char* name, double number)
 {

@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/AnswerValues.h"
 #include "menus/EventAnswer.h"
 
 #include "settings/GameSettings.h"
@@ -15,6 +16,10 @@
 // "ON_LANGUAGE_SELECTED" and "SAVE_OPTION", whose ids these lists give.
 
 namespace {
+
+using menuanswer::Flag;
+using menuanswer::Localised;
+using menuanswer::Text;
 
 // The list order, which puts Spanish before Italian; the codes are those the
 // language choice maps back to the same index (Portuguese by its pack code).
@@ -44,27 +49,6 @@ constexpr AdvancedOption kAdvancedOptions[] = {
     {0x40118, 12, &GameSettings::advancedOption12}, {0x40119, 13, &GameSettings::advancedOption13},
     {0x4011A, 17, &GameSettings::hints},
 };
-
-vantle::ASValue Text(const char* text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text != nullptr ? text : ""));
-    return value;
-}
-
-vantle::ASValue Flag(bool flag)
-{
-    vantle::ASValue value;
-    value.setBool(flag);
-    return value;
-}
-
-const char* Localised(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
-    return text != nullptr ? text : "";
-}
 
 // A new element of the answer's list, stored at its index.
 vantle::ASObject* AddEntry(EventAnswer& answer, vantle::ASArray& list, std::int32_t index)

@@ -1,5 +1,6 @@
 #include "menus/ChallengeDetailNative.h"
 
+#include "menus/AnswerValues.h"
 #include "menus/NativeCall.h"
 
 #include "online/OnlineServicesManager.h"
@@ -21,19 +22,15 @@
 
 namespace {
 
+using menuanswer::Localised;
+using menuanswer::Text;
+
 // The progress texts of a level done (its XP) and of the level under way
 // (the player's value and the target).
 constexpr std::int32_t kDoneText = 0x200E7;
 constexpr std::int32_t kUnderWayText = 0x200E6;
 
 constexpr double kDonePercent = 100.0;
-
-const char* Localised(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
-    return text != nullptr ? text : "";
-}
 
 // Element level of a movie's list, by its index as the key.
 void Write(vantle::ASObject* list, std::int32_t level, const vantle::ASValue& value)
@@ -43,13 +40,6 @@ void Write(vantle::ASObject* list, std::int32_t level, const vantle::ASValue& va
     vantle::ASValue key;
     key.setNumber(level);
     list->setMemberByKey(key, value);
-}
-
-vantle::ASValue Text(const std::string& text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text.c_str()));
-    return value;
 }
 
 // Whole percent of the target reached (truncated, from single precision); 0

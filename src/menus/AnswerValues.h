@@ -1,0 +1,46 @@
+#pragma once
+
+// The values the menus' answers are built from: texts (none reads as ""),
+// numbers, flags, and a string-pack text by id ("" without the string table
+// or the entry).
+
+#include "shell/StringTable.h"
+#include "vantle/core/String.h"
+#include "vantle/script/ASValue.h"
+
+#include <cstdint>
+#include <string>
+
+namespace menuanswer {
+
+inline vantle::ASValue Text(const char* text)
+{
+    vantle::ASValue value;
+    value.setString(vantle::String(text != nullptr ? text : ""));
+    return value;
+}
+
+inline vantle::ASValue Text(const std::string& text) { return Text(text.c_str()); }
+
+inline vantle::ASValue Number(double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    return value;
+}
+
+inline vantle::ASValue Flag(bool flag)
+{
+    vantle::ASValue value;
+    value.setBool(flag);
+    return value;
+}
+
+inline const char* Localised(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+} // namespace menuanswer
