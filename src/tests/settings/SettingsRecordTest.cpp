@@ -10,6 +10,7 @@
 #include "brum/Fs.h"
 #include "settings/GameSettings.h"
 #include "profile/PlayerProfileLocal.h"
+#include "profile/WallClock.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -177,6 +178,15 @@ TEST(SettingsRecord, CipherBlobs)
     }
 }
 
+// The wall clock held at one second for a test's length.
+struct PinnedClock
+{
+    explicit PinnedClock(std::int64_t seconds) { WallClock::Pin(seconds); }
+    ~PinnedClock() { WallClock::Unpin(); }
+    PinnedClock(const PinnedClock&) = delete;
+    PinnedClock& operator=(const PinnedClock&) = delete;
+};
+
 // The record of settings filled by Fill.
 std::vector<std::uint8_t> FilledRecord()
 {
@@ -188,6 +198,9 @@ std::vector<std::uint8_t> FilledRecord()
 TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
 {
     SettingsScope scope;
+    // The profile stamps its play time with the clock: one second for both
+    // writes, so a tick between them cannot change the bytes.
+    const PinnedClock clock(1700000000);
     {
         GameSettings settings;
         Fill(settings);
