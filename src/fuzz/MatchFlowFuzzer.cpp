@@ -21,6 +21,7 @@
 #include "keynav/KeyNavigationState.h"
 #include "keynav/KeyRoles.h"
 #include "support/FakeKeyNavHost.h"
+#include "support/FuzzInput.h"
 #include "support/KeyNavFamily.h"
 #include "support/RecordingMenuMovie.h"
 
@@ -82,30 +83,12 @@ std::string ClipPath(std::uint8_t index)
     return kClips[index % std::size(kClips)];
 }
 
-class Input
-{
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool More() const { return m_at < m_size; }
-    std::uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::int32_t Next32()
-    {
-        std::uint32_t word = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            word |= std::uint32_t(Next()) << shift;
-        return static_cast<std::int32_t>(word);
-    }
+using gametest::FuzzInput;
 
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
-
-vantle::ASValue Value(Input& in)
+vantle::ASValue Value(FuzzInput& in)
 {
     vantle::ASValue value;
-    switch (in.Next() % 8) {
+    switch (in.Byte() % 8) {
     case 0:
         value.setNumber(std::numeric_limits<double>::quiet_NaN());
         break;
@@ -122,10 +105,10 @@ vantle::ASValue Value(Input& in)
         value.setString("0");
         break;
     case 5:
-        value.setBool(in.Next() & 1);
+        value.setBool(in.Byte() & 1);
         break;
     case 6:
-        value.setNumber(static_cast<double>(in.Next32()));
+        value.setNumber(static_cast<double>(in.Word()));
         break;
     default:
         break;
@@ -151,7 +134,7 @@ constexpr std::size_t kMostOperations = 2 * CustomGamesList::kScanLimit + 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Input in(data, size);
+    FuzzInput in(data, size);
     gametest::RecordingMenuMovie movie;
     for (const char* clip : kClips)
         movie.Add(clip);
@@ -170,13 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.Init();
     std::int32_t roleCount = 0;
     const KeyRoles::Entry* roles = KeyRoles::Table(&roleCount);
-    for (int steps = 0; in.More() && steps < 2048; ++steps) {
-        switch (in.Next() % 8) {
+    for (int steps = 0; !in.Empty() && steps < 2048; ++steps) {
+        switch (in.Byte() % 8) {
         case 0:
         case 1: {
-            const gametest::KeyNavFamilyHandler* handler = Handler(in.Next());
-            const std::uint8_t pick = in.Next();
-            const std::int32_t key = pick < 0xC0 ? roles[pick % roleCount].code : in.Next32();
+            const gametest::KeyNavFamilyHandler* handler = Handler(in.Byte());
+            const std::uint8_t pick = in.Byte();
+            const std::int32_t key = pick < 0xC0 ? roles[pick % roleCount].code : in.Word();
             if (handler == nullptr)
                 std::abort();
             const bool inside = handler->declared(state.*(handler->focus));
@@ -188,31 +171,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 2: {
-            auto& clip = movie.Add(ClipPath(in.Next()));
+            auto& clip = movie.Add(ClipPath(in.Byte()));
             clip.visible = !clip.visible;
             break;
         }
         case 3:
-            movie.Remove(ClipPath(in.Next()));
+            movie.Remove(ClipPath(in.Byte()));
             break;
         case 4: {
-            const std::string path = ClipPath(in.Next());
-            const char* member = kMembers[in.Next() % std::size(kMembers)];
+            const std::string path = ClipPath(in.Byte());
+            const char* member = kMembers[in.Byte() % std::size(kMembers)];
             if (auto* clip = movie.Find(path))
                 clip->members[member] = Value(in);
             break;
         }
         case 5:
-            movie.Add(ClipPath(in.Next())).frame = in.Next32();
+            movie.Add(ClipPath(in.Byte())).frame = in.Word();
             break;
         case 6: {
-            const gametest::KeyNavFamilyHandler* handler = Handler(in.Next());
+            const gametest::KeyNavFamilyHandler* handler = Handler(in.Byte());
             if (handler != nullptr)
-                state.*(handler->focus) = (in.Next() & 1) != 0 ? in.Next32() : in.Next() % 12;
+                state.*(handler->focus) = (in.Byte() & 1) != 0 ? in.Word() : in.Byte() % 12;
             break;
         }
         default:
-            switch (in.Next() % 5) {
+            switch (in.Byte() % 5) {
             case 0:
                 host.top = host.top != nullptr ? nullptr : &movie;
                 break;

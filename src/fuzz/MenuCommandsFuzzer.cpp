@@ -19,6 +19,7 @@
 #include "menus/MenuSounds.h"
 #include "profile/SaveGameManager.h"
 #include "settings/GameSettings.h"
+#include "support/FuzzInput.h"
 #include "support/GameplayFixture.h"
 #include "support/MenuCommandStack.h"
 
@@ -63,52 +64,41 @@ constexpr const char* kMembers[][2] = {
 };
 constexpr std::size_t kMemberCount = sizeof(kMembers) / sizeof(kMembers[0]);
 
-class Input
-{
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::string Bytes(std::size_t count)
-    {
-        const std::size_t take = count < m_size - m_at ? count : m_size - m_at;
-        std::string text(reinterpret_cast<const char*>(m_data + m_at), take);
-        m_at += take;
-        // The commands are C strings.
-        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-        return text;
-    }
-    vantle::ASValue Value()
-    {
-        static const double kNumbers[] = {0.5, -1.0, 1e30, -1e30, 2147483648.0, -3.5, 12.9, 3.0};
-        vantle::ASValue value;
-        switch (Byte() % 5) {
-        case 0:
-            break;
-        case 1:
-            value.setBool((Byte() & 1) != 0);
-            break;
-        case 2:
-            value.setNumber(kNumbers[Byte() % (sizeof(kNumbers) / sizeof(kNumbers[0]))]);
-            break;
-        case 3:
-            value.setNumber(std::nan(""));
-            break;
-        default: {
-            const std::uint8_t pick = Byte();
-            const std::string text = pick < 128 ? kArguments[pick % kArgumentCount] : Bytes(Byte() % 24);
-            value.setString(vantle::String(text.c_str()));
-            break;
-        }
-        }
-        return value;
-    }
+using gametest::FuzzInput;
 
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
+// The commands are C strings: a run of bytes loses its zeros.
+std::string CommandText(FuzzInput& in, std::size_t count)
+{
+    std::string text = in.Bytes(count);
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
+vantle::ASValue Value(FuzzInput& in)
+{
+    static const double kNumbers[] = {0.5, -1.0, 1e30, -1e30, 2147483648.0, -3.5, 12.9, 3.0};
+    vantle::ASValue value;
+    switch (in.Byte() % 5) {
+    case 0:
+        break;
+    case 1:
+        value.setBool((in.Byte() & 1) != 0);
+        break;
+    case 2:
+        value.setNumber(kNumbers[in.Byte() % (sizeof(kNumbers) / sizeof(kNumbers[0]))]);
+        break;
+    case 3:
+        value.setNumber(std::nan(""));
+        break;
+    default: {
+        const std::uint8_t pick = in.Byte();
+        const std::string text = pick < 128 ? kArguments[pick % kArgumentCount] : CommandText(in, in.Byte() % 24);
+        value.setString(vantle::String(text.c_str()));
+        break;
+    }
+    }
+    return value;
+}
 
 struct Fixture
 {
@@ -145,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantle::MenuFX& fx = fixture->stack->fx;
     fx.clearStack();
     fx.pushMenu("menu_A");
-    Input in(data, size);
+    FuzzInput in(data, size);
     for (int step = 0; step < kMaxCommands && !in.Empty(); ++step) {
         const std::uint8_t pick = in.Byte();
         if (pick >= 240) {
             const auto& member = kMembers[in.Byte() % kMemberCount];
-            fx.find(member[0]).setMember(vantle::String(member[1]), in.Value());
+            fx.find(member[0]).setMember(vantle::String(member[1]), Value(in));
             continue;
         }
         if (pick >= 230) {
@@ -161,12 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pick < 180)
             command = kCommands[pick % kCommandCount];
         else if (pick < 200)
-            command = "MP" + in.Bytes(in.Byte() % 12);
+            command = "MP" + CommandText(in, in.Byte() % 12);
         else
-            command = in.Bytes(in.Byte() % 24);
+            command = CommandText(in, in.Byte() % 24);
         const std::uint8_t argumentPick = in.Byte();
         const std::string argument =
-            argumentPick < 128 ? kArguments[argumentPick % kArgumentCount] : in.Bytes(in.Byte() % 64);
+            argumentPick < 128 ? kArguments[argumentPick % kArgumentCount] : CommandText(in, in.Byte() % 64);
         // Starts and quits only record a request: none is loaded here.
         fx.onFSCommand(command.c_str(), argument.c_str());
         if (Gameplay* game = Gameplay::s_instance)

@@ -18,6 +18,7 @@
 #include "profile/SaveGameManager.h"
 #include "settings/GameSettings.h"
 #include "support/ComponentTestMovie.h"
+#include "support/FuzzInput.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/script/ASArray.h"
 
@@ -27,40 +28,23 @@ constexpr std::int32_t kMovie = 3;
 constexpr int kMaxEvents = 64;
 constexpr int kMaxMembers = 8;
 
-class Input
+using gametest::FuzzInput;
+
+double Number(FuzzInput& in)
 {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::string Bytes(std::size_t count)
-    {
-        const std::size_t take = count < m_size - m_at ? count : m_size - m_at;
-        std::string text(reinterpret_cast<const char*>(m_data + m_at), take);
-        m_at += take;
-        return text;
-    }
-    double Number()
-    {
-        static const double kNumbers[] = {0.0, -1.0, 1.0, 1e300, -1e300, 1e30, -1e30, 2147483648.0, -0.5};
-        const std::uint8_t pick = Byte();
-        if (pick < sizeof(kNumbers) / sizeof(kNumbers[0]))
-            return kNumbers[pick];
-        if (pick == 0xFF)
-            return std::nan("");
-        double number = 0.0;
-        const std::string bytes = Bytes(sizeof(number));
-        std::memcpy(&number, bytes.data(), bytes.size());
-        return number;
-    }
+    static const double kNumbers[] = {0.0, -1.0, 1.0, 1e300, -1e300, 1e30, -1e30, 2147483648.0, -0.5};
+    const std::uint8_t pick = in.Byte();
+    if (pick < sizeof(kNumbers) / sizeof(kNumbers[0]))
+        return kNumbers[pick];
+    if (pick == 0xFF)
+        return std::nan("");
+    double number = 0.0;
+    const std::string bytes = in.Bytes(sizeof(number));
+    std::memcpy(&number, bytes.data(), bytes.size());
+    return number;
+}
 
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
-
-std::string Name(Input& in)
+std::string Name(FuzzInput& in)
 {
     static const char* const kNames[] = {"eventName", "id", "index", "data", "name", "value", "optionID", "doNotSave"};
     const std::uint8_t pick = in.Byte();
@@ -69,7 +53,7 @@ std::string Name(Input& in)
     return in.Bytes(in.Byte() % 24);
 }
 
-vantle::ASValue Value(Input& in, vantle::RenderFX& movie, int depth)
+vantle::ASValue Value(FuzzInput& in, vantle::RenderFX& movie, int depth)
 {
     vantle::ASValue value;
     switch (in.Byte() % 6) {
@@ -79,7 +63,7 @@ vantle::ASValue Value(Input& in, vantle::RenderFX& movie, int depth)
         value.setBool((in.Byte() & 1) != 0);
         break;
     case 2:
-        value.setNumber(in.Number());
+        value.setNumber(Number(in));
         break;
     case 3: {
         const std::uint8_t pick = in.Byte();
@@ -142,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (movie.findClass("menus", "Boot").get() == nullptr)
         std::abort();
 
-    Input in(data, size);
+    FuzzInput in(data, size);
     for (int event = 0; event < kMaxEvents && !in.Empty(); ++event) {
         const std::uint8_t pick = in.Byte();
         std::string type;
