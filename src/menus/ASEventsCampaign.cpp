@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/AnswerValues.h"
 #include "menus/CampaignRestarts.h"
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
@@ -33,6 +34,8 @@
 // update), the checkpoint reload and restart, and the debrief screen.
 
 namespace {
+
+using menuanswer::Object;
 
 // A campaign start leaves the main menu: the automaton takes the main menu's
 // level-start request as its state's end once a mission is asked for.
@@ -70,13 +73,6 @@ std::string LocalisedText(std::int32_t id)
     if (copy.size() > kMissionTextMax)
         copy.resize(kMissionTextMax);
     return copy;
-}
-
-vantle::ASValue ObjectValue(vantle::ASObject* object)
-{
-    vantle::ASValue value;
-    value.setObject(object);
-    return value;
 }
 
 void SetMember(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
@@ -179,10 +175,10 @@ void onAskForCampaignMaps(const vantle::ASNativeEventState& state)
     const std::int32_t chapters = gameplay != nullptr ? gameplay->GetCampaignChapterCount() : 0;
     const std::int32_t unlocked = settings->GetUnlockedMissionCount(0);
     vantle::ASArray* list = vantle::ASArray::create(player);
-    const vantle::ASValue data = ObjectValue(list);
+    const vantle::ASValue data = Object(list);
     for (std::int32_t i = 0; i < chapters; ++i) {
         auto* entry = new vantle::ASObject(player);
-        const vantle::ASValue entryValue = ObjectValue(entry);
+        const vantle::ASValue entryValue = Object(entry);
         const std::int32_t nameId = gameplay->GetChapterNameId(i);
         if (nameId < 0) {
             SetText(*entry, "name", "Mission" + std::to_string(i + 1));
@@ -350,7 +346,7 @@ void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
         best = cur;
 
     auto* debrief = new vantle::ASObject(player);
-    const vantle::ASValue debriefValue = ObjectValue(debrief);
+    const vantle::ASValue debriefValue = Object(debrief);
     SetText(*debrief, "chapterName", LocalisedText(gameplay->GetChapterNameId(chapter)));
     SetNumber(*debrief, "sectionName", gameplay->GetWorldNameId(chapter, map));
     SetNumber(*debrief, "kills", cur.m_kills);
@@ -381,7 +377,7 @@ void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
         profile->UpdateBestMissionStats(chapter, cur);
 
     vantle::ASArray* list = vantle::ASArray::create(player);
-    const vantle::ASValue data = ObjectValue(list);
+    const vantle::ASValue data = Object(list);
     list->setAt(0, debriefValue);
     EventAnswer answer(state);
     answer.SetData(data);

@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/AnswerValues.h"
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
@@ -20,6 +21,12 @@
 // vocabulary of the lists' entries and of "SAVE_OPTION".
 
 namespace {
+
+using menuanswer::Flag;
+using menuanswer::Localised;
+using menuanswer::Number;
+using menuanswer::Object;
+using menuanswer::Text;
 
 // Option ids.
 enum Option : std::int32_t
@@ -79,41 +86,6 @@ static_assert(kControlSchemeCount == static_cast<std::int32_t>(std::size(kScheme
 // The master volume is not a setting: it is always full.
 constexpr double kMasterVolumeValue = 1.0;
 
-const char* Localised(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
-    return text != nullptr ? text : "";
-}
-
-vantle::ASValue ObjectValue(vantle::ASObject* object)
-{
-    vantle::ASValue value;
-    value.setObject(object);
-    return value;
-}
-
-vantle::ASValue TextValue(const char* text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text));
-    return value;
-}
-
-vantle::ASValue NumberValue(double number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
-}
-
-vantle::ASValue BoolValue(bool flag)
-{
-    vantle::ASValue value;
-    value.setBool(flag);
-    return value;
-}
-
 // A stored percentage as the sliders show it: the product in single
 // precision, widened.
 double Fraction(std::uint32_t percent)
@@ -130,7 +102,7 @@ public:
         : m_player(player), m_list(player != nullptr ? vantle::ASArray::create(player) : nullptr)
     {
         if (m_list != nullptr)
-            m_value = ObjectValue(m_list);
+            m_value = Object(m_list);
     }
     bool IsMade() const { return m_list != nullptr; }
     const vantle::ASValue& Value() const { return m_value; }
@@ -140,9 +112,9 @@ public:
         if (m_list == nullptr)
             return;
         auto* entry = new vantle::ASObject(m_player);
-        const vantle::ASValue entryValue = ObjectValue(entry);
-        entry->setMember(vantle::String("label"), TextValue(Localised(label)));
-        entry->setMember(vantle::String("id"), NumberValue(id));
+        const vantle::ASValue entryValue = Object(entry);
+        entry->setMember(vantle::String("label"), Text(Localised(label)));
+        entry->setMember(vantle::String("id"), Number(id));
         if (choices != nullptr)
             entry->setMember(vantle::String("options"), *choices);
         entry->setMember(vantle::String("value"), value);
@@ -152,9 +124,9 @@ public:
     vantle::ASValue Texts(const std::int32_t* ids, std::size_t count) const
     {
         vantle::ASArray* texts = vantle::ASArray::create(m_player);
-        const vantle::ASValue value = ObjectValue(texts);
+        const vantle::ASValue value = Object(texts);
         for (std::size_t i = 0; i < count; ++i)
-            texts->pushBack(TextValue(Localised(ids[i])));
+            texts->pushBack(Text(Localised(ids[i])));
         return value;
     }
 
@@ -181,11 +153,11 @@ vantle::Player* RequestPlayer(const vantle::ASNativeEventState& state)
 void AddGyroscopeEntries(PresetList& list, const GameSettings& settings, std::int32_t sensitivityId)
 {
     if (Application::IsGyroscopeSupported())
-        list.Add(kGyroscopeLabel, kGyroscopicAiming, BoolValue(settings.gyroscopicAiming));
-    list.Add(kSensitivityLabel, sensitivityId, NumberValue(Fraction(settings.gyroSensitivity)));
+        list.Add(kGyroscopeLabel, kGyroscopicAiming, Flag(settings.gyroscopicAiming));
+    list.Add(kSensitivityLabel, sensitivityId, Number(Fraction(settings.gyroSensitivity)));
 }
 
-void AddMasterEntry(PresetList& list) { list.Add(kMasterLabel, kMasterVolume, NumberValue(kMasterVolumeValue)); }
+void AddMasterEntry(PresetList& list) { list.Add(kMasterLabel, kMasterVolume, Number(kMasterVolumeValue)); }
 
 // A slider's value: a script number narrowed to single precision after it
 // is brought into 0 to 1, so that no value of a movie converts out of range
@@ -284,10 +256,10 @@ void askForControlsPresets(const vantle::ASNativeEventState& state)
     if (settings == nullptr || !list.IsMade())
         return;
     const vantle::ASValue schemes = list.Texts(kSchemeChoices, std::size(kSchemeChoices));
-    list.Add(kSchemeLabel, kControlScheme, NumberValue(settings->controlScheme), &schemes);
-    list.Add(kInvertYLabel, kInvertY, BoolValue(settings->invertYAxis));
-    list.Add(kSensitivityLabel, kLookSensitivity, NumberValue(Fraction(settings->controlsSensitivity)));
-    list.Add(kOpacityLabel, kControlOpacity, NumberValue(Fraction(settings->controlOpacity)));
+    list.Add(kSchemeLabel, kControlScheme, Number(settings->controlScheme), &schemes);
+    list.Add(kInvertYLabel, kInvertY, Flag(settings->invertYAxis));
+    list.Add(kSensitivityLabel, kLookSensitivity, Number(Fraction(settings->controlsSensitivity)));
+    list.Add(kOpacityLabel, kControlOpacity, Number(Fraction(settings->controlOpacity)));
     AddGyroscopeEntries(list, *settings, kGyroSensitivity);
     list.Answer(state, "CONTROLS_PRESETS_READY");
 }
@@ -311,8 +283,8 @@ void askForSoundPresets(const vantle::ASNativeEventState& state)
     const Application* app = Application::s_instance;
     if (app != nullptr && app->m_amazonDevice)
         AddMasterEntry(list);
-    list.Add(kMusicLabel, kMusicVolume, NumberValue(Fraction(settings->musicVolume)));
-    list.Add(kSoundsLabel, kSoundsVolume, NumberValue(Fraction(settings->soundsVolume)));
+    list.Add(kMusicLabel, kMusicVolume, Number(Fraction(settings->musicVolume)));
+    list.Add(kSoundsLabel, kSoundsVolume, Number(Fraction(settings->soundsVolume)));
     list.Answer(state, "SOUND_PRESETS_READY");
 }
 
@@ -336,6 +308,6 @@ void askForCalibration(const vantle::ASNativeEventState& state)
     if (Application* app = Application::s_instance)
         app->Calibrate(true);
     EventAnswer answer(state);
-    answer.SetData(BoolValue(true));
+    answer.SetData(Flag(true));
     answer.Succeed("GYRO_CAL_READY");
 }

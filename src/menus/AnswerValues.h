@@ -1,11 +1,12 @@
 #pragma once
 
 // The values the menus' answers are built from: texts (none reads as ""),
-// numbers, flags, and a string-pack text by id ("" without the string table
-// or the entry).
+// numbers, flags, objects, and a string-pack text by id ("" without the
+// string table or the entry).
 
 #include "shell/StringTable.h"
 #include "vantle/core/String.h"
+#include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 
 #include <cstdint>
@@ -33,6 +34,13 @@ inline vantle::ASValue Flag(bool flag)
 {
     vantle::ASValue value;
     value.setBool(flag);
+    return value;
+}
+
+inline vantle::ASValue Object(vantle::ASObject* object)
+{
+    vantle::ASValue value;
+    value.setObject(object);
     return value;
 }
 

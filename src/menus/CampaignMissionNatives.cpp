@@ -1,5 +1,6 @@
 #include "menus/CampaignMissionNatives.h"
 
+#include "menus/AnswerValues.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "menus/NativeCall.h"
@@ -19,6 +20,8 @@
 #include <string>
 
 namespace {
+
+using menuanswer::Text;
 
 // A mission's title and subtitle are shown from 128-byte buffers.
 constexpr std::size_t kMissionTextMax = 127;
@@ -60,13 +63,6 @@ void StoreAt(vantle::ASObject* target, std::int32_t i, const vantle::ASValue& va
         static_cast<vantle::ASArray*>(target)->setAt(i, value);
     else
         target->setMember(vantle::String(std::to_string(i).c_str()), value);
-}
-
-vantle::ASValue Text(const std::string& text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text.c_str()));
-    return value;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/AnswerValues.h"
 #include "menus/InGameMessage.h"
 #include "menus/InGameMessageKill.h"
 #include "menus/MenuManager.h"
@@ -14,6 +15,9 @@
 
 namespace {
 
+using menuanswer::Number;
+using menuanswer::Text;
+
 constexpr std::int32_t kCurrentMovie = -1;
 constexpr const char* kGameModeClip = "ShowGameMode";
 
@@ -21,20 +25,6 @@ bool GamePaused()
 {
     const Gameplay* gameplay = Gameplay::s_instance;
     return gameplay && gameplay->m_paused;
-}
-
-vantle::ASValue Text(const char* text)
-{
-    vantle::ASValue value;
-    value.setString(vantle::String(text));
-    return value;
-}
-
-vantle::ASValue Number(std::int32_t number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
 }
 
 // The stack size of the current movie's menu movie; -1 when the current
