@@ -458,8 +458,9 @@ TEST_F(LoadoutNatives, SettersChangeTheCurrentPresetWithinTheSlots)
         Presets().SetCurrentPreset(0);
         const std::string logged = Logged([&] { Call(c.native, {ASValue(c.index)}); });
         EXPECT_EQ(Current(), c.current);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        }
     }
     // From a locked slot, -1 leaves it as it is.
     Presets().SetCurrentPreset(3);
