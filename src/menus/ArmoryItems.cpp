@@ -1,9 +1,11 @@
 #include "menus/ArmoryItems.h"
 
 #include "profile/PlayerProfileBase.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/MultiplayerGameSettings.h"
+#include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
@@ -42,6 +44,39 @@ bool ArmoryItems::FindLoadout(std::int32_t presetIndex, const char* native, Load
     out.profile = profile;
     out.preset = preset;
     return true;
+}
+
+const WeaponMP* ArmoryItems::GetWeapons()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_weapons : nullptr;
+}
+
+const GrenadeMP* ArmoryItems::GetGrenades()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_grenades : nullptr;
+}
+
+const AttachmentsMP* ArmoryItems::GetAttachments()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_attachments : nullptr;
+}
+
+const ArmoryPresetMP* ArmoryItems::GetPresetSlots()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_armoryPresets : nullptr;
+}
+
+const Structs::MPWeapon* ArmoryItems::GetLoadoutWeapon(std::int32_t weaponId)
+{
+    const WeaponMP* weapons = GetWeapons();
+    if (weapons == nullptr || weaponId == -1)
+        return nullptr;
+    const std::int32_t index = weapons->GetWeaponIndex(weaponId);
+    return index >= 0 ? weapons->GetWeapon(index) : nullptr;
 }
 
 ArmoryItems::State ArmoryItems::GetState(const PlayerProfileBase& profile, std::int32_t unlockRank,

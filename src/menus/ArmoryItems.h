@@ -4,7 +4,14 @@
 #include <string>
 
 class ArmoryPreset;
+class ArmoryPresetMP;
+class AttachmentsMP;
+class GrenadeMP;
 class PlayerProfileBase;
+class WeaponMP;
+namespace Structs {
+class MPWeapon;
+}
 namespace vantle {
 class ASObject;
 class ASValue;
@@ -36,6 +43,17 @@ public:
         ArmoryPreset* preset = nullptr;
     };
     static bool FindLoadout(std::int32_t presetIndex, const char* native, Loadout& out);
+
+    // The run's weapon, grenade, attachment and preset-slot tables; null
+    // without the multiplayer manager or before the table is made.
+    static const WeaponMP* GetWeapons();
+    static const GrenadeMP* GetGrenades();
+    static const AttachmentsMP* GetAttachments();
+    static const ArmoryPresetMP* GetPresetSlots();
+    // The weapon record of a loadout's weapon id; null for -1 (none) without
+    // a log, and for an id no record has (an id outside 0 to 24 is logged by
+    // the table) or without the table.
+    static const Structs::MPWeapon* GetLoadoutWeapon(std::int32_t weaponId);
 
     // The rank test comes first, so an item above the player's rank is
     // locked whether or not it is owned; a profile that is not the online

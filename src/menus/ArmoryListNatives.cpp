@@ -19,41 +19,12 @@ namespace {
 // Grenade kinds the armory never offers.
 constexpr std::int32_t kHiddenGrenades[] = {2, 7};
 
-const WeaponMP* Weapons()
-{
-    const MultiplayerManager* manager = MultiplayerManager::s_instance;
-    return manager != nullptr ? manager->m_weapons : nullptr;
-}
-
-const GrenadeMP* Grenades()
-{
-    const MultiplayerManager* manager = MultiplayerManager::s_instance;
-    return manager != nullptr ? manager->m_grenades : nullptr;
-}
-
-const AttachmentsMP* Attachments()
-{
-    const MultiplayerManager* manager = MultiplayerManager::s_instance;
-    return manager != nullptr ? manager->m_attachments : nullptr;
-}
-
 bool IsHiddenGrenade(std::int32_t index)
 {
     for (const std::int32_t hidden : kHiddenGrenades)
         if (index == hidden)
             return true;
     return false;
-}
-
-// The weapon record of a loadout's weapon id; null for -1 (none) without a
-// log, and for an id no record has (an id outside 0 to 24 is logged by the
-// table).
-const Structs::MPWeapon* LoadoutWeapon(const WeaponMP& weapons, std::int32_t weaponId)
-{
-    if (weaponId == -1)
-        return nullptr;
-    const std::int32_t index = weapons.GetWeaponIndex(weaponId);
-    return index >= 0 ? weapons.GetWeapon(index) : nullptr;
 }
 
 // The attachment record of index, when the weapon accepts it.
@@ -82,8 +53,8 @@ void ListLoadoutAttachments(const vantle::FunctionCall& fn, bool byCategory, con
     const ArmoryPreset& preset = *loadout.preset;
     const bool primary = slot == 0;
     const std::int32_t weaponId = primary ? preset.GetPrimaryWeapon() : preset.GetSecondaryWeapon();
-    const WeaponMP* weapons = Weapons();
-    const AttachmentsMP* attachments = Attachments();
+    const WeaponMP* weapons = ArmoryItems::GetWeapons();
+    const AttachmentsMP* attachments = ArmoryItems::GetAttachments();
     if (weapons != nullptr && attachments != nullptr) {
         std::int32_t k = 0;
         for (std::int32_t i = 0; i < attachments->GetMetatypeCount(); ++i) {
@@ -124,7 +95,7 @@ void NativeGetArmoryItemListWeapon(const vantle::FunctionCall& fn)
     columns.onSale = call.Object(6);
     const bool primary = call.Int(4) == 0;
     ArmoryItems::Loadout loadout;
-    const WeaponMP* weapons = Weapons();
+    const WeaponMP* weapons = ArmoryItems::GetWeapons();
     if (!ArmoryItems::FindLoadout(call.Int(5), "NativeGetArmoryItemListWeapon", loadout) || weapons == nullptr)
         return;
     const PlayerProfileBase& profile = *loadout.profile;
@@ -136,7 +107,7 @@ void NativeGetArmoryItemListWeapon(const vantle::FunctionCall& fn)
         ArmoryItems::WriteItem(columns, i, profile, weapon->unlockRank, weapon->storeItemId);
     }
     const std::int32_t chosen = primary ? loadout.preset->GetPrimaryWeapon() : loadout.preset->GetSecondaryWeapon();
-    const Structs::MPWeapon* weapon = LoadoutWeapon(*weapons, chosen);
+    const Structs::MPWeapon* weapon = ArmoryItems::GetLoadoutWeapon(chosen);
     if (weapon != nullptr && profile.HasReachedRank(weapon->unlockRank)) {
         call.ReturnNumber(chosen);
         return;
@@ -158,7 +129,7 @@ void NativeGetArmoryItemListGrenade(const vantle::FunctionCall& fn)
     ArmoryItems::Loadout loadout;
     if (!ArmoryItems::FindLoadout(call.Int(4), "NativeGetArmoryItemListGrenade", loadout))
         return;
-    if (const GrenadeMP* grenades = Grenades()) {
+    if (const GrenadeMP* grenades = ArmoryItems::GetGrenades()) {
         std::int32_t k = 0;
         for (std::int32_t i = 0; i < grenades->GetGrenadeCount(); ++i) {
             const Structs::MPGrenade* grenade = IsHiddenGrenade(i) ? nullptr : grenades->GetGrenade(i);
@@ -218,8 +189,8 @@ void NativeGetArmoryItemListAttachment(const vantle::FunctionCall& fn)
     const std::int32_t first = call.Int(1);
     const std::int32_t second = call.Int(2);
     const std::int32_t weaponId = call.Int(3);
-    const WeaponMP* weapons = Weapons();
-    const AttachmentsMP* attachments = Attachments();
+    const WeaponMP* weapons = ArmoryItems::GetWeapons();
+    const AttachmentsMP* attachments = ArmoryItems::GetAttachments();
     if (weapons == nullptr || attachments == nullptr)
         return;
     // Only for the table's log of an id outside 0 to 24.
@@ -241,8 +212,8 @@ void NativeAvailableAttachmentsCountForWeapon(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
     const std::int32_t weaponId = call.Int(0);
-    const WeaponMP* weapons = Weapons();
-    const AttachmentsMP* attachments = Attachments();
+    const WeaponMP* weapons = ArmoryItems::GetWeapons();
+    const AttachmentsMP* attachments = ArmoryItems::GetAttachments();
     std::int32_t count = 0;
     if (weapons != nullptr && attachments != nullptr)
         for (std::int32_t i = 0; i < attachments->GetMetatypeCount(); ++i)

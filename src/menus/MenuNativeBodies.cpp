@@ -9,10 +9,13 @@
 #include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MilitarySupportNatives.h"
 #include "menus/MenuSounds.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/PresetNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
+#include "menus/SpecNatives.h"
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"
 #include "shell/ArmoryNatives.h"
@@ -113,6 +116,19 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeEquipGrenade)
     ARKWARDEN_BUILT_BODY(NativeEquipAttachment)
     ARKWARDEN_BUILT_BODY(NativeGetChallengeDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetPresetList)
+    ARKWARDEN_BUILT_BODY(NativeGetPresetInfos)
+    ARKWARDEN_BUILT_BODY(NativeGetPreset)
+    ARKWARDEN_BUILT_BODY(NativeGetCurrentArmoryPreset)
+    ARKWARDEN_BUILT_BODY(NativeSetPreset)
+    ARKWARDEN_BUILT_BODY(NativeSetLoadout)
+    ARKWARDEN_BUILT_BODY(NativeGetSpecClass)
+    ARKWARDEN_BUILT_BODY(NativeGetSpecClassInfos)
+    ARKWARDEN_BUILT_BODY(NativeGetSpecInfos)
+    ARKWARDEN_BUILT_BODY(NativeEquipPerk)
+    ARKWARDEN_BUILT_BODY(NativeGetMilitarySupportInfos)
+    ARKWARDEN_BUILT_BODY(NativeIsMilitarySupportAllowed)
+    ARKWARDEN_BUILT_BODY(NativeGetKillStreakPrices)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

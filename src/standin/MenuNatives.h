@@ -20,17 +20,15 @@ struct FunctionCall;
     X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
     X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
-    X(NativeGetPreset) X(NativeSetPreset) \
-    X(NativeGetPresetList) \
-    X(NativeEquipPerk) X(NativeHideArmory) \
-    X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
+    X(NativeHideArmory) \
+    X(NativeArmoryIsHiding) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
-    X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
+    X(NativeGetScoreBoard) X(NativeBuyItem) X(NativeConfirmPurchase) \
     X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
     X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
-    X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed) \
+    X(NativeFillPlayerInfo) \
     X(NativeShowInGameScore)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
@@ -43,9 +41,8 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
-    X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
-    X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
-    X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
+    X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
+    X(NativeGetPlayerInfos) X(NativeGetPlayerStats) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeGoBackToMM) X(NativeHasFundForItem) \
     X(NativeIsHost) \
@@ -53,7 +50,7 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
     X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) \
-    X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
+    X(NativeStartUpdatingLotteryTimer) \
     X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
