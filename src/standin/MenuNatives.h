@@ -9,13 +9,9 @@ struct FunctionCall;
 // nothing. The video natives and the armory viewer's are the game's own
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
-    X(NativeGoToMultiplayer) \
-    X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
-    X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
-    X(NativeOpenLeaderboards) \
     X(NativeAddFunds) \
     X(NativeSetMultiplayerHubInfos) \
-    X(NativeArmory3DGetListAttachments) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
+    X(NativeArmory3DGetListAttachments) X(NativeGetKillSignatureStrings) \
     X(NativeSetKillSignatureString) X(DownloadAvatarsForFriends) \
     X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
@@ -23,15 +19,14 @@ struct FunctionCall;
     X(NativeGetPreset) X(NativeSetPreset) \
     X(NativeGetPresetList) \
     X(NativeEquipPerk) X(NativeHideArmory) \
-    X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
+    X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
     X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
     X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
-    X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed) \
-    X(NativeShowInGameScore)
+    X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -40,21 +35,18 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // "NativesMultiplayer" take: each body records its own name and answers
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
-    X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
+    X(NativeArmory3DGetListAttachmentsForZone) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
-    X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
+    X(NativeGetMilitarySupportInfos) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
     X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
-    X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeGoBackToMM) X(NativeHasFundForItem) \
-    X(NativeIsHost) \
-    X(NativeIsMatchmaking) X(NativeIsOnline) \
+    X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
+    X(NativeHasFundForItem) \
     X(NativeListGetWeaponsCategory) \
-    X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
-    X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) \
-    X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
-    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer)
+    X(NativeOpenUserFullProfile) \
+    X(NativePlayerHasVoted) \
+    X(NativeSetLoadout)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 
