@@ -170,6 +170,9 @@ TEST_F(HudNavigation, TheEditorTogglesWithTheHudMovieAndItsExitSavesTheLayoutFir
     caller.Call(NativeEnterCustomizeHud);
     EXPECT_FALSE(hud->m_customizeMode);
     EXPECT_TRUE(hud->IsHidden()) << "back to the pause menu";
+    const MenuManager::Movie& movie = MenuManager::GetInstance()->m_movies[kHudMovie];
+    EXPECT_FALSE(movie.active);
+    EXPECT_EQ(2000, movie.fadeDelay) << "the HUD movie fades out";
 
     // Leaving while the editor is closed saves and then opens it.
     const std::string path = hud->GetCustomLayoutFileName();
