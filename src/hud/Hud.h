@@ -251,6 +251,9 @@ public:
     static constexpr std::int32_t kCustomControlCount = 18;
     void GetCustomControls(HUDControl* out[kCustomControlCount]) const;
     void SetCustomizeMode(bool on);
+    // Opens the layout editor with the HUD movie shown, or closes it with the
+    // movie hidden again (back to the pause menu).
+    void ToggleCustomizeMode();
     void SetControlsEditable(bool on);
     void ResetCustomLayout();
     bool IsPlacementFree(const ScreenRect& rect, const Vector2& position, const char* name) const;

@@ -226,6 +226,13 @@ void Hud::SetCustomizeMode(bool on)
             root->SetEditMode(on);
 }
 
+void Hud::ToggleCustomizeMode()
+{
+    const bool editing = m_customizeMode;
+    SetCustomizeMode(!editing);
+    SetHidden(editing);
+}
+
 void Hud::SetControlsEditable(bool on)
 {
     HUDControl* controls[kCustomControlCount];

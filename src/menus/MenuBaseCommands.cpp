@@ -241,10 +241,7 @@ void CustomizeInterface()
     Hud* hud = Gameplay::CurrentHud();
     if (hud == nullptr)
         return;
-    // Entering the editor shows the HUD; leaving it hides the HUD again.
-    const bool editing = hud->m_customizeMode;
-    hud->SetCustomizeMode(!editing);
-    hud->SetHidden(editing);
+    hud->ToggleCustomizeMode();
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 #include "menus/CampaignMissionNatives.h"
 #include "menus/ChallengeDetailNative.h"
 #include "menus/DebugNatives.h"
+#include "menus/HudLayoutNatives.h"
 #include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
+#include "menus/LinkNatives.h"
 #include "menus/MainMenuEntryNatives.h"
-#include "menus/MilitarySupportNatives.h"
+#include "menus/MenuNavigationNatives.h"
 #include "menus/MenuSounds.h"
+#include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/OnlineStatusNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
@@ -129,6 +133,35 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeGetMilitarySupportInfos)
     ARKWARDEN_BUILT_BODY(NativeIsMilitarySupportAllowed)
     ARKWARDEN_BUILT_BODY(NativeGetKillStreakPrices)
+    ARKWARDEN_BUILT_BODY(NativeIsOnline)
+    ARKWARDEN_BUILT_BODY(NativeIsHost)
+    ARKWARDEN_BUILT_BODY(NativeIsMatchmaking)
+    ARKWARDEN_BUILT_BODY(NativeGetNumPlayersOnline)
+    ARKWARDEN_BUILT_BODY(NativeGetNumOnlinePlayers)
+    ARKWARDEN_BUILT_BODY(NativeGetNumFriendsOnlinePlayers)
+    ARKWARDEN_BUILT_BODY(NativeGetUserLoginInfos)
+    ARKWARDEN_BUILT_BODY(NativeOpenTwitter)
+    ARKWARDEN_BUILT_BODY(NativeOpenFacebook)
+    ARKWARDEN_BUILT_BODY(NativeCommunitySite)
+    ARKWARDEN_BUILT_BODY(NativeOpenLeaderboards)
+    ARKWARDEN_BUILT_BODY(NativeOpenOrbnet)
+    ARKWARDEN_BUILT_BODY(NativeStartXPR)
+    ARKWARDEN_BUILT_BODY(NativeCustumerCare)
+    ARKWARDEN_BUILT_BODY(NativeOpenURLFeed)
+    ARKWARDEN_BUILT_BODY(NativeAppStoreUpdate)
+    ARKWARDEN_BUILT_BODY(NativeUpdateAvailable)
+    ARKWARDEN_BUILT_BODY(NativeMessageForUpdate)
+    ARKWARDEN_BUILT_BODY(NativeEnterCustomizeHud)
+    ARKWARDEN_BUILT_BODY(NativeExitCustomizeHud)
+    ARKWARDEN_BUILT_BODY(NativeResetCustomizeHud)
+    ARKWARDEN_BUILT_BODY(NativeGoToMainMenu)
+    ARKWARDEN_BUILT_BODY(NativeGoBackToMM)
+    ARKWARDEN_BUILT_BODY(NativeGoToMultiplayer)
+    ARKWARDEN_BUILT_BODY(NativeResumeGame)
+    ARKWARDEN_BUILT_BODY(NativeShowInGameScore)
+    ARKWARDEN_BUILT_BODY(NativeArmoryIsHiding)
+    ARKWARDEN_BUILT_BODY(NativeStartUpdatingLotteryTimer)
+    ARKWARDEN_BUILT_BODY(NativeStopUpdatingLotteryTimer)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

@@ -161,6 +161,7 @@ OnlineServicesManager::~OnlineServicesManager()
     ClearPassword();
     m_alert.Release();
     m_stats.Release();
+    m_numPlayersOnline = -1;
     m_room = kolvane::Room();
     m_controller = kolvane::Controller();
     m_lobby = kolvane::Lobby();
@@ -227,6 +228,7 @@ void OnlineServicesManager::Init(const webmoor::Webmoor& web)
     m_dirtyPresets = 0;
     m_alert.Release();
     m_stats.Release();
+    m_numPlayersOnline = -1;
 }
 
 void OnlineServicesManager::ClearPassword()
@@ -439,6 +441,7 @@ void OnlineServicesManager::InitializeServices()
     m_feedsManager->Init(m_client);
     m_alert.Release();
     m_stats.Release();
+    m_numPlayersOnline = -1;
     m_alert = m_client.GetAlert();
     m_stats = m_client.GetStats();
 }
@@ -587,6 +590,7 @@ void OnlineServicesManager::CompleteLogout()
         m_profileOperations->Reset();
         m_alert.Release();
         m_stats.Release();
+        m_numPlayersOnline = -1;
         if (m_servicesInitialized) {
             m_friends->Reset();
             m_feedsManager->Reset();
@@ -616,6 +620,23 @@ bool OnlineServicesManager::IsConnectionAlert(const std::string& data)
         return false;
     const webmoor::Json::Value& type = event["type"];
     return type.isString() && ToLower(type.asString()) == "connection";
+}
+
+// Players online.
+
+std::int32_t OnlineServicesManager::ReadPlayersOnline(const std::string& body)
+{
+    webmoor::Json::Value answer;
+    if (!webmoor::IsOperationSuccess(webmoor::ParseJson(body, answer)) || !answer.isObject())
+        return -1;
+    const webmoor::Json::Value& count = answer["count"];
+    if (!count.isNumeric() || count.isBool())
+        return -1;
+    const double value = count.asDouble();
+    // A count is whole and not negative; anything else is no count.
+    if (!(value >= 0.0))
+        return -1;
+    return value >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(value);
 }
 
 bool OnlineServicesManager::HandleAlertData(const std::string& data)
@@ -874,7 +895,10 @@ void OnlineServicesManager::StepState(bool timedOut)
     }
     case OSMS_GET_NUM_PLAYERS_ONLINE:
         if ((!m_stats.IsRequestRunning() || timedOut) && operations.IsReady()) {
-            if (!m_stats.IsResponseReady())
+            std::string body;
+            if (m_stats.IsResponseReady() && webmoor::IsOperationSuccess(m_stats.GetResponse(body)))
+                m_numPlayersOnline = ReadPlayersOnline(body);
+            else
                 AKLogger::Log(AKLP_MULTIPLAYER, 3,
                               "Error while getting number of player online. don't disconnect for that.");
             operations.GetServerTime(OnlineProfile());

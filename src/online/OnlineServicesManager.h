@@ -145,6 +145,13 @@ public:
     static std::int32_t ConvertTcpError(std::uint32_t code);
     void CompleteLogout();
 
+    // The players online by the stats service's last count; -1 until a
+    // count arrives and again whenever the connection state is dropped.
+    std::int32_t GetNumPlayersOnline() const { return m_numPlayersOnline; }
+    // The count of the service's answer ({"count": n}): a whole number from
+    // 0 on, held to 32 bits; -1 for any other text.
+    static std::int32_t ReadPlayersOnline(const std::string& body);
+
     // The alert step: an event's data text; a "type" of "connection"
     // (ignoring case) is the error request 25. Whether it was.
     bool HandleAlertData(const std::string& data);
@@ -244,4 +251,5 @@ private:
     kolvane::Stats m_stats;
     std::int32_t m_alertPollTimer = 0;
     bool m_lobbyErrorReported = false;
+    std::int32_t m_numPlayersOnline = -1;
 };

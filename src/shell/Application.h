@@ -3,6 +3,7 @@
 #include "brum/App.h"
 #include "online/OnlineServicesManager.h"
 #include "records/PerformanceProfile.h"
+#include "standin/LinkTable.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
 
@@ -415,6 +416,22 @@ public:
     // Web host of the social network's pages and the product's identifier there.
     static char s_orbnetHost[64];
     static char s_orbnetProduct[32];
+    // The advertising redirect service's address and the codes of this
+    // product, game and operator there (cross-promotion and customer care).
+    static char s_redirectHost[64];
+    static char s_redirectFrom[16];
+    static char s_redirectGame[16];
+    static char s_redirectOperator[16];
+    // The user name the login page is prefilled with ("" for none). There is
+    // no stored password: the page's password field always starts empty.
+    static char s_loginPrefillName[64];
+    // The social network's page, the cross-promotion page and the
+    // customer-care page, their codes percent-encoded.
+    static std::string GetOrbnetPageAddress();
+    static std::string GetCrossPromotionAddress();
+    static std::string GetCustomerCareAddress();
+    // The table of web-address templates; null until it is made.
+    const LinkTable* GetLinkTable() const { return m_linkTable ? &m_links : nullptr; }
 
     // Identity, version, language and angles.
     static const char* GetClientId();
@@ -655,6 +672,7 @@ public:
     // NativeShouldAutoLogin.
     std::int32_t m_multiplayerReturnMode = 0;
     bool m_linkTable = false;
+    LinkTable m_links;
     // Set by the launch words: an automated load test runs, and levels load
     // without their optional game objects.
     bool m_testRun = false;

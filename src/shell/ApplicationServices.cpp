@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "Memory/CustomAlloc.h"
+#include "brum/Console.h"
+#include "online/UrlOpener.h"
 #include "platform/Network.h"
 #include "records/AssignOwnedString.h"
 #include "resources/AKLogger.h"
@@ -30,6 +32,11 @@ std::int32_t Application::s_lastLobby = 0;
 // Configuration: the social network's web host and this product's id there.
 char Application::s_orbnetHost[64] = "https://orbnet.example.invalid";
 char Application::s_orbnetProduct[32] = "0";
+char Application::s_redirectHost[64] = "https://redirect.example.invalid";
+char Application::s_redirectFrom[16] = "AKW";
+char Application::s_redirectGame[16] = "AKW";
+char Application::s_redirectOperator[16] = "LNX";
+char Application::s_loginPrefillName[64] = "";
 
 namespace {
 
@@ -180,14 +187,28 @@ void Application::EnsureLinkTable()
     m_linkTable = true;
 }
 
+std::string Application::GetOrbnetPageAddress()
+{
+    return std::string(s_orbnetHost) + "/orbnetweb/index/index?lg=EN&QPI=" + UrlOpener::EncodeValue(s_orbnetProduct);
+}
+
+std::string Application::GetCrossPromotionAddress()
+{
+    return std::string(s_redirectHost) + "/redir/?from=" + UrlOpener::EncodeValue(s_redirectFrom) +
+           "&game=" + UrlOpener::EncodeValue(s_redirectGame) + "&op=" + UrlOpener::EncodeValue(s_redirectOperator) +
+           "&game_type=DM&lg=EN&emb=1";
+}
+
+std::string Application::GetCustomerCareAddress()
+{
+    return std::string(s_redirectHost) + "/redir/?from=" + UrlOpener::EncodeValue(s_redirectFrom) +
+           "&op=" + UrlOpener::EncodeValue(s_redirectOperator) + "&ctg=SUPPORT";
+}
+
 void Application::OpenOrbnetPage()
 {
-    std::printf("\n");
-    std::printf("Entering Application::GoToOrbnet()");
-    std::fflush(stdout);
-    char url[256];
-    std::snprintf(url, sizeof url, "%s/orbnetweb/index/index?lg=EN&QPI=%s", s_orbnetHost, s_orbnetProduct);
-    brum::platform::OpenUrl(url);
+    brum::Println("Entering Application::GoToOrbnet()");
+    UrlOpener::Open(GetOrbnetPageAddress());
 }
 
 void Application::OpenSupportPage() { m_onlineServices.OpenSupportPage(); }

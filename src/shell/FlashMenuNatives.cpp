@@ -21,6 +21,10 @@
 #include "menus/TextNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
+#include "menus/HudLayoutNatives.h"
+#include "menus/LinkNatives.h"
+#include "menus/MenuNavigationNatives.h"
+#include "menus/OnlineStatusNatives.h"
 #include "standin/MenuNatives.h"
 #include "vantle/script/BuiltinTables.h"
 

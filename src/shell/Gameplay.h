@@ -305,6 +305,9 @@ public:
     boost::intrusive_ptr<zanith::video::ITexture> m_loadingPicture;
     bool m_loadingLoopStarted = false;
     bool m_armoryBlocked = false;
+    // Negative once the armoury's movie has announced that it is hiding
+    // (NativeArmoryIsHiding); the armoury's close then goes ahead and sets 0.
+    std::int32_t m_armoryHiding = 0;
     std::int32_t m_menuRequest = 0;
     std::int64_t m_lastSentLobbyTime = -1;
     std::int32_t m_menuOpenTimer = -1;

@@ -9,27 +9,22 @@ struct FunctionCall;
 // nothing. The video natives and the armory viewer's are the game's own
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
-    X(NativeGoToMultiplayer) \
-    X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
-    X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
-    X(NativeOpenLeaderboards) \
     X(NativeAddFunds) \
     X(NativeSetMultiplayerHubInfos) \
-    X(NativeArmory3DGetListAttachments) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
+    X(NativeArmory3DGetListAttachments) X(NativeGetKillSignatureStrings) \
     X(NativeSetKillSignatureString) X(DownloadAvatarsForFriends) \
     X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
     X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
     X(NativeHideArmory) \
-    X(NativeArmoryIsHiding) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
+    X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeBuyItem) X(NativeConfirmPurchase) \
     X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
     X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
-    X(NativeFillPlayerInfo) \
-    X(NativeShowInGameScore)
+    X(NativeFillPlayerInfo)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -38,20 +33,15 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // "NativesMultiplayer" take: each body records its own name and answers
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
-    X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
+    X(NativeArmory3DGetListAttachmentsForZone) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
     X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
-    X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) \
-    X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeGoBackToMM) X(NativeHasFundForItem) \
-    X(NativeIsHost) \
-    X(NativeIsMatchmaking) X(NativeIsOnline) \
+    X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
+    X(NativeHasFundForItem) \
     X(NativeListGetWeaponsCategory) \
-    X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
-    X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) \
-    X(NativeStartUpdatingLotteryTimer) \
-    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer)
+    X(NativeOpenUserFullProfile) \
+    X(NativePlayerHasVoted)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 

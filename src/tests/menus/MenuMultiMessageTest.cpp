@@ -18,6 +18,7 @@
 #include "hud/Hud.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
+#include "support/ConsoleCapture.h"
 #include "support/InGameStatesMovie.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"
@@ -439,6 +440,11 @@ TEST_F(MessageQueuesTest, NativesReachTheHudsQueuesByName)
         call(&NativeSetReadyState, (std::string(c.keyword) + "Ready").c_str());
         EXPECT_TRUE(state->IsReady(c.finished));
     }
+    // A release with nothing shown is warned about and leaves the count at 0.
+    const std::string warned =
+        gametest::LoggedLines(AKLP_GENERAL, 0, [&] { call(&NativeSetMsgAvailable, "KilledEvent"); });
+    EXPECT_NE(std::string::npos, warned.find("WARNING m_currentMessageCount < 0")) << warned;
+    EXPECT_EQ(0, state->GetShownCount(0));
     gameplay.m_hud = nullptr;
     call(&NativeSetMsgAvailable, "KilledEvent");
     hud.m_menuMultiMessage = nullptr;

@@ -619,6 +619,19 @@ TEST_F(OnlineChain, ALoginRunsTheWholeChainAndTellsTheMenusAndTheLobby)
         EXPECT_TRUE(login.isMember(member)) << member << " " << lobbyServer.Messages()[0];
 }
 
+// The login's count of players online is kept until the session is dropped.
+TEST_F(OnlineChain, ThePlayersOnlineAreCountedAtLoginAndForgottenAtLogout)
+{
+    portal.Answer("/stats/mygame/online_user_count",
+                  kolvanetest::FakeAnswer{200, "application/json", R"({"count":12345})"});
+    EXPECT_EQ(-1, manager().GetNumPlayersOnline());
+    ASSERT_TRUE(LogIn());
+    EXPECT_EQ(12345, manager().GetNumPlayersOnline());
+    manager().Logout();
+    ASSERT_TRUE(Run([&] { return manager().GetState() == Manager::OSMS_UNINITIALIZED; }));
+    EXPECT_EQ(-1, manager().GetNumPlayersOnline());
+}
+
 TEST_F(OnlineChain, ThePresetSaverSendsOnePresetPerRunAndEveryFrameWhileLoggingOut)
 {
     ASSERT_TRUE(LogIn());

@@ -14,6 +14,8 @@
 #include "vantle/text/EditTextCharacter.h"
 #include "support/ApplicationFixture.h"
 #include "support/MenuTestMovie.h"
+#include "support/ConsoleCapture.h"
+#include "support/RecordingUrlOpener.h"
 
 namespace {
 
@@ -180,9 +182,11 @@ TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
         EXPECT_EQ(c.linkTable, app.m_linkTable) << c.target;
     }
 
-    testing::internal::CaptureStdout();
+    gametest::RecordingUrlOpener browser;
+    gametest::ConsoleCapture console;
     app.OpenOrbnetPage();
-    EXPECT_EQ("\nEntering Application::GoToOrbnet()", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Entering Application::GoToOrbnet()\n", console.Take());
+    EXPECT_EQ(std::vector<std::string>{Application::GetOrbnetPageAddress()}, browser.Take());
 }
 
 TEST(ApplicationUtilities, IdentityAndVersion)

@@ -36,6 +36,11 @@ struct OnlineSessionAccess
     static void SetLoggedIn(OnlineServicesManager& manager, bool on) { manager.m_isLoggedIn = on; }
     static std::int32_t PresetSaveTimer(const OnlineServicesManager& manager) { return manager.m_presetSaveTimer; }
     static std::int32_t RestartTimer(const OnlineServicesManager& manager) { return manager.m_restartTimer; }
+    // A count of players online as if the stats service had answered it.
+    static void SetPlayersOnline(OnlineServicesManager& manager, std::int32_t count)
+    {
+        manager.m_numPlayersOnline = count;
+    }
 };
 
 } // namespace gametest
