@@ -24,13 +24,12 @@ struct FunctionCall;
     X(NativeGetPresetList) \
     X(NativeEquipPerk) X(NativeHideArmory) \
     X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
-    X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
-    X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
+    X(NativeCanHostStartNewMatch) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
-    X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
-    X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
+    X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
+    X(NativeStartNow) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
-    X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed) \
+    X(NativeIsMilitarySupportAllowed) \
     X(NativeShowInGameScore)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
@@ -42,9 +41,9 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
-    X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
+    X(NativeGetGameMode) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
-    X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
+    X(NativeGetPresetInfos) \
     X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeGoBackToMM) X(NativeHasFundForItem) \
