@@ -7,6 +7,7 @@
 #include "profile/PlayerProfileBase.h"
 #include "progression/MatchHistory.h"
 #include "progression/MatchHistoryRecord.h"
+#include "resources/AKLogger.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
 #include "settings/GameSettings.h"
@@ -47,6 +48,9 @@ std::string MatchHistoryMapName(std::int32_t mapIndex)
     const Gameplay* gameplay = Gameplay::s_instance;
     const Structs::Story* maps = gameplay != nullptr ? gameplay->GetCampaign() : nullptr;
     const Structs::Chapter* map = maps != nullptr ? maps->GetMultiplayerMap(mapIndex) : nullptr;
+    if (map == nullptr && maps != nullptr)
+        AKLogger::Log(AKLP_MENU, 2, "Match history: map %d is not one of the %d multiplayer maps",
+                      static_cast<int>(mapIndex), static_cast<int>(maps->multiplayerMapCount));
     return map != nullptr ? Localised(map->nameStringId) : "";
 }
 

@@ -493,7 +493,9 @@ TEST_F(MatchHistoryScreens, TheScreenGetsTheFilledSlotsInOrder)
 TEST_F(MatchHistoryScreens, AMapIndexOutsideTheListHasNoName)
 {
     Record(profile(), 0, 1, 15, 1, 2, true);
-    const ASValue list = Ask(gametest::Text(""));
+    ASValue list;
+    const std::string log = gametest::LoggedLines(AKLP_MENU, 0, [&] { list = Ask(gametest::Text("")); });
+    EXPECT_NE(std::string::npos, log.find("map 15 is not one of the 2 multiplayer maps")) << log;
     ASSERT_EQ(1, Size(list));
     EXPECT_EQ("", Shown(Member(At(list, 0), "mapName")));
     EXPECT_EQ("Team fight on |1 to 2|Won 100%", Fill("")[0]);
