@@ -11,17 +11,20 @@
 #include "menus/InputNatives.h"
 #include "menus/LinkNatives.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MatchHistoryNatives.h"
 #include "menus/MenuNavigationNatives.h"
 #include "menus/MenuSounds.h"
 #include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/OnlineStatusNatives.h"
+#include "menus/PlayerStatisticsNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
 #include "menus/SpecNatives.h"
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"
+#include "menus/VeteranNatives.h"
 #include "shell/ArmoryNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"
@@ -162,6 +165,16 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeArmoryIsHiding)
     ARKWARDEN_BUILT_BODY(NativeStartUpdatingLotteryTimer)
     ARKWARDEN_BUILT_BODY(NativeStopUpdatingLotteryTimer)
+    ARKWARDEN_BUILT_BODY(NativeGetPlayerInfos)
+    ARKWARDEN_BUILT_BODY(NativeGetPlayerStats)
+    ARKWARDEN_BUILT_BODY(NativeFillPlayerInfo)
+    ARKWARDEN_BUILT_BODY(NativeGetPlayerStatistics)
+    ARKWARDEN_BUILT_BODY(NativeFillMatchHistoryHeaders)
+    ARKWARDEN_BUILT_BODY(NativeGetMatchHistoryHeaders)
+    ARKWARDEN_BUILT_BODY(NativeGetMatchHistoryDetails)
+    ARKWARDEN_BUILT_BODY(NativeIsVeteranAvailable)
+    ARKWARDEN_BUILT_BODY(NativeAcceptVeteran)
+    ARKWARDEN_BUILT_BODY(NativeGetIsReward)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

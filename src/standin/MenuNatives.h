@@ -18,13 +18,11 @@ struct FunctionCall;
     X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
     X(NativeHideArmory) \
     X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
-    X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
-    X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
+    X(NativeCanHostStartNewMatch) \
     X(NativeGetScoreBoard) X(NativeBuyItem) X(NativeConfirmPurchase) \
-    X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
-    X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
-    X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
-    X(NativeFillPlayerInfo)
+    X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
+    X(NativeStartNow) X(NativeGetRoomList) \
+    X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -35,8 +33,7 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
-    X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
-    X(NativeGetPlayerInfos) X(NativeGetPlayerStats) \
+    X(NativeGetGameMode) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeHasFundForItem) \
     X(NativeListGetWeaponsCategory) \
