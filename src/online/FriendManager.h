@@ -140,6 +140,11 @@ public:
     std::int32_t GetState() const { return m_state; }
     std::int32_t GetRetryCount() const { return m_retryCount; }
     std::size_t GetQueuedRequests() const { return m_queue.size(); }
+    // The queued request at that place (0: the head); null past the end.
+    const Request* GetRequest(std::size_t index) const
+    {
+        return index < m_queue.size() ? m_queue[index].get() : nullptr;
+    }
     const std::vector<FriendInfo>& GetFriends() const { return m_friends; }
     const std::vector<FriendRequest>& GetFriendRequests() const { return m_friendRequests; }
     const std::vector<std::string>& GetFriendsWithGame() const { return m_friendsWithGame; }
