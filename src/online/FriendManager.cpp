@@ -279,9 +279,11 @@ bool FriendManager::ReadBodyAgain(std::string& body)
 
 void FriendManager::Unreadable()
 {
+    // A queued request being served stays at the head and is served again;
+    // a refresh has no request left in the queue.
+    const bool servingHead = m_state == kImporting || m_state == kAddingFriend || m_state == kAnsweringRequest;
     m_state = kError;
-    // A queued request stays at the head and is served again.
-    if (!m_queue.empty() && m_queue.front()->type >= kImport && m_queue.front()->type <= kAnswerRequest)
+    if (servingHead)
         HeadFailed();
 }
 
