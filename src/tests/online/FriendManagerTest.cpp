@@ -175,6 +175,58 @@ protected:
     std::unique_ptr<FriendManager> m_friends;
 };
 
+TEST(FriendRecords, PeopleAreReadLenientlyAndCutAtACharacterWithinTheirBounds)
+{
+    const struct
+    {
+        const char* json;
+        const char* name;
+        bool online;
+        const char* credential;
+    } people[] = {
+        {R"({"name":"ann","online":true,"credential":"orbnet:ann"})", "ann", true, "orbnet:ann"},
+        {R"({})", "", false, ""},
+        {R"({"name":7,"online":"yes","credential":null})", "", true, ""},
+        {R"({"name":"ABCDEFGHIJKLMNOPQRST"})", "ABCDEFGHIJKLM", false, ""},
+        // Seven two-byte characters: the seventh would end past byte 13.
+        {"{\"name\":\"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\"}",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", false, ""},
+        {R"([1])", "", false, ""},
+    };
+    for (const auto& c : people) {
+        const FriendInfo person = FriendManager::ReadFriend(webmoor::ParseJson(c.json));
+        EXPECT_EQ(c.name, person.name) << c.json;
+        EXPECT_EQ(c.online, person.online) << c.json;
+        EXPECT_EQ(c.credential, person.credential) << c.json;
+        EXPECT_EQ(-1, person.avatar) << c.json;
+        EXPECT_EQ(0, person.rankIcon) << c.json;
+    }
+
+    const FriendRequest cut =
+        FriendManager::ReadFriendRequest(webmoor::ParseJson(R"({"id":")" + std::string(300, 'i') + R"("})"));
+    EXPECT_EQ(std::string(255, 'i'), cut.id);
+    EXPECT_EQ("", cut.requester.name) << "no requester reads as one with the defaults";
+    const FriendRequest odd = FriendManager::ReadFriendRequest(webmoor::ParseJson(R"({"id":5,"requester":[1]})"));
+    EXPECT_EQ("", odd.id);
+    EXPECT_EQ("", odd.requester.credential);
+
+    // Equal names ignoring case: by credential ignoring case, then by bytes.
+    FriendInfo a;
+    a.name = "Bob";
+    a.credential = "orbnet:B";
+    FriendInfo b = a;
+    b.name = "bob";
+    b.credential = "orbnet:a";
+    EXPECT_TRUE(CompareFriendRequests(b, a));
+    EXPECT_FALSE(CompareFriendRequests(a, b));
+    b.credential = "orbnet:b";
+    EXPECT_TRUE(CompareFriendRequests(a, b)) << "'B' before 'b' byte by byte";
+    EXPECT_FALSE(CompareFriendRequests(b, a));
+    EXPECT_FALSE(CompareFriendRequests(a, a)) << "a strict order";
+    b.online = true;
+    EXPECT_TRUE(CompareFriends(b, a)) << "online first";
+}
+
 TEST_F(FriendManagerTest, InitSendsOnlyTheLanguageAndTheQueueRunsTheRefreshChainInOrder)
 {
     StringTable strings;
