@@ -238,7 +238,7 @@ void FriendManager::HeadFailed()
     if (m_queue.empty() || ++m_headFailures < kMaxHeadFailures)
         return;
     const bool import = m_queue.front()->type == kImport;
-    AKLogger::Log(AKLP_MULTIPLAYER, 3, "Friend request of type %u dropped after %d failed starts",
+    AKLogger::Log(AKLP_MULTIPLAYER, 3, "Friend request of type %u dropped: refused or unreadable %d times in a row",
                   static_cast<unsigned>(m_queue.front()->type), static_cast<int>(kMaxHeadFailures));
     PopHead();
     m_retryCount = 0;
