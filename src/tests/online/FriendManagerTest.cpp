@@ -227,6 +227,23 @@ TEST(FriendRecords, PeopleAreReadLenientlyAndCutAtACharacterWithinTheirBounds)
     EXPECT_TRUE(CompareFriends(b, a)) << "online first";
 }
 
+TEST(FriendQueue, ARefreshWaitsForTheLeaderboardWithoutATimeLimitAndQueuedRequestsWait)
+{
+    // The leaderboard never started: it is never idle.
+    TestFriendOwner owner;
+    FriendManager friends(owner);
+    gametest::ConsoleCapture console;
+    friends.Init(kolvane::Client());
+    friends.CompleteFriends(webmoor::ParseJson(R"([{"name":"a","credential":"orbnet:a"}])"));
+    friends.AddRequest(FriendManager::kAddFriend, "orbnet:z", nullptr, false);
+    for (int i = 0; i < 100; ++i)
+        friends.Update(16);
+    console.Take();
+    EXPECT_EQ(FriendManager::kWaitingLeaderboard, friends.GetState());
+    EXPECT_EQ(1u, friends.GetQueuedRequests());
+    EXPECT_EQ(1u, friends.GetFriends().size());
+}
+
 TEST_F(FriendManagerTest, InitSendsOnlyTheLanguageAndTheQueueRunsTheRefreshChainInOrder)
 {
     StringTable strings;
