@@ -186,7 +186,7 @@ void OnlineServicesManager::MakeManagers()
     m_friends.reset();
     m_messaging.reset();
     m_messaging = std::make_unique<MessagingService>();
-    m_friends = std::make_unique<FriendManager>();
+    m_friends = std::make_unique<FriendManager>(*this);
     m_feedsManager = std::make_unique<FeedsManager>();
     m_profiles = std::make_unique<MultiplayerProfileManager>(m_webmoor);
     m_leaderboards = std::make_unique<LeaderboardManager>();
@@ -265,6 +265,13 @@ void OnlineServicesManager::GetCredentials(std::string& credential, std::string&
 {
     credential = m_loginType + ":" + m_userName;
     password = m_password;
+}
+
+bool OnlineServicesManager::LinkAccount(const char* credential1, const char* password1, const char* credential2,
+                                        const char* password2)
+{
+    return m_profileOperations != nullptr &&
+           m_profileOperations->LinkAccount(credential1, password1, credential2, password2);
 }
 
 void OnlineServicesManager::ClearDirtyPreset(std::int32_t preset)

@@ -16,11 +16,12 @@
 #include "kolvane/Services.h"
 #include "kolvane/Session.h"
 #include "online/FeedsManager.h"
+#include "online/FriendManager.h"
+#include "online/FriendOwner.h"
 #include "online/LeaderboardManager.h"
 #include "online/PortalOwner.h"
 #include "online/ProfileOperations.h"
 #include "progression/MultiplayerProfileManager.h"
-#include "standin/FriendManager.h"
 #include "standin/MessagingService.h"
 #include "standin/OnlineRooms.h"
 #include "webmoor/Console.h"
@@ -42,7 +43,10 @@ struct OnlineSessionAccess;
 // manager's own state messages are kept in a small coloured on-screen log.
 // Main thread only, but for Log, which the web library may call from its
 // workers (the on-screen log has its own lock).
-class OnlineServicesManager : public webmoor::ConsoleImplInterface, public PortalOwner, public OnlineRooms
+class OnlineServicesManager : public webmoor::ConsoleImplInterface,
+                              public PortalOwner,
+                              public FriendOwner,
+                              public OnlineRooms
 {
 public:
     enum State : std::int32_t
@@ -132,7 +136,11 @@ public:
     bool IsReady() const { return m_isLoggedIn && ready; }
     std::int32_t GetState() const { return m_state; }
     // The credential ("orbnet:ann") and the password of the last login.
-    void GetCredentials(std::string& credential, std::string& password) const;
+    void GetCredentials(std::string& credential, std::string& password) const override;
+    // An account link queued at the game portal (false when it cannot take
+    // it now).
+    bool LinkAccount(const char* credential1, const char* password1, const char* credential2,
+                     const char* password2) override;
     // A state, or the error request (-1) with a multiplayer error id.
     void SetState(std::int32_t state, std::int32_t error = -1);
     void OnLoginSuccess();
@@ -172,9 +180,9 @@ public:
     std::uint32_t GetDirtyPresets() const override { return m_dirtyPresets; }
     void ClearDirtyPreset(std::int32_t preset) override;
 
-    MultiplayerProfileManager& GetMultiplayerProfileManager() { return *m_profiles; }
+    MultiplayerProfileManager& GetMultiplayerProfileManager() override { return *m_profiles; }
     const MultiplayerProfileManager& GetMultiplayerProfileManager() const { return *m_profiles; }
-    LeaderboardManager& GetLeaderboardManager() { return *m_leaderboards; }
+    LeaderboardManager& GetLeaderboardManager() override { return *m_leaderboards; }
     FeedsManager& GetFeedsManager() { return *m_feedsManager; }
     FriendManager& GetFriendManager() { return *m_friends; }
     ProfileOperations& GetProfileOperations() { return *m_profileOperations; }

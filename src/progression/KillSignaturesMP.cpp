@@ -130,3 +130,8 @@ std::string KillSignaturesMP::GetPictureImageName(std::int32_t pictureIndex)
     std::snprintf(name, sizeof(name), "signature_%i_tga", static_cast<int>(pictureIndex));
     return name;
 }
+
+std::string KillSignaturesMP::GetIconName(std::int32_t picture)
+{
+    return picture == -1 ? std::string() : "signature_" + std::to_string(picture) + "_tga";
+}

@@ -58,6 +58,10 @@ public:
     std::int32_t GetDefaultBackground() const;
     std::int32_t GetDefaultSound() const;
 
+    // The menus' icon of a picture: "signature_<index>_tga", or the empty
+    // text for -1 (no picture). The table is not consulted.
+    static std::string GetIconName(std::int32_t picture);
+
     // The first item in table order that the store item sells; null, logged,
     // for none.
     const Structs::MPKillSignatureText* GetTextByStoreId(std::int32_t storeId) const;

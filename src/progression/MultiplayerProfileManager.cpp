@@ -44,6 +44,14 @@ PlayerProfileOnline* MultiplayerProfileManager::GetProfile(const char* credentia
     return found != m_profiles.end() ? found->second.get() : LoadProfile(credential);
 }
 
+PlayerProfileOnline* MultiplayerProfileManager::FindProfile(const char* credential) const
+{
+    if (credential == nullptr)
+        return nullptr;
+    const auto found = m_profiles.find(credential);
+    return found != m_profiles.end() ? found->second.get() : nullptr;
+}
+
 PlayerProfileOnline* MultiplayerProfileManager::UnLoadProfile(const char* credential)
 {
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "UnLoadProfile %s", credential != nullptr ? credential : "");

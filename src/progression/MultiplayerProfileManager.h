@@ -34,6 +34,9 @@ public:
     PlayerProfileOnline* LoadProfile(const char* credential);
     // Null for a null name; loads a name that is not loaded.
     PlayerProfileOnline* GetProfile(const char* credential);
+    // The profile held under the name; null, loading nothing, when there is
+    // none.
+    PlayerProfileOnline* FindProfile(const char* credential) const;
     // The profile stays loaded and unchanged (it is loaded when it was not).
     PlayerProfileOnline* UnLoadProfile(const char* credential);
     PlayerProfileOnline* GetCurrentProfile() const { return m_currentProfile; }

@@ -245,8 +245,7 @@ TEST_F(OnlineManager, StatesTimeOutAfterSixtySecondsWithTheirErrorOrMoveOn)
     EXPECT_EQ(std::string("orbnet"), settings.GetLoginType());
     EXPECT_TRUE(settings.GetRememberLogin());
     EXPECT_EQ(std::string(), settings.GetPassword()) << "the password is never remembered";
-    EXPECT_EQ(1, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "FriendManager::AddRequest 0 - - 0"))
-        << "every friend list asked for again";
+    EXPECT_EQ(1u, manager().GetFriendManager().GetQueuedRequests()) << "every friend list asked for again";
 }
 
 TEST_F(OnlineManager, TheChainStartsOnTheFirstFrameAndAgainTenMinutesLater)
@@ -329,6 +328,7 @@ TEST_F(OnlineManager, ALogoutWaitsForThePresetsThenCompletesAndTellsTheMenus)
     OnlineSessionAccess::LogIn(manager(), true);
     app.m_transport = new gametest::RecordingTransport();
     manager().m_dirtyPresets = 1u << 2;
+    manager().GetFriendManager().AddRequest(FriendManager::kRefresh, nullptr, nullptr, false);
     std::string out = Printed([&] { manager().Logout(); });
     EXPECT_NE(std::string::npos, out.find("[Fail Reason] onlineServicesmanager -- logout\n")) << out;
     EXPECT_EQ(Manager::OSMS_LOGOUT, manager().GetState());
@@ -347,7 +347,8 @@ TEST_F(OnlineManager, ALogoutWaitsForThePresetsThenCompletesAndTellsTheMenus)
     EXPECT_EQ((std::vector<std::string>{"ON_USER_LOGOUT_COMPLETE data=true success=true",
                                         "SET_MP_PLAY_BUTTON data=true success=true"}),
               Told());
-    EXPECT_EQ(1, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "FriendManager::Reset"));
+    EXPECT_EQ(FriendManager::kInactive, manager().GetFriendManager().GetState()) << "the friends forgotten";
+    EXPECT_EQ(0u, manager().GetFriendManager().GetQueuedRequests());
 
     // Logged out already: a second logout only says so.
     out = Printed([&] { manager().Logout(); });
@@ -600,7 +601,7 @@ TEST_F(OnlineChain, ALoginRunsTheWholeChainAndTellsTheMenusAndTheLobby)
     EXPECT_EQ("USER_LOGIN_VALIDATED data={isLoggedIn=true,loginType=orbnet} success=true", told.back());
     ASSERT_EQ(1u, gifts.Answers().size());
     EXPECT_EQ("A gift for you", gifts.Answers()[0].data[0].asString());
-    EXPECT_EQ(1, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "FriendManager::AddRequest 0 - - 0"));
+    EXPECT_EQ(1u, manager().GetFriendManager().GetQueuedRequests()) << "every friend list asked for again";
     // The login is kept without its password although it is to be remembered.
     EXPECT_EQ(std::string("ann"), settings.GetUserName());
     EXPECT_EQ(std::string(), settings.GetPassword());

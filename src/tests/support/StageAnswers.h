@@ -28,6 +28,9 @@ public:
         std::string type;
         webmoor::Json::Value data;
         webmoor::Json::Value success;
+        // Of a failure answer; null otherwise.
+        webmoor::Json::Value errorID;
+        webmoor::Json::Value errorMSG;
     };
 
     StageAnswers(vantle::RenderFX* movie, const std::vector<std::string>& types)
@@ -63,7 +66,8 @@ public:
             return elements;
         }
         static const char* const kMembers[] = {"id",    "friendName", "score", "rank", "rankIcon", "title",
-                                               "desc",  "time",       "link",  "items", "size",     "trophyId", "strId"};
+                                               "desc",  "time",       "link",  "items", "size",     "trophyId", "strId",
+                                               "name",  "isOnline",   "icon",  "isFriend", "numFriends"};
         webmoor::Json::Value members(webmoor::Json::objectValue);
         for (const char* name : kMembers) {
             vantle::ASValue member;
@@ -85,6 +89,10 @@ private:
                 answer.data = ToJson(member);
             if (event->getMember(vantle::String("success"), &member))
                 answer.success = ToJson(member);
+            if (event->getMember(vantle::String("errorID"), &member))
+                answer.errorID = ToJson(member);
+            if (event->getMember(vantle::String("errorMSG"), &member))
+                answer.errorMSG = ToJson(member);
         }
         self->m_answers.push_back(answer);
     }
