@@ -1631,6 +1631,9 @@ public:
     zanith::scene::ISceneNode* leftFootBone = nullptr;
     zanith::scene::ISceneNode* spineBone = nullptr;
     zanith::scene::ISceneNode* upperSpineBone = nullptr;
+    // The node a lock-on marker follows while kFlagMeleeTargetable (0x2000)
+    // is set; null: the character's scene node.
+    zanith::scene::ISceneNode* markerNode = nullptr;
     Limb* limbTable = nullptr;
     float ragdollBlendStart = 0.0f;
     std::int32_t ragdollBlendEndMs = 0;

@@ -10,6 +10,7 @@ void WriteObjective(RecordWriter& out, const ObjectiveSpec& spec)
     // The reserved words between the fields stay 0.
     out.Word(0).Word(spec.labelId).Word(spec.completion).Word(spec.textId).Word(0).Word(spec.showMarker).Word(0);
     out.Word(spec.startSoundId).String(spec.targetName).Word(spec.subTextId);
+    out.Word(spec.showDistance).Word(spec.fadeWithDistance).String(spec.markerLinkName);
     if (spec.type != 1)
         return;
     out.Word(static_cast<std::int32_t>(spec.children.size()));

@@ -24,6 +24,11 @@ struct ObjectiveSpec
     std::int32_t startSoundId = -1;
     std::string targetName{};
     std::int32_t subTextId = -1;
+    // The marker's distance text and fade (0 or 1), and the object that
+    // offers the action button beside it (empty: none).
+    std::int32_t showDistance = 0;
+    std::int32_t fadeWithDistance = 0;
+    std::string markerLinkName{};
     std::vector<ObjectiveSpec> children{};
     std::vector<ObjectiveSpec> failConditions{};
 };

@@ -3,7 +3,8 @@
 // taken whole describes movies that are made: each button has something to
 // be clicked in and takes the mouse (by its name or as a button); one with
 // an event raises an event of the game's event table and shows, if any, a
-// page on the root of its own movie.
+// page on the root of its own movie; a clip's methods write into a clip of
+// its own movie that has a text.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const HudSpec& hud = sources.hud;
     for (const HudSpec::Clip& clip : hud.clips) {
+        // A method writes into a clip of its own movie that has a text.
+        for (const HudSpec::Clip::Method& method : clip.methods) {
+            const std::string& target = method.target.empty() ? clip.id : method.target;
+            if (std::none_of(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& c) {
+                    return c.id == target && c.movie == clip.movie && c.hasText;
+                }))
+                std::abort();
+        }
+        if (clip.plays < 0 || clip.plays > HudSpec::kMaxPlayFrames)
+            std::abort();
         if (clip.button && clip.rects.empty())
             std::abort();
         if (clip.event.empty())

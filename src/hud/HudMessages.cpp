@@ -495,8 +495,7 @@ void Hud::RefreshObjectiveMarker()
     const Structs::ObjectivePure* record = current ? current->GetRecord() : nullptr;
     if (current && current->m_target && m_showObjectiveMarker && record && record->textId >= 1)
     {
-        m_menuDisplayName->SetTarget(0, current->m_target, kObjectiveMarkerKind, LocalisedText(record->textId),
-                                     false);
+        m_menuDisplayName->SetTargetFromObjective(0, kObjectiveMarkerKind, LocalisedText(record->textId), current);
         m_menuDisplayName->ShowTarget(0);
     } else {
         m_menuDisplayName->ClearTarget(0);

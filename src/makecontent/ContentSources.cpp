@@ -30,6 +30,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -103,6 +104,10 @@ enum class Type
     // A request's field: its name (letters and digits, from a letter) and a
     // whole number.
     Field,
+    // A clip's method: its name (letters and digits, from a letter), the
+    // clip it writes into ("self" or a clip's name) and the positions of the
+    // arguments it writes.
+    Method,
 };
 
 struct Rule
@@ -127,6 +132,9 @@ const char* TypeName(Type type)
     case Type::Numbers: return "numbers separated by spaces";
     case Type::Points: return "points x y z separated by ';'";
     case Type::Field: return "a field's name (letters and digits, from a letter) and a whole number";
+    case Type::Method:
+        return "a method's name (letters and digits, from a letter), the clip it writes into (self or a clip's "
+               "name) and the positions (0 to 7) of the arguments it writes";
     }
     return "";
 }
@@ -237,6 +245,14 @@ bool HasType(const std::string& value, Type type)
     case Type::Field: {
         const auto words = Split(value);
         return words.size() == 2 && IsFieldName(words[0]) && ParseInteger(words[1], number);
+    }
+    case Type::Method: {
+        const auto words = Split(value);
+        return words.size() >= 3 && IsFieldName(words[0]) && SourceText::IsName(words[1]) &&
+               std::all_of(words.begin() + 2, words.end(), [&](const std::string& w) {
+                   return ParseInteger(w, number) && number >= 0 &&
+                          number < static_cast<std::int32_t>(HudSpec::kMaxMethodArguments);
+               });
     }
     case Type::Condition: return value.find(" when ") != std::string::npos;
     case Type::Number: {
@@ -2642,6 +2658,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"data", Type::Field, false, true},      {"shows", Type::Name, false, false},
         {"button", Type::Name, false, false},
         {"marker", Type::Name, false, false},
+        {"method", Type::Method, false, true},  {"plays", Type::Integer, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2659,6 +2676,9 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
     if (hudOrigin.empty())
         hudOrigin = source.Where(1, "");
     std::vector<std::pair<std::size_t, std::int32_t>> shownPages;
+    // A method's clip (its index), line and target, checked once every clip
+    // is read.
+    std::vector<std::tuple<std::size_t, std::int32_t, std::string>> methodTargets;
     const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"movie", "clip", "control", "font"}, "the HUD", m_hudNames, errors))
@@ -2773,6 +2793,36 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 else
                     clip.objectiveMarker = true;
             }
+            if (const SourceText::Entry* plays = checked.Find("plays")) {
+                // A pop-up's frames are its own: labels and a marker's
+                // frames would take them over.
+                clip.plays = checked.Integer("plays", 0);
+                if (clip.plays < 1 || clip.plays > HudSpec::kMaxPlayFrames)
+                    refuse(plays->line, "a pop-up plays 1 to " + std::to_string(HudSpec::kMaxPlayFrames) + " frames");
+                else if (!clip.labels.empty() || clip.objectiveMarker)
+                    refuse(plays->line, "a pop-up has no labels and is no marker");
+            }
+            for (const SourceText::Entry& entry : section.entries) {
+                if (entry.key != "method" || !HasType(entry.value, Type::Method))
+                    continue;
+                const std::vector<std::string> words = Split(entry.value);
+                HudSpec::Clip::Method method;
+                method.name = words[0];
+                method.target = words[1] == "self" ? "" : words[1];
+                for (std::size_t n = 2; n < words.size(); ++n) {
+                    std::int32_t position = 0;
+                    ParseInteger(words[n], position);
+                    method.arguments.push_back(position);
+                }
+                if (clip.objectiveMarker)
+                    refuse(entry.line, "an objective marker has its own methods");
+                else if (std::any_of(clip.methods.begin(), clip.methods.end(),
+                                     [&](const HudSpec::Clip::Method& m) { return m.name == method.name; }))
+                    refuse(entry.line, "the method \"" + method.name + "\" is given twice");
+                else
+                    methodTargets.emplace_back(hud.clips.size(), entry.line, method.target);
+                clip.methods.push_back(method);
+            }
             std::int32_t showsLine = 0;
             ReadButton(source, section, checked.Good(), clip, showsLine, errors);
             if (!clip.shows.empty())
@@ -2831,6 +2881,17 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         if (shown == hud.clips.end() || shown->movie != clip.movie || !shown->parent.empty())
             refuse(line, "no page \"" + clip.shows + "\" (a clip on the root of the movie \"" + clip.movie +
                                        "\") is given");
+    }
+    // A method writes into a clip of its own movie that has a text.
+    for (const auto& [index, line, name] : methodTargets) {
+        const HudSpec::Clip& clip = hud.clips[index];
+        const std::string& target = name;
+        const auto written = target.empty() ? hud.clips.begin() + static_cast<std::ptrdiff_t>(index)
+                                            : std::find_if(hud.clips.begin(), hud.clips.end(),
+                                                           [&](const HudSpec::Clip& c) { return c.id == target; });
+        if (written == hud.clips.end() || written->movie != clip.movie || !written->hasText)
+            refuse(line, "no clip \"" + (target.empty() ? clip.id : target) + "\" with a text is given in the movie \"" +
+                             clip.movie + "\"");
     }
     return errors.size() == before;
 }

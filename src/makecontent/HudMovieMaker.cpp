@@ -269,6 +269,96 @@ mb::Bytes BuildMarkerScript(const HudSpec::Clip& clip)
     return script.bytes();
 }
 
+// The first frame's script of a clip with methods or a pop-up: it gives the
+// clip its methods (members of the clip, so that the game's calls find them
+// whichever frame the clip shows) and stops a pop-up there. A method writes
+// its arguments into its target's text field as HTML and shows the target;
+// a target that is a pop-up plays from its second frame.
+mb::Bytes BuildMethodsScript(const HudSpec& hud, const HudSpec::Clip& clip)
+{
+    using Op = mb::ActionAssembler::Code;
+    using Item = mb::PushItem;
+    const auto variable = [](mb::ActionAssembler& code, const std::string& name) {
+        code.push({Item::string(name)}).op(Op::GetVariable);
+    };
+    mb::ActionAssembler script;
+    for (const HudSpec::Clip::Method& method : clip.methods) {
+        const HudSpec::Clip* target = method.target.empty() ? &clip : FindClip(hud, method.target);
+        if (!target)
+            continue;
+        // The target: the clip itself, or its path from the movie's root.
+        const auto pushTarget = [&](mb::ActionAssembler& code) {
+            if (target == &clip) {
+                variable(code, "this");
+                return;
+            }
+            variable(code, "_root");
+            for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, target->id)))
+                code.push({Item::string(step)}).op(Op::GetMember);
+        };
+        std::int32_t count = 0;
+        for (const std::int32_t argument : method.arguments)
+            count = std::max(count, argument + 1);
+        std::vector<std::string> params;
+        for (std::int32_t n = 0; n < count; ++n)
+            params.push_back("a" + std::to_string(n));
+
+        mb::ActionAssembler body;
+        // target.<field>.htmlText = the arguments that are not empty, a
+        // space between them; the text grows on the stack.
+        pushTarget(body);
+        body.push({Item::string(target->textName)}).op(Op::GetMember);
+        body.push({Item::string("htmlText")});
+        body.push({Item::string("")});
+        for (std::size_t n = 0; n < method.arguments.size(); ++n) {
+            const std::string argument = "a" + std::to_string(method.arguments[n]);
+            const std::string skip = "skip" + std::to_string(n);
+            const std::string first = "first" + std::to_string(n);
+            variable(body, argument);
+            // Strictly: a number 0 is written, only an empty text is not.
+            body.push({Item::string("")}).op(Op::StrictEquals).branchIf(skip);
+            body.op(Op::PushDuplicate).push({Item::string("")}).op(Op::StrictEquals).branchIf(first);
+            body.push({Item::string(" ")}).op(Op::Add2);
+            variable(body, argument);
+            body.op(Op::Add2).jump(skip);
+            body.label(first).op(Op::Pop);
+            variable(body, argument);
+            body.label(skip);
+        }
+        body.op(Op::SetMember);
+        pushTarget(body);
+        body.push({Item::string("_alpha"), Item::integer(100)}).op(Op::SetMember);
+        pushTarget(body);
+        body.push({Item::string("_visible"), Item::boolean(true)}).op(Op::SetMember);
+        if (target->plays > 0) {
+            body.push({Item::integer(2), Item::integer(1)});
+            pushTarget(body);
+            body.push({Item::string("gotoAndPlay")}).op(Op::CallMethod).op(Op::Pop);
+        }
+
+        variable(script, "this");
+        script.push({Item::string(method.name)});
+        script.defineFunction("", params, body);
+        script.op(Op::SetMember);
+    }
+    if (clip.plays > 0)
+        script.op(Op::Stop);
+    script.end();
+    return script.bytes();
+}
+
+// The last frame's script of a pop-up: transparent again, and stopped.
+mb::Bytes BuildPopupEndScript()
+{
+    using Op = mb::ActionAssembler::Code;
+    using Item = mb::PushItem;
+    mb::ActionAssembler script;
+    script.push({Item::string("this")}).op(Op::GetVariable);
+    script.push({Item::string("_alpha"), Item::integer(0)}).op(Op::SetMember);
+    script.op(Op::Stop).end();
+    return script.bytes();
+}
+
 // Writes the clip's contents and its own sprite into the movie's tags,
 // children first; answers the sprite's id.
 class MovieWriter
@@ -375,9 +465,16 @@ public:
             if (clip.objectiveMarker) {
                 frames = HudSpec::kMarkerKinds;
                 mb::writeTag(inner, kDoAction, BuildMarkerScript(clip));
+            } else if (!clip.methods.empty() || clip.plays > 0) {
+                mb::writeTag(inner, kDoAction, BuildMethodsScript(m_hud, clip));
             }
-            for (std::int32_t frame = 0; frame < frames; ++frame)
+            if (clip.plays > 0)
+                frames = std::clamp(clip.plays, 1, HudSpec::kMaxPlayFrames) + 1;
+            for (std::int32_t frame = 0; frame < frames; ++frame) {
+                if (clip.plays > 0 && frame == frames - 1)
+                    mb::writeTag(inner, kDoAction, BuildPopupEndScript());
                 mb::writeShowFrame(inner);
+            }
         }
         mb::writeTag(inner, 0, {});
         const std::uint16_t id = NextId();

@@ -77,7 +77,27 @@ struct HudSpec
         // and keeps the edge pose as its member "edgeFrame". Replaces
         // frames; it has a text and no labels.
         bool objectiveMarker = false;
+        // A method of the clip that the game calls (a member of the clip,
+        // whichever frame it shows): it writes the arguments at its
+        // positions (from 0, in the order given, a space between them) as
+        // HTML into the text field of its target (the clip itself or
+        // another clip of its movie, by id) and shows the target (alpha 100,
+        // visible); a target that plays starts playing.
+        struct Method
+        {
+            std::string name;
+            std::string target; // the target's id; empty: the clip itself
+            std::vector<std::int32_t> arguments;
+        };
+        std::vector<Method> methods{};
+        // A pop-up that plays once a method shows it: it rests stopped and
+        // transparent on its first frame, plays this many frames more and
+        // on the last turns transparent again and stops. 0: no pop-up.
+        // Replaces frames.
+        std::int32_t plays = 0;
     };
+    static constexpr std::size_t kMaxMethodArguments = 8;
+    static constexpr std::int32_t kMaxPlayFrames = 600;
     static constexpr std::int32_t kMarkerKinds = 45;
     static constexpr std::size_t kMaxLabels = 8;
     struct Control

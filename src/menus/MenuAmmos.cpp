@@ -23,7 +23,13 @@ vantle::CharacterHandle MenuAmmos::GetFreeSlot() const
     return vantle::CharacterHandle();
 }
 
-void MenuAmmos::ShowAmmo(vantle::CharacterHandle&, const Request&) {}
+void MenuAmmos::ShowAmmo(vantle::CharacterHandle& slot, const Request& request)
+{
+    vantle::ASValue values[2];
+    values[0].setNumber(request.first);
+    values[1].setNumber(request.second);
+    slot.invokeMethod(vantle::String(kShowMethod), values, 2);
+}
 
 void MenuAmmos::Queue(const Request& request)
 {

@@ -10,15 +10,16 @@
 // The state "AMMO": up to three ammunition pop-ups at once, in the clips
 // "ammo1" to "ammo3" below its clip, with further requests waiting until a
 // clip stops playing. Requests are served once a 500 ms gate has opened
-// (it starts open and stays open), at most one per update. What a pop-up
-// shows of its two values is not decided: serving one changes nothing on
-// screen. Main thread only.
+// (it starts open and stays open), at most one per update. Serving one
+// hands the free clip its two values through its method "showAmmo"
+// (first, second), which shows them and plays the clip. Main thread only.
 class MenuAmmos : public MenuBase
 {
 public:
     static constexpr const char* kStateName = "AMMO";
     static constexpr std::int32_t kClipCount = 3;
     static constexpr std::int32_t kGateMs = 500;
+    static constexpr const char* kShowMethod = "showAmmo";
     // Requests waiting beyond this drop the oldest: nothing bounds how
     // long the clips may play.
     static constexpr std::size_t kMaxPending = 32;

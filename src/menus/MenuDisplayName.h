@@ -11,6 +11,7 @@
 class Character;
 class GameObject;
 class Hud;
+class Objective;
 class World;
 
 // The HUD movie's in-game state "ALLIESNAME": the names over the other
@@ -114,6 +115,11 @@ public:
     // ---- Objective markers (index 0 to 4; any other index is ignored with a
     // log line) and lock-on markers.
     void SetTarget(std::int32_t index, GameObject* target, std::int32_t kind, const char* text, bool showDistance);
+    // SetTarget with the objective's target and no distance, then from its
+    // record: the distance text, the fade with distance and the object tied
+    // to it that offers the action button beside the marker (by name, in
+    // the world's objects).
+    void SetTargetFromObjective(std::int32_t index, std::int32_t kind, const char* text, const Objective* objective);
     void ShowTarget(std::int32_t index);
     void HideTarget(std::int32_t index);
     void ShowAllTargets();

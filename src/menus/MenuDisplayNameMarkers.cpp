@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "characters/Character.h"
+#include "hud/HUDControl.h"
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
 #include "menus/MenuManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
+#include "records/ObjectivePure.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -17,6 +19,7 @@
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/video/IVideoDriver.h"
 #include "vantle/script/ASValue.h"
+#include "weapons/Objective.h"
 #include "world/World.h"
 
 namespace {
@@ -39,6 +42,13 @@ constexpr float kFlagDistanceLift = 150.0f;
 constexpr std::int32_t kCarriedMargin = 7;
 constexpr std::int32_t kPlainMargin = -10;
 constexpr float kOverlayAlpha = 0.001f;
+// The marker frame shown while the HUD's action button sits beside it, and
+// the clip state that releases the button.
+constexpr std::int32_t kActionFrame = 44;
+constexpr std::int32_t kReleasedState = 5;
+
+// The character flag that puts a lock-on marker on its marker node.
+constexpr std::uint32_t kLockOnAtMarkerNode = 0x2000;
 
 bool RaisedKind(std::int32_t kind) { return kind == 2 || kind == 3 || (kind >= 8 && kind <= 43); }
 
@@ -89,6 +99,23 @@ void MenuDisplayName::SetTarget(std::int32_t index, GameObject* target, std::int
     carried.setNumber(entry.m_carried);
     Invoke(entry.m_clip, "SetObjectiveType", &carried, 1);
     entry.m_shown = false;
+}
+
+void MenuDisplayName::SetTargetFromObjective(std::int32_t index, std::int32_t kind, const char* text,
+                                             const Objective* objective)
+{
+    if (!ValidObjectiveIndex(index, "SetTargetFromObjective"))
+        return;
+    SetTarget(index, objective ? objective->m_target : nullptr, kind, text, false);
+    const Structs::ObjectivePure* record = objective ? objective->GetRecord() : nullptr;
+    if (record == nullptr)
+        return;
+    MarkerEntry& entry = m_markers[index];
+    entry.m_showDistance = record->showDistance != 0;
+    entry.m_fadeWithDistance = record->fadeWithDistance != 0;
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    if (record->markerLinkName != nullptr && world != nullptr && world->m_objectManager != nullptr)
+        entry.m_linkObject = world->m_objectManager->FindObjectByName(record->markerLinkName);
 }
 
 void MenuDisplayName::ShowTarget(std::int32_t index)
@@ -187,9 +214,14 @@ void MenuDisplayName::UpdateLockOnTargets()
         GameObject* target = entry.m_target;
         if (!entry.m_shown || target == nullptr)
             continue;
-        // The object's scene node, or its position while it has none.
+        // A character that asks for it is locked on at its marker node;
+        // any other object at its scene node, or its position while it has
+        // none.
         vector3df point = target->GetPosition();
-        if (target->m_sceneObject != nullptr && target->m_sceneObject->GetRootNode() != nullptr)
+        const auto* character = dynamic_cast<const Character*>(target);
+        if (character != nullptr && (character->m_flags & kLockOnAtMarkerNode) != 0 && character->markerNode != nullptr)
+            point = character->markerNode->getAbsolutePosition();
+        else if (target->m_sceneObject != nullptr && target->m_sceneObject->GetRootNode() != nullptr)
             point = target->m_sceneObject->GetRootNode()->getAbsolutePosition();
         float s[2] = {-1.0f, -1.0f};
         if (!scene->ProjectToScreen(point, s, true))
@@ -299,36 +331,83 @@ void MenuDisplayName::UpdateTargets()
         if (entry.m_clip.isValid())
             entry.m_clip.setVisible(alive);
         const std::int32_t yMargin = humanCarrier ? kCarriedMargin : kPlainMargin;
-        if (s[0] == -1.0f && s[1] == -1.0f)
+        // The action button sits only beside a marker on screen.
+        bool showAction = false;
+        if (s[0] == -1.0f && s[1] == -1.0f) {
             PlaceBehind(entry.m_placement, p);
-        else if (s[0] > static_cast<float>(margin) && s[0] < static_cast<float>(width - margin))
+        } else if (s[0] > static_cast<float>(margin) && s[0] < static_cast<float>(width - margin)) {
             PlaceOnScreen(entry.m_placement, s[0], s[1], 0, yMargin);
-        else
+            showAction = entry.m_linkObject != nullptr;
+        } else {
             PlaceAtSide(entry.m_placement, s[0], s[1]);
+        }
         if (entry.m_clip.isValid()) {
             entry.m_clip.setPosition(entry.m_placement.m_movieX, entry.m_placement.m_movieY);
             entry.m_clip.setAlpha(overlay ? kOverlayAlpha : alpha);
         }
 
+        const auto label = [&](const char* second) {
+            vantle::ASValue strings[2];
+            strings[0].setString(vantle::String(entry.m_text.c_str()));
+            strings[1].setString(vantle::String(second));
+            Invoke(entry.m_clip, "SetObjectiveString", strings, 2);
+        };
+        HUDControl* action = m_hud != nullptr ? m_hud->GetActionControl(0) : nullptr;
+        const bool linkActive =
+            entry.m_linkObject != nullptr && (entry.m_linkObject->m_flags & GameObject::kFlagEnabled) != 0;
+        const bool actionVisible = action != nullptr && action->m_visible;
+        const auto release = [&] {
+            if (action != nullptr) {
+                action->SetClipState(kReleasedState, 0);
+                action->SetVisible(false);
+            }
+            entry.m_actionShown = false;
+        };
         std::int32_t frameKind = entry.m_kind;
-        if (entry.m_showDistance && scene != nullptr) {
-            // The distance text changes only with the whole metres.
-            const vector3df c = scene->GetActiveCameraPosition();
-            float dy = c.Y - p.Y;
-            if (entry.m_kind == 2 || entry.m_kind == 3)
-                dy += kFlagDistanceLift;
-            const float dist = std::sqrt((c.X - p.X) * (c.X - p.X) + dy * dy + (c.Z - p.Z) * (c.Z - p.Z));
-            const float metresF = dist * 0.01f + 0.5f;
-            const std::int32_t metres = metresF < 2.0e9f ? static_cast<std::int32_t>(metresF) : 2000000000;
-            if (metres != entry.m_lastMetres) {
+        if (entry.m_showDistance || showAction) {
+            const bool before = entry.m_actionShown;
+            // The distance in whole metres: it changes the text only when
+            // the whole metres change.
+            std::int32_t metres = entry.m_lastMetres;
+            if (scene != nullptr) {
+                const vector3df c = scene->GetActiveCameraPosition();
+                float dy = c.Y - p.Y;
+                if (entry.m_kind == 2 || entry.m_kind == 3)
+                    dy += kFlagDistanceLift;
+                const float dist = std::sqrt((c.X - p.X) * (c.X - p.X) + dy * dy + (c.Z - p.Z) * (c.Z - p.Z));
+                const float metresF = dist * 0.01f + 0.5f;
+                metres = metresF < 2.0e9f ? static_cast<std::int32_t>(metresF) : 2000000000;
+            }
+            bool labelled = false;
+            if (showAction && linkActive && actionVisible) {
+                if (m_hud->GetActionButton(0) >= 0) {
+                    // Beside the marker, in the layout's units.
+                    action->SetPosition(HUDControl::Vector(m_hud->m_uiScaleX * entry.m_placement.m_screenX,
+                                                           m_hud->m_uiScaleY * entry.m_placement.m_screenY));
+                    action->Activate();
+                    action->SetVisible(true);
+                    entry.m_actionShown = true;
+                    label("");
+                    labelled = true;
+                } else if (entry.m_actionShown) {
+                    label("");
+                    labelled = true;
+                }
+            } else if (entry.m_actionShown || (!showAction && linkActive && actionVisible)) {
+                release();
+            }
+            if (!labelled && (metres != entry.m_lastMetres || before) && entry.m_showDistance) {
                 entry.m_lastMetres = metres;
                 char distance[24];
                 std::snprintf(distance, sizeof(distance), "%d m", static_cast<int>(metres));
-                vantle::ASValue label[2];
-                label[0].setString(vantle::String(entry.m_text.c_str()));
-                label[1].setString(vantle::String(distance));
-                Invoke(entry.m_clip, "SetObjectiveString", label, 2);
+                label(distance);
             }
+            frameKind = entry.m_actionShown ? kActionFrame : entry.m_kind;
+        } else if (entry.m_actionShown) {
+            // The flag stays: the button comes back with the next placement.
+            if (action != nullptr)
+                action->SetVisible(false);
+            frameKind = kActionFrame;
         }
         vantle::ASValue frame[2];
         frame[0].setNumber(frameKind);

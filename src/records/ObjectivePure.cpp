@@ -11,6 +11,7 @@ ObjectivePure::~ObjectivePure()
     CustomFree(name);
     DeleteArray(linkedObjectNames, linkedObjectCount);
     CustomFree(targetName);
+    CustomFree(markerLinkName);
 }
 
 bool ObjectivePure::Read(RecordReader& in)
@@ -28,6 +29,9 @@ bool ObjectivePure::Read(RecordReader& in)
     startSoundId = in.ReadInt();
     targetName = in.ReadString();
     subTextId = in.ReadInt();
+    showDistance = in.ReadInt();
+    fadeWithDistance = in.ReadInt();
+    markerLinkName = in.ReadString();
     return !in.IsBad();
 }
 

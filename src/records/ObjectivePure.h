@@ -42,6 +42,12 @@ public:
     std::int32_t startSoundId = -1;
     char* targetName = nullptr;
     std::int32_t subTextId = -1;
+    // The objective's marker: non-zero shows the distance in its text, and
+    // fades it with distance; the object tied to the objective that offers
+    // the HUD's action button beside the marker (null: none).
+    std::int32_t showDistance = 0;
+    std::int32_t fadeWithDistance = 0;
+    char* markerLinkName = nullptr;
 };
 
 } // namespace Structs

@@ -267,6 +267,79 @@ TEST_F(MadeHud, TheObjectiveMarkersTakeTheirLabelKindAndEdgePoseFromTheGamesCall
     }
 }
 
+// The message, trophy and ammunition states' clips answer the methods the
+// game calls on them: each writes its arguments into its text and shows it;
+// an ammunition pop-up plays once shown, then rests transparent and free.
+TEST_F(MadeHud, TheMessageTrophyAndAmmunitionClipsShowWhatTheGamesCallsHandThem)
+{
+    vantle::RenderFX hud;
+    hud.load("hud.swf", nullptr);
+    ASSERT_NE(hud.getRoot(), nullptr);
+    hud.update(33, 1);
+    const auto text = [](const char* value) {
+        vantle::ASValue v;
+        v.setString(vantle::String(value));
+        return v;
+    };
+    const auto number = [](double value) {
+        vantle::ASValue v;
+        v.setNumber(value);
+        return v;
+    };
+    const auto alpha = [&](const char* path) { return hud.find(path).getMember(vantle::String("_alpha")).toNumber(); };
+    struct Case
+    {
+        const char* clip;
+        const char* method;
+        std::vector<vantle::ASValue> arguments;
+        const char* shown; // the clip that shows the text
+        const char* written;
+    };
+    const Case cases[] = {
+        {"MultiMessages", "showKilledLabel",
+         {text("<font color='#5ad2f0'>Rook</font>"), number(3), text("Vega"), number(1)}, "MultiMessages.killFeed",
+         "Rook Vega"},
+        {"MultiMessages", "showGameEventLabel", {text("Flag taken")}, "MultiMessages.gameEvent", "Flag taken"},
+        {"MultiMessages", "rewardsEventMsg", {number(2), number(4), text("Challenge"), text("100 XP"), text("(X3)")},
+         "MultiMessages.rewards", "Challenge 100 XP (X3)"},
+        {"MultiMessages", "StartGameObjective", {text("Hold the outpost")}, "MultiMessages.ShowGameMode.objective",
+         "Hold the outpost"},
+        {"ACHIEVEMENTS", "setAchievement", {number(7), text("First blood\nWin a fight")}, "pop_achievement",
+         "First blood\nWin a fight"},
+        {"AMMO.ammo2", "showAmmo", {number(30), number(90)}, "AMMO.ammo2", "30 90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        vantle::CharacterHandle clip = hud.find(c.clip);
+        const vantle::CharacterHandle field = hud.find((std::string(c.shown) + ".lbl").c_str());
+        ASSERT_TRUE(clip.isValid());
+        ASSERT_TRUE(field.isValid());
+        EXPECT_EQ(alpha(c.shown), 0.0) << "hidden until its first message";
+        clip.invokeMethod(vantle::String(c.method), c.arguments.data(), static_cast<int>(c.arguments.size()));
+        EXPECT_EQ(std::string(field.getText().c_str()), c.written);
+        EXPECT_EQ(alpha(c.shown), 100.0);
+    }
+    // The game mode's card plays its labels; its objective line stays.
+    vantle::CharacterHandle mode = hud.find("MultiMessages.ShowGameMode");
+    mode.gotoAndPlay("show");
+    hud.update(33, 1);
+    EXPECT_EQ(std::string(hud.find("MultiMessages.ShowGameMode.objective.lbl").getText().c_str()), "Hold the outpost");
+
+    // A pop-up plays while the others rest stopped, then stops transparent.
+    vantle::CharacterHandle played = hud.find("AMMO.ammo2");
+    EXPECT_TRUE(played.isPlaying());
+    EXPECT_FALSE(hud.find("AMMO.ammo1").isPlaying());
+    EXPECT_FALSE(hud.find("AMMO.ammo3").isPlaying());
+    for (int frame = 0; frame < 60; ++frame)
+        hud.update(33, 1);
+    EXPECT_FALSE(played.isPlaying());
+    EXPECT_EQ(alpha("AMMO.ammo2"), 0.0);
+    const vantle::ASValue again[] = {number(5), number(0)};
+    played.invokeMethod(vantle::String("showAmmo"), again, 2);
+    EXPECT_TRUE(played.isPlaying()) << "a freed pop-up plays again";
+    EXPECT_EQ(std::string(hud.find("AMMO.ammo2.lbl").getText().c_str()), "5 0");
+}
+
 // The made HUD movie through the engine's render handler on the EGL pbuffer,
 // over a frame cleared to the level's colour.
 // The game's movie host over the made index: the HUD's font is the TrueType

@@ -16,11 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "Memory/CustomAlloc.h"
 #include "characters/Character.h"
-#include "hud/Hud.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/ObjectivesWriter.h"
+#include "hud/HUDEngine.h"
+#include "hud/Hud.h"
+#include "hud/HUDControlBase.h"
 #include "makecontent/HudMovieMaker.h"
 #include "menus/MenuManager.h"
+#include "records/ObjectivePure.h"
+#include "records/RecordReader.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
@@ -31,6 +37,7 @@
 #include "support/LevelKitWeapons.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/script/FunctionCall.h"
+#include "weapons/Objective.h"
 #include "zanith/video/CNullDriver.h"
 
 namespace menudisplaynametest {
@@ -914,6 +921,161 @@ TEST_F(MarkersTest, LockOnMarkersTakeThreeEntriesAndKeepTheirLastPlace)
     const vantle::Point kept = Clip("ALLIESNAME.lockOnTarget0").getPosition();
     EXPECT_EQ(kept.x, seen.x) << "off the screen's width the marker stays";
     EXPECT_EQ(kept.y, seen.y);
+}
+
+// An objective of the level whose record asks for the distance, the fade
+// and a linked object, as the objectives file gives them.
+std::unique_ptr<Objective> MadeObjective(GameObject* target, const char* linkName)
+{
+    contentkit::ObjectiveSpec spec;
+    spec.targetName = "Site";
+    spec.showDistance = 1;
+    spec.fadeWithDistance = 1;
+    spec.markerLinkName = linkName;
+    const contentkit::Bytes bytes = contentkit::BuildObjectives(spec);
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    auto* record = new Structs::ObjectivePure;
+    EXPECT_TRUE(record->Read(in));
+    auto objective = std::make_unique<Objective>(nullptr, nullptr, record);
+    objective->m_target = target;
+    return objective;
+}
+
+// The HUD's first action control, shown, with a button for action 0.
+HUDControl* GiveActionButton(Hud& hud)
+{
+    hud.m_hudEngine = std::make_unique<HUDEngine>();
+    auto* rootRecord = new Structs::HUDControlBase;
+    auto* root = new gametest::TestControl(1, rootRecord, hud.m_hudEngine.get(), nullptr);
+    auto* record = new Structs::HUDControlBase;
+    record->visibilityEnabled = 1;
+    record->name = static_cast<char*>(CustomAlloc(8));
+    std::snprintf(record->name, 8, "Action0");
+    auto* action = new gametest::TestControl(3, record, hud.m_hudEngine.get(), root);
+    root->AddChild(action);
+    hud.m_hudEngine->PushLayout(root);
+    action->m_visible = true;
+    hud.m_actionButtons[0] = 0;
+    return action;
+}
+
+TEST_F(MarkersTest, AnObjectivesRecordGivesItsMarkerTheDistanceTheFadeAndTheActionButton)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    GameObject* site = Add("Site", 3, {0, 0, 1240});
+    GameObject* door = Add("Door", 3, {0, 0, 1200});
+    door->m_flags |= GameObject::kFlagEnabled;
+
+    // The record's values, and its linked object found by name.
+    const std::unique_ptr<Objective> lost = MadeObjective(site, "Nowhere");
+    names->SetTargetFromObjective(0, 0, "Site", lost.get());
+    EXPECT_TRUE(names->GetMarker(0).m_showDistance);
+    EXPECT_TRUE(names->GetMarker(0).m_fadeWithDistance);
+    EXPECT_EQ(names->GetMarker(0).m_linkObject, nullptr) << "no object of that name";
+    EXPECT_EQ(names->GetMarker(0).m_target, site);
+    names->SetTargetFromObjective(7, 0, "Site", lost.get());
+    EXPECT_EQ(names->GetMarker(7).m_target, nullptr) << "outside the five: ignored";
+    const std::unique_ptr<Objective> objective = MadeObjective(site, "Door");
+    names->SetTargetFromObjective(0, 0, "Site", objective.get());
+    EXPECT_EQ(names->GetMarker(0).m_linkObject, door);
+    names->ShowTarget(0);
+
+    // Without the HUD's action control the marker counts its metres; it
+    // fades with the distance.
+    Take();
+    names->Update(16);
+    std::vector<std::string> calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "displayTarget0 SetObjectiveString \"Site\" \"12 m\""), 1);
+    EXPECT_NEAR(Marker(0).getAlpha(), names->GetDistanceAlpha(site), 1e-3f);
+
+    // The action button beside the marker: moved to its screen point in
+    // the layout's units, shown, the label without distance, frame 44.
+    HUDControl* action = GiveActionButton(level.hud);
+    level.hud.m_uiScaleX = 0.8f;
+    level.hud.m_uiScaleY = 1.0666667f;
+    names->Update(16);
+    calls = Take();
+    const MenuDisplayName::MarkerEntry& entry = names->GetMarker(0);
+    EXPECT_TRUE(entry.m_actionShown);
+    EXPECT_TRUE(action->m_visible);
+    EXPECT_NEAR(action->m_position.X, 0.8f * entry.m_placement.m_screenX, 0.01f);
+    EXPECT_NEAR(action->m_position.Y, 1.0666667f * entry.m_placement.m_screenY, 0.01f);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "displayTarget0 SetObjectiveString \"Site\" \"\""), 1);
+    const std::string actionFrame =
+        "displayTarget0 SetObjectiveFrame 44 " + std::to_string(entry.m_placement.m_edgeFrame);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), actionFrame), 1);
+
+    // The linked object gone inactive: the button released (state 5, not
+    // shown) and the distance written again, though the metres are the same.
+    door->m_flags &= ~GameObject::kFlagEnabled;
+    static_cast<gametest::TestControl*>(action)->Take();
+    names->Update(16);
+    calls = Take();
+    EXPECT_FALSE(names->GetMarker(0).m_actionShown);
+    EXPECT_FALSE(action->m_visible);
+    const std::vector<std::string> released = static_cast<gametest::TestControl*>(action)->Take();
+    EXPECT_NE(std::find(released.begin(), released.end(), "SetClipState 5 0"), released.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "displayTarget0 SetObjectiveString \"Site\" \"12 m\""), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                         "displayTarget0 SetObjectiveFrame 0 " + std::to_string(entry.m_placement.m_edgeFrame)),
+              1);
+    level.hud.m_hudEngine.reset();
+    level.hud.m_actionButtons[0] = -1;
+}
+
+// A second screen: the projected point is scaled into the second screen's
+// band before the marker is placed there.
+TEST_F(MarkersTest, OnASecondScreenTheMarkersPointIsScaledByItsScale)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    GameObject* post = Add("Post", 3, {200, 0, 2000});
+    names->SetTarget(0, post, 0, "Post", false);
+    names->ShowTarget(0);
+    boost::intrusive_ptr<zanith::video::CNullDriver> driver(
+        new zanith::video::CNullDriver(static_cast<zanith::IDevice*>(nullptr)));
+    driver->setSecondaryScreenSize(1920, 1080);
+    zanith::video::IVideoDriver* const before = Application::s_instance->m_driver;
+    Application::s_instance->m_driver = driver.get();
+    menus.m_secondScreen = true;
+    menus.m_secondScreenScale = 0.5f;
+    names->Update(16);
+    float out[2] = {};
+    ASSERT_TRUE(level.rooms.scene.CustomSceneManager::ProjectToScreen(vector3df(200, 0, 2000), out, true));
+    // In the second screen's pixels: half the projected point.
+    MenuDisplayName::MarkerPlacement expected;
+    names->PlaceOnScreen(expected, out[0] * 0.5f, out[1] * 0.5f, 0, -10);
+    const MenuDisplayName::MarkerPlacement& placed = names->GetMarker(0).m_placement;
+    EXPECT_NEAR(placed.m_screenX, expected.m_screenX, 0.01f);
+    EXPECT_NEAR(placed.m_screenY, expected.m_screenY, 0.01f);
+    EXPECT_NEAR(placed.m_screenX, out[0] * 0.5f, 0.01f) << "inside the band, unmoved";
+    EXPECT_NEAR(Marker(0).getPosition().x, expected.m_movieX, std::abs(expected.m_movieX) * 1e-3f);
+    menus.m_secondScreen = false;
+    Application::s_instance->m_driver = before;
+}
+
+// A character that asks for it is locked on at its marker node, whatever
+// its scene node.
+TEST_F(MarkersTest, ALockOnTargetWithTheMarkerFlagFollowsItsMarkerNode)
+{
+    Level(false);
+    names->Refresh(&level.world);
+    gametest::TargetDouble* soldier = Add("Soldier", 2, {0, 0, 2000});
+    zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+    node->setPosition(vector3df(400, 200, 2000));
+    node->updateAbsolutePosition();
+    soldier->markerNode = node.get();
+    soldier->m_flags |= Character::kFlagMeleeTargetable;
+    names->AddLockOnTarget(soldier);
+    names->Update(16);
+    float out[2] = {};
+    ASSERT_TRUE(level.rooms.scene.CustomSceneManager::ProjectToScreen(vector3df(400, 200, 2000), out, true));
+    MenuDisplayName::MarkerPlacement expected;
+    names->PlaceOnScreen(expected, out[0], out[1], 0, 0);
+    EXPECT_NEAR(Clip("ALLIESNAME.lockOnTarget0").getPosition().x, expected.m_movieX, 0.01f);
+    EXPECT_NEAR(Clip("ALLIESNAME.lockOnTarget0").getPosition().y, expected.m_movieY, 0.01f);
+    soldier->markerNode = nullptr;
 }
 
 TEST_F(MarkersTest, AnObjectThatLeavesTheLevelFreesItsMarkers)

@@ -187,6 +187,12 @@ TEST_F(MenuTrophyTest, SetAchievementHandsTheClipIdAndText)
 
 // ---- Ammunition pop-ups.
 
+void RecordShowAmmo(const vantle::FunctionCall& fn)
+{
+    Calls().push_back(std::to_string(static_cast<int>(fn.arg(0).toNumber())) + " " +
+                      std::to_string(static_cast<int>(fn.arg(1).toNumber())));
+}
+
 struct MenuAmmosTest : testing::Test
 {
     static constexpr std::int32_t kKey = 9971;
@@ -218,10 +224,16 @@ TEST_F(MenuAmmosTest, RequestsWaitWhileEveryClipPlaysAndAreServedOldestFirst)
     ASSERT_EQ(4u, ammos->GetPending().size());
     ammos->Update(16);
     EXPECT_EQ(4u, ammos->GetPending().size()) << "no clip free";
+    // The freed clip is handed the oldest request's two values.
+    Calls().clear();
+    vantle::ASValue method;
+    method.setObject(new vantle::ASCppFunction(movie->Fx().getPlayer(), &RecordShowAmmo));
+    Slot(2).setMember(vantle::String(MenuAmmos::kShowMethod), method);
     Slot(2).stop();
     ammos->Update(16);
     ASSERT_EQ(3u, ammos->GetPending().size()) << "one per update";
     EXPECT_EQ(MenuAmmos::Request(1, 10), ammos->GetPending().front()) << "the oldest went first";
+    EXPECT_EQ((std::vector<std::string>{"0 0"}), Calls());
     ammos->Update(16);
     ammos->Update(16);
     ammos->Update(16);

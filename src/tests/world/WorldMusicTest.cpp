@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "records/RoomDescriptor.h"
 #include "standin/CallLog.h"
 #include "characters/CharacterManager.h"
+#include "menus/InGameMessageStringGeneric.h"
+#include "menus/MenuMultiMessage.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
@@ -149,6 +152,28 @@ TEST_F(WorldMusic, AnEndMusicHoldsTheLevelMusicUntilItEnds)
 
     world.PauseMusic();
     EXPECT_FALSE(audio.IsPlaying(Level()));
+}
+
+// A message with an end music plays it through the World as it is shown,
+// not while it waits: the level music pauses under it until it ends.
+TEST_F(WorldMusic, AShownMessagesMusicPlaysAsTheWorldsEndMusic)
+{
+    gameplay.m_world = &world;
+    world.StartMusic(false, 0);
+    MenuMultiMessage messages;
+    messages.AddMessage(std::make_unique<InGameMessageStringGeneric>(-1, -1, InGameMessage::KIND_NOTICE, -1, 8625),
+                        MenuMultiMessage::QUEUE_REWARDS, false);
+    EXPECT_FALSE(world.m_musicFading) << "waiting, not shown";
+    messages.AddMessage(std::make_unique<InGameMessageStringGeneric>(-1, -1, InGameMessage::KIND_NOTICE, -1, 8622),
+                        MenuMultiMessage::QUEUE_REWARDS, true);
+    EXPECT_TRUE(world.m_musicFading);
+    EXPECT_TRUE(audio.IsPlaying(End()));
+    EXPECT_EQ(audio.SoundOf(End()), 8622) << "the message shown at once";
+    EXPECT_FALSE(audio.IsPlaying(Level()));
+    audio.End(End());
+    world.UpdateMusic();
+    EXPECT_TRUE(audio.IsPlaying(Level()));
+    gameplay.m_world = nullptr;
 }
 
 // The fighting chooses the state: three in combat raise it to 2, it holds
