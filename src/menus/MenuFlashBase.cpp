@@ -6,6 +6,8 @@
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/PromotionNatives.h"
+#include "menus/PurchaseNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"

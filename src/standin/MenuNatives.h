@@ -13,18 +13,14 @@ struct FunctionCall;
     X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeAppStoreUpdate) \
     X(NativeCustumerCare) X(NativeCommunitySite) X(NativeOpenFacebook) X(NativeOpenTwitter) \
     X(NativeOpenLeaderboards) \
-    X(NativeAddFunds) \
     X(NativeSetMultiplayerHubInfos) \
-    X(NativeArmory3DGetListAttachments) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
-    X(NativeSetKillSignatureString) X(DownloadAvatarsForFriends) \
-    X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
-    X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
-    X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
+    X(NativeArmory3DGetListAttachments) X(NativeGoToMainMenu) \
+    X(DownloadAvatarsForFriends) \
     X(NativeHideArmory) \
     X(NativeArmoryIsHiding) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
-    X(NativeGetScoreBoard) X(NativeBuyItem) X(NativeConfirmPurchase) \
+    X(NativeGetScoreBoard) \
     X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
     X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
@@ -40,11 +36,11 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
-    X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
+    X(NativeGetGameMode) X(NativeGetIsReward) \
     X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) \
     X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeGoBackToMM) X(NativeHasFundForItem) \
+    X(NativeGoBackToMM) \
     X(NativeIsHost) \
     X(NativeIsMatchmaking) X(NativeIsOnline) \
     X(NativeListGetWeaponsCategory) \
