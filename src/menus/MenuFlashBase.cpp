@@ -7,6 +7,8 @@
 #include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/PlayerStatisticsNatives.h"
+#include "menus/PromotionNatives.h"
+#include "menus/PurchaseNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"

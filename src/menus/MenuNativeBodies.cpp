@@ -9,6 +9,7 @@
 #include "menus/HudLayoutNatives.h"
 #include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
+#include "menus/KillSignatureNatives.h"
 #include "menus/LinkNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MatchHistoryNatives.h"
@@ -19,6 +20,8 @@
 #include "menus/OnlineStatusNatives.h"
 #include "menus/PlayerStatisticsNatives.h"
 #include "menus/PresetNatives.h"
+#include "menus/PromotionNatives.h"
+#include "menus/PurchaseNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
 #include "menus/SpecNatives.h"
@@ -175,6 +178,21 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeIsVeteranAvailable)
     ARKWARDEN_BUILT_BODY(NativeAcceptVeteran)
     ARKWARDEN_BUILT_BODY(NativeGetIsReward)
+    ARKWARDEN_BUILT_BODY(NativeGetKillSignatureStrings)
+    ARKWARDEN_BUILT_BODY(NativeGetKillSignatureBackgrounds)
+    ARKWARDEN_BUILT_BODY(NativeGetKillSignaturePicture)
+    ARKWARDEN_BUILT_BODY(NativeGetKillSignatureSounds)
+    ARKWARDEN_BUILT_BODY(NativeSetKillSignatureString)
+    ARKWARDEN_BUILT_BODY(NativeSetKillSignatureBackground)
+    ARKWARDEN_BUILT_BODY(NativeSetKillSignaturePicture)
+    ARKWARDEN_BUILT_BODY(NativeSetKillSignatureSound)
+    ARKWARDEN_BUILT_BODY(NativeSetOverallKillSignature)
+    ARKWARDEN_BUILT_BODY(NativeHasFundForItem)
+    ARKWARDEN_BUILT_BODY(NativeConfirmPurchase)
+    ARKWARDEN_BUILT_BODY(NativeBuyItem)
+    ARKWARDEN_BUILT_BODY(NativeAddFunds)
+    ARKWARDEN_BUILT_BODY(NativeGetLisPromos)
+    ARKWARDEN_BUILT_BODY(NativeGetLotteryList)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

@@ -282,6 +282,7 @@ void LocalStoreMP::Load(const std::string& text, std::int32_t fromServer)
         }
     }
     m_loaded = true;
+    m_refreshed = fromServer == 1;
     m_catalogue.Parse(text);
     m_dates.clear();
     for (const StorePromotion& promotion : m_catalogue.Promotions())

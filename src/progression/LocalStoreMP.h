@@ -76,6 +76,9 @@ public:
     static std::string SavedPath();
 
     bool IsLoaded() const { return m_loaded; }
+    // Whether the catalogue in use came from the online price list during
+    // this run (a saved or default one is not refreshed).
+    bool IsRefreshed() const { return m_refreshed; }
     const StoreCatalogue& Catalogue() const { return m_catalogue; }
 
 private:
@@ -94,6 +97,7 @@ private:
     const Dates& DatesOf(const StorePromotion& promotion) const;
 
     bool m_loaded = false;
+    bool m_refreshed = false;
     StoreCatalogue m_catalogue;
     std::unique_ptr<PriceListClient> m_priceList;
     std::map<std::int32_t, std::vector<std::int32_t>> m_promotionsByItem;

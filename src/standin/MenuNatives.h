@@ -9,17 +9,13 @@ struct FunctionCall;
 // nothing. The video natives and the armory viewer's are the game's own
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
-    X(NativeAddFunds) \
     X(NativeSetMultiplayerHubInfos) \
-    X(NativeArmory3DGetListAttachments) X(NativeGetKillSignatureStrings) \
-    X(NativeSetKillSignatureString) X(DownloadAvatarsForFriends) \
-    X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
-    X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \
-    X(NativeSetKillSignaturePicture) X(NativeSetOverallKillSignature) \
+    X(NativeArmory3DGetListAttachments) \
+    X(DownloadAvatarsForFriends) \
     X(NativeHideArmory) \
     X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
     X(NativeCanHostStartNewMatch) \
-    X(NativeGetScoreBoard) X(NativeBuyItem) X(NativeConfirmPurchase) \
+    X(NativeGetScoreBoard) \
     X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
     X(NativeStartNow) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom)
@@ -33,9 +29,8 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) \
     X(NativeFindGame) X(NativeGetAllGameModes) \
-    X(NativeGetGameMode) X(NativeGetLisPromos) X(NativeGetLotteryList) \
+    X(NativeGetGameMode) \
     X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeHasFundForItem) \
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenUserFullProfile) \
     X(NativePlayerHasVoted)

@@ -370,8 +370,11 @@ TEST_F(StoreFiles, ABackendCatalogueIsSavedAndAnAnswerThatIsNoneIsRefused)
 {
     settings.MakeCipherSeeds();
     LocalStoreMP store;
+    store.Load(saved, 0);
+    EXPECT_FALSE(store.IsRefreshed());
     store.Load(saved, 1);
     EXPECT_EQ(111, store.GetPrice(1, 0));
+    EXPECT_TRUE(store.IsRefreshed());
     std::string text;
     ASSERT_TRUE(LocalStoreMP::DecodeSaved(ReadFlex(), true, settings.cipherSeedA, settings.cipherSeedB, text));
     EXPECT_EQ(saved, text);
@@ -382,6 +385,7 @@ TEST_F(StoreFiles, ABackendCatalogueIsSavedAndAnAnswerThatIsNoneIsRefused)
         store.Load(answer, 1);
         EXPECT_NE(std::string::npos, console.Take().find("price list answer refused: not a catalogue")) << answer;
         EXPECT_EQ(111, store.GetPrice(1, 0)) << answer;
+        EXPECT_TRUE(store.IsRefreshed()) << answer;
         EXPECT_EQ(kept, ReadFlex()) << answer;
     }
 
