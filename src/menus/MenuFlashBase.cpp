@@ -4,6 +4,7 @@
 #include "menus/DebugNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MatchLobbyNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"

@@ -9,6 +9,7 @@
 #include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MatchLobbyNatives.h"
 #include "menus/MenuSounds.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/SinglePlayerShopNatives.h"
@@ -113,6 +114,15 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeEquipGrenade)
     ARKWARDEN_BUILT_BODY(NativeEquipAttachment)
     ARKWARDEN_BUILT_BODY(NativeGetChallengeDetail)
+    ARKWARDEN_BUILT_BODY(NativeGetMatchLobbyDetails)
+    ARKWARDEN_BUILT_BODY(NativeGetMatchLobbyPlayers)
+    ARKWARDEN_BUILT_BODY(NativeGetCountDownValue)
+    ARKWARDEN_BUILT_BODY(NativeStartNow)
+    ARKWARDEN_BUILT_BODY(NativeChangeTeam)
+    ARKWARDEN_BUILT_BODY(NativePlayerHasVoted)
+    ARKWARDEN_BUILT_BODY(NativeCanHostStartNewMatch)
+    ARKWARDEN_BUILT_BODY(NativeGetGameMode)
+    ARKWARDEN_BUILT_BODY(NativeGetAllGameModes)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

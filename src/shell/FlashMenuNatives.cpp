@@ -12,6 +12,7 @@
 #include "menus/HudMessageNatives.h"
 #include "menus/InputNatives.h"
 #include "menus/MainMenuEntryNatives.h"
+#include "menus/MatchLobbyNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"

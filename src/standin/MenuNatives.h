@@ -23,12 +23,12 @@ struct FunctionCall;
     X(NativeGetPreset) X(NativeSetPreset) \
     X(NativeGetPresetList) \
     X(NativeEquipPerk) X(NativeHideArmory) \
-    X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
+    X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
-    X(NativeCanHostStartNewMatch) X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
+    X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
-    X(NativeFillMatchHistoryHeaders) X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
-    X(NativeStartNow) X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
+    X(NativeFillMatchHistoryHeaders) \
+    X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \
     X(NativeFillPlayerInfo) X(NativeIsMilitarySupportAllowed) \
     X(NativeShowInGameScore)
@@ -41,8 +41,8 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeExitCustomizeHud) \
-    X(NativeFindGame) X(NativeGetAllGameModes) \
-    X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
+    X(NativeFindGame) \
+    X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
     X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
     X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
     X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
@@ -52,7 +52,7 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeIsMatchmaking) X(NativeIsOnline) \
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
-    X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) \
+    X(NativeResetCustomizeHud) X(NativeResumeGame) \
     X(NativeSetLoadout) X(NativeStartUpdatingLotteryTimer) \
     X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer)
 
