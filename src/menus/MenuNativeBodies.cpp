@@ -12,6 +12,7 @@
 #include "menus/MatchLobbyNatives.h"
 #include "menus/MenuSounds.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/PlayerReportNative.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"
@@ -123,6 +124,7 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeCanHostStartNewMatch)
     ARKWARDEN_BUILT_BODY(NativeGetGameMode)
     ARKWARDEN_BUILT_BODY(NativeGetAllGameModes)
+    ARKWARDEN_BUILT_BODY(NativeGetPlayerReport)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

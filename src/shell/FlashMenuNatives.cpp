@@ -14,6 +14,7 @@
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MatchLobbyNatives.h"
 #include "menus/NativesWithoutEffect.h"
+#include "menus/PlayerReportNative.h"
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"

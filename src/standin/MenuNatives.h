@@ -23,7 +23,7 @@ struct FunctionCall;
     X(NativeGetPreset) X(NativeSetPreset) \
     X(NativeGetPresetList) \
     X(NativeEquipPerk) X(NativeHideArmory) \
-    X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) X(NativeGetPlayerReport) \
+    X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
     X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \

@@ -273,7 +273,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeGetNumOnlinePlayers",
         "NativeGetNumPlayersOnline",
         "NativeGetPlayerInfos",
-        "NativeGetPlayerReport",
         "NativeGetPlayerStatistics",
         "NativeGetPlayerStats",
         "NativeGetPreset",
