@@ -13,6 +13,7 @@
 #include "menus/MenuSounds.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/PlayerReportNative.h"
+#include "menus/ScoreBoardNative.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"
@@ -125,6 +126,7 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeGetGameMode)
     ARKWARDEN_BUILT_BODY(NativeGetAllGameModes)
     ARKWARDEN_BUILT_BODY(NativeGetPlayerReport)
+    ARKWARDEN_BUILT_BODY(NativeGetScoreBoard)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

@@ -15,6 +15,7 @@
 #include "menus/MatchLobbyNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/PlayerReportNative.h"
+#include "menus/ScoreBoardNative.h"
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"

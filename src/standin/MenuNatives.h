@@ -26,7 +26,7 @@ struct FunctionCall;
     X(NativeArmoryIsHiding) X(NativeGetCurrentArmoryPreset) \
     X(NativeGetMatchHistoryHeaders) X(NativeGetMatchHistoryDetails) \
     X(NativeIsVeteranAvailable) X(NativeAcceptVeteran) \
-    X(NativeGetScoreBoard) X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
+    X(NativeGetKillStreakPrices) X(NativeBuyItem) X(NativeConfirmPurchase) \
     X(NativeFillMatchHistoryHeaders) \
     X(NativeGetPlayerStatistics) X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom) \

@@ -11,6 +11,7 @@
 #include "menus/ASEvents.h"
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MatchLobbyNatives.h"
+#include "menus/ScoreBoardNative.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/Comms.h"
 #include "multiplayer/MatchSettingsRecord.h"
@@ -18,6 +19,7 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
+#include "profile/PlayerProfileBase.h"
 #include "profile/RanksMP.h"
 #include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
@@ -58,6 +60,15 @@ constexpr std::int32_t kHarbourWorld = 901;
 constexpr std::int32_t kRanks = 20;
 constexpr std::int32_t kModes = 10;
 
+// The current profile: its experience as given, its history as recorded.
+class BoardProfile : public PlayerProfileBase
+{
+public:
+    BoardProfile() { m_valid = true; }
+    bool IsOnline() const override { return false; }
+    void SetXp(std::int32_t xp) { m_currentXp = xp; }
+};
+
 // The context a match gives the synchroniser's callers: its transport (a
 // server or a client, absent when the test says), its settings and ranks.
 class LobbyContext : public SyncContext
@@ -68,6 +79,7 @@ public:
     WorldSynchronizer* GetSynchronizer() override { return withMatch ? &synchronizer : nullptr; }
     MultiplayerMatchSettings& GetMatchSettings() override { return match; }
     const RanksMP& GetRanks() override { return ranks; }
+    PlayerProfileBase* GetProfile() override { return withProfile ? &profile : nullptr; }
 
     static std::vector<Structs::MPRank> RankTable()
     {
@@ -81,6 +93,8 @@ public:
     bool transport = true;
     bool online = false;
     bool withMatch = true;
+    bool withProfile = true;
+    BoardProfile profile;
     MultiplayerMatchSettings match;
     RanksMP ranks{RankTable(), {}};
     WorldSynchronizer synchronizer;
@@ -208,6 +222,7 @@ protected:
             modes[static_cast<std::size_t>(mode)].description = 30 + mode;
         }
         tables->SetGameModes(modes);
+        tables->SetRanks(LobbyContext::RankTable(), {});
         SyncContext::SetCurrent(&context);
         context.match.worldId = kQuarryWorld;
         context.match.timeLimit = 10;
@@ -274,6 +289,10 @@ protected:
         return heard.events.empty() ? ASValue() : heard.events[0].second;
     }
 
+public:
+    ASValue ScoreBoard(const std::vector<ASValue>& arguments) { return Native(NativeGetScoreBoard, arguments); }
+
+protected:
     ASValue Native(void (*native)(const vantle::FunctionCall&), const std::vector<ASValue>& arguments = {})
     {
         Call call(env, arguments);
@@ -696,6 +715,130 @@ TEST_F(MatchLobbyMenu, AllGameModesAreListedByIndex)
     plain.setObject(object);
     Native(NativeGetAllGameModes, {plain});
     EXPECT_EQ("-", Shown(plain, "0"));
+}
+
+// The scoreboard's eight columns by slot, a row "rank/icon/name/kills/
+// deaths/xp/objectives/flag" ("-" for an element not written).
+struct Board
+{
+    std::vector<std::string> rows;
+    ASValue answer;
+};
+
+Board ReadBoard(MatchLobbyMenu& test, vantle::Player* player, double match, std::int32_t slots = 12)
+{
+    std::vector<vantle::ASArray*> lists;
+    std::vector<ASValue> arguments = {ASValue(match), ASValue("")};
+    for (int i = 0; i < 8; ++i) {
+        lists.push_back(new vantle::ASArray(player));
+        arguments.push_back(ASValue());
+        arguments.back().setObject(lists.back());
+    }
+    Board board;
+    board.answer = test.ScoreBoard(arguments);
+    for (std::int32_t k = 0; k < slots; ++k) {
+        std::string row;
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            ASValue value;
+            lists[i]->getAt(k, &value);
+            row += (i == 0 ? "" : "/") + Shown(value);
+        }
+        board.rows.push_back(row);
+    }
+    return board;
+}
+
+const std::string kEmpty = "-/-//-/-/-/-/-";
+
+TEST_F(MatchLobbyMenu, TheLiveScoreboardFillsTwoColumnsOfTeams)
+{
+    context.match.gameMode = 1;
+    // Team 1 leads on score with two players; team 0 has three.
+    for (std::int32_t i = 0; i < 3; ++i)
+        Add(i, "B" + std::to_string(i), 0, 5 - i);
+    Add(3, "A0", 1, 9);
+    Add(4, "A1", 1, -2);
+    context.synchronizer.m_matchState.teamScores[0] = 20;
+    context.synchronizer.m_matchState.teamScores[1] = 30;
+    context.synchronizer.m_matchState.players[3].SetDeaths(4);
+    context.synchronizer.m_matchState.players[3].SetScore(700);
+    context.synchronizer.m_matchState.players[3].SetObjectivePoints(2);
+    context.synchronizer.m_playerSlots[2].info.SetVeteranRank(2);
+    // The local player's record still holds rank 2; its profile has reached
+    // rank 6.
+    context.synchronizer.m_localSlot = 1;
+    context.synchronizer.m_playerSlots[1].info.SetRank(2);
+    context.profile.SetXp(550);
+    context.online = true;
+    Board board = ReadBoard(*this, player.get(), -1);
+    EXPECT_EQ((std::vector<std::string>{"4/4/A0/9/4/700/2/true", "5/5/A1/0/0/0/0/true", kEmpty, kEmpty, kEmpty,
+                                        kEmpty, "1/1/B0/5/0/0/0/true", "6/6/B1/4/0/0/0/false",
+                                        "3/22/B2/3/0/0/0/true", kEmpty, kEmpty, kEmpty}),
+              board.rows);
+    EXPECT_EQ("20", Shown(board.answer, "ScoreTeam1"));
+    EXPECT_EQ("30", Shown(board.answer, "ScoreTeam2"));
+    EXPECT_EQ("1", Shown(board.answer, "FirstTeam"));
+    EXPECT_EQ("7", Shown(board.answer, "PlayerIndex"));
+    EXPECT_EQ("true", Shown(board.answer, "IsFinished"));
+    EXPECT_EQ("-", Shown(board.answer, "Info")) << "no note while nobody is awaited";
+
+    // Offline no flags; free-for-all fills from slot 0 without team scores.
+    context.online = false;
+    context.match.gameMode = 0;
+    context.synchronizer.m_matchResultDirty = true;
+    board = ReadBoard(*this, player.get(), -1);
+    EXPECT_EQ("4/4/A0/9/4/700/2/false", board.rows[0]);
+    EXPECT_EQ("3/22/B2/3/0/0/0/false", board.rows[3]);
+    EXPECT_EQ("5/5/A1/0/0/0/0/false", board.rows[4]);
+    EXPECT_EQ(kEmpty, board.rows[5]);
+    EXPECT_EQ("-1", Shown(board.answer, "ScoreTeam1"));
+    EXPECT_EQ("-1", Shown(board.answer, "ScoreTeam2"));
+    EXPECT_EQ("-1", Shown(board.answer, "FirstTeam"));
+}
+
+// A leading team of seven pushes the second team to slot 12: the arrays
+// grow past the twelve slots.
+TEST_F(MatchLobbyMenu, ASeventhPlayerPushesTheSecondTeamPastTwelveSlots)
+{
+    for (std::int32_t i = 0; i < 7; ++i)
+        Add(i, "A" + std::to_string(i), 0, 10 - i);
+    Add(7, "B0", 1);
+    const Board board = ReadBoard(*this, player.get(), -1, 14);
+    EXPECT_EQ("7/7/A6/4/0/0/0/false", board.rows[6]);
+    for (std::int32_t k = 7; k < 12; ++k)
+        EXPECT_EQ(kEmpty, board.rows[static_cast<std::size_t>(k)]) << k;
+    EXPECT_EQ("8/8/B0/0/0/0/0/false", board.rows[12]);
+    EXPECT_EQ("-/-/-/-/-/-/-/-", board.rows[13]);
+}
+
+// A stored match of the profile's history: finished, no flags, an empty
+// note; the rounds mode gives the first team 1 when it scored 4. Match ids
+// outside the history, and boards without their source, answer nothing.
+TEST_F(MatchLobbyMenu, AStoredScoreboardAndTheBoardsThatCannotBeRead)
+{
+    context.match.gameMode = kModes - 5;
+    Teams(2, 1);
+    context.synchronizer.m_matchState.teamScores[0] = 4;
+    context.profile.AddMatchToHistory(context.synchronizer.GetMatchResult(), 0, 5, 2, -1);
+    Board board = ReadBoard(*this, player.get(), 2);
+    EXPECT_EQ("1/1/A0/10/0/0/0/false", board.rows[0]);
+    EXPECT_EQ("3/3/B0/10/0/0/0/false", board.rows[6]);
+    EXPECT_EQ("1", Shown(board.answer, "ScoreTeam1"));
+    EXPECT_EQ("0", Shown(board.answer, "ScoreTeam2"));
+    EXPECT_EQ("true", Shown(board.answer, "IsFinished"));
+    EXPECT_EQ("", Shown(board.answer, "Info"));
+
+    for (const double match : {5.0, -2.0, 1e12}) {
+        std::string logged;
+        logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 3, [&] { board = ReadBoard(*this, player.get(), match); });
+        EXPECT_EQ("-", Shown(board.answer)) << match;
+        EXPECT_EQ("-/-/-/-/-/-/-/-", board.rows[0]) << match;
+        EXPECT_NE(std::string::npos, logged.find("NativeGetScoreBoard")) << match;
+    }
+    context.withProfile = false;
+    EXPECT_EQ("-", Shown(ReadBoard(*this, player.get(), 2).answer));
+    context.withMatch = false;
+    EXPECT_EQ("-", Shown(ReadBoard(*this, player.get(), -1).answer));
 }
 
 } // namespace match_lobby_test

@@ -280,7 +280,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeGetPresetList",
         "NativeGetRoomDetail",
         "NativeGetRoomList",
-        "NativeGetScoreBoard",
         "NativeGetSpecClass",
         "NativeGetSpecClassInfos",
         "NativeGetSpecInfos",
