@@ -151,7 +151,7 @@ vantle::RenderFX* InGameMenuMovie()
     const Hud* hud = Gameplay::CurrentHud();
     if (menus == nullptr || hud == nullptr)
         return nullptr;
-    MenuManager::Movie* movie = menus->GetMovie(hud->menuIndex);
+    MenuManager::Movie* movie = menus->GetMovie(hud->m_inGameMenuMovieIndex);
     vantle::RenderFX* fx = movie != nullptr ? movie->Player() : nullptr;
     if (fx == nullptr || fx->getRoot() == nullptr || fx->getPlayer() == nullptr)
         return nullptr;

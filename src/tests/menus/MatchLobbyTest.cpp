@@ -234,13 +234,13 @@ protected:
         context.synchronizer.m_localSlot = 0;
         SetRole(false, true);
         if (Hud* hud = kit.gameplay->m_hud)
-            inGame.HandTo(*MenuManager::GetInstance(), hud->menuIndex);
+            inGame.HandTo(*MenuManager::GetInstance(), hud->m_inGameMenuMovieIndex);
         ASEvents::AddStageListeners(asking.fx);
     }
     ~MatchLobbyMenu() override
     {
         if (Hud* hud = kit.gameplay->m_hud)
-            MenuManager::GetInstance()->m_movies.erase(hud->menuIndex);
+            MenuManager::GetInstance()->m_movies.erase(hud->m_inGameMenuMovieIndex);
         SyncContext::SetCurrent(nullptr);
         WorldSynchronizer::s_mapWorldIds.clear();
     }
@@ -347,7 +347,7 @@ TEST_F(MatchLobbyMenu, TheAnswerAndTheVoteCountsReachTheirMovies)
 
     // The in-game menu movie not loaded: the refresh sends nothing.
     context.withMatch = true;
-    MenuManager::GetInstance()->m_movies.erase(kit.gameplay->m_hud->menuIndex);
+    MenuManager::GetInstance()->m_movies.erase(kit.gameplay->m_hud->m_inGameMenuMovieIndex);
     EXPECT_EQ(nullptr, InGameMenuMovie());
     context.RefreshLobbyMenus();
     EXPECT_TRUE(atInGame.events.empty());
