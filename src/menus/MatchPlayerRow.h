@@ -29,9 +29,18 @@ public:
     // The localised rank text (0x20202) with the rank substituted.
     std::string RankText() const;
 
-    // The lobby's members of the row into object: "name", "rank",
-    // "rankString", "rankIcon", "team", "image", then "isYou", "isFriend"
-    // (always true), "isMuted" (always false) and "ID" (position + 1).
+    // Whether a game mode has the objective column: every team mode but the
+    // deathmatches (1, 8) and conquest (4, 9).
+    static bool HasObjectiveColumn(std::int32_t gameMode);
+
+    // "name", "rank", "rankString", "rankIcon", "team" and "image".
+    void WriteIdentity(vantle::ASObject& object) const;
+    // "stat0" (objectives; "" without the objective column), "stat1" (kills,
+    // a negative count as 0), "stat2" (deaths), "stat3" (headshots) and
+    // "stat4" (match XP).
+    void WriteStats(vantle::ASObject& object, bool objectiveColumn) const;
+    // The lobby's members: the identity, then "isYou", "isFriend" (always
+    // true), "isMuted" (always false) and "ID" (position + 1).
     void WriteLobbyMembers(vantle::ASObject& object, std::int32_t position, bool isYou) const;
 
 private:
@@ -40,4 +49,9 @@ private:
     std::int32_t m_rankIcon = 0;
     std::int32_t m_team = -1;
     std::int32_t m_image = 0;
+    std::int32_t m_objectives = 0;
+    std::int32_t m_kills = 0;
+    std::int32_t m_deaths = 0;
+    std::int32_t m_headshots = 0;
+    std::int32_t m_matchXp = 0;
 };

@@ -12,6 +12,7 @@
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MatchLobbyNatives.h"
 #include "menus/ScoreBoardNative.h"
+#include "menus/ScoreboardAnswer.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/Comms.h"
 #include "multiplayer/MatchSettingsRecord.h"
@@ -23,6 +24,7 @@
 #include "profile/RanksMP.h"
 #include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "standin/MovieClipHandle.h"
 #include "shell/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
@@ -839,6 +841,87 @@ TEST_F(MatchLobbyMenu, AStoredScoreboardAndTheBoardsThatCannotBeRead)
     EXPECT_EQ("-", Shown(ReadBoard(*this, player.get(), 2).answer));
     context.withMatch = false;
     EXPECT_EQ("-", Shown(ReadBoard(*this, player.get(), -1).answer));
+}
+
+// The scoreboard's answer: the live match on request and pushed by the HUD
+// while its score clip shows, a stored match by id, the empty board for ids
+// that name no stored match.
+ASValue AskBoard(gametest::HeldMenuMovie& movie, const std::vector<std::pair<std::string, ASValue>>& fields)
+{
+    Heard heard(movie.fx, {"SCOREBOARD_DATA_READY"});
+    gametest::Raise(movie.fx, "ASK_FOR_SCOREBOARD_DATA", gametest::NewObject(movie.fx, fields));
+    return heard.events.size() == 1 ? heard.events[0].second : ASValue();
+}
+
+TEST_F(MatchLobbyMenu, TheScoreboardAnswerShowsTheLiveOrAStoredMatch)
+{
+    context.match.gameMode = 1;
+    for (std::int32_t i = 0; i < 2; ++i)
+        Add(i, "B" + std::to_string(i), 0, 5 - i);
+    Add(2, "A0", 1, -3);
+    context.synchronizer.m_matchState.teamScores[0] = 20;
+    context.synchronizer.m_matchState.teamScores[1] = 30;
+    context.synchronizer.m_matchState.players[2].SetHeadshots(6);
+    ASValue live = AskBoard(asking, {{"matchId", ASValue(-1.0)}});
+    EXPECT_EQ("1", Shown(live, "FirstTeam"));
+    EXPECT_EQ("20", Shown(live, "team1Score"));
+    EXPECT_EQ("30", Shown(live, "team2Score"));
+    EXPECT_EQ("A0/0/6/2", Shown(live, "players.0.name") + "/" + Shown(live, "players.0.stat1") + "/" +
+                             Shown(live, "players.0.stat3") + "/" + Shown(live, "players.0.team"));
+    EXPECT_EQ("", Shown(live, "players.0.stat0")) << "no objective column in mode 1";
+    EXPECT_EQ("", Shown(live, "players.0.ID"));
+    EXPECT_EQ("true", Shown(live, "players.1.isYou"));
+    EXPECT_EQ("-", Shown(live, "players.0.isMuted"));
+    EXPECT_EQ("-", Shown(live, "matchInfos"));
+    EXPECT_EQ("true", Shown(live, "IsFinished"));
+
+    // Stored as the profile's match 0 (a request without "matchId"), then
+    // viewed while the settings are in mode 2: the objective column is on.
+    context.profile.AddMatchToHistory(context.synchronizer.GetMatchResult(), 0, 1, 0, -1);
+    context.match.gameMode = 2;
+    const ASValue stored = AskBoard(asking, {{"id", ASValue(7.0)}});
+    EXPECT_EQ("A0", Shown(stored, "players.0.name"));
+    EXPECT_EQ("0", Shown(stored, "players.0.stat0"));
+    EXPECT_EQ("", Shown(stored, "matchInfos"));
+    EXPECT_EQ("true", Shown(stored, "IsFinished"));
+    EXPECT_EQ("20", Shown(stored, "team1Score")) << "team 0's score, as live";
+    EXPECT_EQ("30", Shown(stored, "team2Score"));
+
+    // No stored match there, an id past the five, or a player whose profile
+    // is not held: the empty board, with one line.
+    for (const auto& fields : std::vector<std::vector<std::pair<std::string, ASValue>>>{
+             {{"matchId", ASValue(9.0)}}, {{"matchId", ASValue(1.0)}, {"id", ASValue("stranger")}}}) {
+        ASValue empty;
+        const std::string logged =
+            gametest::LoggedLines(AKLP_MULTIPLAYER, 3, [&] { empty = AskBoard(asking, fields); });
+        EXPECT_NE(std::string::npos, logged.find("sendScoreboardDataReady"));
+        EXPECT_EQ("-1/-1/-1/true/-", Shown(empty, "team1Score") + "/" + Shown(empty, "team2Score") + "/" +
+                                        Shown(empty, "FirstTeam") + "/" + Shown(empty, "IsFinished") + "/" +
+                                        Shown(empty, "players.0"));
+    }
+    context.withMatch = false;
+    EXPECT_EQ("-", Shown(AskBoard(asking, {{"matchId", ASValue(-1.0)}})));
+}
+
+// One push per change of the scores while the score clip shows; none while
+// it is hidden.
+TEST_F(MatchLobbyMenu, TheHudPushesTheLiveBoardWhileTheScoreClipShows)
+{
+    Hud& hud = *kit.gameplay->m_hud;
+    MovieClipHandle::Clip& clip = MovieClipHandle::AddClip(hud.m_inGameMenuMovieIndex, "menu_InGameScore");
+    kit.gameplay->m_synchronizer = &context.synchronizer;
+    Add(0, "Me", 0, 1);
+    Heard heard(inGame.fx, {"SCOREBOARD_DATA_READY"});
+    for (const bool shown : {true, false}) {
+        clip.visible = shown;
+        heard.events.clear();
+        ++context.synchronizer.m_scoreDisplayUpdates;
+        hud.RefreshScoreboard();
+        hud.RefreshScoreboard();
+        EXPECT_EQ(shown ? 1u : 0u, heard.events.size());
+    }
+    kit.gameplay->m_synchronizer = nullptr;
+    MovieClipHandle::RemoveClips();
 }
 
 } // namespace match_lobby_test
