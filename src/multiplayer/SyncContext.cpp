@@ -11,6 +11,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "objects/GameObject.h"
+#include "menus/EndMatchAnswer.h"
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MenuManager.h"
 #include "profile/RanksMP.h"
@@ -217,6 +218,8 @@ void SyncContext::PlayTeamTheme(std::int32_t) {}
 void SyncContext::RefreshLobbyMenus() { refreshMatchLobby(); }
 
 void SyncContext::RefreshVoteMenus() { sendMatchLobbyVotes(); }
+
+void SyncContext::RefreshResultMenus() { refreshEndMatchResults(); }
 
 void SyncContext::RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode)
 {

@@ -9,6 +9,7 @@
 #include "contentkit/StoryWriter.h"
 #include "hud/Hud.h"
 #include "menus/ASEvents.h"
+#include "menus/EndMatchAnswer.h"
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MatchLobbyNatives.h"
 #include "menus/ScoreBoardNative.h"
@@ -207,7 +208,15 @@ protected:
                                                                   {0x50D, "Time"},
                                                                   {0x50B, "Score"},
                                                                   {0x50E, "Aim"},
-                                                                  {0x530, "Players"}}),
+                                                                  {0x530, "Players"},
+                                                                  {0x303, "Goals"},
+                                                                  {0x4FC, "Kills"},
+                                                                  {0x4FD, "Deaths"},
+                                                                  {0x500, "Headshots"},
+                                                                  {0x2EB, "XP"},
+                                                                  {0x4B, "%s XP"},
+                                                                  {0x4C, "%s goals"},
+                                                                  {0x4D, "%s kills"}}),
                                     gametest::SparseLanguagePack("three", 1, {}),
                                     gametest::SparseLanguagePack("rules", 0x169, {{0x168, "No goal"}})}));
         WorldSynchronizer::s_mapWorldIds.clear();
@@ -922,6 +931,104 @@ TEST_F(MatchLobbyMenu, TheHudPushesTheLiveBoardWhileTheScoreClipShows)
     }
     kit.gameplay->m_synchronizer = nullptr;
     MovieClipHandle::RemoveClips();
+}
+
+// The end-of-match results and awards of the live match.
+ASValue AskOnce(gametest::HeldMenuMovie& movie, const char* request, const char* answer)
+{
+    Heard heard(movie.fx, {answer});
+    gametest::Raise(movie.fx, request, gametest::NewObject(movie.fx, {}));
+    return heard.events.size() == 1 ? heard.events[0].second : ASValue();
+}
+
+TEST_F(MatchLobbyMenu, TheResultsListTheRankingWithTheModesColumns)
+{
+    context.match.gameMode = 2;
+    // Team 1 leads 3 to 1: its players are the first rows.
+    Add(0, "B0", 0, 4);
+    Add(1, "A0", 1, -1);
+    Add(2, "A1", 1, -1);
+    context.synchronizer.m_matchState.teamScores[0] = 1;
+    context.synchronizer.m_matchState.teamScores[1] = 3;
+    context.synchronizer.m_matchState.players[2].SetObjectivePoints(2);
+    context.synchronizer.m_matchState.players[0].SetHeadshots(3);
+    context.synchronizer.m_localSlot = 0;
+    ASValue results = AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+    EXPECT_EQ("1", Shown(results, "team1Score"));
+    EXPECT_EQ("3", Shown(results, "team2Score"));
+    EXPECT_EQ("Goals/Kills/Deaths/Headshots/XP",
+              Shown(results, "stat0Name") + "/" + Shown(results, "stat1Name") + "/" + Shown(results, "stat2Name") +
+                  "/" + Shown(results, "stat3Name") + "/" + Shown(results, "stat4Name"));
+    EXPECT_EQ("A1/2/0", Shown(results, "players.0.name") + "/" + Shown(results, "players.0.stat0") + "/" +
+                            Shown(results, "players.0.stat1"))
+        << "flags rank first in mode 2; a kill count of -1 shows 0";
+    EXPECT_EQ("B0/2/3/true", Shown(results, "players.2.name") + "/" + Shown(results, "players.2.ID") + "/" +
+                                 Shown(results, "players.2.stat3") + "/" + Shown(results, "players.2.isYou"));
+    EXPECT_EQ("false", Shown(results, "players.0.isMuted"));
+    EXPECT_EQ("true", Shown(results, "isRankedMatch"));
+    EXPECT_EQ("false", Shown(results, "isCustomMatch"));
+    EXPECT_EQ("false", Shown(results, "hasWon"));
+
+    // Free-for-all: no team scores, no objective column.
+    context.match.gameMode = 0;
+    context.synchronizer.m_matchResultDirty = true;
+    results = AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+    EXPECT_EQ("-/-/", Shown(results, "team1Score") + "/" + Shown(results, "team2Score") + "/" +
+                          Shown(results, "stat0Name"));
+    EXPECT_EQ("", Shown(results, "players.0.stat0"));
+
+    context.withMatch = false;
+    EXPECT_EQ("-", Shown(AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY")));
+}
+
+// Every score display update pushes the results to the in-game menu movie;
+// the bomb mode's display does nothing, so it has no push.
+TEST_F(MatchLobbyMenu, TheScoreDisplayPushesTheResults)
+{
+    Add(0, "Me", 0, 1);
+    Heard heard(inGame.fx, {"END_MATCH_RESULTS_READY"});
+    context.synchronizer.UpdateScoreDisplay();
+    EXPECT_EQ(1u, heard.events.size());
+    context.match.gameMode = 6;
+    context.synchronizer.UpdateScoreDisplay();
+    EXPECT_EQ(1u, heard.events.size());
+}
+
+TEST_F(MatchLobbyMenu, TheAwardsAreTheBestThreeInRankingOrderOnTies)
+{
+    context.match.gameMode = 1;
+    // B leads alone on the leading team; A, C and D follow.
+    Add(3, "B", 1, 5);
+    Add(0, "A", 0, 9);
+    Add(1, "C", 0, 9);
+    Add(2, "D", 0, 2);
+    context.synchronizer.m_matchState.teamScores[1] = 10;
+    context.synchronizer.m_matchState.players[1].SetScore(1200);
+    const auto Podium = [this] {
+        const ASValue awards = AskOnce(asking, "ASK_FOR_END_MATCH_AWARDS", "END_MATCH_AWARDS_READY");
+        std::string podium;
+        for (const std::string i : {"0", "1", "2", "3"})
+            podium += Shown(awards, "awards." + i + ".name") + ":" + Shown(awards, "awards." + i + ".score") + " ";
+        return podium;
+    };
+    EXPECT_EQ("A:9 kills C:9 kills B:5 kills -:- ", Podium());
+    context.online = true;
+    EXPECT_EQ("A:0 XP C:1,200 XP B:0 XP -:- ", Podium());
+    context.online = false;
+
+    players.clear();
+    for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+        gametest::PutInSlot(context.synchronizer, slot, nullptr, -1);
+    Add(0, "A", 0, 1);
+    Add(1, "C", 0, 3);
+    EXPECT_EQ("C:3 kills A:1 kills -:- -:- ", Podium());
+    players.clear();
+    for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+        gametest::PutInSlot(context.synchronizer, slot, nullptr, -1);
+    context.synchronizer.m_matchResultDirty = true;
+    const ASValue none = AskOnce(asking, "ASK_FOR_END_MATCH_AWARDS", "END_MATCH_AWARDS_READY");
+    EXPECT_TRUE(Member(none, "awards").isObject());
+    EXPECT_EQ("-", Shown(none, "awards.0"));
 }
 
 } // namespace match_lobby_test
