@@ -22,8 +22,10 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "profile/PlayerProfileBase.h"
+#include "progression/AchievementsManager.h"
 #include "profile/RanksMP.h"
 #include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "standin/MovieClipHandle.h"
 #include "shell/StringTable.h"
@@ -37,6 +39,7 @@
 #include "support/NativeCallRecord.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
+#include "support/TrophyTable.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASArray.h"
@@ -1029,6 +1032,50 @@ TEST_F(MatchLobbyMenu, TheAwardsAreTheBestThreeInRankingOrderOnTies)
     const ASValue none = AskOnce(asking, "ASK_FOR_END_MATCH_AWARDS", "END_MATCH_AWARDS_READY");
     EXPECT_TRUE(Member(none, "awards").isObject());
     EXPECT_EQ("-", Shown(none, "awards.0"));
+}
+
+// The local player's trophies from the results of an active match, in
+// ranked online play only: first of ten (13), and headshots on at least
+// half of the kills (1), never without kills.
+TEST_F(MatchLobbyMenu, AnActiveMatchsResultsRunTheLocalPlayersTrophyChecks)
+{
+    struct Case
+    {
+        bool custom;
+        std::int32_t kills, headshots;
+        bool first, ratio;
+    };
+    const Case cases[] = {
+        {false, 20, 12, true, true},
+        {false, 20, 9, true, false},
+        {false, 0, 0, true, false},
+        {true, 20, 12, false, false},
+    };
+    kit.app->m_onlineServices.online = true;
+    for (const Case& c : cases) {
+        AchievementsManager::DestroyInstance();
+        ASSERT_TRUE(gametest::LoadTrophies());
+        players.clear();
+        for (std::int32_t slot = 0; slot < 10; ++slot)
+            Add(slot, "P" + std::to_string(slot), slot % 2, slot == 0 ? c.kills : -1);
+        context.synchronizer.m_matchState.players[0].SetHeadshots(c.headshots);
+        context.synchronizer.m_localSlot = 0;
+        context.synchronizer.m_matchState.teamScores[0] = 5;
+        context.synchronizer.m_matchState.state = 1;
+        GameSettings::GetInstance()->matchSettings.customGame = c.custom;
+        AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+        EXPECT_EQ(c.first, AchievementsManager::singleton()->IsTrophyUnlocked(13)) << c.kills << "/" << c.custom;
+        EXPECT_EQ(c.ratio, AchievementsManager::singleton()->IsTrophyUnlocked(1)) << c.headshots << "/" << c.kills;
+    }
+    // Between matches nothing is checked.
+    AchievementsManager::DestroyInstance();
+    ASSERT_TRUE(gametest::LoadTrophies());
+    GameSettings::GetInstance()->matchSettings.customGame = false;
+    context.synchronizer.m_matchState.state = MatchState::kBetweenMatches;
+    AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+    EXPECT_FALSE(AchievementsManager::singleton()->IsTrophyUnlocked(13));
+    AchievementsManager::DestroyInstance();
+    kit.app->m_onlineServices.online = false;
 }
 
 } // namespace match_lobby_test
