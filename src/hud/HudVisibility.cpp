@@ -13,7 +13,7 @@
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
-#include "standin/UIEventHandlers.h"
+#include "menus/ScoreboardAnswer.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/RenderFX.h"
@@ -127,7 +127,7 @@ void Hud::RefreshScoreboard()
     // One place shows the new scores: the score board, else the death
     // interface, else the in-game statistics.
     if (IsInGameScoreShown())
-        SendInGameScoreboard();
+        refreshScoreboardData();
     else if (m_menuDeathInterface && m_menuDeathInterface->IsVisible())
         m_menuDeathInterface->InvokeClipMethod("scoreboardHasChanged");
     else if (m_menuInGameStats && m_menuInGameStats->IsVisible())

@@ -13,15 +13,18 @@
 #include "menus/LinkNatives.h"
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MatchHistoryNatives.h"
+#include "menus/MatchLobbyNatives.h"
 #include "menus/MenuNavigationNatives.h"
 #include "menus/MenuSounds.h"
 #include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/OnlineStatusNatives.h"
+#include "menus/PlayerReportNative.h"
 #include "menus/PlayerStatisticsNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/PromotionNatives.h"
 #include "menus/PurchaseNatives.h"
+#include "menus/ScoreBoardNative.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
 #include "menus/SpecNatives.h"
@@ -193,6 +196,17 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeAddFunds)
     ARKWARDEN_BUILT_BODY(NativeGetLisPromos)
     ARKWARDEN_BUILT_BODY(NativeGetLotteryList)
+    ARKWARDEN_BUILT_BODY(NativeGetMatchLobbyDetails)
+    ARKWARDEN_BUILT_BODY(NativeGetMatchLobbyPlayers)
+    ARKWARDEN_BUILT_BODY(NativeGetCountDownValue)
+    ARKWARDEN_BUILT_BODY(NativeStartNow)
+    ARKWARDEN_BUILT_BODY(NativeChangeTeam)
+    ARKWARDEN_BUILT_BODY(NativePlayerHasVoted)
+    ARKWARDEN_BUILT_BODY(NativeCanHostStartNewMatch)
+    ARKWARDEN_BUILT_BODY(NativeGetGameMode)
+    ARKWARDEN_BUILT_BODY(NativeGetAllGameModes)
+    ARKWARDEN_BUILT_BODY(NativeGetPlayerReport)
+    ARKWARDEN_BUILT_BODY(NativeGetScoreBoard)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

@@ -11,6 +11,8 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "objects/GameObject.h"
+#include "menus/EndMatchAnswer.h"
+#include "menus/MatchLobbyAnswer.h"
 #include "menus/MenuManager.h"
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
@@ -212,9 +214,12 @@ void SyncContext::PlaySound(std::int32_t) {}
 
 void SyncContext::PlayTeamTheme(std::int32_t) {}
 
-void SyncContext::RefreshLobbyMenus() {}
+// The lobby's answer and its vote counts, pushed to the in-game menu movie.
+void SyncContext::RefreshLobbyMenus() { refreshMatchLobby(); }
 
-void SyncContext::RefreshVoteMenus() {}
+void SyncContext::RefreshVoteMenus() { sendMatchLobbyVotes(); }
+
+void SyncContext::RefreshResultMenus() { refreshEndMatchResults(); }
 
 void SyncContext::RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode)
 {

@@ -98,6 +98,8 @@ public:
     virtual void PlayTeamTheme(std::int32_t team);
     virtual void RefreshLobbyMenus();
     virtual void RefreshVoteMenus();
+    // The end-of-match results after a score display update.
+    virtual void RefreshResultMenus();
     // The HUD's bomb timer, which the bomb's plant starts; null without a
     // HUD.
     virtual ProgressBar* GetBombTimerBar();

@@ -222,6 +222,18 @@ public:
     void EvaluateNextMatchVotes();
     void ResetNextMatchVote();
     std::int32_t GetNextMatchMapIdFromVote();
+    // The next-match vote's slots holding a value (1 against, 2 for), and
+    // whether the vote is decided: more than 5 of either.
+    static constexpr std::int32_t kVoteSlots = 16;
+    std::int32_t CountNextMatchVotes(std::int32_t value) const
+    {
+        std::int32_t count = 0;
+        for (std::int32_t slot = 0; slot < kVoteSlots; ++slot)
+            if (m_nextMatchVote.Get(slot) == value)
+                ++count;
+        return count;
+    }
+    bool IsNextMatchVoteDecided() const { return CountNextMatchVotes(2) > 5 || CountNextMatchVotes(1) > 5; }
     void RecordMatchResult();
     void UpdateScoreDisplay();
     void RequestNextMatch();

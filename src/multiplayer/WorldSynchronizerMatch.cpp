@@ -552,6 +552,7 @@ void WorldSynchronizer::UpdateScoreDisplay()
         }
         AKLogger::Log(AKLP_MULTIPLAYER, 0, "set value");
     }
+    Context().RefreshResultMenus();
 }
 
 // ---- The match host's requests.

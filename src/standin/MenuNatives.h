@@ -13,11 +13,7 @@ struct FunctionCall;
     X(NativeArmory3DGetListAttachments) \
     X(DownloadAvatarsForFriends) \
     X(NativeHideArmory) \
-    X(NativeGetPlayerReport) X(NativeGetCountDownValue) \
-    X(NativeCanHostStartNewMatch) \
-    X(NativeGetScoreBoard) \
-    X(NativeGetMatchLobbyPlayers) X(NativeGetMatchLobbyDetails) X(NativeChangeTeam) \
-    X(NativeStartNow) X(NativeGetRoomList) \
+    X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
@@ -28,12 +24,10 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) \
-    X(NativeFindGame) X(NativeGetAllGameModes) \
-    X(NativeGetGameMode) \
+    X(NativeFindGame) \
     X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeListGetWeaponsCategory) \
-    X(NativeOpenUserFullProfile) \
-    X(NativePlayerHasVoted)
+    X(NativeOpenUserFullProfile)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 

@@ -15,13 +15,6 @@ inline void ProcessCustomMatchRequest(std::int32_t request, std::int32_t flag)
     CallLog::Record("ProcessCustomMatchRequest " + std::to_string(request) + " " + std::to_string(flag));
 }
 
-// Stand-in for the handlers' push of the multiplayer scoreboard to the
-// in-game menu movie (recorded).
-inline void SendInGameScoreboard()
-{
-    CallLog::Record("SendInGameScoreboard");
-}
-
 // Stand-in for the handlers' lottery push ("ON_UPDATE_LOTTERY_TIMER" with
 // "isReady" and, when given, "timer"): recorded with the flag and the text.
 inline void PushLotteryTimer(bool ready, const char* text)

@@ -515,14 +515,15 @@ TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {"the score board", true, true, true, {"SendInGameScoreboard"}},
+        // The board's own push (the menus' answer) leaves the other two
+        // alone; its answer is read back by the scoreboard's tests.
+        {"the score board", true, true, true, {}},
         {"the death interface", false, true, true, {"MenuBase::InvokeClipMethod menu_DeathInterface scoreboardHasChanged"}},
         {"the statistics", false, false, true,
          {"MenuBase::Command menu_InGameStats MPRefreshIGMPlayerStats \"\""}},
         {"nothing shows the scores", false, false, false, {}},
     };
-    const auto calls = [] { return GameplayKit::Calls({"SendInGameScoreboard", "MenuBase::InvokeClipMethod",
-                                                       "MenuBase::Command"}); };
+    const auto calls = [] { return GameplayKit::Calls({"MenuBase::InvokeClipMethod", "MenuBase::Command"}); };
     // Without a match nothing is sent.
     CallLog::Clear();
     hud->RefreshScoreboard();
