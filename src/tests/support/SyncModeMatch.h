@@ -46,9 +46,13 @@ struct ModeMatch
                 sync.m_matchState.players[slot].SetConnection(1);
             }
             sync.m_matchResultDirty = true;
+            // The guest's arrival may start a new match on the host, which
+            // takes the other players out until they respawn (not on every
+            // run); these matches begin with both players in play.
             for (std::int32_t slot = 0; slot < 2; ++slot) {
                 Character* character = sync.GetPlayer(slot)->AsCharacter();
                 character->health = 100.0f;
+                character->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
             }
         }
         host.sync->m_spawnConfirmed[1] = true;
