@@ -44,6 +44,16 @@ TEST(LocalMatchCode, EverySecretComesBackFromItsCode)
     }
 }
 
+// A secret as ARKWARDEN_MP_SECRET gives it, and the code the front door's
+// recorded run types for it (macros/front_join.txt).
+TEST(LocalMatchCode, AConfiguredSecretHasItsOwnCode)
+{
+    const std::string text = "front-door";
+    const std::vector<std::uint8_t> secret(text.begin(), text.end());
+    EXPECT_EQ(LocalMatchCode::Encode(secret), "CSS6-YVKM-5NJ6-YVVJ-5");
+    EXPECT_EQ(DecodedCode("css6yvkm5nj6yvvj5"), secret);
+}
+
 TEST(LocalMatchCode, AGeneratedSecretMakesAShortCode)
 {
     std::vector<std::uint8_t> first;
