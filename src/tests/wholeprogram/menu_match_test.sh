@@ -7,8 +7,8 @@
 # types); the joining program has no secret of its own: it takes
 # Multiplayer, types the code into the code input and joins, finds the host
 # by loopback broadcast, proves the code's secret, loads the match's world
-# and plays. A mistyped code is refused on the page and joins nothing.
-# Every program ends with status 0 on SIGTERM.
+# and plays. Every program ends with status 0 on SIGTERM; one given a
+# mistyped code after -join does not start (status 1) and says why.
 #   menu_match_test.sh <arkwarden> <data folder>
 . "$(dirname "$0")/match_programs.sh"
 
@@ -31,5 +31,12 @@ if grep -a -q -e "front-door" -e "CSS6" "$root/host.txt" "$root/client.txt"; the
 fi
 stop $client "the client"
 stop $host "the host"
+sanitized
+# A failed start leaves a block of an unsymbolised system library behind
+# (as every failed start does): leaks are not looked for in this one.
+start mistyped "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" -- outpost_mp.lvl -join CSS6-YVKM-5NJ6-YVVJ-6
+ended $last "the program given a mistyped code" 1
+grep -a -q -F -- "-join: the join code is mistyped" "$root/mistyped.txt" ||
+  fail "the program given a mistyped code did not say so"
 sanitized
 echo "the programs met in the outpost match through the menus"
