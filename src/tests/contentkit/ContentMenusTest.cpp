@@ -10,6 +10,7 @@
 
 #include "contentkit/MadeContent.h"
 #include "menus/MenuFlashBase.h"
+#include "multiplayer/Comms.h"
 #include "support/MovieSession.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -76,6 +77,14 @@ protected:
         fx.update(0, 0);
         fx.update(40, 0);
         s_heard.clear();
+    }
+
+    // The multiplayer page's handler holds a local match's secret for the
+    // run: this fixture's clicks end with none held.
+    void TearDown() override
+    {
+        Comms::SetLocalMatchSecret({});
+        MadeContent::TearDown();
     }
 
     std::vector<const HudSpec::Clip*> Clips() const
