@@ -1,6 +1,6 @@
 #!/bin/sh
-# Screenshots of the main menu the program starts at without a level, and
-# of the outpost played in a window under Xvfb: the HUD over
+# Screenshots of the main menu the program starts at without a level, its
+# multiplayer page, and of the outpost played in a window under Xvfb: the HUD over
 # the level at the start of play, an enemy in view (the store's guard, met
 # on the turn in the store that the made macro "macros/guard_view.macro"
 # walks to), the HUD once the player has been hit on the recorded mission's
@@ -194,7 +194,7 @@ if mode == "uniform":
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("main_menu", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
+names = ("main_menu", "multiplayer", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -240,6 +240,13 @@ for what, x, y, wanted in (("ground", 100, 300, (18, 26, 40)), ("gold rule", 480
     if not near(stage("main_menu", x, y), wanted):
         failed.append("the main menu's %s is not there: %s at the stage's %d, %d" %
                       (what, stage("main_menu", x, y), x, y))
+# The multiplayer page (menus/multiplayer.txt): its ground, the blue host
+# button, the pale code input and the green join button, each off its text.
+for what, x, y, wanted in (("ground", 100, 300, (18, 26, 40)), ("host button", 185, 235, (60, 96, 140)),
+                           ("code input", 525, 235, (235, 235, 225)), ("join button", 525, 311, (60, 140, 96))):
+    if not near(stage("multiplayer", x, y), wanted):
+        failed.append("the multiplayer page's %s is not there: %s at the stage's %d, %d" %
+                      (what, stage("multiplayer", x, y), x, y))
 rifle, beside = furniture(shots["hud"], False), furniture(shots["hud"], True)
 if rifle < 1000 or rifle < 4 * beside:
     failed.append("no rifle in the lower right of the HUD's picture: %d brown pixels there, %d left" % (rifle, beside))
@@ -410,6 +417,15 @@ shot() {
 # system back) and the modifiers.
 press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
+# A tap at a screen pixel x y, as the menus take a click: down, a frame,
+# up (positions as fractions of the 1280 x 720 screen).
+tap() {
+  x=$(awk "BEGIN { print ($1 + 0.5) / 1280 }")
+  y=$(awk "BEGIN { print ($2 + 0.5) / 720 }")
+  echo "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 $x $y"
+  echo "NEW_FRAME 99 1"
+  echo "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 $x $y"
+}
 
 # The main menu: the program without a level, once it has entered its third
 # state (the logo, the preloading, the main menu) and drawn a while.
@@ -430,6 +446,28 @@ sleep 3
 cp "$work/screen/Xvfb_screen0" "$work/main_menu.xwd"
 kill -TERM $pid
 wait $pid || { cat "$work/main_menu.txt"; echo "the main menu's run ended with status $?"; exit 1; }
+# The multiplayer page: the program without a level, its macro tapping the
+# main menu's Multiplayer button (the stage's 480, 324) once the menu is up;
+# pictured a while after the page's handler said so.
+mkdir -p "$work/home_multiplayer/arkwarden"
+printf '%s\n' "NEW_FRAME 99 600" "$(tap 640 365)" "NEW_FRAME 99 3600" > "$work/home_multiplayer/arkwarden/play.macro"
+XDG_DATA_HOME="$work/home_multiplayer" "$program" -startHomeMacro play.macro > "$work/multiplayer.txt" 2>&1 &
+pid=$!
+tries=0
+until grep -q "join code ready" "$work/multiplayer.txt"; do
+  tries=$((tries + 1))
+  if [ $tries -gt 6000 ] || ! kill -0 $pid 2>/dev/null; then
+    kill -KILL $pid 2>/dev/null
+    cat "$work/multiplayer.txt"
+    echo "the program did not reach its multiplayer page"
+    exit 1
+  fi
+  sleep 0.1
+done
+sleep 3
+cp "$work/screen/Xvfb_screen0" "$work/multiplayer.xwd"
+kill -TERM $pid
+wait $pid || { cat "$work/multiplayer.txt"; echo "the multiplayer page's run ended with status $?"; exit 1; }
 shot hud 3 "" "NEW_FRAME 99 1"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in

@@ -2,6 +2,7 @@
 
 #include "brum/CoreEvent.h"
 #include "brum/Macro.h"
+#include "brum/input/Keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,26 @@ void MoveRecord(std::ostream& out, const std::int64_t position[2], const std::in
     for (int axis = 0; axis < 2; ++axis)
         out << (static_cast<double>(position[axis]) + 0.5) / static_cast<double>(std::max(screen[axis], 1)) << ' ';
     out << "0\n";
+}
+
+void TouchRecord(std::ostream& out, bool down, const std::int32_t at[2], const std::int32_t screen[2])
+{
+    const std::int32_t type = down ? brum::IET_TOUCHPAD_BEGAN : brum::IET_TOUCHPAD_ENDED;
+    out << (down ? "IET_TOUCHPAD_BEGAN " : "IET_TOUCHPAD_ENDED ") << type << " none 0 0 0 0 ";
+    for (int axis = 0; axis < 2; ++axis)
+        out << (static_cast<double>(at[axis]) + 0.5) / static_cast<double>(std::max(screen[axis], 1)) << ' ';
+    out << '\n';
+}
+
+// A typed character as the keyboard posts one: pressed and released, with
+// the typed-key code.
+void TypedRecord(std::ostream& out, char character)
+{
+    for (const bool pressed : {true, false})
+        out << (pressed ? "IET_KEY_PRESSED " : "IET_KEY_RELEASED ")
+            << (pressed ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED) << " none 0 0 "
+            << static_cast<std::int32_t>(static_cast<unsigned char>(character)) << ' ' << brum::Keyboard::KEY_TYPED
+            << " 0\n";
 }
 
 } // namespace
@@ -90,6 +111,12 @@ std::string BuildMacro(const MacroSpec& spec)
                     MoveRecord(at(first + part - 1), position, spec.screen);
             }
         }
+        if (step.tap) {
+            TouchRecord(at(first), true, step.tapAt, spec.screen);
+            TouchRecord(at(first + 1), false, step.tapAt, spec.screen);
+        }
+        for (std::size_t c = 0; c < step.typed.size(); ++c)
+            TypedRecord(at(first + static_cast<std::int64_t>(c)), step.typed[c]);
         first += length;
     }
     if (HeldAtEnd(spec))

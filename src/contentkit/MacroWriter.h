@@ -16,6 +16,13 @@ struct MacroStep
     std::vector<std::uint32_t> keys;
     std::int32_t look[2] = {0, 0};
     std::int32_t frames = 1;
+    // A tap on the screen at this pixel (a finger, as the menus take the
+    // left button): down at the step's first frame, up at its second.
+    bool tap = false;
+    std::int32_t tapAt[2] = {0, 0};
+    // Text typed into the field that has the keyboard, one character a
+    // frame from the step's first (printable ASCII).
+    std::string typed{};
 };
 
 // A recorded run on a screen of the given size: its steps, one after the

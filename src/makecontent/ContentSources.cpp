@@ -108,6 +108,8 @@ enum class Type
     // clip it writes into ("self" or a clip's name) and the positions of the
     // arguments it writes.
     Method,
+    // A request's field and the name of the clip whose text it carries.
+    TextField,
 };
 
 struct Rule
@@ -135,6 +137,7 @@ const char* TypeName(Type type)
     case Type::Method:
         return "a method's name (letters and digits, from a letter), the clip it writes into (self or a clip's "
                "name) and the positions (0 to 7) of the arguments it writes";
+    case Type::TextField: return "a field's name (letters and digits, from a letter) and a text input's name";
     }
     return "";
 }
@@ -253,6 +256,10 @@ bool HasType(const std::string& value, Type type)
                    return ParseInteger(w, number) && number >= 0 &&
                           number < static_cast<std::int32_t>(HudSpec::kMaxMethodArguments);
                });
+    }
+    case Type::TextField: {
+        const auto words = Split(value);
+        return words.size() == 2 && IsFieldName(words[0]) && SourceText::IsName(words[1]);
     }
     case Type::Condition: return value.find(" when ") != std::string::npos;
     case Type::Number: {
@@ -470,10 +477,14 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     for (const fs::path& file : listed("hud"))
         if (const SourceText* source = load(file, true))
             ReadHud(*source, errors);
-    // The menu pages are movies of the same description.
+    // The menu pages are movies of the same description; a button may show a
+    // page of a file read after its own.
+    m_menusRead = true;
     for (const fs::path& file : listed("menus"))
         if (const SourceText* source = load(file, true))
             ReadHud(*source, errors);
+    m_menusRead = false;
+    CheckShownPages(errors);
     for (const fs::path& file : listed("macros"))
         if (const SourceText* source = load(file, true))
             ReadMacro(*source, file.stem().string(), errors);
@@ -2659,6 +2670,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"button", Type::Name, false, false},
         {"marker", Type::Name, false, false},
         {"method", Type::Method, false, true},  {"plays", Type::Integer, false, false},
+        {"input", Type::Name, false, false},     {"data_text", Type::TextField, false, true},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2752,6 +2764,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(section.line, "visible is \"yes\" or \"no\"");
             if (!ParseSwitch(checked, "button", false, clip.button))
                 refuse(section.line, "button is \"yes\" or \"no\"");
+            if (!ParseSwitch(checked, "input", false, clip.input))
+                refuse(section.line, "input is \"yes\" or \"no\"");
             const SourceText::Entry* label = checked.Find("label");
             if (label && checked.Find("text")) {
                 refuse(label->line, "a clip's text is its own or a label, not both");
@@ -2823,8 +2837,33 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     methodTargets.emplace_back(hud.clips.size(), entry.line, method.target);
                 clip.methods.push_back(method);
             }
+            if (clip.input && !clip.hasText)
+                refuse(section.line, "a text input has a text (empty at first) for what is typed");
+            else if (clip.input && clip.label >= 0)
+                refuse(section.line, "a text input's text is its own, not a label");
             std::int32_t showsLine = 0;
             ReadButton(source, section, checked.Good(), clip, showsLine, errors);
+            for (const SourceText::Entry& entry : section.entries) {
+                if (entry.key != "data_text" || !checked.Good())
+                    continue;
+                const std::vector<std::string> words = Split(entry.value);
+                const auto input = std::find_if(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& c) {
+                    return words.size() == 2 && c.id == words[1];
+                });
+                const auto given = [&](const std::string& field) {
+                    return std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.first == field; }) ||
+                           std::any_of(clip.textData.begin(), clip.textData.end(),
+                                       [&](const auto& f) { return f.first == field; });
+                };
+                if (clip.event.empty())
+                    refuse(entry.line, "data_text belongs to a button's event");
+                else if (given(words[0]))
+                    refuse(entry.line, "the field \"" + words[0] + "\" is given twice");
+                else if (input == hud.clips.end() || !input->input || input->movie != clip.movie)
+                    refuse(entry.line, "no text input \"" + words[1] + "\" of this movie is given before it");
+                else
+                    clip.textData.emplace_back(words[0], words[1]);
+            }
             if (!clip.shows.empty())
                 shownPages.emplace_back(hud.clips.size(), showsLine);
             hud.clips.push_back(clip);
@@ -2874,14 +2913,10 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         }
     }
     // A button shows a page of its own movie, given anywhere in the source.
-    for (const auto& [index, line] : shownPages) {
-        const HudSpec::Clip& clip = hud.clips[index];
-        const auto shown = std::find_if(hud.clips.begin(), hud.clips.end(),
-                                        [&](const HudSpec::Clip& c) { return c.id == clip.shows; });
-        if (shown == hud.clips.end() || shown->movie != clip.movie || !shown->parent.empty())
-            refuse(line, "no page \"" + clip.shows + "\" (a clip on the root of the movie \"" + clip.movie +
-                                       "\") is given");
-    }
+    for (const auto& [index, line] : shownPages)
+        m_shownPages.push_back({index, line, &source});
+    if (!m_menusRead)
+        CheckShownPages(errors);
     // A method writes into a clip of its own movie that has a text.
     for (const auto& [index, line, name] : methodTargets) {
         const HudSpec::Clip& clip = hud.clips[index];
@@ -2907,6 +2942,20 @@ constexpr std::int32_t kMaxStepFrames = 36000;
 
 } // namespace
 
+void ContentSources::CheckShownPages(std::vector<std::string>& errors)
+{
+    for (const ShownPage& page : m_shownPages) {
+        const HudSpec::Clip& clip = hud.clips[page.clip];
+        const auto shown = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                        [&](const HudSpec::Clip& c) { return c.id == clip.shows; });
+        if (shown == hud.clips.end() || shown->movie != clip.movie || !shown->parent.empty())
+            errors.push_back(page.source->Where(page.line, "no page \"" + clip.shows +
+                                                               "\" (a clip on the root of the movie \"" +
+                                                               clip.movie + "\") is given"));
+    }
+    m_shownPages.clear();
+}
+
 bool ContentSources::ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -2925,7 +2974,9 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
         {"escape", static_cast<std::uint32_t>(BackKey::kSystemBack)}};
     static const std::vector<Rule> rules = {{"frames", Type::Integer, true, false},
                                             {"hold", Type::Names, false, false},
-                                            {"look", Type::Integers, false, false}};
+                                            {"look", Type::Integers, false, false},
+                                            {"tap", Type::Integers, false, false},
+                                            {"type", Type::Text, false, false}};
     Macro macro;
     macro.name = name;
     macro.origin = source.Where(1, "");
@@ -2957,6 +3008,26 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
                 errors.push_back(source.Where(look->line, "a look is the mouse's motion x y, in pixels"));
             else
                 std::copy(by.begin(), by.end(), step.look);
+        }
+        if (const SourceText::Entry* tap = checked.Find("tap")) {
+            const std::vector<std::int32_t> at = checked.Integers("tap");
+            const std::int32_t* screen = macro.spec.screen;
+            if (at.size() != 2 || at[0] < 0 || at[1] < 0 || at[0] >= screen[0] || at[1] >= screen[1])
+                errors.push_back(source.Where(tap->line, "a tap is a pixel x y of the 1280 x 720 screen"));
+            else if (step.frames < 2)
+                errors.push_back(source.Where(tap->line, "a tap's step lasts 2 frames or more (down, then up)"));
+            else {
+                step.tap = true;
+                std::copy(at.begin(), at.end(), step.tapAt);
+            }
+        }
+        if (const SourceText::Entry* type = checked.Find("type")) {
+            step.typed = checked.Text("type");
+            if (step.typed.empty() || std::any_of(step.typed.begin(), step.typed.end(),
+                                                  [](char c) { return c < 0x20 || c > 0x7E; }))
+                errors.push_back(source.Where(type->line, "typed text is printable ASCII, one character or more"));
+            else if (static_cast<std::size_t>(step.frames) < step.typed.size())
+                errors.push_back(source.Where(type->line, "a step types one character a frame: it lasts as many"));
         }
         macro.spec.steps.push_back(step);
     }

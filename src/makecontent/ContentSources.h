@@ -546,6 +546,17 @@ private:
         std::int32_t id;
     };
     std::vector<RankTitle> m_rankTitles;
+    // The pages that buttons show, checked once every menu file is read
+    // (while Read reads them, m_menusRead) or at the end of a ReadHud alone.
+    struct ShownPage
+    {
+        std::size_t clip;
+        std::int32_t line;
+        const SourceText* source;
+    };
+    std::vector<ShownPage> m_shownPages;
+    bool m_menusRead = false;
+    void CheckShownPages(std::vector<std::string>& errors);
     // Chapter level names wait until every level is read.
     struct LevelRef
     {

@@ -181,13 +181,27 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
         click.op("findpropstrict", {eventClass}).op("pushstring", {b.string(clip.event)});
         click.op("constructprop", {eventClass, 1});
-        if (!clip.data.empty()) {
+        if (!clip.data.empty() || !clip.textData.empty()) {
             click.op("dup");
             for (const auto& [field, value] : clip.data)
                 click.op("pushstring", {b.string(field)}).op("pushint", {b.integer(value)});
-            click.op("newobject", {static_cast<std::int64_t>(clip.data.size())});
+            // An input's text: its field found from the root by its path.
+            std::uint32_t deepest = 0;
+            for (const auto& [field, input] : clip.textData) {
+                click.op("pushstring", {b.string(field)});
+                click.op("getlocal_1").op("getproperty", {name("currentTarget")});
+                const HudSpec::Clip* source = FindClip(hud, input);
+                std::vector<std::string> steps = PathSteps(HudMovieMaker::ClipPath(hud, input));
+                steps.push_back(source != nullptr ? source->textName : "lbl");
+                for (const std::string& step : steps)
+                    click.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+                click.op("getproperty", {name("text")});
+                deepest = 2;
+            }
+            const std::size_t fields = clip.data.size() + clip.textData.size();
+            click.op("newobject", {static_cast<std::int64_t>(fields)});
             click.op("setproperty", {name("data")});
-            stack = std::max(stack, static_cast<std::uint32_t>(4 + 2 * clip.data.size()));
+            stack = std::max(stack, static_cast<std::uint32_t>(4 + 2 * fields + deepest));
         }
         click.op("callpropvoid", {name("dispatchEvent"), 1});
         if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
@@ -410,8 +424,10 @@ public:
             field.id = text;
             field.bounds = {clip.textBox.x * kTwips, (clip.textBox.x + clip.textBox.width) * kTwips,
                             clip.textBox.y * kTwips, (clip.textBox.y + clip.textBox.height) * kTwips};
-            field.readOnly = true;
-            field.noSelect = true;
+            field.readOnly = !clip.input;
+            field.noSelect = !clip.input;
+            if (clip.input)
+                field.maxLength = HudSpec::kInputLength;
             field.hasColor = true;
             field.r = clip.textBox.colour[0];
             field.g = clip.textBox.colour[1];

@@ -62,7 +62,13 @@ struct HudSpec
         // "shows" names (a clip on the movie's root) in place of its own.
         std::string event{};
         std::vector<std::pair<std::string, std::int32_t>> data{};
+        // Fields of the request whose values are the texts of text inputs
+        // (field name, the input clip's id), after the whole numbers.
+        std::vector<std::pair<std::string, std::string>> textData{};
         std::string shows{};
+        // A text input: the clip's text field takes the keyboard when it is
+        // clicked and holds at most kInputLength characters the player types.
+        bool input = false;
         // A clip that takes the mouse though its name does not begin with
         // "btn" (the names the game's key handlers give, "next_btn"): its
         // movie's script makes it mouse-enabled. The host hears its clicks
@@ -99,6 +105,7 @@ struct HudSpec
     static constexpr std::size_t kMaxMethodArguments = 8;
     static constexpr std::int32_t kMaxPlayFrames = 600;
     static constexpr std::int32_t kMarkerKinds = 45;
+    static constexpr std::int32_t kInputLength = 40;
     static constexpr std::size_t kMaxLabels = 8;
     struct Control
     {

@@ -22,11 +22,28 @@ std::uint8_t Complement(std::uint8_t value) { return static_cast<std::uint8_t>(~
 
 constexpr std::uint32_t kCounterUsedUp = 0xFFFFFFFFu;
 
+std::vector<std::uint8_t>& LocalMatchSecret()
+{
+    static std::vector<std::uint8_t> secret;
+    return secret;
+}
+
 } // namespace
+
+void Comms::SetLocalMatchSecret(const std::vector<std::uint8_t>& secret)
+{
+    std::vector<std::uint8_t>& held = LocalMatchSecret();
+    std::fill(held.begin(), held.end(), std::uint8_t{0});
+    held = secret;
+}
+
+bool Comms::HasLocalMatchSecret() { return !LocalMatchSecret().empty(); }
 
 Comms::Comms()
 {
-    if (const char* secret = std::getenv(kSecretVariable))
+    if (const std::vector<std::uint8_t>& local = LocalMatchSecret(); !local.empty())
+        SetMatchSecret(local.data(), local.size());
+    else if (const char* secret = std::getenv(kSecretVariable))
         SetMatchSecret(secret, std::strlen(secret));
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "Comms()...\n");
 }

@@ -74,6 +74,11 @@ public:
     // peer authenticates.
     void SetMatchSecret(const void* secret, std::size_t size);
     bool HasMatchSecret() const { return !m_secret.empty(); }
+    // The secret of the local match that the menus host or that a join code
+    // gave: every transport made after takes it in place of
+    // ARKWARDEN_MP_SECRET. Empty: none (the reset point, also on shutdown).
+    static void SetLocalMatchSecret(const std::vector<std::uint8_t>& secret);
+    static bool HasLocalMatchSecret();
     // The engine timer the link reads its time stamps from; null reads the
     // application's device timer.
     void SetClock(const zanith::ITimer* clock) { m_clock = clock; }

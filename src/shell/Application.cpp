@@ -1,5 +1,7 @@
 #include "shell/Application.h"
 
+#include "multiplayer/Comms.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +156,8 @@ Application::~Application()
     if (s_instance == this)
         s_instance = nullptr;
     delete m_transport;
+    // The local match's secret lives for the run.
+    Comms::SetLocalMatchSecret({});
     DeleteKeyboardRequest();
     for (int i = kDebugTextCount - 1; i >= 0; --i)
     {

@@ -69,9 +69,10 @@ public:
     virtual bool LaunchLevel(std::int32_t argc, char** argv);
     // Loads the requested world and leaves it again (the test passes).
     void TestLoadLevel();
-    // The local match's options after a level's name: "-join" (see
-    // m_joinLocalMatch), "-timeLimit" and "-scoreLimit" for a host.
-    void LaunchLocalMatch(std::int32_t argc, char** argv);
+    // The local match's options after a level's name: "-join [code]" (see
+    // m_joinLocalMatch), "-timeLimit" and "-scoreLimit" for a host; false
+    // (said) for a join code that no secret gives.
+    bool LaunchLocalMatch(std::int32_t argc, char** argv);
     // Set by "-join": the connection-wait state searches the local network
     // (the broadcast address) and joins the first host that answers.
     bool m_joinLocalMatch = false;

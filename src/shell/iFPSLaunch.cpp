@@ -1,11 +1,14 @@
 // The launch words on the command line: a level to start, "continue", or
 // the automated load tests that load and leave levels during Init; and the
-// local match's options after a multiplayer level's name: "-join" joins the
-// first match a search of the local network finds instead of hosting one,
+// local match's options after a multiplayer level's name: "-join [code]"
+// joins the first match a search of the local network finds instead of
+// hosting one (with the secret of the host's join code when one follows),
 // "-timeLimit <minutes>" and "-scoreLimit <points>" set the limits of the
 // match a host opens.
 #include "shell/iFPS.h"
 
+#include "multiplayer/Comms.h"
+#include "multiplayer/LocalMatchCode.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
@@ -15,11 +18,13 @@
 #include "graphics/PostEffects.h"
 #include "sound/SoundManagerTymp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -93,6 +98,10 @@ void iFPS::TestLoadLevel()
 bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
 {
     if (argc < 2 || argv == nullptr || argv[1] == nullptr)
+        return true;
+    // Options without a launch word (a macro to play, say) start at the main
+    // menu, as no argument does.
+    if (argv[1][0] == '-')
         return true;
     ChangeLanguage(0);
     char* word = argv[1];
@@ -190,7 +199,8 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     for (const std::int32_t file : ids) {
         const char* fileName = files->GetName(file);
         if (fileName != nullptr && std::strstr(fileName, "_lvl") != nullptr) {
-            LaunchLocalMatch(argc, argv);
+            if (!LaunchLocalMatch(argc, argv))
+                return false;
             // A joining client loads the world of the match it joins.
             if (gameplay != nullptr && !m_joinLocalMatch)
                 gameplay->SetCurrentWorld(file, false);
@@ -202,26 +212,41 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     return false;
 }
 
-void iFPS::LaunchLocalMatch(std::int32_t argc, char** argv)
+bool iFPS::LaunchLocalMatch(std::int32_t argc, char** argv)
 {
     if (Gameplay::s_instance != nullptr)
         Gameplay::s_instance->m_localMatch = true;
     if (HasOption(argc, argv, "join")) {
+        // "-join <code>": the secret of the host's join code, in place of
+        // ARKWARDEN_MP_SECRET.
+        const char* code = OptionValue(argc, argv, "join");
+        if (code != nullptr && code[0] != '-') {
+            std::vector<std::uint8_t> secret;
+            std::string why;
+            if (!LocalMatchCode::Decode(code, secret, why)) {
+                AKLogger::LogGeneral("ERROR: -join: %s\n", why.c_str());
+                std::fprintf(stderr, "arkwarden: -join: %s\n", why.c_str());
+                return false;
+            }
+            Comms::SetLocalMatchSecret(secret);
+            std::fill(secret.begin(), secret.end(), std::uint8_t{0});
+        }
         // The connection-wait state searches, joins and takes the match's
         // settings before the loading state loads its world.
         m_joinLocalMatch = true;
         if (m_gameSettings != nullptr)
             m_gameSettings->loopbackConnection = true;
-        return;
+        return true;
     }
     if (Gameplay::s_instance != nullptr)
         Gameplay::s_instance->m_beginsLocalMatch = true;
     GameSettings* settings = m_gameSettings != nullptr ? m_gameSettings : GameSettings::GetInstance();
     if (settings == nullptr)
-        return;
+        return true;
     std::int32_t value = 0;
     if (WholeOption(argc, argv, "timeLimit", value))
         settings->matchSettings.SetTimeLimit(value);
     if (WholeOption(argc, argv, "scoreLimit", value))
         settings->matchSettings.SetScoreLimit(value);
+    return true;
 }

@@ -3,12 +3,14 @@
 // pages; every clip of its description lies under its path where the source
 // places it, with its text (a label's in English), the hidden pages hidden;
 // a click on each button raises the button's event with its request's fields
-// on the movie's stage and shows the page it names in place of its own.
+// (the texts typed into its text inputs among them) on the movie's stage and
+// shows the page it names in place of its own.
 
 #include <gtest/gtest.h>
 
 #include "contentkit/MadeContent.h"
 #include "menus/MenuFlashBase.h"
+#include "multiplayer/Comms.h"
 #include "support/MovieSession.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -30,19 +32,30 @@ struct Heard
 {
     std::string type;
     std::map<std::string, std::int32_t> data;
+    std::map<std::string, std::string> texts;
 };
 std::vector<Heard> s_heard;
+// The request fields the next click's event should carry: whole numbers,
+// and the texts of text inputs.
+std::vector<std::string> s_numberFields;
+std::vector<std::string> s_textFields;
 
 void Hear(const vantle::ASNativeEventState& state)
 {
-    Heard heard{state.type.c_str(), {}};
+    Heard heard{state.type.c_str(), {}, {}};
     vantle::ASValue data;
-    if (state.event.getMember(vantle::String("data"), &data) && data.isObject())
-        for (const char* field : {"diff", "useGyro", "mapID"}) {
+    if (state.event.getMember(vantle::String("data"), &data) && data.isObject()) {
+        for (const std::string& field : s_numberFields) {
             vantle::ASValue value;
-            if (data.getMember(vantle::String(field), &value) && !value.isUndefined())
+            if (data.getMember(vantle::String(field.c_str()), &value) && !value.isUndefined())
                 heard.data[field] = value.toInt();
         }
+        for (const std::string& field : s_textFields) {
+            vantle::ASValue value;
+            if (data.getMember(vantle::String(field.c_str()), &value) && value.isString())
+                heard.texts[field] = value.toString().c_str();
+        }
+    }
     s_heard.push_back(heard);
 }
 
@@ -64,6 +77,14 @@ protected:
         fx.update(0, 0);
         fx.update(40, 0);
         s_heard.clear();
+    }
+
+    // The multiplayer page's handler holds a local match's secret for the
+    // run: this fixture's clicks end with none held.
+    void TearDown() override
+    {
+        Comms::SetLocalMatchSecret({});
+        MadeContent::TearDown();
     }
 
     std::vector<const HudSpec::Clip*> Clips() const
@@ -169,9 +190,11 @@ TEST_F(MadeMenus, EveryClipLiesWhereItsSourcePlacesItWithItsText)
 TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
 {
     std::vector<std::string> names;
-    for (const char* name : {"ON_ENTERING_CAMPAIGN", "ON_ENTERING_MULTIPLAYER", "ON_ENTERING_OPTIONS", "EXIT_GAME",
-                             "ON_START_NEW_CAMPAIGN", "GO_BACK_TO_MM"})
-        fx.getStageHandle().addEventListener(vantle::String(name), &Hear, nullptr, false, 0);
+    for (const HudSpec::Clip* clip : Clips())
+        if (!clip->event.empty() && std::find(names.begin(), names.end(), clip->event) == names.end())
+            names.push_back(clip->event);
+    for (const std::string& name : names)
+        fx.getStageHandle().addEventListener(vantle::String(name.c_str()), &Hear, nullptr, false, 0);
     int buttons = 0;
     for (const HudSpec::Clip* button : Clips()) {
         if (button->event.empty())
@@ -184,18 +207,38 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
             if (clip->parent.empty())
                 Handle(*clip).setVisible(clip == page);
         s_heard.clear();
+        s_numberFields.clear();
+        s_textFields.clear();
+        for (const auto& field : button->data)
+            s_numberFields.push_back(field.first);
+        // What a player typed into each input the request carries.
+        std::map<std::string, std::string> texts;
+        for (const auto& [field, input] : button->textData) {
+            const HudSpec::Clip* source = Find(input);
+            ASSERT_NE(source, nullptr);
+            const std::string typed = "7K2M-" + field;
+            fx.find((HudMovieMaker::ClipPath(m_sources.hud, input) + "." + source->textName).c_str())
+                .setText(vantle::String(typed.c_str()));
+            s_textFields.push_back(field);
+            texts[field] = typed;
+        }
         const auto [x, y] = Middle(*button);
         Click(x, y);
         ASSERT_EQ(1u, s_heard.size());
         EXPECT_EQ(button->event, s_heard[0].type);
         const std::map<std::string, std::int32_t> fields(button->data.begin(), button->data.end());
         EXPECT_EQ(fields, s_heard[0].data);
+        EXPECT_EQ(texts, s_heard[0].texts);
         const HudSpec::Clip* shown = button->shows.empty() ? page : Find(button->shows);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(Handle(*shown).isVisible());
         EXPECT_EQ(shown == page, Handle(*page).isVisible());
     }
     EXPECT_GE(buttons, 4);
+    // The join button carries the code input's text.
+    const HudSpec::Clip* join = Find("btn_join");
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(1u, join->textData.size());
     // A click off every button raises nothing.
     s_heard.clear();
     Click(10, 10);
