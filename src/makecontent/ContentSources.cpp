@@ -101,7 +101,7 @@ enum class Type
     Numbers,
     Points,
     // A request's field: its name (letters and digits, from a letter) and a
-    // whole number.
+    // number or a quoted text.
     Field,
 };
 
@@ -126,7 +126,7 @@ const char* TypeName(Type type)
     case Type::Number: return "a number";
     case Type::Numbers: return "numbers separated by spaces";
     case Type::Points: return "points x y z separated by ';'";
-    case Type::Field: return "a field's name (letters and digits, from a letter) and a whole number";
+    case Type::Field: return "a field's name (letters and digits, from a letter) and a number or a quoted text";
     }
     return "";
 }
@@ -209,6 +209,29 @@ bool IsFieldName(const std::string& name)
            std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+// A request's field "name value": a whole number, another number or a
+// quoted text (which may hold spaces).
+bool ParseField(const std::string& entry, HudSpec::Field& field)
+{
+    const std::size_t space = entry.find_first_of(" \t");
+    if (space == std::string::npos)
+        return false;
+    const std::size_t from = entry.find_first_not_of(" \t", space);
+    const std::string value = from == std::string::npos ? std::string() : entry.substr(from);
+    field = HudSpec::Field();
+    field.name = entry.substr(0, space);
+    if (!IsFieldName(field.name))
+        return false;
+    if (ParseInteger(value, field.whole))
+        return true;
+    if (ParseNumber(value, field.number)) {
+        field.kind = HudSpec::Field::Kind::kNumber;
+        return true;
+    }
+    field.kind = HudSpec::Field::Kind::kText;
+    return ParseText(value, field.text);
+}
+
 bool IsStringRef(const std::string& value)
 {
     const std::size_t dot = value.find('.');
@@ -235,8 +258,8 @@ bool HasType(const std::string& value, Type type)
     }
     case Type::StringRef: return IsStringRef(value);
     case Type::Field: {
-        const auto words = Split(value);
-        return words.size() == 2 && IsFieldName(words[0]) && ParseInteger(words[1], number);
+        HudSpec::Field field;
+        return ParseField(value, field);
     }
     case Type::Condition: return value.find(" when ") != std::string::npos;
     case Type::Number: {
@@ -458,6 +481,7 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     for (const fs::path& file : listed("menus"))
         if (const SourceText* source = load(file, true))
             ReadHud(*source, errors);
+    CheckShownPages(errors);
     for (const fs::path& file : listed("macros"))
         if (const SourceText* source = load(file, true))
             ReadMacro(*source, file.stem().string(), errors);
@@ -2604,21 +2628,74 @@ void ReadButton(const SourceText& source, const SourceText::Section& section, bo
     for (const SourceText::Entry& entry : section.entries) {
         if (entry.key != "data")
             continue;
-        const std::vector<std::string> words = Split(entry.value);
-        std::int32_t value = 0;
-        ParseInteger(words[1], value);
+        HudSpec::Field field;
+        ParseField(entry.value, field);
         if (!event)
             refuse(entry.line, "data belongs to a button's event");
-        else if (std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.first == words[0]; }))
-            refuse(entry.line, "the field \"" + words[0] + "\" is given twice");
+        else if (std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.name == field.name; }))
+            refuse(entry.line, "the field \"" + field.name + "\" is given twice");
         else
-            clip.data.emplace_back(words[0], value);
+            clip.data.push_back(field);
     }
     if (shows && !event) {
         refuse(shows->line, "shows belongs to a button's event");
     } else if (shows) {
         clip.shows = shows->value;
         showsLine = shows->line;
+    }
+}
+
+// A path into an answer's data: names of letters, digits and '_' (an
+// entry of a list by its number), joined by dots.
+bool IsAnswerPath(const std::string& path)
+{
+    if (path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string::npos)
+        return false;
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        return c == '.' || c == '_' || std::isalnum(static_cast<unsigned char>(c));
+    });
+}
+
+// What a page asks the game and what its clips read of the answer (the
+// clip's page: the clip on the movie's root that holds it, null when its
+// parent was refused).
+void ReadAnswer(const SourceText& source, const SourceText::Section& section, bool good, const HudSpec::Clip* page,
+                HudSpec::Clip& clip, std::vector<std::string>& errors)
+{
+    const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
+    const SourceText::Entry* found[4] = {};
+    const char* keys[4] = {"asks", "answer", "fills", "locks"};
+    std::string* values[4] = {&clip.asks, &clip.answer, &clip.fills, &clip.locks};
+    for (const SourceText::Entry& entry : section.entries)
+        for (std::size_t i = 0; i < 4; ++i)
+            if (entry.key == keys[i])
+                found[i] = &entry;
+    if (!good)
+        return;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (found[i])
+            ParseText(found[i]->value, *values[i]);
+    const SourceText::Entry *asks = found[0], *answer = found[1], *fills = found[2], *locks = found[3];
+    if ((asks || answer) && !clip.parent.empty())
+        refuse((asks ? asks : answer)->line, "asks and answer belong to a page (a clip on its movie's root)");
+    else if ((asks != nullptr) != (answer != nullptr))
+        refuse((asks ? asks : answer)->line, "a page that asks names its question and its answer");
+    else if (asks && ASEvents::Find(clip.asks.c_str()) == nullptr)
+        refuse(asks->line, "\"" + clip.asks + "\" is no event of the game's event table");
+    else if (answer && clip.answer.empty())
+        refuse(answer->line, "an answer is an event's name");
+    for (const SourceText::Entry* read : {fills, locks}) {
+        if (!read)
+            continue;
+        const std::string& path = read == fills ? clip.fills : clip.locks;
+        if (!IsAnswerPath(path))
+            refuse(read->line, "\"" + path + "\" is no path into an answer (names and numbers joined by dots)");
+        else if (page == nullptr || page->answer.empty())
+            refuse(read->line, "a clip reads the answer of its page, which names one");
+        else if (read == fills && !clip.hasText)
+            refuse(read->line, "fills belongs to a clip with a text");
+        else if (read == locks && clip.event.empty())
+            refuse(read->line, "locks belongs to a button");
     }
 }
 
@@ -2642,6 +2719,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"data", Type::Field, false, true},      {"shows", Type::Name, false, false},
         {"button", Type::Name, false, false},
         {"marker", Type::Name, false, false},
+        {"asks", Type::Text, false, false},     {"answer", Type::Text, false, false},
+        {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2658,7 +2737,6 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
     };
     if (hudOrigin.empty())
         hudOrigin = source.Where(1, "");
-    std::vector<std::pair<std::size_t, std::int32_t>> shownPages;
     const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"movie", "clip", "control", "font"}, "the HUD", m_hudNames, errors))
@@ -2775,8 +2853,20 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             }
             std::int32_t showsLine = 0;
             ReadButton(source, section, checked.Good(), clip, showsLine, errors);
+            // The clip's page, its ancestor on the movie's root.
+            const HudSpec::Clip* page = clip.parent.empty() ? &clip : nullptr;
+            std::size_t climbs = 0;
+            for (std::string up = clip.parent; !up.empty() && climbs++ <= hud.clips.size();) {
+                const auto parentClip = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                                     [&](const HudSpec::Clip& c) { return c.id == up; });
+                if (parentClip == hud.clips.end())
+                    break;
+                page = &*parentClip;
+                up = parentClip->parent;
+            }
+            ReadAnswer(source, section, checked.Good(), page, clip, errors);
             if (!clip.shows.empty())
-                shownPages.emplace_back(hud.clips.size(), showsLine);
+                m_shownPages.push_back({hud.clips.size(), &source, showsLine});
             hud.clips.push_back(clip);
         } else {
             const Checked checked(source, section, controlRules, errors);
@@ -2823,15 +2913,23 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             hud.controls.push_back(control);
         }
     }
-    // A button shows a page of its own movie, given anywhere in the source.
-    for (const auto& [index, line] : shownPages) {
-        const HudSpec::Clip& clip = hud.clips[index];
+    return errors.size() == before;
+}
+
+bool ContentSources::CheckShownPages(std::vector<std::string>& errors)
+{
+    // A button shows a page of its own movie, given in any source.
+    const std::size_t before = errors.size();
+    for (const ShownPage& page : m_shownPages) {
+        const HudSpec::Clip& clip = hud.clips[page.clip];
         const auto shown = std::find_if(hud.clips.begin(), hud.clips.end(),
                                         [&](const HudSpec::Clip& c) { return c.id == clip.shows; });
         if (shown == hud.clips.end() || shown->movie != clip.movie || !shown->parent.empty())
-            refuse(line, "no page \"" + clip.shows + "\" (a clip on the root of the movie \"" + clip.movie +
-                                       "\") is given");
+            errors.push_back(page.source->Where(page.line, "no page \"" + clip.shows +
+                                                               "\" (a clip on the root of the movie \"" +
+                                                               clip.movie + "\") is given"));
     }
+    m_shownPages.clear();
     return errors.size() == before;
 }
 

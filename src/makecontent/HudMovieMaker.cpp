@@ -38,6 +38,8 @@ constexpr std::uint8_t kScriptMovieVersion = 10;
 constexpr std::uint8_t kPlainMovieVersion = 8;
 // The package of a script movie's class.
 constexpr const char* kScriptPackage = "arkwarden.menus";
+// The look of a locked button: its opacity.
+constexpr double kLockedAlpha = 0.4;
 // A text's size: this share of its box's height.
 constexpr float kTextShareOfBox = 0.7f;
 
@@ -97,7 +99,12 @@ std::vector<std::string> PathSteps(const std::string& path)
 //  - A click whose target is a button (by its name) dispatches an event of
 //    the button's event name from the stage, its member "data" an object
 //    of the button's fields when it has some, then hides the button's page
-//    and shows the page the button names.
+//    and shows the page the button names. A locked button (its member
+//    "locked" true) raises nothing.
+//  - A page that asks the game listens on the stage to its answer from the
+//    time the pages are set, and raises its question when it is shown
+//    (then, for a page shown from the first; else after the click that
+//    shows it). Its answer fills the page's texts and locks its buttons.
 mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
 {
     mb::AbcBuilder b;
@@ -117,6 +124,18 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     b.addClass(menuClass);
     b.body(menuClass.iinit);
     b.body(menuClass.cinit);
+    // The pages that ask the game, each with the listener of its answer.
+    std::vector<std::pair<const HudSpec::Clip*, std::uint32_t>> asking;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && clip.parent.empty() && !clip.answer.empty())
+            asking.emplace_back(&clip, b.method(listener));
+    // An event of the name dispatched from the stage that the assembler's
+    // code pushes.
+    const auto raise = [&](mb::Avm2Assembler& code, const std::string& event, const auto& pushStage) {
+        pushStage();
+        code.op("findpropstrict", {eventClass}).op("pushstring", {b.string(event)});
+        code.op("constructprop", {eventClass, 1}).op("callpropvoid", {name("dispatchEvent"), 1});
+    };
 
     mb::Avm2Assembler start;
     start.op("getlocal_0").op("pushscope");
@@ -160,7 +179,20 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         frame.label(next);
     }
     frame.op("getlocal_3").branch("iffalse", "done");
+    // The answers are heard on the stage, which the root has once it is
+    // placed.
+    if (!asking.empty())
+        frame.op("getlocal_2").op("getproperty", {name("stage")}).branch("iffalse", "done");
     frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
+    const auto rootStage = [&] { frame.op("getlocal_2").op("getproperty", {name("stage")}); };
+    for (const auto& [page, answered] : asking) {
+        rootStage();
+        frame.op("pushstring", {b.string(page->answer)}).op("newfunction", {answered});
+        frame.op("callpropvoid", {name("addEventListener"), 2});
+    }
+    for (const auto& [page, answered] : asking)
+        if (page->visible && !page->asks.empty())
+            raise(frame, page->asks, rootStage);
     frame.label("done").op("returnvoid");
 
     // Locals: 1 the event, 2 the name of its target.
@@ -172,19 +204,32 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         click.op(visible ? "pushtrue" : "pushfalse").op("setproperty", {name("visible")});
     };
     int buttons = 0;
+    bool locking = false;
     std::uint32_t stack = 6;
     for (const HudSpec::Clip& clip : hud.clips) {
         if (clip.movie != movie || clip.event.empty())
             continue;
         const std::string other = "other" + std::to_string(buttons++);
         click.op("getlocal_2").op("pushstring", {b.string(clip.name)}).branch("ifne", other);
+        if (!clip.locks.empty()) {
+            locking = true;
+            click.op("getlocal_1").op("getproperty", {name("target")}).op("getproperty", {name("locked")});
+            click.branch("iftrue", "locked");
+        }
         click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
         click.op("findpropstrict", {eventClass}).op("pushstring", {b.string(clip.event)});
         click.op("constructprop", {eventClass, 1});
         if (!clip.data.empty()) {
             click.op("dup");
-            for (const auto& [field, value] : clip.data)
-                click.op("pushstring", {b.string(field)}).op("pushint", {b.integer(value)});
+            for (const HudSpec::Field& field : clip.data) {
+                click.op("pushstring", {b.string(field.name)});
+                if (field.kind == HudSpec::Field::Kind::kWhole)
+                    click.op("pushint", {b.integer(field.whole)});
+                else if (field.kind == HudSpec::Field::Kind::kNumber)
+                    click.op("pushdouble", {b.number(field.number)});
+                else
+                    click.op("pushstring", {b.string(field.text)});
+            }
             click.op("newobject", {static_cast<std::int64_t>(clip.data.size())});
             click.op("setproperty", {name("data")});
             stack = std::max(stack, static_cast<std::uint32_t>(4 + 2 * clip.data.size()));
@@ -193,16 +238,73 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
             setPage(PageOf(hud, clip)->name, false);
             setPage(shown->name, true);
+            if (!shown->answer.empty() && !shown->asks.empty())
+                raise(click, shown->asks, [&] {
+                    click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
+                });
         }
         click.op("returnvoid");
         click.label(other);
     }
     click.op("returnvoid");
+    if (locking)
+        click.label("locked").op("returnvoid");
+
+    // Locals: 0 the root, 1 the answer, 2 the answered value, 3 the clip.
+    // Each clip that reads the answer: found by its path (skipped when it
+    // is not there), its value read step by step (none when a step is
+    // missing), then its text set or its lock and look.
+    std::vector<mb::Avm2Assembler> answers(asking.size());
+    for (std::size_t i = 0; i < asking.size(); ++i) {
+        mb::Avm2Assembler& code = answers[i];
+        int reads = 0;
+        for (const HudSpec::Clip& clip : hud.clips) {
+            if (clip.movie != movie || PageOf(hud, clip) != asking[i].first)
+                continue;
+            for (const bool fills : {true, false}) {
+                const std::string& path = fills ? clip.fills : clip.locks;
+                if (path.empty())
+                    continue;
+                const std::string at = std::to_string(reads++);
+                code.op("getlocal_0");
+                for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, clip.id))) {
+                    code.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+                    code.op("dup").branch("iffalse", "gone" + at);
+                }
+                code.op("setlocal_3");
+                code.op("getlocal_1").op("getproperty", {name("data")});
+                for (const std::string& step : PathSteps(path))
+                    code.op("dup").branch("iffalse", "none" + at).op("getproperty", {name(step.c_str())});
+                code.op("dup").op("pushundefined").branch("ifstricteq", "none" + at).op("setlocal_2");
+                if (fills) {
+                    code.op("getlocal_3").op("pushstring", {b.string(clip.textName)});
+                    code.op("callproperty", {name("getChildByName"), 1}).op("dup").branch("iffalse", "gone" + at);
+                    code.op("getlocal_2").op("coerce_s").op("setproperty", {name("text")}).branch("jump", "next" + at);
+                    code.label("none" + at).op("pop").branch("jump", "next" + at);
+                } else {
+                    code.op("getlocal_3").op("pushtrue").op("setproperty", {name("visible")});
+                    code.op("getlocal_3").op("getlocal_2").op("convert_b").op("setproperty", {name("locked")});
+                    code.op("getlocal_3").op("getlocal_2").op("convert_b").branch("iftrue", "dim" + at);
+                    code.op("getlocal_3").op("pushdouble", {b.number(1.0)}).op("setproperty", {name("alpha")});
+                    code.branch("jump", "next" + at);
+                    code.label("dim" + at).op("getlocal_3").op("pushdouble", {b.number(kLockedAlpha)});
+                    code.op("setproperty", {name("alpha")}).branch("jump", "next" + at);
+                    code.label("none" + at).op("pop").op("getlocal_3").op("pushfalse");
+                    code.op("setproperty", {name("visible")}).branch("jump", "next" + at);
+                }
+                code.label("gone" + at).op("pop");
+                code.label("next" + at);
+            }
+        }
+        code.op("returnvoid");
+    }
 
     b.script(entry);
     b.body(start.body(entry, 1, 4));
     b.body(frame.body(onFrame, 4, 4));
     b.body(click.body(onClick, 3, stack));
+    for (std::size_t i = 0; i < asking.size(); ++i)
+        b.body(answers[i].body(asking[i].second, 4, 4));
     return b.doAbcBody("menus");
 }
 

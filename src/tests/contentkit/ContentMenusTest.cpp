@@ -4,17 +4,23 @@
 // places it, with its text (a label's in English), the hidden pages hidden;
 // a click on each button raises the button's event with its request's fields
 // on the movie's stage and shows the page it names in place of its own.
+// The campaign page asks the game for its chapters when it is shown and
+// names, locks and hides its chapters' buttons as the answer says.
 
 #include <gtest/gtest.h>
 
 #include "contentkit/MadeContent.h"
+#include "menus/EventAnswer.h"
 #include "menus/MenuFlashBase.h"
 #include "support/MovieSession.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -26,10 +32,21 @@ namespace {
 // The made movie of the main-menu state's first movie.
 constexpr const char* kMovie = "main";
 
+// A request's fields as the handlers read them: numbers (whole or not) and
+// texts, each written out.
+using Fields = std::map<std::string, std::string>;
+
+std::string Written(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", number);
+    return text;
+}
+
 struct Heard
 {
     std::string type;
-    std::map<std::string, std::int32_t> data;
+    Fields data;
 };
 std::vector<Heard> s_heard;
 
@@ -38,12 +55,50 @@ void Hear(const vantle::ASNativeEventState& state)
     Heard heard{state.type.c_str(), {}};
     vantle::ASValue data;
     if (state.event.getMember(vantle::String("data"), &data) && data.isObject())
-        for (const char* field : {"diff", "useGyro", "mapID"}) {
+        for (const char* field : {"diff", "useGyro", "mapID", "optionID", "value", "id"}) {
             vantle::ASValue value;
-            if (data.getMember(vantle::String(field), &value) && !value.isUndefined())
-                heard.data[field] = value.toInt();
+            if (!data.getMember(vantle::String(field), &value) || value.isUndefined())
+                continue;
+            heard.data[field] = value.isString() ? std::string("text ") + value.toCStr() : Written(value.toNumber());
         }
     s_heard.push_back(heard);
+}
+
+// The chapters the campaign page's question is answered with: each one's
+// name and whether it is locked.
+std::vector<std::pair<std::string, bool>> s_chapters;
+
+void AnswerChapters(const vantle::ASNativeEventState& state)
+{
+    s_heard.push_back({state.type.c_str(), {}});
+    vantle::Player* player = state.fx->getPlayer();
+    vantle::ASArray* list = vantle::ASArray::create(player);
+    vantle::ASValue data;
+    data.setObject(list);
+    for (const auto& [name, locked] : s_chapters) {
+        auto* entry = new vantle::ASObject(player);
+        vantle::ASValue value;
+        value.setObject(entry);
+        vantle::ASValue text, lock;
+        text.setString(vantle::String(name.c_str()));
+        lock.setBool(locked);
+        entry->setMember(vantle::String("name"), text);
+        entry->setMember(vantle::String("locked"), lock);
+        list->pushBack(value);
+    }
+    EventAnswer answer(state);
+    answer.SetData(data);
+    answer.Succeed("CAMPAIGN_MAPS_READY");
+}
+
+Fields FieldsOf(const HudSpec::Clip& button)
+{
+    Fields fields;
+    for (const HudSpec::Field& field : button.data)
+        fields[field.name] = field.kind == HudSpec::Field::Kind::kText     ? "text " + field.text
+                             : field.kind == HudSpec::Field::Kind::kNumber ? Written(field.number)
+                                                                             : Written(field.whole);
+    return fields;
 }
 
 class MadeMenus : public gametest::MadeContent
@@ -170,7 +225,7 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
 {
     std::vector<std::string> names;
     for (const char* name : {"ON_ENTERING_CAMPAIGN", "ON_ENTERING_MULTIPLAYER", "ON_ENTERING_OPTIONS", "EXIT_GAME",
-                             "ON_START_NEW_CAMPAIGN", "GO_BACK_TO_MM"})
+                             "ON_START_SPECIFIC_MAP", "GO_BACK_TO_MM", "SAVE_OPTION", "ON_LANGUAGE_SELECTED"})
         fx.getStageHandle().addEventListener(vantle::String(name), &Hear, nullptr, false, 0);
     int buttons = 0;
     for (const HudSpec::Clip* button : Clips()) {
@@ -188,18 +243,83 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
         Click(x, y);
         ASSERT_EQ(1u, s_heard.size());
         EXPECT_EQ(button->event, s_heard[0].type);
-        const std::map<std::string, std::int32_t> fields(button->data.begin(), button->data.end());
-        EXPECT_EQ(fields, s_heard[0].data);
+        EXPECT_EQ(FieldsOf(*button), s_heard[0].data);
         const HudSpec::Clip* shown = button->shows.empty() ? page : Find(button->shows);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(Handle(*shown).isVisible());
         EXPECT_EQ(shown == page, Handle(*page).isVisible());
     }
     EXPECT_GE(buttons, 4);
+    // The settings page's sliders send fractions, its language row a code.
+    const HudSpec::Clip* half = Find("btn_music_50");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ((Fields{{"optionID", "8"}, {"value", "0.5"}}), FieldsOf(*half));
+    const HudSpec::Clip* english = Find("btn_language_en");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ((Fields{{"id", "text en"}}), FieldsOf(*english));
     // A click off every button raises nothing.
     s_heard.clear();
     Click(10, 10);
     EXPECT_TRUE(s_heard.empty());
+}
+
+TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
+{
+    fx.getStageHandle().addEventListener(vantle::String("ASK_FOR_CAMPAIGN_MAPS"), &AnswerChapters, nullptr, false, 0);
+    fx.getStageHandle().addEventListener(vantle::String("ON_START_SPECIFIC_MAP"), &Hear, nullptr, false, 0);
+    const HudSpec::Clip* campaign = Find("btn_campaign");
+    const HudSpec::Clip* back = Find("btn_campaign_back");
+    const HudSpec::Clip* page = Find("page_campaign");
+    const HudSpec::Clip* chapters[] = {Find("btn_chapter_0"), Find("btn_chapter_1")};
+    ASSERT_TRUE(campaign && back && page && chapters[0] && chapters[1]);
+    const auto text = [&](const HudSpec::Clip& clip) {
+        return std::string(
+            fx.find((HudMovieMaker::ClipPath(m_sources.hud, clip.id) + "." + clip.textName).c_str()).getText().c_str());
+    };
+    const auto click = [&](const HudSpec::Clip& clip) {
+        const auto [x, y] = Middle(clip);
+        Click(x, y);
+    };
+
+    // Shown, the page asks once; the second chapter is locked: dimmed, and
+    // a click on it starts nothing, while the first starts its chapter.
+    s_chapters = {{"First", false}, {"Second", true}};
+    click(*campaign);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("ASK_FOR_CAMPAIGN_MAPS", s_heard[0].type);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    EXPECT_EQ("First", text(*chapters[0]));
+    EXPECT_EQ("Second", text(*chapters[1]));
+    EXPECT_FLOAT_EQ(1.0f, Handle(*chapters[0]).getAlpha());
+    EXPECT_LT(Handle(*chapters[1]).getAlpha(), 0.5f);
+    EXPECT_TRUE(Handle(*chapters[1]).isVisible());
+    s_heard.clear();
+    click(*chapters[1]);
+    EXPECT_TRUE(s_heard.empty());
+    click(*chapters[0]);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("ON_START_SPECIFIC_MAP", s_heard[0].type);
+    EXPECT_EQ((Fields{{"mapID", "0"}, {"diff", "0"}}), s_heard[0].data);
+
+    // Shown again, it asks again: a campaign of one chapter hides the
+    // second's button, and the first, unlocked, takes its new name.
+    s_chapters = {{"Only", false}};
+    click(*back);
+    s_heard.clear();
+    click(*campaign);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("Only", text(*chapters[0]));
+    EXPECT_FALSE(Handle(*chapters[1]).isVisible());
+    // Unlocked again, the second chapter starts.
+    s_chapters = {{"One", false}, {"Two", false}};
+    click(*back);
+    click(*campaign);
+    EXPECT_TRUE(Handle(*chapters[1]).isVisible());
+    EXPECT_FLOAT_EQ(1.0f, Handle(*chapters[1]).getAlpha());
+    s_heard.clear();
+    click(*chapters[1]);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ((Fields{{"mapID", "1"}, {"diff", "0"}}), s_heard[0].data);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // button shows the campaign page, whose play button starts the story's first
 // mission through the game's campaign handlers; the loading page's start
 // button takes the player into it, the mission won puts the debriefing up,
-// and its Next button goes on to the second mission the same way.
+// and its Next button goes on to the second mission the same way. The
+// settings page's buttons change the settings record, which a restart reads
+// back, and whose damaged file is refused whole.
 
 #include "HeadlessRun.h"
 
@@ -13,6 +15,7 @@
 #include "records/Story.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
+#include "settings/GameSettings.h"
 #include "shell/iFPS.h"
 
 #include <SDL2/SDL.h>
@@ -20,7 +23,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,11 +79,46 @@ bool Ground(const Rgb& p) { return Near(p, 18, 26, 40); }
 bool Blue(const Rgb& p) { return Near(p, 60, 96, 140); }
 bool Red(const Rgb& p) { return Near(p, 150, 50, 50); }
 bool Gold(const Rgb& p) { return Near(p, 230, 180, 40); }
+// A locked button: the buttons' blue at 40 % over the ground.
+bool Dimmed(const Rgb& p) { return Near(p, 35, 54, 80); }
+bool White(const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+// The settings the settings page changes, as the settings record holds
+// them.
+struct Stored
+{
+    std::uint32_t music = 0, sounds = 0, sensitivity = 0;
+    bool invertY = false;
+    bool operator==(const Stored& other) const
+    {
+        return music == other.music && sounds == other.sounds && sensitivity == other.sensitivity &&
+               invertY == other.invertY;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Stored& s)
+{
+    return out << "music " << s.music << ", effects " << s.sounds << ", sensitivity " << s.sensitivity
+               << (s.invertY ? ", inverted" : ", not inverted");
+}
+Stored StoredNow()
+{
+    Stored stored;
+    if (const GameSettings* settings = GameSettings::GetInstance()) {
+        stored.music = settings->musicVolume;
+        stored.sounds = settings->soundsVolume;
+        stored.sensitivity = settings->controlsSensitivity;
+        stored.invertY = settings->invertYAxis;
+    }
+    return stored;
+}
 
 // What a run saw.
 struct Seen
 {
-    ReadBack mainMenu, campaign, loading;
+    ReadBack mainMenu, campaign, loading, settings;
+    // The settings once the main menu had settled, and after the settings
+    // page's buttons were clicked.
+    Stored first, changed;
     std::int32_t loadedWorld = -1;
     std::int32_t firstWorld = -2;
     // The campaign's worlds played in turn, and whether the debriefing of
@@ -102,8 +145,19 @@ enum class Road
     kQuit,
     kCampaign,
     // Through the first mission, won, to the second.
-    kMissions
+    kMissions,
+    // Into the settings page, three of its buttons clicked, back and out.
+    kSettings,
+    // The settings read once the main menu has settled.
+    kReadSettings
 };
+
+// The settings road's clicks on the stage, each a settle after the last:
+// Settings on the main page; music at 25, look sensitivity at 75 and invert
+// look on; Back; Quit (menus/settings.txt places the buttons).
+constexpr std::pair<std::int32_t, std::int32_t> kSettingsClicks[] = {
+    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {480, 556}, {480, 476}};
+constexpr std::int32_t kSettingsChanged = 4;
 Road sRoad = Road::kQuit;
 
 struct FrontDoorGame : wholeprogram::CapturingGame
@@ -123,6 +177,11 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     {
         CapturingGame::UpdateStates(dt);
         const std::int32_t state = GetCurrentStateType();
+        if (sRoad == Road::kSettings || sRoad == Road::kReadSettings) {
+            if (state == kMainMenuState)
+                Settings();
+            return;
+        }
         if (sRoad == Road::kMissions) {
             PlayMissions(state);
         } else if (state == kLoadingState) {
@@ -194,6 +253,29 @@ struct FrontDoorGame : wholeprogram::CapturingGame
         sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
         Shutdown(true);
     }
+    // The settings road: a click a settle, the page read back before the
+    // first of its own buttons and the settings after the last.
+    void Settings()
+    {
+        const std::int32_t frame = ++m_menuFrames;
+        if (frame == kSettleFrames)
+            sSeen.first = StoredNow();
+        if (sRoad == Road::kReadSettings) {
+            if (frame == kSettleFrames)
+                Shutdown(true);
+            return;
+        }
+        const std::int32_t step = frame / kSettleFrames - 1;
+        const std::int32_t at = frame % kSettleFrames;
+        if (step < 0 || step >= static_cast<std::int32_t>(std::size(kSettingsClicks)))
+            return;
+        if (step == 1 && at == 0)
+            capture = &sSeen.settings;
+        if (step == kSettingsChanged && at == 0)
+            sSeen.changed = StoredNow();
+        if (at == 1 || at == 2)
+            Click(kSettingsClicks[step].first, kSettingsClicks[step].second, at == 1);
+    }
     void Play(Character&, std::int32_t) override {}
 
     std::int32_t m_menuFrames = 0;
@@ -202,15 +284,51 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     std::int32_t m_debriefFrames = 0;
 };
 
-int RunThrough(Road road, std::string& out)
+// A run on the road, in home folders of its own or in the home folder
+// given, which it leaves as it is.
+int RunThrough(Road road, std::string& out, const std::string& home = {})
 {
     sSeen = Seen();
     sRoad = road;
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    const int status = wholeprogram::RunHeadless<FrontDoorGame>({"arkwarden"}, out);
+    const int status = home.empty() ? wholeprogram::RunHeadless<FrontDoorGame>({"arkwarden"}, out)
+                                    : wholeprogram::RunHeadlessIn<FrontDoorGame>(home, {"arkwarden"}, out);
     unsetenv("ARKWARDEN_AUDIO");
     return status;
 }
+
+// A home folder kept across runs, gone at the end.
+struct Home
+{
+    Home()
+    {
+        char pattern[] = "/tmp/arkwarden-settings-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            root = pattern;
+    }
+    ~Home()
+    {
+        if (!root.empty())
+            std::filesystem::remove_all(root);
+    }
+    std::filesystem::path File(const char* name) const { return std::filesystem::path(root) / "arkwarden" / name; }
+    // One byte of a file flipped in its middle.
+    bool Damage(const char* name) const
+    {
+        std::vector<char> bytes;
+        {
+            std::ifstream in(File(name), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (bytes.size() < 64)
+            return false;
+        bytes[bytes.size() / 2] ^= 0x5A;
+        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    }
+    std::string root;
+};
 
 // Without a level the program shows the main menu: its ground, the title's
 // gold rule, the three blue buttons and the red quit button, which ends the
@@ -232,8 +350,10 @@ TEST(FrontDoor, TheMainMenuShowsAndItsQuitButtonEndsTheProgram)
 }
 
 // The campaign button shows the campaign page in the main page's place (its
-// play button, no red quit button); its play button starts the story's first
-// mission through the game's campaign handlers, whose level then loads.
+// chapters' buttons, no red quit button), the first chapter open and the
+// second locked on a fresh profile; the first chapter's button starts the
+// story's first mission through the game's campaign handlers, whose level
+// then loads.
 TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
 {
     std::string out;
@@ -242,12 +362,15 @@ TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
     EXPECT_GT(Count(sSeen.campaign, 380, 260, 580, 316, Blue), 5000);
     EXPECT_EQ(0, Count(sSeen.campaign, 380, 448, 580, 504, Red));
     EXPECT_GT(Count(sSeen.campaign, 280, 160, 680, 166, Gold), 1000);
+    EXPECT_GT(Count(sSeen.campaign, 380, 336, 580, 392, Dimmed), 5000);
+    EXPECT_EQ(0, Count(sSeen.campaign, 380, 336, 580, 392, Blue));
     EXPECT_GE(sSeen.loadedWorld, 0) << out;
     EXPECT_EQ(sSeen.firstWorld, sSeen.loadedWorld);
 }
 
-// The loaded mission's page (the ground, its gold rule and start button)
-// waits for its button, which starts play; the mission won puts the
+// The loaded mission's page (the ground, its gold rule and start button,
+// the mission's name in gold and its briefing in white as the game's
+// loading data give them) waits for its button, which starts play; the mission won puts the
 // debriefing up, whose Next loads the story's second mission, played after
 // its page's button in turn.
 TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
@@ -258,6 +381,8 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_GT(Count(sSeen.loading, 0, 200, 300, 600, Ground), 100000);
     EXPECT_GT(Count(sSeen.loading, 280, 160, 680, 166, Gold), 1000);
     EXPECT_GT(Count(sSeen.loading, 380, 448, 580, 504, Blue), 5000);
+    EXPECT_GT(Count(sSeen.loading, 280, 190, 680, 238, Gold), 50);
+    EXPECT_GT(Count(sSeen.loading, 180, 260, 780, 380, White), 300);
     ASSERT_EQ(2u, sSeen.chapters.size()) << out;
     EXPECT_NE(sSeen.chapters[0], sSeen.chapters[1]);
     EXPECT_TRUE(sSeen.debriefShown) << out;
@@ -265,5 +390,55 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit);
 }
 
-} // namespace
+// The settings page (its ground, gold rule and blue buttons) changes the
+// music volume, the look sensitivity and the inverted look through the
+// game's option handler, which stores the settings record at once; a
+// restart reads them back. A damaged record is refused whole: the backup
+// (a whole earlier record) is read, and with the backup damaged too the
+// settings start fresh from their defaults.
+TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefusedWhole)
+{
+    Home home;
+    ASSERT_FALSE(home.root.empty());
+    std::string out;
+    ASSERT_EQ(0, RunThrough(Road::kSettings, out, home.root)) << out;
+    EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << "Quit did not end the run";
+    const Stored defaults = sSeen.first;
+    EXPECT_EQ(80u, defaults.music);
+    EXPECT_EQ(50u, defaults.sensitivity);
+    EXPECT_FALSE(defaults.invertY);
+    const Stored set{25, defaults.sounds, 75, true};
+    EXPECT_EQ(set, sSeen.changed) << out;
+    ASSERT_FALSE(sSeen.settings.rgba.empty()) << out;
+    EXPECT_GT(Count(sSeen.settings, 0, 540, 300, 640, Ground), 20000);
+    EXPECT_GT(Count(sSeen.settings, 280, 130, 680, 136, Gold), 1000);
+    // The rows' choices (music's five, invert's two) and Back.
+    for (const std::int32_t x : {380, 472, 564, 656, 748})
+        EXPECT_GT(Count(sSeen.settings, x, 288, x + 80, 336, Blue), 1500) << x;
+    EXPECT_GT(Count(sSeen.settings, 380, 224, 552, 272, Blue), 3000);
+    EXPECT_GT(Count(sSeen.settings, 380, 528, 580, 584, Blue), 5000);
+    // The main page's red Quit is hidden under the settings page.
+    EXPECT_EQ(0, Count(sSeen.settings, 380, 448, 580, 504, Red));
 
+    ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
+    EXPECT_EQ(set, sSeen.first) << out;
+
+    // The last record damaged: a whole earlier one is read, never a part.
+    ASSERT_TRUE(home.Damage("SaveGame.bin"));
+    ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
+    const Stored beforeInvert{25, defaults.sounds, 75, false};
+    EXPECT_TRUE(sSeen.first == set || sSeen.first == beforeInvert) << sSeen.first << "\n" << out;
+    // The damaged record is kept aside for whoever would mend it.
+    EXPECT_TRUE(std::filesystem::exists(home.File("SaveGame.bin.bad"))) << out;
+
+    // The backup damaged too (and the record, if one was written since):
+    // the settings start fresh from their defaults.
+    if (std::filesystem::exists(home.File("SaveGame.bin"))) {
+        ASSERT_TRUE(home.Damage("SaveGame.bin"));
+    }
+    ASSERT_TRUE(home.Damage("backupSaveFile.dat"));
+    ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
+    EXPECT_EQ(defaults, sSeen.first) << out;
+}
+
+} // namespace
