@@ -92,7 +92,9 @@ void iFPS::TestLoadLevel()
 
 bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
 {
-    if (argc < 2 || argv == nullptr || argv[1] == nullptr)
+    // No level named: the main menu, also when options follow the program's
+    // name ("arkwarden [level] [options]").
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '-')
         return true;
     ChangeLanguage(0);
     char* word = argv[1];

@@ -146,18 +146,41 @@ enum class Road
     kCampaign,
     // Through the first mission, won, to the second.
     kMissions,
-    // Into the settings page, three of its buttons clicked, back and out.
+    // Into the settings page, three of its buttons tapped, back and out, by
+    // the run's macro.
     kSettings,
     // The settings read once the main menu has settled.
     kReadSettings
 };
 
-// The settings road's clicks on the stage, each a settle after the last:
-// Settings on the main page; music at 25, look sensitivity at 75 and invert
-// look on; Back; Quit (menus/settings.txt places the buttons).
-constexpr std::pair<std::int32_t, std::int32_t> kSettingsClicks[] = {
+// The settings road's taps on the stage, each a settle after the last, once
+// the main menu has long been up: Settings on the main page; music at 25,
+// look sensitivity at 75 and invert look on; Back; Quit (menus/settings.txt
+// places the buttons).
+constexpr std::pair<std::int32_t, std::int32_t> kSettingsTaps[] = {
     {480, 400}, {512, 312}, {696, 184}, {650, 248}, {480, 556}, {480, 476}};
-constexpr std::int32_t kSettingsChanged = 4;
+constexpr std::int32_t kSettingsMacroStart = 900;
+
+// The settings road's macro (the engine's recorded input): frames passed,
+// and each tap a finger on the screen, which the menus take as the mouse's
+// left button, at its share of the frame.
+std::string SettingsMacro()
+{
+    std::string macro = "NEW_FRAME 99 " + std::to_string(kSettingsMacroStart) + "\n";
+    for (const auto& [x, y] : kSettingsTaps) {
+        const std::string at = std::to_string(ScreenX(x) / 1280.0) + " " + std::to_string(ScreenY(y) / 720.0);
+        macro += "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 " + at + "\nNEW_FRAME 99 2\n";
+        macro += "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 " + at + "\nNEW_FRAME 99 " + std::to_string(kSettleFrames) + "\n";
+    }
+    return macro;
+}
+
+// Whether the main menu's movie shows a page of its root.
+bool PageShown(const char* page)
+{
+    MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
+    return movie != nullptr && movie->fx != nullptr && movie->fx->find(page).isVisible();
+}
 Road sRoad = Road::kQuit;
 
 struct FrontDoorGame : wholeprogram::CapturingGame
@@ -253,8 +276,9 @@ struct FrontDoorGame : wholeprogram::CapturingGame
         sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
         Shutdown(true);
     }
-    // The settings road: a click a settle, the page read back before the
-    // first of its own buttons and the settings after the last.
+    // The settings road, which the macro plays: the settings once the main
+    // menu has settled, the settings page read back once it has settled in
+    // turn, and the settings once the main page is back.
     void Settings()
     {
         const std::int32_t frame = ++m_menuFrames;
@@ -265,16 +289,13 @@ struct FrontDoorGame : wholeprogram::CapturingGame
                 Shutdown(true);
             return;
         }
-        const std::int32_t step = frame / kSettleFrames - 1;
-        const std::int32_t at = frame % kSettleFrames;
-        if (step < 0 || step >= static_cast<std::int32_t>(std::size(kSettingsClicks)))
-            return;
-        if (step == 1 && at == 0)
-            capture = &sSeen.settings;
-        if (step == kSettingsChanged && at == 0)
+        if (PageShown("page_settings")) {
+            if (++m_settingsFrames == kSettleFrames)
+                capture = &sSeen.settings;
+        } else if (m_settingsFrames > 0 && PageShown("page_main") && !m_back) {
+            m_back = true;
             sSeen.changed = StoredNow();
-        if (at == 1 || at == 2)
-            Click(kSettingsClicks[step].first, kSettingsClicks[step].second, at == 1);
+        }
     }
     void Play(Character&, std::int32_t) override {}
 
@@ -282,17 +303,21 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     std::int32_t m_loadingFrames = 0;
     std::int32_t m_worldFrames = 0;
     std::int32_t m_debriefFrames = 0;
+    std::int32_t m_settingsFrames = 0;
+    bool m_back = false;
 };
 
 // A run on the road, in home folders of its own or in the home folder
-// given, which it leaves as it is.
-int RunThrough(Road road, std::string& out, const std::string& home = {})
+// given, which it leaves as it is; the command line's words after the
+// program's name.
+int RunThrough(Road road, std::string& out, const std::string& home = {}, std::vector<std::string> words = {})
 {
     sSeen = Seen();
     sRoad = road;
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    const int status = home.empty() ? wholeprogram::RunHeadless<FrontDoorGame>({"arkwarden"}, out)
-                                    : wholeprogram::RunHeadlessIn<FrontDoorGame>(home, {"arkwarden"}, out);
+    words.insert(words.begin(), "arkwarden");
+    const int status = home.empty() ? wholeprogram::RunHeadless<FrontDoorGame>(words, out)
+                                    : wholeprogram::RunHeadlessIn<FrontDoorGame>(home, words, out);
     unsetenv("ARKWARDEN_AUDIO");
     return status;
 }
@@ -390,10 +415,11 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit);
 }
 
-// The settings page (its ground, gold rule and blue buttons) changes the
-// music volume, the look sensitivity and the inverted look through the
-// game's option handler, which stores the settings record at once; a
-// restart reads them back. A damaged record is refused whole: the backup
+// The settings page (its ground, gold rule and blue buttons), tapped by the
+// run's macro (a program given options and no level starts at the main
+// menu), changes the music volume, the look sensitivity and the inverted
+// look through the game's option handler, which stores the settings record
+// at once; a restart reads them back. A damaged record is refused whole: the backup
 // (a whole earlier record) is read, and with the backup damaged too the
 // settings start fresh from their defaults.
 TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefusedWhole)
@@ -401,7 +427,9 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     Home home;
     ASSERT_FALSE(home.root.empty());
     std::string out;
-    ASSERT_EQ(0, RunThrough(Road::kSettings, out, home.root)) << out;
+    std::filesystem::create_directories(home.File(""));
+    std::ofstream(home.File("settings.macro")) << SettingsMacro();
+    ASSERT_EQ(0, RunThrough(Road::kSettings, out, home.root, {"-startHomeMacro", "settings.macro"})) << out;
     EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << "Quit did not end the run";
     const Stored defaults = sSeen.first;
     EXPECT_EQ(80u, defaults.music);
