@@ -2645,6 +2645,21 @@ void ReadButton(const SourceText& source, const SourceText::Section& section, bo
     }
 }
 
+// The clip on its movie's root that holds the clip (null when a parent is
+// missing).
+const HudSpec::Clip* PageOfClip(const HudSpec& hud, const HudSpec::Clip& clip)
+{
+    const HudSpec::Clip* at = &clip;
+    for (std::size_t climbs = 0; !at->parent.empty() && climbs <= hud.clips.size(); ++climbs) {
+        const auto parent = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                         [&](const HudSpec::Clip& c) { return c.id == at->parent; });
+        if (parent == hud.clips.end())
+            return nullptr;
+        at = &*parent;
+    }
+    return at->parent.empty() ? at : nullptr;
+}
+
 // A path into an answer's data: names of letters, digits and '_' (an
 // entry of a list by its number), joined by dots.
 bool IsAnswerPath(const std::string& path)
@@ -2721,6 +2736,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"marker", Type::Name, false, false},
         {"asks", Type::Text, false, false},     {"answer", Type::Text, false, false},
         {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
+        {"back", Type::Name, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2810,6 +2826,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(section.line, "visible is \"yes\" or \"no\"");
             if (!ParseSwitch(checked, "button", false, clip.button))
                 refuse(section.line, "button is \"yes\" or \"no\"");
+            if (!ParseSwitch(checked, "back", false, clip.back))
+                refuse(section.line, "back is \"yes\" or \"no\"");
             const SourceText::Entry* label = checked.Find("label");
             if (label && checked.Find("text")) {
                 refuse(label->line, "a clip's text is its own or a label, not both");
@@ -2865,6 +2883,14 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 up = parentClip->parent;
             }
             ReadAnswer(source, section, checked.Good(), page, clip, errors);
+            // One back button a page, which the back key presses.
+            if (clip.back && clip.event.empty())
+                refuse(checked.Find("back")->line, "back belongs to a button");
+            else if (clip.back && page != nullptr &&
+                     std::any_of(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& other) {
+                         return other.back && other.movie == clip.movie && PageOfClip(hud, other) == page;
+                     }))
+                refuse(checked.Find("back")->line, "a page has one back button");
             if (!clip.shows.empty())
                 m_shownPages.push_back({hud.clips.size(), &source, showsLine});
             hud.clips.push_back(clip);

@@ -87,6 +87,110 @@ std::vector<std::string> PathSteps(const std::string& path)
     return steps;
 }
 
+// The framework's key codes the pages take: the arrows, Return (a
+// controller's A) and the system back (Escape, a controller's Back).
+constexpr std::int32_t kKeyUp = 19;
+constexpr std::int32_t kKeyDown = 20;
+constexpr std::int32_t kKeyLeft = 21;
+constexpr std::int32_t kKeyRight = 22;
+constexpr std::int32_t kKeySelect = 23;
+constexpr std::int32_t kKeyBack = 54;
+// The focused button's scale.
+constexpr double kFocusScale = 1.06;
+
+// The key listener of a script movie (its this the root). Locals: 1 the
+// event, 2 its key code, 3 the focus.
+mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::string& movie)
+{
+    const auto name = [&b](const char* text) { return b.qname("", text); };
+    mb::Avm2Assembler key;
+    key.op("getlocal_1").op("getproperty", {name("keyCode")}).op("convert_i").op("setlocal_2");
+    key.op("getlocal_0").op("getproperty", {name("menuFocus")}).op("convert_i").op("setlocal_3");
+    int labels = 0;
+    const auto label = [&labels](const char* what) { return std::string(what) + std::to_string(labels++); };
+    // A button found by its path from the root, on the stack.
+    const auto push = [&](const HudSpec::Clip& button) {
+        key.op("getlocal_0");
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, button.id)))
+            key.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+    };
+    // A button pressed as a click on it would: the click listener called
+    // with an event whose target is the button, from the root.
+    const auto press = [&](const HudSpec::Clip& button) {
+        key.op("getlocal_0").op("pushstring", {b.string("target")});
+        push(button);
+        key.op("pushstring", {b.string("currentTarget")}).op("getlocal_0").op("newobject", {2});
+        key.op("callpropvoid", {name("menuClick"), 1}).op("returnvoid");
+    };
+    const auto isKey = [&](std::int32_t code, const std::string& otherwise) {
+        key.op("getlocal_2").op("pushint", {b.integer(code)}).branch("ifne", otherwise);
+    };
+    for (const HudSpec::Clip& page : hud.clips) {
+        if (page.movie != movie || !page.parent.empty())
+            continue;
+        std::vector<const HudSpec::Clip*> buttons;
+        for (const HudSpec::Clip& clip : hud.clips)
+            if (clip.movie == movie && !clip.event.empty() && &clip != &page && PageOf(hud, clip) == &page)
+                buttons.push_back(&clip);
+        if (buttons.empty())
+            continue;
+        const std::string nextPage = label("page");
+        key.op("getlocal_0").op("pushstring", {b.string(page.name)}).op("callproperty", {name("getChildByName"), 1});
+        key.op("dup").branch("iffalse", nextPage + "gone").op("getproperty", {name("visible")});
+        key.branch("iffalse", nextPage);
+        const auto back = std::find_if(buttons.begin(), buttons.end(), [](const HudSpec::Clip* c) { return c->back; });
+        if (back != buttons.end()) {
+            const std::string other = label("key");
+            isKey(kKeyBack, other);
+            press(**back);
+            key.label(other);
+        }
+        const std::string notSelect = label("key");
+        isKey(kKeySelect, notSelect);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const std::string other = label("focus");
+            key.op("getlocal_3").op("pushint", {b.integer(static_cast<std::int32_t>(i))}).branch("ifne", other);
+            press(*buttons[i]);
+            key.label(other);
+        }
+        key.op("returnvoid").label(notSelect);
+        // The arrows: down and right on, up and left back, round the page.
+        const std::string notForward = label("key"), moved = label("moved"), backward = label("key");
+        const std::int32_t count = static_cast<std::int32_t>(buttons.size());
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyDown)}).branch("ifeq", label("fwd"));
+        const std::string forwardAt = "fwd" + std::to_string(labels - 1);
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyRight)}).branch("ifeq", forwardAt);
+        key.branch("jump", notForward);
+        key.label(forwardAt).op("getlocal_3").op("increment_i").op("setlocal_3");
+        key.op("getlocal_3").op("pushint", {b.integer(count)}).branch("iflt", moved);
+        key.op("pushint", {b.integer(0)}).op("setlocal_3").branch("jump", moved);
+        key.label(notForward);
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyUp)}).branch("ifeq", backward);
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyLeft)}).branch("ifeq", backward);
+        key.op("returnvoid");
+        key.label(backward).op("getlocal_3").op("decrement_i").op("setlocal_3");
+        key.op("getlocal_3").op("pushint", {b.integer(0)}).branch("ifge", moved);
+        key.op("pushint", {b.integer(count - 1)}).op("setlocal_3");
+        // The focus kept, and each button drawn at its size, the focused one
+        // larger.
+        key.label(moved).op("getlocal_0").op("getlocal_3").op("setproperty", {name("menuFocus")});
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const std::string other = label("size"), set = label("size");
+            push(*buttons[i]);
+            key.op("dup").op("getlocal_3").op("pushint", {b.integer(static_cast<std::int32_t>(i))});
+            key.branch("ifne", other).op("pushdouble", {b.number(kFocusScale)}).branch("jump", set);
+            key.label(other).op("pushdouble", {b.number(1.0)});
+            key.label(set).op("dup").op("setlocal_1");
+            key.op("setproperty", {name("scaleX")}).op("getlocal_1").op("setproperty", {name("scaleY")});
+        }
+        key.op("returnvoid");
+        key.label(nextPage + "gone").op("pop");
+        key.label(nextPage);
+    }
+    key.op("returnvoid");
+    return key;
+}
+
 // The code block of a script movie: its entry script, which runs on the
 // movie's root before its first frame, makes one object of the movie's
 // class (a component movie's host hears the game's events on its stage once
@@ -101,6 +205,12 @@ std::vector<std::string> PathSteps(const std::string& path)
 //    of the button's fields when it has some, then hides the button's page
 //    and shows the page the button names. A locked button (its member
 //    "locked" true) raises nothing.
+//  - Keys (the framework's codes, which the root hears once the pages are
+//    set, when it takes the stage's focus): on the page shown, the arrows
+//    move a focus through its buttons in the source's order (the focused
+//    one drawn larger, the root's member "menuFocus" its index, -1 none),
+//    Return presses the focused button and the back key the page's back
+//    button, as a click would. A shown page starts without a focus.
 //  - A page that asks the game listens on the stage to its answer from the
 //    time the pages are set, and raises its question when it is shown
 //    (then, for a page shown from the first; else after the click that
@@ -115,6 +225,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     listener.paramCount = 1;
     const std::uint32_t onClick = b.method(listener);
     const std::uint32_t onFrame = b.method(listener);
+    const std::uint32_t onKey = b.method(listener);
     const std::uint32_t entry = b.method();
     mb::AbcClass menuClass;
     menuClass.name = b.qname(kScriptPackage, "MenuPages");
@@ -140,8 +251,14 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     mb::Avm2Assembler start;
     start.op("getlocal_0").op("pushscope");
     start.op("findpropstrict", {menuClass.name}).op("constructprop", {menuClass.name, 0}).op("pop");
-    start.op("getlocal_0").op("pushstring", {b.string("click")}).op("newfunction", {onClick}).op("pushtrue");
+    // The click listener is also the root's member "menuClick", which the
+    // keys call with an event of their own.
+    start.op("getlocal_0").op("newfunction", {onClick}).op("setproperty", {name("menuClick")});
+    start.op("getlocal_0").op("pushstring", {b.string("click")});
+    start.op("getlocal_0").op("getproperty", {name("menuClick")}).op("pushtrue");
     start.op("callpropvoid", {name("addEventListener"), 3});
+    start.op("getlocal_0").op("pushstring", {b.string("keyDown")}).op("newfunction", {onKey});
+    start.op("callpropvoid", {name("addEventListener"), 2});
     start.op("getlocal_0").op("pushstring", {b.string("enterFrame")}).op("newfunction", {onFrame});
     start.op("callpropvoid", {name("addEventListener"), 2});
     start.op("returnvoid");
@@ -184,6 +301,11 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     if (!asking.empty())
         frame.op("getlocal_2").op("getproperty", {name("stage")}).branch("iffalse", "done");
     frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
+    // The keys come to the root once it has the stage's focus.
+    frame.op("getlocal_2").op("pushint", {b.integer(-1)}).op("setproperty", {name("menuFocus")});
+    frame.op("getlocal_2").op("getproperty", {name("stage")}).op("dup").branch("iffalse", "unfocused");
+    frame.op("getlocal_2").op("setproperty", {name("focus")}).branch("jump", "focused");
+    frame.label("unfocused").op("pop").label("focused");
     const auto rootStage = [&] { frame.op("getlocal_2").op("getproperty", {name("stage")}); };
     for (const auto& [page, answered] : asking) {
         rootStage();
@@ -202,6 +324,9 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         click.op("getlocal_1").op("getproperty", {name("currentTarget")});
         click.op("pushstring", {b.string(page)}).op("callproperty", {name("getChildByName"), 1});
         click.op(visible ? "pushtrue" : "pushfalse").op("setproperty", {name("visible")});
+        if (visible)
+            click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("pushint", {b.integer(-1)})
+                .op("setproperty", {name("menuFocus")});
     };
     int buttons = 0;
     bool locking = false;
@@ -303,6 +428,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     b.body(start.body(entry, 1, 4));
     b.body(frame.body(onFrame, 4, 4));
     b.body(click.body(onClick, 3, stack));
+    b.body(BuildKeys(b, hud, movie).body(onKey, 4, 8));
     for (std::size_t i = 0; i < asking.size(); ++i)
         b.body(answers[i].body(asking[i].second, 4, 4));
     return b.doAbcBody("menus");

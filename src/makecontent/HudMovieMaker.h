@@ -99,6 +99,9 @@ struct HudSpec
         // path is true: dimmed, it raises nothing; hidden when the answer
         // has no value there.
         std::string locks{};
+        // The button the back key (Escape, a controller's Back) presses on
+        // its page.
+        bool back = false;
         // An objective marker, which the game drives through three methods
         // of the clip: "SetObjectiveString" (text, second text) writes both
         // into its text field, a space between them when both are given;

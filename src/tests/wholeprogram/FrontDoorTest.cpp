@@ -119,6 +119,8 @@ struct Seen
     // The settings once the main menu had settled, and after the settings
     // page's buttons were clicked.
     Stored first, changed;
+    // The page shown after each key of the keys road.
+    std::vector<std::string> keyPages;
     std::int32_t loadedWorld = -1;
     std::int32_t firstWorld = -2;
     // The campaign's worlds played in turn, and whether the debriefing of
@@ -150,8 +152,17 @@ enum class Road
     // the run's macro.
     kSettings,
     // The settings read once the main menu has settled.
-    kReadSettings
+    kReadSettings,
+    // Through the pages by keys alone: down to Settings and in, Escape back,
+    // down to Quit and out.
+    kKeys
 };
+
+// The keys road's keys, each pressed and let go a few frames after the
+// last, once the main menu has settled.
+constexpr SDL_Keycode kKeysRoad[] = {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_ESCAPE,
+                                     SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN};
+constexpr std::int32_t kKeyFrames = 10;
 
 // The settings road's taps on the stage, each a settle after the last, once
 // the main menu has long been up: Settings on the main page; music at 25,
@@ -200,6 +211,11 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     {
         CapturingGame::UpdateStates(dt);
         const std::int32_t state = GetCurrentStateType();
+        if (sRoad == Road::kKeys) {
+            if (state == kMainMenuState)
+                Keys();
+            return;
+        }
         if (sRoad == Road::kSettings || sRoad == Road::kReadSettings) {
             if (state == kMainMenuState)
                 Settings();
@@ -275,6 +291,18 @@ struct FrontDoorGame : wholeprogram::CapturingGame
         const Structs::Chapter* first = story ? story->GetCampaignChapter(0) : nullptr;
         sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
         Shutdown(true);
+    }
+    // The keys road: a key every few frames; the pages shown after each.
+    void Keys()
+    {
+        const std::int32_t frame = ++m_menuFrames - kSettleFrames;
+        if (frame < 0 || frame % kKeyFrames > 1)
+            return;
+        const std::size_t step = static_cast<std::size_t>(frame / kKeyFrames);
+        if (frame % kKeyFrames == 0 && step > 0)
+            sSeen.keyPages.push_back(PageShown("page_settings") ? "settings" : PageShown("page_main") ? "main" : "?");
+        if (step < std::size(kKeysRoad))
+            wholeprogram::PushKey(kKeysRoad[step], frame % kKeyFrames == 0);
     }
     // The settings road, which the macro plays: the settings once the main
     // menu has settled, the settings page read back once it has settled in
@@ -413,6 +441,20 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_TRUE(sSeen.debriefShown) << out;
     EXPECT_EQ(sSeen.chapters, sSeen.played) << out;
     EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit);
+}
+
+// The arrows move through a page's buttons, Return presses the one they
+// reached and Escape the page's back button: down three to Settings and in,
+// Escape back to the main page, down four to Quit, which ends the program.
+TEST(FrontDoor, ThePagesGoByKeysAlone)
+{
+    std::string out;
+    EXPECT_EQ(0, RunThrough(Road::kKeys, out)) << out;
+    EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << "Quit did not end the run";
+    const std::vector<std::string> pages = {"main", "main", "main", "settings", "main",
+                                            "main", "main", "main", "main"};
+    ASSERT_GE(sSeen.keyPages.size(), pages.size()) << out;
+    EXPECT_EQ(pages, std::vector<std::string>(sSeen.keyPages.begin(), sSeen.keyPages.begin() + pages.size()));
 }
 
 // The settings page (its ground, gold rule and blue buttons), tapped by the
