@@ -5,10 +5,12 @@
 // a click on each button raises the button's event with its request's fields
 // on the movie's stage and shows the page it names in place of its own.
 // The campaign page asks the game for its chapters when it is shown and
-// names, locks and hides its chapters' buttons as the answer says.
+// names, locks and hides its chapters' buttons as the answer says. The
+// keys go through a page's buttons: the arrows, Return, the back key.
 
 #include <gtest/gtest.h>
 
+#include "brum/CoreEvent.h"
 #include "contentkit/MadeContent.h"
 #include "menus/EventAnswer.h"
 #include "menus/MenuFlashBase.h"
@@ -169,6 +171,17 @@ protected:
             fx.update(40, 0);
         }
     }
+    // A key of the framework's codes pressed and let go.
+    void Key(std::uint32_t code)
+    {
+        for (const bool down : {true, false}) {
+            brum::KeyEvent key;
+            key.type = static_cast<std::uint16_t>(down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED);
+            key.keyCode = code;
+            fx.handleInputEvent(key);
+            fx.update(40, 0);
+        }
+    }
     std::string English(std::int32_t id) const
     {
         for (const ContentSources::Language& language : m_sources.languages)
@@ -320,6 +333,53 @@ TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
     click(*chapters[1]);
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ((Fields{{"mapID", "1"}, {"diff", "0"}}), s_heard[0].data);
+}
+
+// On the campaign page a locked chapter takes the focus but Return on it
+// starts nothing; the arrows go round the page (up from the first button
+// to Back); the back key presses Back whatever has the focus.
+TEST_F(MadeMenus, TheKeysGoThroughAPagesButtonsAndTheBackKeyPressesItsBack)
+{
+    constexpr std::uint32_t kUp = 19, kDown = 20, kReturn = 23, kBack = 54;
+    fx.getStageHandle().addEventListener(vantle::String("ASK_FOR_CAMPAIGN_MAPS"), &AnswerChapters, nullptr, false, 0);
+    for (const char* name : {"ON_START_SPECIFIC_MAP", "GO_BACK_TO_MM", "ON_ENTERING_CAMPAIGN"})
+        fx.getStageHandle().addEventListener(vantle::String(name), &Hear, nullptr, false, 0);
+    const HudSpec::Clip* main = Find("page_main");
+    const HudSpec::Clip* page = Find("page_campaign");
+    const HudSpec::Clip* second = Find("btn_chapter_1");
+    ASSERT_TRUE(main && page && second);
+    s_chapters = {{"First", false}, {"Second", true}};
+    // Down once: Campaign, the main page's first button; Return goes in.
+    Key(kDown);
+    s_heard.clear();
+    Key(kReturn);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    ASSERT_FALSE(s_heard.empty());
+    EXPECT_EQ("ON_ENTERING_CAMPAIGN", s_heard[0].type);
+    // Down twice: the second chapter, locked, drawn larger; Return on it
+    // raises nothing.
+    Key(kDown);
+    Key(kDown);
+    EXPECT_GT(Handle(*second).getMember(vantle::String("scaleX")).toNumber(), 1.0);
+    s_heard.clear();
+    Key(kReturn);
+    EXPECT_TRUE(s_heard.empty());
+    // Up twice, round the page: Back; Return leaves for the main page.
+    Key(kUp);
+    Key(kUp);
+    Key(kReturn);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
+    EXPECT_TRUE(Handle(*main).isVisible());
+    // In again, the back key leaves with no button focused.
+    Key(kDown);
+    Key(kReturn);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    s_heard.clear();
+    Key(kBack);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
+    EXPECT_FALSE(Handle(*page).isVisible());
 }
 
 } // namespace
