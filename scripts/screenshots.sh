@@ -199,7 +199,9 @@ pages = {
                       ("sensitivity's first button", 384, 164, (60, 96, 140)),
                       ("invert's off button", 384, 228, (60, 96, 140)),
                       ("music's last button", 752, 292, (60, 96, 140)),
-                      ("language button", 384, 420, (60, 96, 140)), ("back button", 385, 533, (60, 96, 140))),
+                      ("language button", 384, 420, (60, 96, 140)),
+                      ("full screen button", 752, 420, (60, 96, 140)),
+                      ("fire's key button", 384, 474, (60, 96, 140)), ("back button", 385, 533, (60, 96, 140))),
 }
 def near(colour, wanted):
     return all(abs(a - b) < 12 for a, b in zip(colour, wanted))

@@ -57,7 +57,7 @@ void Hear(const vantle::ASNativeEventState& state)
     Heard heard{state.type.c_str(), {}};
     vantle::ASValue data;
     if (state.event.getMember(vantle::String("data"), &data) && data.isObject())
-        for (const char* field : {"diff", "useGyro", "mapID", "optionID", "value", "id"}) {
+        for (const char* field : {"diff", "useGyro", "mapID", "optionID", "value", "id", "action"}) {
             vantle::ASValue value;
             if (!data.getMember(vantle::String(field), &value) || value.isUndefined())
                 continue;
@@ -238,7 +238,8 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
 {
     std::vector<std::string> names;
     for (const char* name : {"ON_ENTERING_CAMPAIGN", "ON_ENTERING_MULTIPLAYER", "ON_ENTERING_OPTIONS", "EXIT_GAME",
-                             "ON_START_SPECIFIC_MAP", "GO_BACK_TO_MM", "SAVE_OPTION", "ON_LANGUAGE_SELECTED"})
+                             "ON_START_SPECIFIC_MAP", "GO_BACK_TO_MM", "SAVE_OPTION", "ON_LANGUAGE_SELECTED",
+                             "SET_FULLSCREEN", "REBIND_KEY"})
         fx.getStageHandle().addEventListener(vantle::String(name), &Hear, nullptr, false, 0);
     int buttons = 0;
     for (const HudSpec::Clip* button : Clips()) {
@@ -270,6 +271,13 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
     const HudSpec::Clip* english = Find("btn_language_en");
     ASSERT_NE(english, nullptr);
     EXPECT_EQ((Fields{{"id", "text en"}}), FieldsOf(*english));
+    // The window's switch sends its choice, a key's button its action.
+    const HudSpec::Clip* full = Find("btn_full_screen");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ((Fields{{"value", "1"}}), FieldsOf(*full));
+    const HudSpec::Clip* fire = Find("btn_bind_fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ((Fields{{"action", "text fire"}}), FieldsOf(*fire));
     // A click off every button raises nothing.
     s_heard.clear();
     Click(10, 10);

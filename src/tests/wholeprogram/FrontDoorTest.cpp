@@ -10,6 +10,8 @@
 
 #include "HeadlessRun.h"
 
+#include "brum/PropertyMap.h"
+#include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
@@ -95,6 +97,24 @@ struct Stored
                invertY == other.invertY;
     }
 };
+
+// The settings file's words the settings page changes, as the run read
+// them at its start.
+struct StoredWords
+{
+    bool fullscreen = false;
+    std::string fire;
+};
+StoredWords StoredWordsAtStart()
+{
+    StoredWords words;
+    if (const brum::PropertyMap* properties = brum::PropertyMap::sThis) {
+        const auto full = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+        words.fullscreen = full.status == brum::PropertyMap::STATUS_FOUND && full.value.b;
+        words.fire = properties->GetString("last.bind.fire");
+    }
+    return words;
+}
 std::ostream& operator<<(std::ostream& out, const Stored& s)
 {
     return out << "music " << s.music << ", effects " << s.sounds << ", sensitivity " << s.sensitivity
@@ -119,6 +139,10 @@ struct Seen
     // The settings once the main menu had settled, and after the settings
     // page's buttons were clicked.
     Stored first, changed;
+    // The settings file's window and fire words at the start, and whether
+    // the rebinding took the key pressed for it.
+    StoredWords words;
+    bool keyTaken = false;
     // The page shown after each key of the keys road.
     std::vector<std::string> keyPages;
     std::int32_t loadedWorld = -1;
@@ -166,10 +190,10 @@ constexpr std::int32_t kKeyFrames = 10;
 
 // The settings road's taps on the stage, each a settle after the last, once
 // the main menu has long been up: Settings on the main page; music at 25,
-// look sensitivity at 75 and invert look on; Back; Quit (menus/settings.txt
-// places the buttons).
+// look sensitivity at 75 and invert look on; full screen; fire's key (the
+// run then presses K); Back; Quit (menus/settings.txt places the buttons).
 constexpr std::pair<std::int32_t, std::int32_t> kSettingsTaps[] = {
-    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {480, 556}, {480, 476}};
+    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {834, 440}, {440, 494}, {480, 556}, {480, 476}};
 constexpr std::int32_t kSettingsMacroStart = 900;
 
 // The settings road's macro (the engine's recorded input): frames passed,
@@ -310,8 +334,17 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     void Settings()
     {
         const std::int32_t frame = ++m_menuFrames;
-        if (frame == kSettleFrames)
+        if (frame == kSettleFrames) {
             sSeen.first = StoredNow();
+            sSeen.words = StoredWordsAtStart();
+        }
+        // The rebinding waits for a key: K, pressed and let go.
+        if (m_keyFrames > 0 || HudBindings::IsAwaitingKey()) {
+            if (m_keyFrames < 2)
+                wholeprogram::PushKey(SDLK_k, m_keyFrames == 0);
+            ++m_keyFrames;
+            sSeen.keyTaken = !HudBindings::IsAwaitingKey();
+        }
         if (sRoad == Road::kReadSettings) {
             if (frame == kSettleFrames)
                 Shutdown(true);
@@ -332,6 +365,7 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     std::int32_t m_worldFrames = 0;
     std::int32_t m_debriefFrames = 0;
     std::int32_t m_settingsFrames = 0;
+    std::int32_t m_keyFrames = 0;
     bool m_back = false;
 };
 
@@ -461,7 +495,8 @@ TEST(FrontDoor, ThePagesGoByKeysAlone)
 // run's macro (a program given options and no level starts at the main
 // menu), changes the music volume, the look sensitivity and the inverted
 // look through the game's option handler, which stores the settings record
-// at once; a restart reads them back. A damaged record is refused whole: the backup
+// at once; its window switch goes full screen and fire's key is rebound,
+// both kept in the settings file; a restart reads them all back. A damaged record is refused whole: the backup
 // (a whole earlier record) is read, and with the backup damaged too the
 // settings start fresh from their defaults.
 TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefusedWhole)
@@ -490,8 +525,16 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     // The main page's red Quit is hidden under the settings page.
     EXPECT_EQ(0, Count(sSeen.settings, 380, 448, 580, 504, Red));
 
+    EXPECT_FALSE(sSeen.words.fullscreen);
+    EXPECT_TRUE(sSeen.keyTaken) << out;
+
+    // The window's switch and the rebound key are in the settings file the
+    // restart reads: full screen, and K fire's first key, its second key
+    // and controller trigger kept.
     ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
     EXPECT_EQ(set, sSeen.first) << out;
+    EXPECT_TRUE(sSeen.words.fullscreen) << out;
+    EXPECT_EQ("k space pad_right_trigger", sSeen.words.fire) << out;
 
     // The last record damaged: a whole earlier one is read, never a part.
     ASSERT_TRUE(home.Damage("SaveGame.bin"));
