@@ -1,6 +1,7 @@
 #!/bin/sh
 # Screenshots of the main menu the program starts at without a level, its
-# multiplayer page, and of the outpost played in a window under Xvfb: the HUD over
+# campaign, settings and multiplayer pages (a tap on the main menu's button),
+# and of the outpost played in a window under Xvfb: the HUD over
 # the level at the start of play, an enemy in view (the store's guard, met
 # on the turn in the store that the made macro "macros/guard_view.macro"
 # walks to), the HUD once the player has been hit on the recorded mission's
@@ -78,6 +79,8 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # the HUD's panels) about the crosshair, none of it at the start, and the
 # store's guard fallen: the top of his uniform in the middle of the view
 # well below where it stood as he was hit.
+# "campaign_page <name>" and "settings_page <name>" answer whether that
+# screen file shows the page (its colours at its buttons, below),
 # "debriefing <name>" answers whether that screen file shows the
 # debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
 # in the middle of its view, "bar <name>" the length in pixels of its
@@ -179,6 +182,41 @@ def figure(shot):
 def fallen(standing, shot):
     up, down = figure(standing), figure(shot)
     return down[0] >= 100 and up[0] >= 100 and down[1] - up[1] >= shot[1] // 10
+# The menu pages (menus/main.txt, settings.txt and multiplayer.txt) by their colours
+# off their texts at points of the stage (960 x 640, its width over the
+# screen's, its middle rows shown on the screen's 1280 x 720): the navy
+# ground, the title's gold rule, the buttons' blue, a locked chapter's blue
+# dimmed over the ground (the second chapter of a fresh profile), the main
+# menu's red quit button.
+pages = {
+    "main_menu": (("ground", 100, 300, (18, 26, 40)), ("gold rule", 480, 162, (230, 180, 40)),
+                  ("campaign button", 385, 225, (60, 96, 140)), ("quit button", 385, 453, (150, 50, 50))),
+    "campaign_page": (("ground", 100, 300, (18, 26, 40)), ("gold rule", 480, 162, (230, 180, 40)),
+                      ("first chapter's button", 385, 265, (60, 96, 140)),
+                      ("second chapter's locked button", 385, 341, (35, 54, 80)),
+                      ("back button", 385, 453, (60, 96, 140))),
+    "settings_page": (("ground", 50, 560, (18, 26, 40)), ("gold rule", 480, 132, (230, 180, 40)),
+                      ("sensitivity's first button", 384, 164, (60, 96, 140)),
+                      ("invert's off button", 384, 228, (60, 96, 140)),
+                      ("music's last button", 752, 292, (60, 96, 140)),
+                      ("language button", 384, 420, (60, 96, 140)),
+                      ("full screen button", 752, 420, (60, 96, 140)),
+                      ("fire's key button", 384, 474, (60, 96, 140)), ("back button", 385, 533, (60, 96, 140))),
+    # menus/multiplayer.txt: the blue host button, the pale code input and
+    # the green join button.
+    "multiplayer": (("ground", 100, 300, (18, 26, 40)), ("host button", 185, 235, (60, 96, 140)),
+                    ("code input", 525, 235, (235, 235, 225)), ("join button", 525, 311, (60, 140, 96))),
+}
+def near(colour, wanted):
+    return all(abs(a - b) < 12 for a, b in zip(colour, wanted))
+def on_stage(shot, x, y):
+    width, height, rows = shot
+    sx, sy = x * 1280 // 960, (y * 1280 - 64000) // 960
+    at = sx * width // 1280 * 3
+    return tuple(rows[sy * height // 720][at:at + 3])
+def page_faults(name, shot):
+    return ["the %s's %s is not there: %s at the stage's %d, %d" % (name.replace("_", " "), what, on_stage(shot, x, y), x, y)
+            for what, x, y, wanted in pages[name] if not near(on_stage(shot, x, y), wanted)]
 if mode == "fallen":
     sys.exit(0 if fallen(read(sys.argv[4]), read(sys.argv[5])) else 1)
 if mode == "flashes":
@@ -188,13 +226,15 @@ if mode == "marker":
     sys.exit(0 if marker(read(sys.argv[4])) == 4 else 1)
 if mode == "debriefing":
     sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
+if mode in pages:
+    sys.exit(0 if not page_faults(mode, read(sys.argv[4])) else 1)
 if mode == "uniform":
     print(uniform(read(sys.argv[4]), 4))
     sys.exit(0)
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("main_menu", "multiplayer", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
+names = ("main_menu", "campaign_page", "settings_page", "multiplayer", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -227,26 +267,8 @@ def furniture(shot, left):
             found += r > 40 and r > g > b and 70 * r <= 100 * g <= 86 * r and 46 * r <= 100 * b <= 64 * r
     return found
 failed = []
-# The main menu (menus/main.txt): its navy ground, the title's gold rule, a
-# blue button and the red quit button, each off its text. A stage point
-# (960 x 640, its width over the screen's, its middle rows shown) on the
-# screen's 1280 x 720.
-def stage(name, x, y):
-    return pixel(name, x * 1280 // 960, (y * 1280 - 64000) // 960)
-def near(colour, wanted):
-    return all(abs(a - b) < 12 for a, b in zip(colour, wanted))
-for what, x, y, wanted in (("ground", 100, 300, (18, 26, 40)), ("gold rule", 480, 162, (230, 180, 40)),
-                           ("campaign button", 385, 225, (60, 96, 140)), ("quit button", 385, 453, (150, 50, 50))):
-    if not near(stage("main_menu", x, y), wanted):
-        failed.append("the main menu's %s is not there: %s at the stage's %d, %d" %
-                      (what, stage("main_menu", x, y), x, y))
-# The multiplayer page (menus/multiplayer.txt): its ground, the blue host
-# button, the pale code input and the green join button, each off its text.
-for what, x, y, wanted in (("ground", 100, 300, (18, 26, 40)), ("host button", 185, 235, (60, 96, 140)),
-                           ("code input", 525, 235, (235, 235, 225)), ("join button", 525, 311, (60, 140, 96))):
-    if not near(stage("multiplayer", x, y), wanted):
-        failed.append("the multiplayer page's %s is not there: %s at the stage's %d, %d" %
-                      (what, stage("multiplayer", x, y), x, y))
+for name in pages:
+    failed += page_faults(name, shots[name])
 rifle, beside = furniture(shots["hud"], False), furniture(shots["hud"], True)
 if rifle < 1000 or rifle < 4 * beside:
     failed.append("no rifle in the lower right of the HUD's picture: %d brown pixels there, %d left" % (rifle, beside))
@@ -414,17 +436,36 @@ shot() {
 
 # Macro lines: "NEW_FRAME 99 <n>" lets n frames pass; a key record is the
 # keyboard (0), the character, the game's key code (W 32, Escape 54, the
-# system back) and the modifiers.
+# system back) and the modifiers; a touch record (which the menus take as
+# the mouse's left button) the pad (0), the touch pad (0), the finger (0)
+# and the point, its share of the window's width and height.
 press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
-# A tap at a screen pixel x y, as the menus take a click: down, a frame,
-# up (positions as fractions of the 1280 x 720 screen).
-tap() {
-  x=$(awk "BEGIN { print ($1 + 0.5) / 1280 }")
-  y=$(awk "BEGIN { print ($2 + 0.5) / 720 }")
-  echo "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 $x $y"
-  echo "NEW_FRAME 99 1"
-  echo "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 $x $y"
+touch() { printf '%s\n' "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 $1 $2" "NEW_FRAME 99 2" "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 $1 $2"; }
+
+# page <name> <x> <y>: the program without a level, its macro tapping the
+# point (shares of the window) once the main menu has long been up; the
+# screen is looked at every half second until it shows the page, then the
+# run is ended. Given up as the outpost's runs are.
+page() {
+  name=$1
+  mkdir -p "$work/home_$name/arkwarden"
+  { echo "NEW_FRAME 99 600"; touch "$2" "$3"; echo "NEW_FRAME 99 10"; } > "$work/home_$name/arkwarden/play.macro"
+  XDG_DATA_HOME="$work/home_$name" "$program" -startHomeMacro play.macro > "$work/$name.txt" 2>&1 &
+  pid=$!
+  started=$(date +%s)
+  until cp "$work/screen/Xvfb_screen0" "$work/look.xwd" && screens "$name" look; do
+    if [ $(($(date +%s) - started)) -gt 900 ] || ! kill -0 $pid 2>/dev/null; then
+      kill -KILL $pid 2>/dev/null
+      cat "$work/$name.txt"
+      echo "no picture of the $name came up"
+      exit 1
+    fi
+    sleep 0.5
+  done
+  mv "$work/look.xwd" "$work/$name.xwd"
+  kill -TERM $pid
+  wait $pid || { cat "$work/$name.txt"; echo "the run for the $name ended with status $?"; exit 1; }
 }
 
 # The main menu: the program without a level, once it has entered its third
@@ -446,28 +487,11 @@ sleep 3
 cp "$work/screen/Xvfb_screen0" "$work/main_menu.xwd"
 kill -TERM $pid
 wait $pid || { cat "$work/main_menu.txt"; echo "the main menu's run ended with status $?"; exit 1; }
-# The multiplayer page: the program without a level, its macro tapping the
-# main menu's Multiplayer button (the stage's 480, 324) once the menu is up;
-# pictured a while after the page's handler said so.
-mkdir -p "$work/home_multiplayer/arkwarden"
-printf '%s\n' "NEW_FRAME 99 600" "$(tap 640 365)" "NEW_FRAME 99 3600" > "$work/home_multiplayer/arkwarden/play.macro"
-XDG_DATA_HOME="$work/home_multiplayer" "$program" -startHomeMacro play.macro > "$work/multiplayer.txt" 2>&1 &
-pid=$!
-tries=0
-until grep -q "join code ready" "$work/multiplayer.txt"; do
-  tries=$((tries + 1))
-  if [ $tries -gt 6000 ] || ! kill -0 $pid 2>/dev/null; then
-    kill -KILL $pid 2>/dev/null
-    cat "$work/multiplayer.txt"
-    echo "the program did not reach its multiplayer page"
-    exit 1
-  fi
-  sleep 0.1
-done
-sleep 3
-cp "$work/screen/Xvfb_screen0" "$work/multiplayer.xwd"
-kill -TERM $pid
-wait $pid || { cat "$work/multiplayer.txt"; echo "the multiplayer page's run ended with status $?"; exit 1; }
+# The main menu's Campaign, Settings and Multiplayer buttons, at the stage's
+# 480, 248, 480, 400 and 480, 324.
+page campaign_page 0.5 0.3667
+page settings_page 0.5 0.6481
+page multiplayer 0.5 0.5076
 shot hud 3 "" "NEW_FRAME 99 1"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> errors;
     const SourceText source("menus/fuzz.txt", text, errors);
     ContentSources sources;
-    const bool taken = sources.ReadHud(source, errors);
+    const bool read = sources.ReadHud(source, errors);
+    const bool taken = sources.CheckShownPages(errors) && read;
     if (!taken) {
         if (errors.empty())
             std::abort();

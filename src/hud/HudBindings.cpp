@@ -9,6 +9,9 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
+#include "resources/AKLogger.h"
+
+#include <cstring>
 
 namespace {
 
@@ -221,24 +224,66 @@ void HudBindings::ReleaseAll()
 
 namespace {
 
-// The player's bindings from the settings file, written back once a run so
-// that the file lists every action's binding for the player to change.
-brum::InputBindings PlayerBindings()
+// The player's bindings, from the settings file when first asked and
+// written back then, so that the file lists every action's binding for the
+// player to change; a key rebound on the settings page changes them for the
+// rest of the run too.
+brum::InputBindings& PlayerBindings()
 {
-    static bool written = false;
-    brum::InputBindings table;
+    static brum::InputBindings table;
+    static bool read = false;
     brum::PropertyMap* properties = brum::PropertyMap::sThis;
-    if (properties == nullptr)
+    if (read || properties == nullptr)
         return table;
     table.Read(*properties);
-    if (!written && properties->IsLoaded()) {
+    if (properties->IsLoaded()) {
         table.Write(*properties);
-        written = true;
+        read = true;
     }
     return table;
 }
 
+// The action the settings page's rebinding waits for a key for, or none.
+InputBindings::Action sAwaited = InputBindings::ACTION_COUNT;
+
 } // namespace
+
+bool HudBindings::AwaitKey(const char* action)
+{
+    for (std::int32_t a = 0; action != nullptr && a < InputBindings::ACTION_COUNT; ++a)
+        if (std::strcmp(action, InputBindings::GetName(static_cast<InputBindings::Action>(a))) == 0) {
+            sAwaited = static_cast<InputBindings::Action>(a);
+            return true;
+        }
+    AKLogger::Log(AKLP_MENU, 0, "rebinding: no action named \"%s\"", action != nullptr ? action : "");
+    return false;
+}
+
+bool HudBindings::IsAwaitingKey() { return sAwaited != InputBindings::ACTION_COUNT; }
+
+void HudBindings::StopAwaitingKey() { sAwaited = InputBindings::ACTION_COUNT; }
+
+bool HudBindings::TakeAwaitedKey(std::int32_t code)
+{
+    if (sAwaited == InputBindings::ACTION_COUNT)
+        return false;
+    const InputBindings::Action action = sAwaited;
+    sAwaited = InputBindings::ACTION_COUNT;
+    if (code >= InputBindings::kMouseBase || InputBindings::GetKeyName(code) == nullptr) {
+        AKLogger::Log(AKLP_MENU, 0, "rebinding %s: key %d has no name, the binding stays",
+                      InputBindings::GetName(action), code);
+        return true;
+    }
+    brum::InputBindings& table = PlayerBindings();
+    InputBindings::Binding binding = table.Get(action);
+    if (binding.keys[1] == code)
+        binding.keys[1] = binding.keys[0];
+    binding.keys[0] = code;
+    table.Set(action, binding);
+    if (brum::PropertyMap* properties = brum::PropertyMap::sThis)
+        table.Write(*properties);
+    return true;
+}
 
 HudBindings* Hud::GetBindings()
 {
@@ -246,6 +291,8 @@ HudBindings* Hud::GetBindings()
     if (!m_hudEngine || !app || !app->m_touchScreen)
         return nullptr;
     if (!m_bindings || m_bindingsEngine != m_hudEngine.get()) {
+        // Play's keys are play's: no rebinding waits past the menus.
+        HudBindings::StopAwaitingKey();
         m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this, PlayerBindings());
         m_bindingsEngine = m_hudEngine.get();
     }

@@ -65,6 +65,19 @@ public:
     bool OnEvent(const brum::CoreEvent& event) override;
     // Every finger lifted and every held input forgotten (focus lost).
     void ReleaseAll();
+
+    // The settings page's rebinding: the next key pressed (a letter, a
+    // digit, space or a shift key) becomes the action's first key, stored in
+    // the settings file at once and played by from the next HUD made. An
+    // action name the table lacks is refused (false, with a log line).
+    static bool AwaitKey(const char* action);
+    static bool IsAwaitingKey();
+    // The wait ended with the binding as it was: the page was left, or play
+    // began.
+    static void StopAwaitingKey();
+    // The awaited key taken: true when it was awaited (the key then goes no
+    // further), also for a key no binding can name, which ends the wait.
+    static bool TakeAwaitedKey(std::int32_t code);
     // The frame's turn by the controller's look stick, over ms; while the
     // mouse looks, the pitch is held where it is.
     void Step(std::int32_t ms);

@@ -102,7 +102,7 @@ enum class Type
     Numbers,
     Points,
     // A request's field: its name (letters and digits, from a letter) and a
-    // whole number.
+    // number or a quoted text.
     Field,
     // A clip's method: its name (letters and digits, from a letter), the
     // clip it writes into ("self" or a clip's name) and the positions of the
@@ -133,7 +133,7 @@ const char* TypeName(Type type)
     case Type::Number: return "a number";
     case Type::Numbers: return "numbers separated by spaces";
     case Type::Points: return "points x y z separated by ';'";
-    case Type::Field: return "a field's name (letters and digits, from a letter) and a whole number";
+    case Type::Field: return "a field's name (letters and digits, from a letter) and a number or a quoted text";
     case Type::Method:
         return "a method's name (letters and digits, from a letter), the clip it writes into (self or a clip's "
                "name) and the positions (0 to 7) of the arguments it writes";
@@ -220,6 +220,29 @@ bool IsFieldName(const std::string& name)
            std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+// A request's field "name value": a whole number, another number or a
+// quoted text (which may hold spaces).
+bool ParseField(const std::string& entry, HudSpec::Field& field)
+{
+    const std::size_t space = entry.find_first_of(" \t");
+    if (space == std::string::npos)
+        return false;
+    const std::size_t from = entry.find_first_not_of(" \t", space);
+    const std::string value = from == std::string::npos ? std::string() : entry.substr(from);
+    field = HudSpec::Field();
+    field.name = entry.substr(0, space);
+    if (!IsFieldName(field.name))
+        return false;
+    if (ParseInteger(value, field.whole))
+        return true;
+    if (ParseNumber(value, field.number)) {
+        field.kind = HudSpec::Field::Kind::kNumber;
+        return true;
+    }
+    field.kind = HudSpec::Field::Kind::kText;
+    return ParseText(value, field.text);
+}
+
 bool IsStringRef(const std::string& value)
 {
     const std::size_t dot = value.find('.');
@@ -246,8 +269,8 @@ bool HasType(const std::string& value, Type type)
     }
     case Type::StringRef: return IsStringRef(value);
     case Type::Field: {
-        const auto words = Split(value);
-        return words.size() == 2 && IsFieldName(words[0]) && ParseInteger(words[1], number);
+        HudSpec::Field field;
+        return ParseField(value, field);
     }
     case Type::Method: {
         const auto words = Split(value);
@@ -479,11 +502,9 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
             ReadHud(*source, errors);
     // The menu pages are movies of the same description; a button may show a
     // page of a file read after its own.
-    m_menusRead = true;
     for (const fs::path& file : listed("menus"))
         if (const SourceText* source = load(file, true))
             ReadHud(*source, errors);
-    m_menusRead = false;
     CheckShownPages(errors);
     for (const fs::path& file : listed("macros"))
         if (const SourceText* source = load(file, true))
@@ -2631,21 +2652,89 @@ void ReadButton(const SourceText& source, const SourceText::Section& section, bo
     for (const SourceText::Entry& entry : section.entries) {
         if (entry.key != "data")
             continue;
-        const std::vector<std::string> words = Split(entry.value);
-        std::int32_t value = 0;
-        ParseInteger(words[1], value);
+        HudSpec::Field field;
+        ParseField(entry.value, field);
         if (!event)
             refuse(entry.line, "data belongs to a button's event");
-        else if (std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.first == words[0]; }))
-            refuse(entry.line, "the field \"" + words[0] + "\" is given twice");
+        else if (std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.name == field.name; }))
+            refuse(entry.line, "the field \"" + field.name + "\" is given twice");
         else
-            clip.data.emplace_back(words[0], value);
+            clip.data.push_back(field);
     }
     if (shows && !event) {
         refuse(shows->line, "shows belongs to a button's event");
     } else if (shows) {
         clip.shows = shows->value;
         showsLine = shows->line;
+    }
+}
+
+// The clip on its movie's root that holds the clip (null when a parent is
+// missing).
+const HudSpec::Clip* PageOfClip(const HudSpec& hud, const HudSpec::Clip& clip)
+{
+    const HudSpec::Clip* at = &clip;
+    for (std::size_t climbs = 0; !at->parent.empty() && climbs <= hud.clips.size(); ++climbs) {
+        const auto parent = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                         [&](const HudSpec::Clip& c) { return c.id == at->parent; });
+        if (parent == hud.clips.end())
+            return nullptr;
+        at = &*parent;
+    }
+    return at->parent.empty() ? at : nullptr;
+}
+
+// A path into an answer's data: names of letters, digits and '_' (an
+// entry of a list by its number), joined by dots.
+bool IsAnswerPath(const std::string& path)
+{
+    if (path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string::npos)
+        return false;
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        return c == '.' || c == '_' || std::isalnum(static_cast<unsigned char>(c));
+    });
+}
+
+// What a page asks the game and what its clips read of the answer (the
+// clip's page: the clip on the movie's root that holds it, null when its
+// parent was refused).
+void ReadAnswer(const SourceText& source, const SourceText::Section& section, bool good, const HudSpec::Clip* page,
+                HudSpec::Clip& clip, std::vector<std::string>& errors)
+{
+    const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
+    const SourceText::Entry* found[4] = {};
+    const char* keys[4] = {"asks", "answer", "fills", "locks"};
+    std::string* values[4] = {&clip.asks, &clip.answer, &clip.fills, &clip.locks};
+    for (const SourceText::Entry& entry : section.entries)
+        for (std::size_t i = 0; i < 4; ++i)
+            if (entry.key == keys[i])
+                found[i] = &entry;
+    if (!good)
+        return;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (found[i])
+            ParseText(found[i]->value, *values[i]);
+    const SourceText::Entry *asks = found[0], *answer = found[1], *fills = found[2], *locks = found[3];
+    if ((asks || answer) && !clip.parent.empty())
+        refuse((asks ? asks : answer)->line, "asks and answer belong to a page (a clip on its movie's root)");
+    else if ((asks != nullptr) != (answer != nullptr))
+        refuse((asks ? asks : answer)->line, "a page that asks names its question and its answer");
+    else if (asks && ASEvents::Find(clip.asks.c_str()) == nullptr)
+        refuse(asks->line, "\"" + clip.asks + "\" is no event of the game's event table");
+    else if (answer && clip.answer.empty())
+        refuse(answer->line, "an answer is an event's name");
+    for (const SourceText::Entry* read : {fills, locks}) {
+        if (!read)
+            continue;
+        const std::string& path = read == fills ? clip.fills : clip.locks;
+        if (!IsAnswerPath(path))
+            refuse(read->line, "\"" + path + "\" is no path into an answer (names and numbers joined by dots)");
+        else if (page == nullptr || page->answer.empty())
+            refuse(read->line, "a clip reads the answer of its page, which names one");
+        else if (read == fills && !clip.hasText)
+            refuse(read->line, "fills belongs to a clip with a text");
+        else if (read == locks && clip.event.empty())
+            refuse(read->line, "locks belongs to a button");
     }
 }
 
@@ -2671,6 +2760,9 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"marker", Type::Name, false, false},
         {"method", Type::Method, false, true},  {"plays", Type::Integer, false, false},
         {"input", Type::Name, false, false},     {"data_text", Type::TextField, false, true},
+        {"asks", Type::Text, false, false},     {"answer", Type::Text, false, false},
+        {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
+        {"back", Type::Name, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2687,7 +2779,6 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
     };
     if (hudOrigin.empty())
         hudOrigin = source.Where(1, "");
-    std::vector<std::pair<std::size_t, std::int32_t>> shownPages;
     // A method's clip (its index), line and target, checked once every clip
     // is read.
     std::vector<std::tuple<std::size_t, std::int32_t, std::string>> methodTargets;
@@ -2766,6 +2857,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(section.line, "button is \"yes\" or \"no\"");
             if (!ParseSwitch(checked, "input", false, clip.input))
                 refuse(section.line, "input is \"yes\" or \"no\"");
+            if (!ParseSwitch(checked, "back", false, clip.back))
+                refuse(section.line, "back is \"yes\" or \"no\"");
             const SourceText::Entry* label = checked.Find("label");
             if (label && checked.Find("text")) {
                 refuse(label->line, "a clip's text is its own or a label, not both");
@@ -2851,7 +2944,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     return words.size() == 2 && c.id == words[1];
                 });
                 const auto given = [&](const std::string& field) {
-                    return std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.first == field; }) ||
+                    return std::any_of(clip.data.begin(), clip.data.end(), [&](const auto& f) { return f.name == field; }) ||
                            std::any_of(clip.textData.begin(), clip.textData.end(),
                                        [&](const auto& f) { return f.first == field; });
                 };
@@ -2864,8 +2957,28 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 else
                     clip.textData.emplace_back(words[0], words[1]);
             }
+            // The clip's page, its ancestor on the movie's root.
+            const HudSpec::Clip* page = clip.parent.empty() ? &clip : nullptr;
+            std::size_t climbs = 0;
+            for (std::string up = clip.parent; !up.empty() && climbs++ <= hud.clips.size();) {
+                const auto parentClip = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                                     [&](const HudSpec::Clip& c) { return c.id == up; });
+                if (parentClip == hud.clips.end())
+                    break;
+                page = &*parentClip;
+                up = parentClip->parent;
+            }
+            ReadAnswer(source, section, checked.Good(), page, clip, errors);
+            // One back button a page, which the back key presses.
+            if (clip.back && clip.event.empty())
+                refuse(checked.Find("back")->line, "back belongs to a button");
+            else if (clip.back && page != nullptr &&
+                     std::any_of(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& other) {
+                         return other.back && other.movie == clip.movie && PageOfClip(hud, other) == page;
+                     }))
+                refuse(checked.Find("back")->line, "a page has one back button");
             if (!clip.shows.empty())
-                shownPages.emplace_back(hud.clips.size(), showsLine);
+                m_shownPages.push_back({hud.clips.size(), &source, showsLine});
             hud.clips.push_back(clip);
         } else {
             const Checked checked(source, section, controlRules, errors);
@@ -2912,11 +3025,6 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             hud.controls.push_back(control);
         }
     }
-    // A button shows a page of its own movie, given anywhere in the source.
-    for (const auto& [index, line] : shownPages)
-        m_shownPages.push_back({index, line, &source});
-    if (!m_menusRead)
-        CheckShownPages(errors);
     // A method writes into a clip of its own movie that has a text.
     for (const auto& [index, line, name] : methodTargets) {
         const HudSpec::Clip& clip = hud.clips[index];
@@ -2931,19 +3039,10 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
     return errors.size() == before;
 }
 
-
-
-namespace {
-
-// A recorded run's step is held for at most ten minutes of play at 60 frames
-// a second; a larger count is a slip of the keyboard, and the run would not
-// end in any test's time.
-constexpr std::int32_t kMaxStepFrames = 36000;
-
-} // namespace
-
-void ContentSources::CheckShownPages(std::vector<std::string>& errors)
+bool ContentSources::CheckShownPages(std::vector<std::string>& errors)
 {
+    // A button shows a page of its own movie, given in any source.
+    const std::size_t before = errors.size();
     for (const ShownPage& page : m_shownPages) {
         const HudSpec::Clip& clip = hud.clips[page.clip];
         const auto shown = std::find_if(hud.clips.begin(), hud.clips.end(),
@@ -2954,7 +3053,17 @@ void ContentSources::CheckShownPages(std::vector<std::string>& errors)
                                                                clip.movie + "\") is given"));
     }
     m_shownPages.clear();
+    return errors.size() == before;
 }
+
+namespace {
+
+// A recorded run's step is held for at most ten minutes of play at 60 frames
+// a second; a larger count is a slip of the keyboard, and the run would not
+// end in any test's time.
+constexpr std::int32_t kMaxStepFrames = 36000;
+
+} // namespace
 
 bool ContentSources::ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors)
 {

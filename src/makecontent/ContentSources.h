@@ -103,8 +103,11 @@
 //                      and the layout's controls bound to the clips
 //   menus/<page>.txt   menu movies in the HUD's form, whose clips may also
 //                      be buttons raising an event of the game's event
-//                      table and showing another page, with texts from
-//                      the string packs
+//                      table (its fields numbers or texts) and showing
+//                      another page, with texts from the string packs;
+//                      a page may ask the game when it is shown and fill
+//                      its texts and lock its buttons from the answer; a
+//                      page may be given in a later file than its button
 //   macros/<name>.txt  a recorded run, "data/macros/<name>.macro": its steps
 //                      ("[step name]", in order), each some frames with
 //                      keys held and a mouse look
@@ -469,6 +472,10 @@ public:
     // when some of it is refused. Labels take their texts once every
     // language is read (Read does that).
     bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
+    // Refuses each button read since the last check whose "shows" names no
+    // page of its movie: a page may be given in a later source of the
+    // menus than its button (Read checks once every source is read).
+    bool CheckShownPages(std::vector<std::string>& errors);
 
 private:
     struct StringRef
@@ -536,6 +543,15 @@ private:
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;
+    // The buttons that show a page: the clip's index, its source and the
+    // line that names the page.
+    struct ShownPage
+    {
+        std::size_t clip;
+        const SourceText* source;
+        std::int32_t line;
+    };
+    std::vector<ShownPage> m_shownPages;
     // The title of a rank section, for its ranks or veteran ranks from
     // first to end.
     struct RankTitle
@@ -546,17 +562,6 @@ private:
         std::int32_t id;
     };
     std::vector<RankTitle> m_rankTitles;
-    // The pages that buttons show, checked once every menu file is read
-    // (while Read reads them, m_menusRead) or at the end of a ReadHud alone.
-    struct ShownPage
-    {
-        std::size_t clip;
-        std::int32_t line;
-        const SourceText* source;
-    };
-    std::vector<ShownPage> m_shownPages;
-    bool m_menusRead = false;
-    void CheckShownPages(std::vector<std::string>& errors);
     // Chapter level names wait until every level is read.
     struct LevelRef
     {

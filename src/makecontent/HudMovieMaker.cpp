@@ -38,6 +38,8 @@ constexpr std::uint8_t kScriptMovieVersion = 10;
 constexpr std::uint8_t kPlainMovieVersion = 8;
 // The package of a script movie's class.
 constexpr const char* kScriptPackage = "arkwarden.menus";
+// The look of a locked button: its opacity.
+constexpr double kLockedAlpha = 0.4;
 // A text's size: this share of its box's height.
 constexpr float kTextShareOfBox = 0.7f;
 
@@ -85,6 +87,110 @@ std::vector<std::string> PathSteps(const std::string& path)
     return steps;
 }
 
+// The framework's key codes the pages take: the arrows, Return (a
+// controller's A) and the system back (Escape, a controller's Back).
+constexpr std::int32_t kKeyUp = 19;
+constexpr std::int32_t kKeyDown = 20;
+constexpr std::int32_t kKeyLeft = 21;
+constexpr std::int32_t kKeyRight = 22;
+constexpr std::int32_t kKeySelect = 23;
+constexpr std::int32_t kKeyBack = 54;
+// The focused button's scale.
+constexpr double kFocusScale = 1.06;
+
+// The key listener of a script movie (its this the root). Locals: 1 the
+// event, 2 its key code, 3 the focus.
+mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::string& movie)
+{
+    const auto name = [&b](const char* text) { return b.qname("", text); };
+    mb::Avm2Assembler key;
+    key.op("getlocal_1").op("getproperty", {name("keyCode")}).op("convert_i").op("setlocal_2");
+    key.op("getlocal_0").op("getproperty", {name("menuFocus")}).op("convert_i").op("setlocal_3");
+    int labels = 0;
+    const auto label = [&labels](const char* what) { return std::string(what) + std::to_string(labels++); };
+    // A button found by its path from the root, on the stack.
+    const auto push = [&](const HudSpec::Clip& button) {
+        key.op("getlocal_0");
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, button.id)))
+            key.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+    };
+    // A button pressed as a click on it would: the click listener called
+    // with an event whose target is the button, from the root.
+    const auto press = [&](const HudSpec::Clip& button) {
+        key.op("getlocal_0").op("pushstring", {b.string("target")});
+        push(button);
+        key.op("pushstring", {b.string("currentTarget")}).op("getlocal_0").op("newobject", {2});
+        key.op("callpropvoid", {name("menuClick"), 1}).op("returnvoid");
+    };
+    const auto isKey = [&](std::int32_t code, const std::string& otherwise) {
+        key.op("getlocal_2").op("pushint", {b.integer(code)}).branch("ifne", otherwise);
+    };
+    for (const HudSpec::Clip& page : hud.clips) {
+        if (page.movie != movie || !page.parent.empty())
+            continue;
+        std::vector<const HudSpec::Clip*> buttons;
+        for (const HudSpec::Clip& clip : hud.clips)
+            if (clip.movie == movie && !clip.event.empty() && &clip != &page && PageOf(hud, clip) == &page)
+                buttons.push_back(&clip);
+        if (buttons.empty())
+            continue;
+        const std::string nextPage = label("page");
+        key.op("getlocal_0").op("pushstring", {b.string(page.name)}).op("callproperty", {name("getChildByName"), 1});
+        key.op("dup").branch("iffalse", nextPage + "gone").op("getproperty", {name("visible")});
+        key.branch("iffalse", nextPage);
+        const auto back = std::find_if(buttons.begin(), buttons.end(), [](const HudSpec::Clip* c) { return c->back; });
+        if (back != buttons.end()) {
+            const std::string other = label("key");
+            isKey(kKeyBack, other);
+            press(**back);
+            key.label(other);
+        }
+        const std::string notSelect = label("key");
+        isKey(kKeySelect, notSelect);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const std::string other = label("focus");
+            key.op("getlocal_3").op("pushint", {b.integer(static_cast<std::int32_t>(i))}).branch("ifne", other);
+            press(*buttons[i]);
+            key.label(other);
+        }
+        key.op("returnvoid").label(notSelect);
+        // The arrows: down and right on, up and left back, round the page.
+        const std::string notForward = label("key"), moved = label("moved"), backward = label("key");
+        const std::int32_t count = static_cast<std::int32_t>(buttons.size());
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyDown)}).branch("ifeq", label("fwd"));
+        const std::string forwardAt = "fwd" + std::to_string(labels - 1);
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyRight)}).branch("ifeq", forwardAt);
+        key.branch("jump", notForward);
+        key.label(forwardAt).op("getlocal_3").op("increment_i").op("setlocal_3");
+        key.op("getlocal_3").op("pushint", {b.integer(count)}).branch("iflt", moved);
+        key.op("pushint", {b.integer(0)}).op("setlocal_3").branch("jump", moved);
+        key.label(notForward);
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyUp)}).branch("ifeq", backward);
+        key.op("getlocal_2").op("pushint", {b.integer(kKeyLeft)}).branch("ifeq", backward);
+        key.op("returnvoid");
+        key.label(backward).op("getlocal_3").op("decrement_i").op("setlocal_3");
+        key.op("getlocal_3").op("pushint", {b.integer(0)}).branch("ifge", moved);
+        key.op("pushint", {b.integer(count - 1)}).op("setlocal_3");
+        // The focus kept, and each button drawn at its size, the focused one
+        // larger.
+        key.label(moved).op("getlocal_0").op("getlocal_3").op("setproperty", {name("menuFocus")});
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const std::string other = label("size"), set = label("size");
+            push(*buttons[i]);
+            key.op("dup").op("getlocal_3").op("pushint", {b.integer(static_cast<std::int32_t>(i))});
+            key.branch("ifne", other).op("pushdouble", {b.number(kFocusScale)}).branch("jump", set);
+            key.label(other).op("pushdouble", {b.number(1.0)});
+            key.label(set).op("dup").op("setlocal_1");
+            key.op("setproperty", {name("scaleX")}).op("getlocal_1").op("setproperty", {name("scaleY")});
+        }
+        key.op("returnvoid");
+        key.label(nextPage + "gone").op("pop");
+        key.label(nextPage);
+    }
+    key.op("returnvoid");
+    return key;
+}
+
 // The code block of a script movie: its entry script, which runs on the
 // movie's root before its first frame, makes one object of the movie's
 // class (a component movie's host hears the game's events on its stage once
@@ -97,7 +203,18 @@ std::vector<std::string> PathSteps(const std::string& path)
 //  - A click whose target is a button (by its name) dispatches an event of
 //    the button's event name from the stage, its member "data" an object
 //    of the button's fields when it has some, then hides the button's page
-//    and shows the page the button names.
+//    and shows the page the button names. A locked button (its member
+//    "locked" true) raises nothing.
+//  - Keys (the framework's codes, which the root hears once the pages are
+//    set, when it takes the stage's focus): on the page shown, the arrows
+//    move a focus through its buttons in the source's order (the focused
+//    one drawn larger, the root's member "menuFocus" its index, -1 none),
+//    Return presses the focused button and the back key the page's back
+//    button, as a click would. A shown page starts without a focus.
+//  - A page that asks the game listens on the stage to its answer from the
+//    time the pages are set, and raises its question when it is shown
+//    (then, for a page shown from the first; else after the click that
+//    shows it). Its answer fills the page's texts and locks its buttons.
 mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
 {
     mb::AbcBuilder b;
@@ -108,6 +225,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     listener.paramCount = 1;
     const std::uint32_t onClick = b.method(listener);
     const std::uint32_t onFrame = b.method(listener);
+    const std::uint32_t onKey = b.method(listener);
     const std::uint32_t entry = b.method();
     mb::AbcClass menuClass;
     menuClass.name = b.qname(kScriptPackage, "MenuPages");
@@ -117,12 +235,30 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     b.addClass(menuClass);
     b.body(menuClass.iinit);
     b.body(menuClass.cinit);
+    // The pages that ask the game, each with the listener of its answer.
+    std::vector<std::pair<const HudSpec::Clip*, std::uint32_t>> asking;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && clip.parent.empty() && !clip.answer.empty())
+            asking.emplace_back(&clip, b.method(listener));
+    // An event of the name dispatched from the stage that the assembler's
+    // code pushes.
+    const auto raise = [&](mb::Avm2Assembler& code, const std::string& event, const auto& pushStage) {
+        pushStage();
+        code.op("findpropstrict", {eventClass}).op("pushstring", {b.string(event)});
+        code.op("constructprop", {eventClass, 1}).op("callpropvoid", {name("dispatchEvent"), 1});
+    };
 
     mb::Avm2Assembler start;
     start.op("getlocal_0").op("pushscope");
     start.op("findpropstrict", {menuClass.name}).op("constructprop", {menuClass.name, 0}).op("pop");
-    start.op("getlocal_0").op("pushstring", {b.string("click")}).op("newfunction", {onClick}).op("pushtrue");
+    // The click listener is also the root's member "menuClick", which the
+    // keys call with an event of their own.
+    start.op("getlocal_0").op("newfunction", {onClick}).op("setproperty", {name("menuClick")});
+    start.op("getlocal_0").op("pushstring", {b.string("click")});
+    start.op("getlocal_0").op("getproperty", {name("menuClick")}).op("pushtrue");
     start.op("callpropvoid", {name("addEventListener"), 3});
+    start.op("getlocal_0").op("pushstring", {b.string("keyDown")}).op("newfunction", {onKey});
+    start.op("callpropvoid", {name("addEventListener"), 2});
     start.op("getlocal_0").op("pushstring", {b.string("enterFrame")}).op("newfunction", {onFrame});
     start.op("callpropvoid", {name("addEventListener"), 2});
     start.op("returnvoid");
@@ -160,7 +296,25 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         frame.label(next);
     }
     frame.op("getlocal_3").branch("iffalse", "done");
+    // The answers are heard on the stage, which the root has once it is
+    // placed.
+    if (!asking.empty())
+        frame.op("getlocal_2").op("getproperty", {name("stage")}).branch("iffalse", "done");
     frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
+    // The keys come to the root once it has the stage's focus.
+    frame.op("getlocal_2").op("pushint", {b.integer(-1)}).op("setproperty", {name("menuFocus")});
+    frame.op("getlocal_2").op("getproperty", {name("stage")}).op("dup").branch("iffalse", "unfocused");
+    frame.op("getlocal_2").op("setproperty", {name("focus")}).branch("jump", "focused");
+    frame.label("unfocused").op("pop").label("focused");
+    const auto rootStage = [&] { frame.op("getlocal_2").op("getproperty", {name("stage")}); };
+    for (const auto& [page, answered] : asking) {
+        rootStage();
+        frame.op("pushstring", {b.string(page->answer)}).op("newfunction", {answered});
+        frame.op("callpropvoid", {name("addEventListener"), 2});
+    }
+    for (const auto& [page, answered] : asking)
+        if (page->visible && !page->asks.empty())
+            raise(frame, page->asks, rootStage);
     frame.label("done").op("returnvoid");
 
     // Locals: 1 the event, 2 the name of its target.
@@ -170,21 +324,37 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         click.op("getlocal_1").op("getproperty", {name("currentTarget")});
         click.op("pushstring", {b.string(page)}).op("callproperty", {name("getChildByName"), 1});
         click.op(visible ? "pushtrue" : "pushfalse").op("setproperty", {name("visible")});
+        if (visible)
+            click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("pushint", {b.integer(-1)})
+                .op("setproperty", {name("menuFocus")});
     };
     int buttons = 0;
+    bool locking = false;
     std::uint32_t stack = 6;
     for (const HudSpec::Clip& clip : hud.clips) {
         if (clip.movie != movie || clip.event.empty())
             continue;
         const std::string other = "other" + std::to_string(buttons++);
         click.op("getlocal_2").op("pushstring", {b.string(clip.name)}).branch("ifne", other);
+        if (!clip.locks.empty()) {
+            locking = true;
+            click.op("getlocal_1").op("getproperty", {name("target")}).op("getproperty", {name("locked")});
+            click.branch("iftrue", "locked");
+        }
         click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
         click.op("findpropstrict", {eventClass}).op("pushstring", {b.string(clip.event)});
         click.op("constructprop", {eventClass, 1});
         if (!clip.data.empty() || !clip.textData.empty()) {
             click.op("dup");
-            for (const auto& [field, value] : clip.data)
-                click.op("pushstring", {b.string(field)}).op("pushint", {b.integer(value)});
+            for (const HudSpec::Field& field : clip.data) {
+                click.op("pushstring", {b.string(field.name)});
+                if (field.kind == HudSpec::Field::Kind::kWhole)
+                    click.op("pushint", {b.integer(field.whole)});
+                else if (field.kind == HudSpec::Field::Kind::kNumber)
+                    click.op("pushdouble", {b.number(field.number)});
+                else
+                    click.op("pushstring", {b.string(field.text)});
+            }
             // An input's text: its field found from the root by its path.
             std::uint32_t deepest = 0;
             for (const auto& [field, input] : clip.textData) {
@@ -207,16 +377,74 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
             setPage(PageOf(hud, clip)->name, false);
             setPage(shown->name, true);
+            if (!shown->answer.empty() && !shown->asks.empty())
+                raise(click, shown->asks, [&] {
+                    click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
+                });
         }
         click.op("returnvoid");
         click.label(other);
     }
     click.op("returnvoid");
+    if (locking)
+        click.label("locked").op("returnvoid");
+
+    // Locals: 0 the root, 1 the answer, 2 the answered value, 3 the clip.
+    // Each clip that reads the answer: found by its path (skipped when it
+    // is not there), its value read step by step (none when a step is
+    // missing), then its text set or its lock and look.
+    std::vector<mb::Avm2Assembler> answers(asking.size());
+    for (std::size_t i = 0; i < asking.size(); ++i) {
+        mb::Avm2Assembler& code = answers[i];
+        int reads = 0;
+        for (const HudSpec::Clip& clip : hud.clips) {
+            if (clip.movie != movie || PageOf(hud, clip) != asking[i].first)
+                continue;
+            for (const bool fills : {true, false}) {
+                const std::string& path = fills ? clip.fills : clip.locks;
+                if (path.empty())
+                    continue;
+                const std::string at = std::to_string(reads++);
+                code.op("getlocal_0");
+                for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, clip.id))) {
+                    code.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+                    code.op("dup").branch("iffalse", "gone" + at);
+                }
+                code.op("setlocal_3");
+                code.op("getlocal_1").op("getproperty", {name("data")});
+                for (const std::string& step : PathSteps(path))
+                    code.op("dup").branch("iffalse", "none" + at).op("getproperty", {name(step.c_str())});
+                code.op("dup").op("pushundefined").branch("ifstricteq", "none" + at).op("setlocal_2");
+                if (fills) {
+                    code.op("getlocal_3").op("pushstring", {b.string(clip.textName)});
+                    code.op("callproperty", {name("getChildByName"), 1}).op("dup").branch("iffalse", "gone" + at);
+                    code.op("getlocal_2").op("coerce_s").op("setproperty", {name("text")}).branch("jump", "next" + at);
+                    code.label("none" + at).op("pop").branch("jump", "next" + at);
+                } else {
+                    code.op("getlocal_3").op("pushtrue").op("setproperty", {name("visible")});
+                    code.op("getlocal_3").op("getlocal_2").op("convert_b").op("setproperty", {name("locked")});
+                    code.op("getlocal_3").op("getlocal_2").op("convert_b").branch("iftrue", "dim" + at);
+                    code.op("getlocal_3").op("pushdouble", {b.number(1.0)}).op("setproperty", {name("alpha")});
+                    code.branch("jump", "next" + at);
+                    code.label("dim" + at).op("getlocal_3").op("pushdouble", {b.number(kLockedAlpha)});
+                    code.op("setproperty", {name("alpha")}).branch("jump", "next" + at);
+                    code.label("none" + at).op("pop").op("getlocal_3").op("pushfalse");
+                    code.op("setproperty", {name("visible")}).branch("jump", "next" + at);
+                }
+                code.label("gone" + at).op("pop");
+                code.label("next" + at);
+            }
+        }
+        code.op("returnvoid");
+    }
 
     b.script(entry);
     b.body(start.body(entry, 1, 4));
     b.body(frame.body(onFrame, 4, 4));
     b.body(click.body(onClick, 3, stack));
+    b.body(BuildKeys(b, hud, movie).body(onKey, 4, 8));
+    for (std::size_t i = 0; i < asking.size(); ++i)
+        b.body(answers[i].body(asking[i].second, 4, 4));
     return b.doAbcBody("menus");
 }
 

@@ -29,6 +29,22 @@ struct HudSpec
         std::int32_t x = 0, y = 0, width = 0, height = 0;
         std::array<std::uint8_t, 4> colour{{255, 255, 255, 255}};
     };
+    // A field of a button's request: a whole number, a number with a point
+    // or an exponent (a slider's position, "0.5"), or a text ("en").
+    struct Field
+    {
+        enum class Kind
+        {
+            kWhole,
+            kNumber,
+            kText
+        };
+        std::string name;
+        Kind kind = Kind::kWhole;
+        std::int32_t whole = 0;
+        double number = 0.0;
+        std::string text{};
+    };
     struct Clip
     {
         // The source's name of the clip, which parents and controls name
@@ -58,12 +74,12 @@ struct HudSpec
         // A menu page's button (its name begins with "btn", which the movie
         // player gives the mouse): a click raises this event of the game's
         // event table on its movie's stage, its request's data the fields
-        // given (whole numbers, in order), then shows the page of the clip
-        // "shows" names (a clip on the movie's root) in place of its own.
+        // given (in order), then shows the page of the clip "shows" names
+        // (a clip on the movie's root) in place of its own.
         std::string event{};
-        std::vector<std::pair<std::string, std::int32_t>> data{};
+        std::vector<Field> data{};
         // Fields of the request whose values are the texts of text inputs
-        // (field name, the input clip's id), after the whole numbers.
+        // (field name, the input clip's id), after the others.
         std::vector<std::pair<std::string, std::string>> textData{};
         std::string shows{};
         // A text input: the clip's text field takes the keyboard when it is
@@ -74,6 +90,24 @@ struct HudSpec
         // movie's script makes it mouse-enabled. The host hears its clicks
         // as those of any button; it may also raise an event.
         bool button = false;
+        // A page that asks the game for what it shows: when it is shown (at
+        // the start for a page shown from the first, else by a button), its
+        // movie's script raises the event "asks" names on the stage; the
+        // game answers with the event "answer" names, whose member "data"
+        // the clips on the page read by path ("0.name": the name of the
+        // first entry of the answer's list).
+        std::string asks{};
+        std::string answer{};
+        // A clip on such a page whose text is the answered value of this
+        // path (left as it is when the answer has none).
+        std::string fills{};
+        // A button on such a page locked while the answered value of this
+        // path is true: dimmed, it raises nothing; hidden when the answer
+        // has no value there.
+        std::string locks{};
+        // The button the back key (Escape, a controller's Back) presses on
+        // its page.
+        bool back = false;
         // An objective marker, which the game drives through three methods
         // of the clip: "SetObjectiveString" (text, second text) writes both
         // into its text field, a space between them when both are given;

@@ -146,7 +146,9 @@ using EventHandler = void (*)(const vantle::ASNativeEventState& state);
     X("ORBNET_FORGOT_PASSWORD", orbnetForgotPassword) \
     X("ASK_FOR_GUN_ATTACHMENTS", askForGunAttachmentPosition) \
     X("ASK_FOR_TOP_CHALLENGES", askForTopChallenges) \
-    X("ON_CREATE_NEW_GAME", onCreateNewGame)
+    X("ON_CREATE_NEW_GAME", onCreateNewGame) \
+    X("SET_FULLSCREEN", setFullscreen) \
+    X("REBIND_KEY", rebindKey)
 
 #define ARKWARDEN_DECLARE_EVENT_HANDLER(name, handler) void handler(const vantle::ASNativeEventState& state);
 ARKWARDEN_EVENT_TABLE(ARKWARDEN_DECLARE_EVENT_HANDLER)
@@ -162,7 +164,7 @@ struct Entry
 
 // The table: a constant array, initialised before any code runs and never
 // written, so no file's static initialiser can see it half built.
-constexpr std::size_t kTableSize = 125;
+constexpr std::size_t kTableSize = 127;
 extern const Entry kTable[kTableSize];
 
 // The handler of an event name, compared exactly (case counts); null for a

@@ -3,6 +3,7 @@
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
+#include "hud/HudBindings.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -43,7 +44,8 @@ void LeaveLevelForMainMenu(Gameplay& gameplay)
 std::int32_t GetMainMenuShowings() { return g_mainMenuShowings; }
 void ResetMainMenuShowings() { g_mainMenuShowings = 0; }
 
-void backToMM(const vantle::ASNativeEventState&) {}
+// A key the settings page waits for is waited for on that page only.
+void backToMM(const vantle::ASNativeEventState&) { HudBindings::StopAwaitingKey(); }
 
 void onExitGame(const vantle::ASNativeEventState&)
 {

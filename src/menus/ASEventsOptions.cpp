@@ -3,6 +3,8 @@
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
+#include "brum/ImplAppBase.h"
+#include "hud/HudBindings.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -247,6 +249,25 @@ void saveOption(const vantle::ASNativeEventState& state)
         return;
     if (!doNotSave)
         settings->Save();
+}
+
+// The settings page's window switch ({value: 1} full screen, 0 windowed),
+// which changes the window as Alt+Enter does and keeps the choice for the
+// next run.
+void setFullscreen(const vantle::ASNativeEventState& state)
+{
+    Application* app = Application::s_instance;
+    brum::ImplAppBase* impl = app != nullptr ? app->GetImpl() : nullptr;
+    const bool on = EventRequest::Bool(state, "value");
+    if (impl == nullptr || !impl->SetFullscreen(on))
+        AKLogger::Log(AKLP_MENU, 0, "window: full screen %s not set", on ? "on" : "off");
+}
+
+// The settings page's rebinding ({action: "fire"}): the next key pressed
+// becomes the action's key.
+void rebindKey(const vantle::ASNativeEventState& state)
+{
+    HudBindings::AwaitKey(EventRequest::Text(state, "action").c_str());
 }
 
 void askForControlsPresets(const vantle::ASNativeEventState& state)

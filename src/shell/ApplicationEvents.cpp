@@ -96,6 +96,12 @@ bool Application::OnEvent(const brum::CoreEvent& event)
             m_keysReleased[code] = false;
             m_keysDown[code] = true;
         }
+        // A key of the keyboard (not a navigation key, which has no device)
+        // that the settings page's rebinding waits for is the page's alone.
+        if (key.device != 0 && HudBindings::TakeAwaitedKey(static_cast<std::int32_t>(code))) {
+            m_menuTakenKey = code;
+            return false;
+        }
         // A key a pushed menu takes does not reach the HUD's controls, nor,
         // when it is let go, the back handler and the dispatcher.
         if (MenuManager* menus = MenuManager::GetInstance();

@@ -97,11 +97,9 @@ void iFPS::TestLoadLevel()
 
 bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
 {
-    if (argc < 2 || argv == nullptr || argv[1] == nullptr)
-        return true;
-    // Options without a launch word (a macro to play, say) start at the main
-    // menu, as no argument does.
-    if (argv[1][0] == '-')
+    // No level named: the main menu, also when options follow the program's
+    // name ("arkwarden [level] [options]": a macro to play, say).
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '-')
         return true;
     ChangeLanguage(0);
     char* word = argv[1];

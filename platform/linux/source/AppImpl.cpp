@@ -589,16 +589,22 @@ int App::Impl::SwapInterval(const platform::WindowSettings& window, int requeste
 
 bool App::Impl::ToggleFullscreen()
 {
-    SDL_Window* window = static_cast<SDL_Window*>(mWindow);
-    if (window == nullptr)
+    if (mWindow == nullptr)
         return false;
-    const bool fullscreen = !mWindowSettings->fullscreen;
-    if (SDL_SetWindowFullscreen(window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u) != 0)
+    return SetFullscreen(!mWindowSettings->fullscreen);
+}
+
+bool App::Impl::SetFullscreen(bool on)
+{
+    if (SDL_Window* window = static_cast<SDL_Window*>(mWindow))
     {
-        Println("Full screen %s refused: %s", fullscreen ? "on" : "off", SDL_GetError());
-        return false;
+        if (SDL_SetWindowFullscreen(window, on ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u) != 0)
+        {
+            Println("Full screen %s refused: %s", on ? "on" : "off", SDL_GetError());
+            return false;
+        }
     }
-    mWindowSettings->fullscreen = fullscreen;
+    mWindowSettings->fullscreen = on;
     if (PropertyMap::sThis != nullptr)
         mWindowSettings->Write(*PropertyMap::sThis);
     return true;

@@ -5,18 +5,26 @@
 // a click on each button raises the button's event with its request's fields
 // (the texts typed into its text inputs among them) on the movie's stage and
 // shows the page it names in place of its own.
+// The campaign page asks the game for its chapters when it is shown and
+// names, locks and hides its chapters' buttons as the answer says. The
+// keys go through a page's buttons: the arrows, Return, the back key.
 
 #include <gtest/gtest.h>
 
+#include "brum/CoreEvent.h"
 #include "contentkit/MadeContent.h"
+#include "menus/EventAnswer.h"
 #include "menus/MenuFlashBase.h"
 #include "multiplayer/Comms.h"
 #include "support/MovieSession.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -28,16 +36,27 @@ namespace {
 // The made movie of the main-menu state's first movie.
 constexpr const char* kMovie = "main";
 
+// A request's fields as the handlers read them: numbers (whole or not) and
+// texts, each written out.
+using Fields = std::map<std::string, std::string>;
+
+std::string Written(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", number);
+    return text;
+}
+
 struct Heard
 {
     std::string type;
-    std::map<std::string, std::int32_t> data;
+    Fields data;
     std::map<std::string, std::string> texts;
 };
 std::vector<Heard> s_heard;
-// The request fields the next click's event should carry: whole numbers,
-// and the texts of text inputs.
-std::vector<std::string> s_numberFields;
+// The request fields the next click's event should carry: the button's
+// own, and the texts of text inputs.
+std::vector<std::string> s_dataFields;
 std::vector<std::string> s_textFields;
 
 void Hear(const vantle::ASNativeEventState& state)
@@ -45,10 +64,11 @@ void Hear(const vantle::ASNativeEventState& state)
     Heard heard{state.type.c_str(), {}, {}};
     vantle::ASValue data;
     if (state.event.getMember(vantle::String("data"), &data) && data.isObject()) {
-        for (const std::string& field : s_numberFields) {
+        for (const std::string& field : s_dataFields) {
             vantle::ASValue value;
-            if (data.getMember(vantle::String(field.c_str()), &value) && !value.isUndefined())
-                heard.data[field] = value.toInt();
+            if (!data.getMember(vantle::String(field.c_str()), &value) || value.isUndefined())
+                continue;
+            heard.data[field] = value.isString() ? std::string("text ") + value.toCStr() : Written(value.toNumber());
         }
         for (const std::string& field : s_textFields) {
             vantle::ASValue value;
@@ -57,6 +77,43 @@ void Hear(const vantle::ASNativeEventState& state)
         }
     }
     s_heard.push_back(heard);
+}
+
+// The chapters the campaign page's question is answered with: each one's
+// name and whether it is locked.
+std::vector<std::pair<std::string, bool>> s_chapters;
+
+void AnswerChapters(const vantle::ASNativeEventState& state)
+{
+    s_heard.push_back({state.type.c_str(), {}});
+    vantle::Player* player = state.fx->getPlayer();
+    vantle::ASArray* list = vantle::ASArray::create(player);
+    vantle::ASValue data;
+    data.setObject(list);
+    for (const auto& [name, locked] : s_chapters) {
+        auto* entry = new vantle::ASObject(player);
+        vantle::ASValue value;
+        value.setObject(entry);
+        vantle::ASValue text, lock;
+        text.setString(vantle::String(name.c_str()));
+        lock.setBool(locked);
+        entry->setMember(vantle::String("name"), text);
+        entry->setMember(vantle::String("locked"), lock);
+        list->pushBack(value);
+    }
+    EventAnswer answer(state);
+    answer.SetData(data);
+    answer.Succeed("CAMPAIGN_MAPS_READY");
+}
+
+Fields FieldsOf(const HudSpec::Clip& button)
+{
+    Fields fields;
+    for (const HudSpec::Field& field : button.data)
+        fields[field.name] = field.kind == HudSpec::Field::Kind::kText     ? "text " + field.text
+                             : field.kind == HudSpec::Field::Kind::kNumber ? Written(field.number)
+                                                                             : Written(field.whole);
+    return fields;
 }
 
 class MadeMenus : public gametest::MadeContent
@@ -135,6 +192,17 @@ protected:
             fx.update(40, 0);
         }
     }
+    // A key of the framework's codes pressed and let go.
+    void Key(std::uint32_t code)
+    {
+        for (const bool down : {true, false}) {
+            brum::KeyEvent key;
+            key.type = static_cast<std::uint16_t>(down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED);
+            key.keyCode = code;
+            fx.handleInputEvent(key);
+            fx.update(40, 0);
+        }
+    }
     std::string English(std::int32_t id) const
     {
         for (const ContentSources::Language& language : m_sources.languages)
@@ -207,10 +275,10 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
             if (clip->parent.empty())
                 Handle(*clip).setVisible(clip == page);
         s_heard.clear();
-        s_numberFields.clear();
+        s_dataFields.clear();
         s_textFields.clear();
-        for (const auto& field : button->data)
-            s_numberFields.push_back(field.first);
+        for (const HudSpec::Field& field : button->data)
+            s_dataFields.push_back(field.name);
         // What a player typed into each input the request carries.
         std::map<std::string, std::string> texts;
         for (const auto& [field, input] : button->textData) {
@@ -226,8 +294,7 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
         Click(x, y);
         ASSERT_EQ(1u, s_heard.size());
         EXPECT_EQ(button->event, s_heard[0].type);
-        const std::map<std::string, std::int32_t> fields(button->data.begin(), button->data.end());
-        EXPECT_EQ(fields, s_heard[0].data);
+        EXPECT_EQ(FieldsOf(*button), s_heard[0].data);
         EXPECT_EQ(texts, s_heard[0].texts);
         const HudSpec::Clip* shown = button->shows.empty() ? page : Find(button->shows);
         ASSERT_NE(shown, nullptr);
@@ -239,10 +306,130 @@ TEST_F(MadeMenus, EachButtonRaisesItsEventWithItsFieldsAndShowsItsPage)
     const HudSpec::Clip* join = Find("btn_join");
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(1u, join->textData.size());
+    // The settings page's sliders send fractions, its language row a code.
+    const HudSpec::Clip* half = Find("btn_music_50");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ((Fields{{"optionID", "8"}, {"value", "0.5"}}), FieldsOf(*half));
+    const HudSpec::Clip* english = Find("btn_language_en");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ((Fields{{"id", "text en"}}), FieldsOf(*english));
+    // The window's switch sends its choice, a key's button its action.
+    const HudSpec::Clip* full = Find("btn_full_screen");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ((Fields{{"value", "1"}}), FieldsOf(*full));
+    const HudSpec::Clip* fire = Find("btn_bind_fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ((Fields{{"action", "text fire"}}), FieldsOf(*fire));
     // A click off every button raises nothing.
     s_heard.clear();
     Click(10, 10);
     EXPECT_TRUE(s_heard.empty());
+}
+
+TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
+{
+    fx.getStageHandle().addEventListener(vantle::String("ASK_FOR_CAMPAIGN_MAPS"), &AnswerChapters, nullptr, false, 0);
+    fx.getStageHandle().addEventListener(vantle::String("ON_START_SPECIFIC_MAP"), &Hear, nullptr, false, 0);
+    const HudSpec::Clip* campaign = Find("btn_campaign");
+    const HudSpec::Clip* back = Find("btn_campaign_back");
+    const HudSpec::Clip* page = Find("page_campaign");
+    const HudSpec::Clip* chapters[] = {Find("btn_chapter_0"), Find("btn_chapter_1")};
+    ASSERT_TRUE(campaign && back && page && chapters[0] && chapters[1]);
+    const auto text = [&](const HudSpec::Clip& clip) {
+        return std::string(
+            fx.find((HudMovieMaker::ClipPath(m_sources.hud, clip.id) + "." + clip.textName).c_str()).getText().c_str());
+    };
+    const auto click = [&](const HudSpec::Clip& clip) {
+        const auto [x, y] = Middle(clip);
+        Click(x, y);
+    };
+
+    // Shown, the page asks once; the second chapter is locked: dimmed, and
+    // a click on it starts nothing, while the first starts its chapter.
+    s_chapters = {{"First", false}, {"Second", true}};
+    click(*campaign);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("ASK_FOR_CAMPAIGN_MAPS", s_heard[0].type);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    EXPECT_EQ("First", text(*chapters[0]));
+    EXPECT_EQ("Second", text(*chapters[1]));
+    EXPECT_FLOAT_EQ(1.0f, Handle(*chapters[0]).getAlpha());
+    EXPECT_LT(Handle(*chapters[1]).getAlpha(), 0.5f);
+    EXPECT_TRUE(Handle(*chapters[1]).isVisible());
+    s_heard.clear();
+    click(*chapters[1]);
+    EXPECT_TRUE(s_heard.empty());
+    click(*chapters[0]);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("ON_START_SPECIFIC_MAP", s_heard[0].type);
+    EXPECT_EQ((Fields{{"mapID", "0"}, {"diff", "0"}}), s_heard[0].data);
+
+    // Shown again, it asks again: a campaign of one chapter hides the
+    // second's button, and the first, unlocked, takes its new name.
+    s_chapters = {{"Only", false}};
+    click(*back);
+    s_heard.clear();
+    click(*campaign);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("Only", text(*chapters[0]));
+    EXPECT_FALSE(Handle(*chapters[1]).isVisible());
+    // Unlocked again, the second chapter starts.
+    s_chapters = {{"One", false}, {"Two", false}};
+    click(*back);
+    click(*campaign);
+    EXPECT_TRUE(Handle(*chapters[1]).isVisible());
+    EXPECT_FLOAT_EQ(1.0f, Handle(*chapters[1]).getAlpha());
+    s_heard.clear();
+    click(*chapters[1]);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ((Fields{{"mapID", "1"}, {"diff", "0"}}), s_heard[0].data);
+}
+
+// On the campaign page a locked chapter takes the focus but Return on it
+// starts nothing; the arrows go round the page (up from the first button
+// to Back); the back key presses Back whatever has the focus.
+TEST_F(MadeMenus, TheKeysGoThroughAPagesButtonsAndTheBackKeyPressesItsBack)
+{
+    constexpr std::uint32_t kUp = 19, kDown = 20, kReturn = 23, kBack = 54;
+    fx.getStageHandle().addEventListener(vantle::String("ASK_FOR_CAMPAIGN_MAPS"), &AnswerChapters, nullptr, false, 0);
+    for (const char* name : {"ON_START_SPECIFIC_MAP", "GO_BACK_TO_MM", "ON_ENTERING_CAMPAIGN"})
+        fx.getStageHandle().addEventListener(vantle::String(name), &Hear, nullptr, false, 0);
+    const HudSpec::Clip* main = Find("page_main");
+    const HudSpec::Clip* page = Find("page_campaign");
+    const HudSpec::Clip* second = Find("btn_chapter_1");
+    ASSERT_TRUE(main && page && second);
+    s_chapters = {{"First", false}, {"Second", true}};
+    // Down once: Campaign, the main page's first button; Return goes in.
+    Key(kDown);
+    s_heard.clear();
+    Key(kReturn);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    ASSERT_FALSE(s_heard.empty());
+    EXPECT_EQ("ON_ENTERING_CAMPAIGN", s_heard[0].type);
+    // Down twice: the second chapter, locked, drawn larger; Return on it
+    // raises nothing.
+    Key(kDown);
+    Key(kDown);
+    EXPECT_GT(Handle(*second).getMember(vantle::String("scaleX")).toNumber(), 1.0);
+    s_heard.clear();
+    Key(kReturn);
+    EXPECT_TRUE(s_heard.empty());
+    // Up twice, round the page: Back; Return leaves for the main page.
+    Key(kUp);
+    Key(kUp);
+    Key(kReturn);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
+    EXPECT_TRUE(Handle(*main).isVisible());
+    // In again, the back key leaves with no button focused.
+    Key(kDown);
+    Key(kReturn);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    s_heard.clear();
+    Key(kBack);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
+    EXPECT_FALSE(Handle(*page).isVisible());
 }
 
 } // namespace

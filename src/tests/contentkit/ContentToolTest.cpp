@@ -404,8 +404,33 @@ const Refusal kRefusals[] = {
     {"hud/hud.txt", "at = 380 364\nrect = 0 0 200 48 255 255 255 60\n", "at = 380 364\n", "[clip quit_btn]",
      "a button has a rect to be clicked in"},
     {"menus/main.txt", "data = diff 0", "data = diff hard", "data = diff hard",
-     "\"data\" must be a field's name (letters and digits, from a letter) and a whole number, not diff hard"},
-    {"menus/main.txt", "data = useGyro 0", "data = diff 1", "data = diff 1", "the field \"diff\" is given twice"},
+     "\"data\" must be a field's name (letters and digits, from a letter) and a number or a quoted text, not diff "
+     "hard"},
+    {"menus/settings.txt", "data = value 0.25", "data = value 1e999", "data = value 1e999",
+     "\"data\" must be a field's name (letters and digits, from a letter) and a number or a quoted text, not value "
+     "1e999"},
+    {"menus/settings.txt", "data = id \"en\"", "data = id \"en", "data = id \"en",
+     "\"data\" must be a field's name (letters and digits, from a letter) and a number or a quoted text, not id "
+     "\"en"},
+    {"menus/main.txt", "shows = page_settings", "shows = page_setting", "shows = page_setting",
+     "no page \"page_setting\" (a clip on the root of the movie \"main\") is given"},
+    {"menus/main.txt", "data = mapID 0\ndata = diff 0", "data = mapID 0\ndata = mapID 3", "data = mapID 3",
+     "the field \"mapID\" is given twice"},
+    {"menus/main.txt", "asks = \"ASK_FOR_CAMPAIGN_MAPS\"", "asks = \"ASK_FOR_MAPS\"", "asks = \"ASK_FOR_MAPS\"",
+     "\"ASK_FOR_MAPS\" is no event of the game's event table"},
+    {"menus/main.txt", "answer = \"CAMPAIGN_MAPS_READY\"\n", "", "asks = \"ASK_FOR_CAMPAIGN_MAPS\"",
+     "a page that asks names its question and its answer"},
+    {"menus/main.txt", "locks = \"0.locked\"", "locks = \"0..locked\"", "locks = \"0..locked\"",
+     "\"0..locked\" is no path into an answer (names and numbers joined by dots)"},
+    {"menus/main.txt", "label = menu.title\n", "label = menu.title\nfills = \"title\"\n", "fills = \"title\"",
+     "a clip reads the answer of its page, which names one"},
+    {"menus/briefing.txt", "at = 280 160\n", "at = 280 160\nfills = \"desc\"\n", "fills = \"desc\"",
+     "fills belongs to a clip with a text"},
+    {"menus/briefing.txt", "fills = \"mapName\"", "locks = \"mapName\"", "locks = \"mapName\"",
+     "locks belongs to a button"},
+    {"menus/main.txt", "label = menu.title\n", "label = menu.title\nback = yes\n", "back = yes",
+     "back belongs to a button"},
+    {"menus/main.txt", "back = yes", "back = often", "[clip btn_campaign_back]", "back is \"yes\" or \"no\""},
     {"menus/main.txt", "event = \"EXIT_GAME\"", "data = code 3", "data = code 3", "data belongs to a button's event"},
     {"menus/main.txt", "shows = page_campaign", "shows = page_nowhere", "shows = page_nowhere",
      "no page \"page_nowhere\" (a clip on the root of the movie \"main\") is given"},
@@ -779,7 +804,7 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_TRUE(got.languageLoaded);
     EXPECT_EQ("Training ground", got.levelName);
     EXPECT_EQ("Learn to move, aim and fire.", got.levelDescription);
-    EXPECT_EQ("The outpost is loading.", got.chapterLoadingText);
+    EXPECT_EQ("Two guards hold the outpost: clear its rooms, then leave by the lookout.", got.chapterLoadingText);
     EXPECT_EQ("Outpost", got.chapterNameText);
     EXPECT_EQ("Training ground", got.cardTitleText);
     EXPECT_EQ("Training camp", got.cardPositionText);

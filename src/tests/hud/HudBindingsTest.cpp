@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brum/CoreEvent.h"
+#include "brum/PropertyMap.h"
 #include "hud/HudBindings.h"
 #include "hud/HudInputFixture.h"
 #include "hud/ThumbstickBase.h"
@@ -398,6 +399,46 @@ TEST_F(HudBindingsTest, ThePlayersBindingsReplaceTheDefaults)
     EXPECT_TRUE(rebound.OnEvent(key));
     Frames(2);
     EXPECT_TRUE(Control("Fire")->m_pressed);
+}
+
+// The settings page's rebinding: the next key becomes the action's first
+// key in place of the old one (a key already second swaps places with it),
+// and the settings hold the binding; a key no binding names ends the wait
+// and keeps the binding, as leaving the page does; an unknown action and a
+// key nobody waits for are passed over.
+TEST(HudBindingsRebinding, TheNextKeyBecomesTheActionsFirstKeyInTheSettings)
+{
+    brum::PropertyMap properties;
+    const struct
+    {
+        const char* start;
+        std::int32_t key;
+        const char* stored;
+    } cases[] = {
+        {"f space pad_right_trigger", 20, "k space pad_right_trigger"}, // K
+        {"f space pad_right_trigger", HudBindings::kKeySpace, "space f pad_right_trigger"},
+        {"f space pad_right_trigger", 60, "f space pad_right_trigger"}, // no name
+        {"mouse_left space pad_right_trigger", 1, "1 space pad_right_trigger"},
+    };
+    for (const auto& c : cases) {
+        properties.SetProperty("last.bind.fire", c.start, false);
+        properties.SetProperty("bind.fire", c.start, false);
+        ASSERT_TRUE(HudBindings::AwaitKey("fire"));
+        EXPECT_TRUE(HudBindings::IsAwaitingKey());
+        EXPECT_TRUE(HudBindings::TakeAwaitedKey(c.key));
+        EXPECT_FALSE(HudBindings::IsAwaitingKey());
+        EXPECT_EQ(c.stored, properties.GetString("bind.fire")) << c.key;
+    }
+    EXPECT_FALSE(HudBindings::TakeAwaitedKey(20));
+    // Leaving the page ends the wait: the next key is play's.
+    properties.SetProperty("bind.fire", "f", false);
+    ASSERT_TRUE(HudBindings::AwaitKey("fire"));
+    HudBindings::StopAwaitingKey();
+    EXPECT_FALSE(HudBindings::TakeAwaitedKey(20));
+    EXPECT_EQ("f", properties.GetString("bind.fire"));
+    EXPECT_FALSE(HudBindings::AwaitKey("dance"));
+    EXPECT_FALSE(HudBindings::AwaitKey(nullptr));
+    EXPECT_FALSE(HudBindings::IsAwaitingKey());
 }
 
 // The mouse looks (the platform's relative mouse mode) only while a living

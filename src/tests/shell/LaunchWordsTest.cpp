@@ -81,6 +81,17 @@ TEST(LaunchWords, WithoutAWordNothingChanges)
     EXPECT_FALSE(l.app->m_testRun);
 }
 
+// Options without a level name before them name no level: the program
+// starts at its main menu.
+TEST(LaunchWords, OptionsWithoutALevelNameNoLevel)
+{
+    Launch l;
+    EXPECT_TRUE(l.Run({"-startHomeMacro", "play.macro"})) << l.out;
+    EXPECT_EQ(std::string::npos, l.out.find("does not exist")) << l.out;
+    EXPECT_EQ(-1, l.gameplay.m_currentWorldId);
+    EXPECT_EQ(-1, l.app->m_gameSettings->currentDifficulty);
+}
+
 // Each test pass loads and leaves its levels through TestLoadLevel.
 TEST(LaunchWords, TestWordsRunTheirPassesSilently)
 {

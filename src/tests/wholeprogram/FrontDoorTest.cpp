@@ -4,15 +4,20 @@
 // button shows the campaign page, whose play button starts the story's first
 // mission through the game's campaign handlers; the loading page's start
 // button takes the player into it, the mission won puts the debriefing up,
-// and its Next button goes on to the second mission the same way.
+// and its Next button goes on to the second mission the same way. The
+// settings page's buttons change the settings record, which a restart reads
+// back, and whose damaged file is refused whole.
 
 #include "HeadlessRun.h"
 
+#include "brum/PropertyMap.h"
+#include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
+#include "settings/GameSettings.h"
 #include "shell/iFPS.h"
 
 #include <SDL2/SDL.h>
@@ -20,7 +25,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,11 +81,70 @@ bool Ground(const Rgb& p) { return Near(p, 18, 26, 40); }
 bool Blue(const Rgb& p) { return Near(p, 60, 96, 140); }
 bool Red(const Rgb& p) { return Near(p, 150, 50, 50); }
 bool Gold(const Rgb& p) { return Near(p, 230, 180, 40); }
+// A locked button: the buttons' blue at 40 % over the ground.
+bool Dimmed(const Rgb& p) { return Near(p, 35, 54, 80); }
+bool White(const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+// The settings the settings page changes, as the settings record holds
+// them.
+struct Stored
+{
+    std::uint32_t music = 0, sounds = 0, sensitivity = 0;
+    bool invertY = false;
+    bool operator==(const Stored& other) const
+    {
+        return music == other.music && sounds == other.sounds && sensitivity == other.sensitivity &&
+               invertY == other.invertY;
+    }
+};
+
+// The settings file's words the settings page changes, as the run read
+// them at its start.
+struct StoredWords
+{
+    bool fullscreen = false;
+    std::string fire;
+};
+StoredWords StoredWordsAtStart()
+{
+    StoredWords words;
+    if (const brum::PropertyMap* properties = brum::PropertyMap::sThis) {
+        const auto full = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+        words.fullscreen = full.status == brum::PropertyMap::STATUS_FOUND && full.value.b;
+        words.fire = properties->GetString("last.bind.fire");
+    }
+    return words;
+}
+std::ostream& operator<<(std::ostream& out, const Stored& s)
+{
+    return out << "music " << s.music << ", effects " << s.sounds << ", sensitivity " << s.sensitivity
+               << (s.invertY ? ", inverted" : ", not inverted");
+}
+Stored StoredNow()
+{
+    Stored stored;
+    if (const GameSettings* settings = GameSettings::GetInstance()) {
+        stored.music = settings->musicVolume;
+        stored.sounds = settings->soundsVolume;
+        stored.sensitivity = settings->controlsSensitivity;
+        stored.invertY = settings->invertYAxis;
+    }
+    return stored;
+}
 
 // What a run saw.
 struct Seen
 {
-    ReadBack mainMenu, campaign, loading;
+    ReadBack mainMenu, campaign, loading, settings;
+    // The settings once the main menu had settled, and after the settings
+    // page's buttons were clicked.
+    Stored first, changed;
+    // The settings file's window and fire words at the start, and whether
+    // the rebinding took the key pressed for it.
+    StoredWords words;
+    bool keyTaken = false;
+    // The page shown after each key of the keys road.
+    std::vector<std::string> keyPages;
     std::int32_t loadedWorld = -1;
     std::int32_t firstWorld = -2;
     // The campaign's worlds played in turn, and whether the debriefing of
@@ -102,8 +171,51 @@ enum class Road
     kQuit,
     kCampaign,
     // Through the first mission, won, to the second.
-    kMissions
+    kMissions,
+    // Into the settings page, three of its buttons tapped, back and out, by
+    // the run's macro.
+    kSettings,
+    // The settings read once the main menu has settled.
+    kReadSettings,
+    // Through the pages by keys alone: down to Settings and in, Escape back,
+    // down to Quit and out.
+    kKeys
 };
+
+// The keys road's keys, each pressed and let go a few frames after the
+// last, once the main menu has settled.
+constexpr SDL_Keycode kKeysRoad[] = {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_ESCAPE,
+                                     SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN};
+constexpr std::int32_t kKeyFrames = 10;
+
+// The settings road's taps on the stage, each a settle after the last, once
+// the main menu has long been up: Settings on the main page; music at 25,
+// look sensitivity at 75 and invert look on; full screen; fire's key (the
+// run then presses K); Back; Quit (menus/settings.txt places the buttons).
+constexpr std::pair<std::int32_t, std::int32_t> kSettingsTaps[] = {
+    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {834, 440}, {440, 494}, {480, 556}, {480, 476}};
+constexpr std::int32_t kSettingsMacroStart = 900;
+
+// The settings road's macro (the engine's recorded input): frames passed,
+// and each tap a finger on the screen, which the menus take as the mouse's
+// left button, at its share of the frame.
+std::string SettingsMacro()
+{
+    std::string macro = "NEW_FRAME 99 " + std::to_string(kSettingsMacroStart) + "\n";
+    for (const auto& [x, y] : kSettingsTaps) {
+        const std::string at = std::to_string(ScreenX(x) / 1280.0) + " " + std::to_string(ScreenY(y) / 720.0);
+        macro += "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 " + at + "\nNEW_FRAME 99 2\n";
+        macro += "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 " + at + "\nNEW_FRAME 99 " + std::to_string(kSettleFrames) + "\n";
+    }
+    return macro;
+}
+
+// Whether the main menu's movie shows a page of its root.
+bool PageShown(const char* page)
+{
+    MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
+    return movie != nullptr && movie->fx != nullptr && movie->fx->find(page).isVisible();
+}
 Road sRoad = Road::kQuit;
 
 struct FrontDoorGame : wholeprogram::CapturingGame
@@ -123,6 +235,16 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     {
         CapturingGame::UpdateStates(dt);
         const std::int32_t state = GetCurrentStateType();
+        if (sRoad == Road::kKeys) {
+            if (state == kMainMenuState)
+                Keys();
+            return;
+        }
+        if (sRoad == Road::kSettings || sRoad == Road::kReadSettings) {
+            if (state == kMainMenuState)
+                Settings();
+            return;
+        }
         if (sRoad == Road::kMissions) {
             PlayMissions(state);
         } else if (state == kLoadingState) {
@@ -194,23 +316,106 @@ struct FrontDoorGame : wholeprogram::CapturingGame
         sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
         Shutdown(true);
     }
+    // The keys road: a key every few frames; the pages shown after each.
+    void Keys()
+    {
+        const std::int32_t frame = ++m_menuFrames - kSettleFrames;
+        if (frame < 0 || frame % kKeyFrames > 1)
+            return;
+        const std::size_t step = static_cast<std::size_t>(frame / kKeyFrames);
+        if (frame % kKeyFrames == 0 && step > 0)
+            sSeen.keyPages.push_back(PageShown("page_settings") ? "settings" : PageShown("page_main") ? "main" : "?");
+        if (step < std::size(kKeysRoad))
+            wholeprogram::PushKey(kKeysRoad[step], frame % kKeyFrames == 0);
+    }
+    // The settings road, which the macro plays: the settings once the main
+    // menu has settled, the settings page read back once it has settled in
+    // turn, and the settings once the main page is back.
+    void Settings()
+    {
+        const std::int32_t frame = ++m_menuFrames;
+        if (frame == kSettleFrames) {
+            sSeen.first = StoredNow();
+            sSeen.words = StoredWordsAtStart();
+        }
+        // The rebinding waits for a key: K, pressed and let go.
+        if (m_keyFrames > 0 || HudBindings::IsAwaitingKey()) {
+            if (m_keyFrames < 2)
+                wholeprogram::PushKey(SDLK_k, m_keyFrames == 0);
+            ++m_keyFrames;
+            sSeen.keyTaken = !HudBindings::IsAwaitingKey();
+        }
+        if (sRoad == Road::kReadSettings) {
+            if (frame == kSettleFrames)
+                Shutdown(true);
+            return;
+        }
+        if (PageShown("page_settings")) {
+            if (++m_settingsFrames == kSettleFrames)
+                capture = &sSeen.settings;
+        } else if (m_settingsFrames > 0 && PageShown("page_main") && !m_back) {
+            m_back = true;
+            sSeen.changed = StoredNow();
+        }
+    }
     void Play(Character&, std::int32_t) override {}
 
     std::int32_t m_menuFrames = 0;
     std::int32_t m_loadingFrames = 0;
     std::int32_t m_worldFrames = 0;
     std::int32_t m_debriefFrames = 0;
+    std::int32_t m_settingsFrames = 0;
+    std::int32_t m_keyFrames = 0;
+    bool m_back = false;
 };
 
-int RunThrough(Road road, std::string& out)
+// A run on the road, in home folders of its own or in the home folder
+// given, which it leaves as it is; the command line's words after the
+// program's name.
+int RunThrough(Road road, std::string& out, const std::string& home = {}, std::vector<std::string> words = {})
 {
     sSeen = Seen();
     sRoad = road;
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    const int status = wholeprogram::RunHeadless<FrontDoorGame>({"arkwarden"}, out);
+    words.insert(words.begin(), "arkwarden");
+    const int status = home.empty() ? wholeprogram::RunHeadless<FrontDoorGame>(words, out)
+                                    : wholeprogram::RunHeadlessIn<FrontDoorGame>(home, words, out);
     unsetenv("ARKWARDEN_AUDIO");
     return status;
 }
+
+// A home folder kept across runs, gone at the end.
+struct Home
+{
+    Home()
+    {
+        char pattern[] = "/tmp/arkwarden-settings-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            root = pattern;
+    }
+    ~Home()
+    {
+        if (!root.empty())
+            std::filesystem::remove_all(root);
+    }
+    std::filesystem::path File(const char* name) const { return std::filesystem::path(root) / "arkwarden" / name; }
+    // One byte of a file flipped in its middle.
+    bool Damage(const char* name) const
+    {
+        std::vector<char> bytes;
+        {
+            std::ifstream in(File(name), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (bytes.size() < 64)
+            return false;
+        bytes[bytes.size() / 2] ^= 0x5A;
+        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    }
+    std::string root;
+};
 
 // Without a level the program shows the main menu: its ground, the title's
 // gold rule, the three blue buttons and the red quit button, which ends the
@@ -232,8 +437,10 @@ TEST(FrontDoor, TheMainMenuShowsAndItsQuitButtonEndsTheProgram)
 }
 
 // The campaign button shows the campaign page in the main page's place (its
-// play button, no red quit button); its play button starts the story's first
-// mission through the game's campaign handlers, whose level then loads.
+// chapters' buttons, no red quit button), the first chapter open and the
+// second locked on a fresh profile; the first chapter's button starts the
+// story's first mission through the game's campaign handlers, whose level
+// then loads.
 TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
 {
     std::string out;
@@ -242,12 +449,15 @@ TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
     EXPECT_GT(Count(sSeen.campaign, 380, 260, 580, 316, Blue), 5000);
     EXPECT_EQ(0, Count(sSeen.campaign, 380, 448, 580, 504, Red));
     EXPECT_GT(Count(sSeen.campaign, 280, 160, 680, 166, Gold), 1000);
+    EXPECT_GT(Count(sSeen.campaign, 380, 336, 580, 392, Dimmed), 5000);
+    EXPECT_EQ(0, Count(sSeen.campaign, 380, 336, 580, 392, Blue));
     EXPECT_GE(sSeen.loadedWorld, 0) << out;
     EXPECT_EQ(sSeen.firstWorld, sSeen.loadedWorld);
 }
 
-// The loaded mission's page (the ground, its gold rule and start button)
-// waits for its button, which starts play; the mission won puts the
+// The loaded mission's page (the ground, its gold rule and start button,
+// the mission's name in gold and its briefing in white as the game's
+// loading data give them) waits for its button, which starts play; the mission won puts the
 // debriefing up, whose Next loads the story's second mission, played after
 // its page's button in turn.
 TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
@@ -258,6 +468,8 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_GT(Count(sSeen.loading, 0, 200, 300, 600, Ground), 100000);
     EXPECT_GT(Count(sSeen.loading, 280, 160, 680, 166, Gold), 1000);
     EXPECT_GT(Count(sSeen.loading, 380, 448, 580, 504, Blue), 5000);
+    EXPECT_GT(Count(sSeen.loading, 280, 190, 680, 238, Gold), 50);
+    EXPECT_GT(Count(sSeen.loading, 180, 260, 780, 380, White), 300);
     ASSERT_EQ(2u, sSeen.chapters.size()) << out;
     EXPECT_NE(sSeen.chapters[0], sSeen.chapters[1]);
     EXPECT_TRUE(sSeen.debriefShown) << out;
@@ -265,5 +477,81 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit);
 }
 
-} // namespace
+// The arrows move through a page's buttons, Return presses the one they
+// reached and Escape the page's back button: down three to Settings and in,
+// Escape back to the main page, down four to Quit, which ends the program.
+TEST(FrontDoor, ThePagesGoByKeysAlone)
+{
+    std::string out;
+    EXPECT_EQ(0, RunThrough(Road::kKeys, out)) << out;
+    EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << "Quit did not end the run";
+    const std::vector<std::string> pages = {"main", "main", "main", "settings", "main",
+                                            "main", "main", "main", "main"};
+    ASSERT_GE(sSeen.keyPages.size(), pages.size()) << out;
+    EXPECT_EQ(pages, std::vector<std::string>(sSeen.keyPages.begin(), sSeen.keyPages.begin() + pages.size()));
+}
 
+// The settings page (its ground, gold rule and blue buttons), tapped by the
+// run's macro (a program given options and no level starts at the main
+// menu), changes the music volume, the look sensitivity and the inverted
+// look through the game's option handler, which stores the settings record
+// at once; its window switch goes full screen and fire's key is rebound,
+// both kept in the settings file; a restart reads them all back. A damaged record is refused whole: the backup
+// (a whole earlier record) is read, and with the backup damaged too the
+// settings start fresh from their defaults.
+TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefusedWhole)
+{
+    Home home;
+    ASSERT_FALSE(home.root.empty());
+    std::string out;
+    std::filesystem::create_directories(home.File(""));
+    std::ofstream(home.File("settings.macro")) << SettingsMacro();
+    ASSERT_EQ(0, RunThrough(Road::kSettings, out, home.root, {"-startHomeMacro", "settings.macro"})) << out;
+    EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << "Quit did not end the run";
+    const Stored defaults = sSeen.first;
+    EXPECT_EQ(80u, defaults.music);
+    EXPECT_EQ(50u, defaults.sensitivity);
+    EXPECT_FALSE(defaults.invertY);
+    const Stored set{25, defaults.sounds, 75, true};
+    EXPECT_EQ(set, sSeen.changed) << out;
+    ASSERT_FALSE(sSeen.settings.rgba.empty()) << out;
+    EXPECT_GT(Count(sSeen.settings, 0, 540, 300, 640, Ground), 20000);
+    EXPECT_GT(Count(sSeen.settings, 280, 130, 680, 136, Gold), 1000);
+    // The rows' choices (music's five, invert's two) and Back.
+    for (const std::int32_t x : {380, 472, 564, 656, 748})
+        EXPECT_GT(Count(sSeen.settings, x, 288, x + 80, 336, Blue), 1500) << x;
+    EXPECT_GT(Count(sSeen.settings, 380, 224, 552, 272, Blue), 3000);
+    EXPECT_GT(Count(sSeen.settings, 380, 528, 580, 584, Blue), 5000);
+    // The main page's red Quit is hidden under the settings page.
+    EXPECT_EQ(0, Count(sSeen.settings, 380, 448, 580, 504, Red));
+
+    EXPECT_FALSE(sSeen.words.fullscreen);
+    EXPECT_TRUE(sSeen.keyTaken) << out;
+
+    // The window's switch and the rebound key are in the settings file the
+    // restart reads: full screen, and K fire's first key, its second key
+    // and controller trigger kept.
+    ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
+    EXPECT_EQ(set, sSeen.first) << out;
+    EXPECT_TRUE(sSeen.words.fullscreen) << out;
+    EXPECT_EQ("k space pad_right_trigger", sSeen.words.fire) << out;
+
+    // The last record damaged: a whole earlier one is read, never a part.
+    ASSERT_TRUE(home.Damage("SaveGame.bin"));
+    ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
+    const Stored beforeInvert{25, defaults.sounds, 75, false};
+    EXPECT_TRUE(sSeen.first == set || sSeen.first == beforeInvert) << sSeen.first << "\n" << out;
+    // The damaged record is kept aside for whoever would mend it.
+    EXPECT_TRUE(std::filesystem::exists(home.File("SaveGame.bin.bad"))) << out;
+
+    // The backup damaged too (and the record, if one was written since):
+    // the settings start fresh from their defaults.
+    if (std::filesystem::exists(home.File("SaveGame.bin"))) {
+        ASSERT_TRUE(home.Damage("SaveGame.bin"));
+    }
+    ASSERT_TRUE(home.Damage("backupSaveFile.dat"));
+    ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
+    EXPECT_EQ(defaults, sSeen.first) << out;
+}
+
+} // namespace

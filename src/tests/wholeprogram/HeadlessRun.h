@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wholeprogram {
@@ -157,9 +158,11 @@ brum::App* CreateGame(int argc, char** argv)
 }
 
 // The program's status, -1 when the run could not start (a failure says
-// why); out holds what it wrote on standard output.
+// why); out holds what it wrote on standard output. The run's home and
+// temporary folders are root, which stays as the run leaves it (a restart
+// on it finds what the run saved).
 template <class Game>
-int RunHeadless(std::vector<std::string> words, std::string& out)
+int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::string& out)
 {
     // Mesa keeps a few blocks of its draws in its globals until exit; its
     // driver must stay loaded for the leak check to see them reachable.
@@ -169,12 +172,6 @@ int RunHeadless(std::vector<std::string> words, std::string& out)
         ADD_FAILURE() << why;
         return -1;
     }
-    char pattern[] = "/tmp/arkwarden-run-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        ADD_FAILURE() << "no temporary folder";
-        return -1;
-    }
-    const std::string root = pattern;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
@@ -187,6 +184,21 @@ int RunHeadless(std::vector<std::string> words, std::string& out)
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &CreateGame<Game>);
     out = testing::internal::GetCapturedStdout();
+    return status;
+}
+
+// The same in home and temporary folders of the run's own, gone once it
+// ends.
+template <class Game>
+int RunHeadless(std::vector<std::string> words, std::string& out)
+{
+    char pattern[] = "/tmp/arkwarden-run-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+        return -1;
+    }
+    const std::string root = pattern;
+    const int status = RunHeadlessIn<Game>(root, std::move(words), out);
     std::system(("rm -rf '" + root + "'").c_str());
     return status;
 }

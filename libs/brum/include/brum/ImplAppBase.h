@@ -52,6 +52,9 @@ public:
     // mouse reporting motion only, for mouse look in play. The base has no
     // mouse to hold.
     virtual void SetRelativeMouse(bool) {}
+    // Windowed or full screen, kept in the settings for the next run; false
+    // when the window refused it. The base has no window and keeps nothing.
+    virtual bool SetFullscreen(bool) { return false; }
     // The receiver that keeps the session time accounting; null without one.
     virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
 

@@ -41,6 +41,10 @@ public:
     void SetTextInput(bool on) override;
     // SDL's relative mouse mode on the window; nothing off-screen.
     void SetRelativeMouse(bool on) override;
+    // The window switched to full screen or back, as Alt+Enter does, and
+    // the choice kept in the window settings; off-screen only kept, for the
+    // window of the next run with a display.
+    bool SetFullscreen(bool on) override;
     AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }
 
     // Display, configuration, context, window and surface for OpenGL ES 1 or 2.
