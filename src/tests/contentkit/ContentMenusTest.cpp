@@ -85,7 +85,7 @@ std::vector<std::pair<std::string, bool>> s_chapters;
 
 void AnswerChapters(const vantle::ASNativeEventState& state)
 {
-    s_heard.push_back({state.type.c_str(), {}});
+    s_heard.push_back({state.type.c_str(), {}, {}});
     vantle::Player* player = state.fx->getPlayer();
     vantle::ASArray* list = vantle::ASArray::create(player);
     vantle::ASValue data;
@@ -330,6 +330,8 @@ TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
 {
     fx.getStageHandle().addEventListener(vantle::String("ASK_FOR_CAMPAIGN_MAPS"), &AnswerChapters, nullptr, false, 0);
     fx.getStageHandle().addEventListener(vantle::String("ON_START_SPECIFIC_MAP"), &Hear, nullptr, false, 0);
+    s_dataFields = {"mapID", "diff"};
+    s_textFields.clear();
     const HudSpec::Clip* campaign = Find("btn_campaign");
     const HudSpec::Clip* back = Find("btn_campaign_back");
     const HudSpec::Clip* page = Find("page_campaign");
