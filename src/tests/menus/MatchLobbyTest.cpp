@@ -7,6 +7,7 @@
 #include "contentkit/GameTableWriter.h"
 #include "contentkit/LanguageWriter.h"
 #include "contentkit/StoryWriter.h"
+#include "characters/Character.h"
 #include "hud/Hud.h"
 #include "menus/ASEvents.h"
 #include "menus/EndMatchAnswer.h"
@@ -34,6 +35,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKitCampaign.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
@@ -47,6 +49,7 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/FunctionCall.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +531,73 @@ TEST_F(MatchLobbyMenu, ChangeTeamNeedsRoomOnTheOtherSide)
     }
 }
 
+// The change-team button moves the main character to the other team on the
+// server while that team has room, and only asks the server from a client;
+// without a main character or a match nothing moves.
+TEST_F(MatchLobbyMenu, ChangeTeamMovesTheMainCharacterToTheOtherSide)
+{
+    World* world = kit.gameplay->m_world;
+    ASSERT_NE(nullptr, world);
+    std::unique_ptr<Character> me = gametest::MakeCharacter("Me", 1, 0, GameObject::kTypeCharacter, nullptr, world);
+    ASSERT_NE(nullptr, me);
+    WorldSynchronizer& sync = context.synchronizer;
+    // The character's opponent team is asked of the in-game state's match.
+    struct Restore
+    {
+        ~Restore()
+        {
+            gametest::PutInSlot(sync, 0, nullptr, -1);
+            world->m_mainCharacter = nullptr;
+            gameplay->m_synchronizer = synchronizer;
+        }
+        WorldSynchronizer& sync;
+        World* world;
+        Gameplay* gameplay;
+        WorldSynchronizer* synchronizer;
+    } restore{sync, world, kit.gameplay, kit.gameplay->m_synchronizer};
+    kit.gameplay->m_synchronizer = &sync;
+    world->m_mainCharacter = me.get();
+    const auto Seat = [&](std::int32_t others) {
+        players.clear();
+        for (std::int32_t slot = 1; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+            gametest::PutInSlot(sync, slot, nullptr, -1);
+        gametest::PutInSlot(sync, 0, me.get(), 0);
+        me->m_team = 0;
+        for (std::int32_t i = 0; i < others; ++i)
+            Add(1 + i, "B" + std::to_string(i), 1);
+    };
+
+    SetRole(true, true);
+    struct Case
+    {
+        std::int32_t others;
+        std::int32_t team;
+    };
+    for (const Case& c : {Case{5, 1}, Case{0, 1}, Case{6, 0}}) {
+        Seat(c.others);
+        Native(NativeChangeTeam);
+        EXPECT_EQ(c.team, sync.m_matchState.players[0].GetTeam()) << c.others << " on the other side";
+        EXPECT_EQ(c.team, me->GetTeam()) << c.others << " on the other side";
+    }
+
+    // A client asks the server and moves nobody itself.
+    Seat(1);
+    SetRole(false, false);
+    const std::string asked = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, [this] { Native(NativeChangeTeam); });
+    EXPECT_NE(std::string::npos, asked.find("Requesting change team to server")) << asked;
+    EXPECT_EQ(0, sync.m_matchState.players[0].GetTeam());
+
+    // No main character, or no match: nothing.
+    SetRole(true, true);
+    world->m_mainCharacter = nullptr;
+    Native(NativeChangeTeam);
+    EXPECT_EQ(0, sync.m_matchState.players[0].GetTeam());
+    world->m_mainCharacter = me.get();
+    context.withMatch = false;
+    Native(NativeChangeTeam);
+    EXPECT_EQ(0, sync.m_matchState.players[0].GetTeam());
+}
+
 TEST_F(MatchLobbyMenu, TheDetailsNativeAnswersTheMatchRules)
 {
     context.match.gameMode = 8;
@@ -683,6 +753,53 @@ TEST_F(MatchLobbyMenu, StartNowAsksOnceOrStartsTheMatch)
 
     context.withMatch = false;
     EXPECT_NE(std::string::npos, Press(3).find("World synchronizer should exist here..."));
+}
+
+// Starting from the lobby clears the last match's objective labels on the
+// HUD: each hidden and stopped at "incomplete", with or without a match.
+TEST_F(MatchLobbyMenu, StartNowClearsTheHudsObjectiveLabels)
+{
+    Hud* hud = kit.gameplay->m_hud;
+    ASSERT_NE(nullptr, hud);
+    MenuStateRecords objectives{"menu_objectives"};
+    struct Restore
+    {
+        ~Restore()
+        {
+            hud->m_menuObjectives = state;
+            hud->m_objectiveEntryCount = count;
+        }
+        Hud* hud;
+        MenuStateRecords* state;
+        std::int32_t count;
+    } restore{hud, hud->m_menuObjectives, hud->m_objectiveEntryCount};
+    hud->m_menuObjectives = &objectives;
+    hud->m_objectiveEntryCount = 2;
+    const std::int32_t movie = MenuManager::GetInstance()->m_currentMovie;
+    const auto Label = [](std::int32_t i) { return "menu_objectives.labels" + std::to_string(i); };
+    const auto Labels = [&] {
+        std::string shown;
+        for (std::int32_t i = 1; i <= 2; ++i) {
+            const MovieClipHandle::Clip* label = MovieClipHandle::FindClip(movie, Label(i));
+            const MovieClipHandle::Clip* obj = MovieClipHandle::FindClip(movie, Label(i) + ".Obj");
+            shown += std::string(label != nullptr && label->visible ? "+" : "-") +
+                     (obj != nullptr ? obj->stoppedAt : std::string("?")) + " ";
+        }
+        return shown;
+    };
+    for (const bool withMatch : {true, false}) {
+        for (std::int32_t i = 1; i <= 2; ++i) {
+            MovieClipHandle::AddClip(movie, Label(i)).visible = true;
+            MovieClipHandle::Clip& obj = MovieClipHandle::AddClip(movie, Label(i) + ".Obj");
+            obj.labels = {"incomplete", "complete"};
+            obj.stoppedAt = "complete";
+        }
+        ASSERT_EQ("+complete +complete ", Labels());
+        context.withMatch = withMatch;
+        kit.gameplay->m_lobbyFlag = false;
+        Native(NativeStartNow);
+        EXPECT_EQ("-incomplete -incomplete ", Labels()) << (withMatch ? "in a match" : "without a match");
+    }
 }
 
 TEST_F(MatchLobbyMenu, TheVoteKeepsItsTwoBits)
@@ -1076,6 +1193,46 @@ TEST_F(MatchLobbyMenu, AnActiveMatchsResultsRunTheLocalPlayersTrophyChecks)
     EXPECT_FALSE(AchievementsManager::singleton()->IsTrophyUnlocked(13));
     AchievementsManager::DestroyInstance();
     kit.app->m_onlineServices.online = false;
+}
+
+
+// The results of an active match start the report's countdown (the report
+// showing), once: later builds (a request, the score display's push) leave
+// the running countdown alone, and between matches none starts.
+TEST_F(MatchLobbyMenu, AnActiveMatchsResultsStartTheReportCountdownOnce)
+{
+    Gameplay& game = *kit.gameplay;
+    MenuManager* menus = MenuManager::GetInstance();
+    struct Restore
+    {
+        ~Restore()
+        {
+            menus->visibleClips.erase("menu_report");
+            game.m_world->m_isMultiplayer = false;
+            game.m_reportCountdown = -1;
+        }
+        MenuManager* menus;
+        Gameplay& game;
+    } restore{menus, game};
+    game.m_world->m_isMultiplayer = true;
+    menus->visibleClips.insert("menu_report");
+    Add(0, "Me", 0, 3);
+    Add(1, "You", 1, 2);
+    context.synchronizer.m_matchState.state = 1;
+    game.m_reportCountdown = -1;
+    AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+    EXPECT_EQ(20000, game.m_reportCountdown);
+    game.UpdateReportCountdown(5000);
+    AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+    context.synchronizer.UpdateScoreDisplay();
+    EXPECT_EQ(15000, game.m_reportCountdown) << "a later build restarted it";
+
+    // Between matches: no countdown.
+    game.m_reportCountdown = -1;
+    context.synchronizer.m_matchState.state = MatchState::kBetweenMatches;
+    AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
+    EXPECT_EQ(-1, game.m_reportCountdown);
+    AchievementsManager::DestroyInstance();
 }
 
 } // namespace match_lobby_test
