@@ -32,6 +32,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
 #include "support/ProgressionTables.h"
+#include "support/ScriptJson.h"
 #include "support/StoreFixtures.h"
 #include "support/TempHome.h"
 #include "vantle/core/SmartPtr.h"
@@ -118,48 +119,9 @@ std::string Catalogue(bool withPromotions = true)
                                                            : std::vector<gametest::PromotionText>{});
 }
 
-// A script value as JSON: integral numbers as integers, undefined as null,
-// arrays by element and other objects by member.
-Json ToJson(const ASValue& value, int depth = 0)
-{
-    if (value.isBool())
-        return Json(value.toBool());
-    if (value.isNumber()) {
-        const double n = value.toNumber();
-        return n == std::floor(n) ? Json(static_cast<::Json::Int64>(n)) : Json(n);
-    }
-    if (value.isUndefined())
-        return Json();
-    vantle::ASObject* object = value.toObject();
-    if (object == nullptr || depth > 6)
-        return Json(value.toCStr());
-    if (auto* list = dynamic_cast<vantle::ASArray*>(object)) {
-        Json elements(::Json::arrayValue);
-        for (std::int32_t i = 0; i < list->size(); ++i) {
-            ASValue element;
-            list->getAt(i, &element);
-            elements.append(ToJson(element, depth + 1));
-        }
-        return elements;
-    }
-    Json members(::Json::objectValue);
-    vantle::array<ASValue> keys;
-    object->enumerateKeys(keys);
-    for (std::int32_t i = 0; i < keys.size(); ++i) {
-        ASValue member;
-        object->getMember(keys[i].toString(), &member);
-        members[keys[i].toCStr()] = ToJson(member, depth + 1);
-    }
-    return members;
-}
+Json ToJson(const ASValue& value) { return gametest::ScriptJson(value); }
 
-std::string Text(const Json& json)
-{
-    std::string text = webmoor::WriteJson(json);
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
+std::string Text(const Json& json) { return gametest::CompactJson(json); }
 
 class Shop : public ::testing::Test
 {
