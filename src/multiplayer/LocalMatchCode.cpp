@@ -97,6 +97,11 @@ bool LocalMatchCode::Decode(std::string_view code, std::vector<std::uint8_t>& se
         why = "the join code has a symbol too many or too few";
         return false;
     }
+    // No code is made of a longer secret, so none is read as one.
+    if (bytes > kMaxSecretBytes) {
+        why = "a join code carries at most " + std::to_string(kMaxSecretBytes) + " bytes";
+        return false;
+    }
     std::uint32_t bits = 0;
     int held = 0;
     std::vector<std::uint8_t> out;

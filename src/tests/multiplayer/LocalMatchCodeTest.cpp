@@ -139,6 +139,8 @@ TEST(LocalMatchCode, RefusesWhatNoSecretGives)
         {"A" + good, "the join code has a symbol too many or too few"},
         {padded, "the join code is mistyped"},
         {std::string(161, 'A'), "a join code is at most 160 characters"},
+        // 116 symbols and the check: 72 bytes, more than any code carries.
+        {std::string(117, 'M'), "a join code carries at most 64 bytes"},
     };
     for (const auto& row : kRefused) {
         std::vector<std::uint8_t> secret = {1, 2, 3};
