@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-// The multiplayer menus' challenge and spec screens: the challenges closest
+// The multiplayer menus' challenge and perk-class screens: the challenges closest
 // to done, the perk classes of the current loadout, the weekly list of every
 // challenge and the list of one category. All of them only read the tables
 // and the current profile, and always answer with success.

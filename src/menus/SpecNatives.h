@@ -4,7 +4,7 @@ namespace vantle {
 struct FunctionCall;
 }
 
-// The armory's "spec" screens: the perk classes (the screens' columns) and,
+// The armory's perk-class screens: the perk classes (the screens' columns) and,
 // for one preset, the perks of a class grouped by the rank that unlocks
 // them, the perks of one group being alternatives told apart by their
 // category. A preset index from a movie outside -1 to the slot count - 1
@@ -20,6 +20,6 @@ void NativeGetSpecClassInfos(const vantle::FunctionCall& fn);
 // rank as "option<category>" and the category of the one the preset holds
 // as "selected".
 void NativeGetSpecInfos(const vantle::FunctionCall& fn);
-// (perk, presetIndex): perks are chosen through the spec screen's save
+// (perk, presetIndex): perks are chosen through the perk-class screen's save
 // event; this only logs the perk index.
 void NativeEquipPerk(const vantle::FunctionCall& fn);

@@ -1,8 +1,8 @@
-// The preset, spec and military-support natives over a small armoury of
+// The preset, perk-class and military-support natives over a small armoury of
 // four preset slots (two free), two perk classes and three killstreaks:
 // what the preset screens list for owned and locked slots, the raw ids of a
 // preset, which preset becomes current and which indexes are refused, the
-// spec screens' classes and rank tiers online and offline, and the military
+// perk-class screens' classes and rank tiers online and offline, and the military
 // supports by group with the in-match shop's prices and what can be bought.
 
 #include "menus/MilitarySupportNatives.h"
@@ -446,7 +446,7 @@ TEST_F(LoadoutNatives, PresetIndexesOutsideTheSlotsAreRefused)
     }
 }
 
-// ---- Spec classes and perks.
+// ---- Perk classes and perks.
 
 TEST_F(LoadoutNatives, SpecClassesCarryTheirDescriptionsAndWhetherThePresetUsesThem)
 {
