@@ -16,6 +16,7 @@
 #include "hud/Hud.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LevelKit.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -27,15 +28,11 @@ Hud& BoundHud()
 {
     static Hud* hud = [] {
         using namespace gametest;
-        static char folder[] = "/tmp/arkwarden-fuzz-hud-XXXXXX";
-        if (!::mkdtemp(folder))
+        const std::string folder = MakeProgramFolder("arkwarden-fuzz-hud");
+        if (folder.empty())
             std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
         static brum::Fs fs;
-        fs.SetHomePath(folder);
+        fs.SetHomePath(folder.c_str());
         HudControlSpec root;
         root.name = "HUD";
         for (const char* name :

@@ -15,6 +15,7 @@
 #include "profile/WallClock.h"
 #include "progression/LocalStoreMP.h"
 #include "settings/GameSettings.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ struct Setup
 {
     Setup()
     {
-        char pattern[] = "/tmp/arkwarden-flex-fuzz-XXXXXX";
-        const char* folder = ::mkdtemp(pattern);
-        savemanager::SaveGameManager::s_saveFolder = folder != nullptr ? folder : "/nonexistent";
-        folders.SetHomePath(folder != nullptr ? folder : "/nonexistent");
-        folders.SetDataPath(folder != nullptr ? folder : "/nonexistent");
+        std::string folder = gametest::MakeProgramFolder("arkwarden-flex-fuzz");
+        if (folder.empty())
+            folder = "/nonexistent";
+        savemanager::SaveGameManager::s_saveFolder = folder;
+        folders.SetHomePath(folder.c_str());
+        folders.SetDataPath(folder.c_str());
         WallClock::Pin(1780000000);
         settings.cipherSeedA = 0x01020304u;
         settings.cipherSeedB = 0x0A0B0C0Du;

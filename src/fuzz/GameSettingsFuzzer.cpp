@@ -20,6 +20,7 @@
 #include "progression/MultiplayerManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SettingsFixtures.h"
+#include "support/ProgramFolder.h"
 #include "support/TrophyTable.h"
 #include "world/World.h"
 
@@ -30,10 +31,11 @@ struct Setup
 {
     Setup()
     {
-        char pattern[] = "/tmp/arkwarden-settings-fuzz-XXXXXX";
-        const char* folder = ::mkdtemp(pattern);
-        folders.SetHomePath(folder != nullptr ? folder : "/nonexistent");
-        folders.SetDataPath(folder != nullptr ? folder : "/nonexistent");
+        std::string folder = gametest::MakeProgramFolder("arkwarden-settings-fuzz");
+        if (folder.empty())
+            folder = "/nonexistent";
+        folders.SetHomePath(folder.c_str());
+        folders.SetDataPath(folder.c_str());
         WorldSynchronizer::s_mapWorldIds = {4700, 4751, 4760};
         tables.SetGameModes(std::vector<contentkit::GameModeSource>(9));
     }

@@ -22,6 +22,7 @@
 #include "support/FuzzInput.h"
 #include "support/GameplayFixture.h"
 #include "support/MenuCommandStack.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -104,14 +105,10 @@ struct Fixture
 {
     Fixture()
     {
-        static char folder[] = "/tmp/arkwarden-fuzz-commands-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
+        const std::string folder = gametest::MakeProgramFolder("arkwarden-fuzz-commands");
+        if (folder.empty())
             std::abort();
         savemanager::SaveGameManager::s_saveFolder = folder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
         Gameplay& game = kit.Start();
         game.SetCurrentWorld(100, false);
         game.LoadLevel();

@@ -20,6 +20,7 @@
 #include "support/ComponentTestMovie.h"
 #include "support/FuzzInput.h"
 #include "support/MenuTestMovie.h"
+#include "support/ProgramFolder.h"
 #include "vantle/script/ASArray.h"
 
 namespace {
@@ -102,14 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MenuManager menus{nullptr, true};
     // The settings the options change, saved into a folder of the run's own.
     static GameSettings* settings = [] {
-        static char folder[] = "/tmp/arkwarden-fuzz-saves-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
+        const std::string folder = gametest::MakeProgramFolder("arkwarden-fuzz-saves");
+        if (folder.empty())
             std::abort();
         savemanager::SaveGameManager::s_saveFolder = folder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
         return new GameSettings();
     }();
     (void)settings;

@@ -10,6 +10,7 @@
 
 #include "brum/Fs.h"
 #include "profile/SaveGameManager.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ struct Setup
 {
     Setup()
     {
-        char pattern[] = "/tmp/arkwarden-save-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        folder = made != nullptr ? made : "/nonexistent";
+        folder = gametest::MakeProgramFolder("arkwarden-save-fuzz");
+        if (folder.empty())
+            folder = "/nonexistent";
         SaveGameManager::s_saveFolder = folder;
     }
     std::string folder;

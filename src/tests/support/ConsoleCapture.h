@@ -16,6 +16,7 @@
 #include "brum/Console.h"
 #include "resources/AKLogger.h"
 #include "support/LogFilterScope.h"
+#include "support/ProgramFolder.h"
 
 namespace gametest {
 
@@ -29,14 +30,9 @@ public:
         // empty line does it here, so that tests which count allocations see
         // only their own.
         static const bool ready = [] {
-            static char home[] = "/tmp/arkwarden-game-test-XXXXXX";
-            if (::mkdtemp(home)) {
-                ::setenv("HOME", home, 1);
-                std::atexit([] {
-                    std::error_code ignored;
-                    std::filesystem::remove_all(home, ignored);
-                });
-            }
+            const std::string home = MakeProgramFolder("arkwarden-game-test");
+            if (!home.empty())
+                ::setenv("HOME", home.c_str(), 1);
             brum::Print("%s", "");
             return true;
         }();

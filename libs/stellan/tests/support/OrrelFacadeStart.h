@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "orrel/DeviceIdentity.h"
 #include "orrel/Orrel.h"
@@ -17,11 +21,31 @@
 
 namespace orreltest {
 
+// A folder of the test program's own, named after the suite, made once and
+// removed when the program ends: the facade keeps its identity's folder for
+// the whole program, as a device keeps its identity.
+inline std::string ProgramFolder(const std::string& suite)
+{
+    static std::vector<std::string>* made = [] {
+        static std::vector<std::string> folders;
+        std::atexit([] {
+            for (const std::string& folder : folders) {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        });
+        return &folders;
+    }();
+    const std::string folder = ::testing::TempDir() + suite + "_" + std::to_string(::getpid());
+    if (mkdir(folder.c_str(), 0700) == 0)
+        made->push_back(folder);
+    return folder;
+}
+
 // The identity's folder, named after the suite.
 inline std::string PrepareFacadeStart(FakeOrrelBackend& backend, const std::string& suite)
 {
-    const std::string home = ::testing::TempDir() + suite + "_" + std::to_string(::getpid());
-    mkdir(home.c_str(), 0700);
+    const std::string home = ProgramFolder(suite);
     orrel::DeviceIdentity::SetFolder(home);
     orrel::Vardis::SetLocatorEndpoint(backend.Url(""));
     backend.Script("/config/1%3A2", 200, "{\"vardis\":\"" + backend.Url("") + "\"}");

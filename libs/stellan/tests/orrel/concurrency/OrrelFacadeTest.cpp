@@ -66,8 +66,7 @@ protected:
     }
     void SetUp() override
     {
-        m_home = ::testing::TempDir() + "orrel_home_" + std::to_string(::getpid());
-        mkdir(m_home.c_str(), 0700);
+        m_home = orreltest::ProgramFolder("orrel_home");
         std::remove((m_home + "/" + orrel::DeviceIdentity::kFileName).c_str());
         orrel::DeviceIdentity::SetFolder(m_home);
         Vardis::SetLocatorEndpoint(s_backend->Url(""));
