@@ -22,11 +22,12 @@ std::uint8_t Complement(std::uint8_t value) { return static_cast<std::uint8_t>(~
 
 constexpr std::uint32_t kCounterUsedUp = 0xFFFFFFFFu;
 
-std::vector<std::uint8_t>& LocalMatchSecret()
-{
-    static std::vector<std::uint8_t> secret;
-    return secret;
-}
+// The local match's secret, for the run. It is made before the program's
+// main begins, so it outlives every object made after: an application that
+// static storage destroys at exit still finds it to wipe.
+std::vector<std::uint8_t> s_localMatchSecret;
+
+std::vector<std::uint8_t>& LocalMatchSecret() { return s_localMatchSecret; }
 
 } // namespace
 
