@@ -376,6 +376,8 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         m_hud->Pause(true, false, false);
     }
     menus->LayoutMovies();
+    // The clips each screen shows, now that the level's movies are up.
+    menus->CollectSecondScreenClips();
     if (multiplayer && app != nullptr && app->m_transport != nullptr && !app->m_transport->IsServer())
         RemoveHostObjects();
     if (PostEffects::s_instance != nullptr)

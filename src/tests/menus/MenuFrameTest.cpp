@@ -8,8 +8,11 @@
 #include "menus/MenuManager.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "hud/HUDEngine.h"
+#include "hud/Hud.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
+#include "shell/StringTable.h"
+#include "standin/MenuStateRecords.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "support/MemoryFileHost.h"
@@ -19,6 +22,7 @@
 #include "shell/TouchScreenBase.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/text/drawTextRecords.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/vantle.h"
@@ -299,6 +303,46 @@ TEST_F(HeadlessFrame, TheMainMenuCatchesUpOnEveryDueFrameOtherStatesOnOne)
     app.current = &mainMenu;
     menus.Update(100);
     EXPECT_EQ(start + 4, Frame(kMenus)) << "the main menu";
+    app.current = nullptr;
+}
+
+// Text effects go off for the languages whose scripts they draw badly, and
+// with the glyph cache off, while the debriefing of the current component
+// movie shows in play; otherwise the frame leaves the switch as it is.
+TEST_F(HeadlessFrame, TheDebriefingInPlayTurnsTextEffectsOffForSomeLanguages)
+{
+    Serve({{kMenus, BoxMovie({{"menu_debrief", 255, 0, 0, 0, 0, 4, 4, ""}})}});
+    menus.GetMovie(kMenus)->component = true;
+    Gameplay game;
+    StringTable strings;
+    struct Case
+    {
+        const char* what;
+        std::int32_t language;
+        bool glyphCacheOff, inPlay, debriefShown, before, after;
+    } const cases[] = {
+        {"Japanese", StringTable::LANG_JP, false, true, true, false, true},
+        {"Korean", StringTable::LANG_KO, false, true, true, false, true},
+        {"Chinese", StringTable::LANG_CN, false, true, true, false, true},
+        {"Russian", StringTable::LANG_RU, false, true, true, false, true},
+        {"English", StringTable::LANG_EN, false, true, true, true, false},
+        {"Brazilian", StringTable::LANG_BR, false, true, true, true, false},
+        {"English without the glyph cache", StringTable::LANG_EN, true, true, true, false, true},
+        {"the debriefing hidden", StringTable::LANG_JP, false, true, false, false, false},
+        {"out of play", StringTable::LANG_JP, false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        strings.LoadLanguage(c.language);
+        g_disableGlyphTextureCache = c.glyphCacheOff;
+        app.current = c.inPlay ? static_cast<GameState*>(&game) : nullptr;
+        Clip(kMenus, "menu_debrief").setVisible(c.debriefShown);
+        vantle::g_disableEffectsOnText = c.before;
+        menus.Update(16);
+        EXPECT_EQ(c.after, vantle::g_disableEffectsOnText);
+    }
+    g_disableGlyphTextureCache = false;
+    vantle::g_disableEffectsOnText = false;
     app.current = nullptr;
 }
 
@@ -593,6 +637,79 @@ TEST_F(MenuFrame, FixedStageMoviesAreToldTheScreenTheyAreDrawnOn)
     EXPECT_FALSE(menus->m_secondScreen);
     EXPECT_EQ(3u, told.size());
     driver->setSecondaryScreenSize(0, 0);
+}
+
+// ---- The HUD's overlays.
+
+// Once the HUD has been up for more than five frames, the first visible of
+// its skip, checkpoint and mission-start overlays gets a background that
+// covers the largest screen, and the checkpoint's loading text is placed
+// for the screen's width (at most 480 pixels here).
+TEST_F(MenuFrame, TheFirstVisibleHudOverlayCoversTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Serve({{kHud, BoxMovie({{"menu_SkipAnim", 0, 0, 0, 0, 0, 1, 1, ""},
+                                                    {"bg", 0, 0, 0, 0, 0, 10, 10, "menu_SkipAnim"},
+                                                    {"menu_checkpoint", 0, 0, 0, 0, 0, 1, 1, ""},
+                                                    {"bg", 0, 0, 0, 0, 0, 10, 10, "menu_checkpoint"},
+                                                    {"mc_loadingText", 0, 0, 0, 0, 0, 4, 4, "menu_checkpoint"},
+                                                    {"menu_MissionStart", 0, 0, 0, 0, 0, 1, 1, ""},
+                                                    {"bg", 0, 0, 0, 0, 0, 10, 10, "menu_MissionStart"}})}}));
+    Load(kHud, false);
+    // The HUD's states over their clips: a state shows while its clip does.
+    std::vector<MenuStateRecords*> states;
+    for (const char* name : {"menu_SkipAnim", "menu_checkpoint", "menu_MissionStart"}) {
+        states.push_back(new MenuStateRecords(name));
+        states.back()->clip = Clip(kHud, name);
+        menus->m_movies[kHud].states.emplace_back(states.back());
+    }
+    const auto show = [&states](std::size_t index, bool shown) { states[index]->clip.setVisible(shown); };
+    Hud hud;
+    hud.m_menuSkipAnim = states[0];
+    hud.m_menuCheckpoint = states[1];
+    hud.m_menuMissionStart = states[2];
+    Gameplay game;
+    game.m_hud = &hud;
+    Gameplay::s_instance = &game;
+    const auto width = [this](const char* path) {
+        return Clip(kHud, path).getMember(vantle::String("width")).toNumber();
+    };
+    const auto height = [this](const char* path) {
+        return Clip(kHud, path).getMember(vantle::String("height")).toNumber();
+    };
+
+    // Too early, then nothing visible: nothing is written.
+    for (std::size_t i = 0; i < states.size(); ++i)
+        show(i, true);
+    hud.m_frameCounter = 5;
+    Draw();
+    EXPECT_NEAR(10.0, width("menu_SkipAnim.bg"), 0.5);
+    for (std::size_t i = 0; i < states.size(); ++i)
+        show(i, false);
+    hud.m_frameCounter = 6;
+    Draw();
+    for (const char* path : {"menu_SkipAnim.bg", "menu_checkpoint.bg", "menu_MissionStart.bg"})
+        EXPECT_NEAR(10.0, width(path), 0.5) << path;
+
+    // The skip overlay comes first; then the checkpoint with its text; then
+    // the mission's start.
+    for (std::size_t i = 0; i < states.size(); ++i)
+        show(i, true);
+    Draw();
+    EXPECT_NEAR(2560.0, width("menu_SkipAnim.bg"), 0.5);
+    EXPECT_NEAR(1600.0, height("menu_SkipAnim.bg"), 0.5);
+    EXPECT_NEAR(10.0, width("menu_checkpoint.bg"), 0.5);
+    show(0, false);
+    Draw();
+    EXPECT_NEAR(2560.0, width("menu_checkpoint.bg"), 0.5);
+    EXPECT_NEAR(1600.0, height("menu_checkpoint.bg"), 0.5);
+    EXPECT_NEAR(480.0, Clip(kHud, "menu_checkpoint.mc_loadingText").getMember(vantle::String("x")).toNumber(), 0.01);
+    EXPECT_NEAR(10.0, width("menu_MissionStart.bg"), 0.5);
+    show(1, false);
+    Draw();
+    EXPECT_NEAR(2560.0, width("menu_MissionStart.bg"), 0.5);
+
+    Gameplay::s_instance = nullptr;
+    game.m_hud = nullptr;
 }
 
 // ---- The second screen's clips.

@@ -256,6 +256,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     EXPECT_STREQ("", display->fx.find("menu_MissionStart.txtTitle.lbl").getHtmlText().c_str());
     EXPECT_EQ(MenuManager::kDesignWidth, display->fx.getViewportWidth());
     EXPECT_EQ(MenuManager::kDesignHeight, display->fx.getViewportHeight());
+    EXPECT_TRUE(MenuManager::GetInstance()->m_clipsCollected) << "the second screen's clips";
     // The loading screen's resident movie came up first, over a fresh HUD.
     EXPECT_EQ(MenuManager::kResidentMovieId, MenuManager::GetInstance()->m_residentMovie);
     EXPECT_NE(nullptr, MenuManager::GetInstance()->GetMovie(MenuManager::kResidentMovieId));
