@@ -46,7 +46,9 @@ double Number(FuzzInput& in)
 
 std::string Name(FuzzInput& in)
 {
-    static const char* const kNames[] = {"eventName", "id", "index", "data", "name", "value", "optionID", "doNotSave"};
+    static const char* const kNames[] = {"eventName", "id",   "index",      "data",     "name",    "value",
+                                         "optionID",  "doNotSave", "pass", "rememberMe", "mediaID", "response",
+                                         "isOnline",  "ID"};
     const std::uint8_t pick = in.Byte();
     if (pick < 128)
         return kNames[pick % (sizeof(kNames) / sizeof(kNames[0]))];
