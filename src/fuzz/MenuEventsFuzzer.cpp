@@ -15,6 +15,7 @@
 
 #include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
+#include "online/UrlOpener.h"
 #include "profile/SaveGameManager.h"
 #include "settings/GameSettings.h"
 #include "support/ComponentTestMovie.h"
@@ -115,6 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new GameSettings();
     }();
     (void)settings;
+    // Pages the requests open reach no browser.
+    static const bool noBrowser = [] {
+        UrlOpener::SetLauncher([](const char*) { return true; });
+        return true;
+    }();
+    (void)noBrowser;
     if (!files.Loaded())
         std::abort();
     // A fresh movie for each input: what one input's registrations did to
