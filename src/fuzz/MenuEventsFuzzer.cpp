@@ -15,6 +15,7 @@
 
 #include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
+#include "online/UrlOpener.h"
 #include "profile/SaveGameManager.h"
 #include "settings/GameSettings.h"
 #include "support/ComponentTestMovie.h"
@@ -47,7 +48,9 @@ double Number(FuzzInput& in)
 
 std::string Name(FuzzInput& in)
 {
-    static const char* const kNames[] = {"eventName", "id", "index", "data", "name", "value", "optionID", "doNotSave"};
+    static const char* const kNames[] = {"eventName", "id",   "index",      "data",     "name",    "value",
+                                         "optionID",  "doNotSave", "pass", "rememberMe", "mediaID", "response",
+                                         "isOnline",  "ID"};
     const std::uint8_t pick = in.Byte();
     if (pick < 128)
         return kNames[pick % (sizeof(kNames) / sizeof(kNames[0]))];
@@ -110,6 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new GameSettings();
     }();
     (void)settings;
+    // Pages the requests open reach no browser.
+    static const bool noBrowser = [] {
+        UrlOpener::SetLauncher([](const char*) { return true; });
+        return true;
+    }();
+    (void)noBrowser;
     if (!files.Loaded())
         std::abort();
     // A fresh movie for each input: what one input's registrations did to

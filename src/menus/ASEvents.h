@@ -187,6 +187,14 @@ void PushPartyForceRefresh();
 // "ON_REFRESH_FREEMIUM_BAR", then "VETERAN_RANK_ACCEPTED".
 void PushVeteranRankAccepted();
 
+// A friend's invitation that arrived, told with "ON_FRIEND_INVITE" to the
+// main menu's component movie, else the current one (nothing when neither
+// is loaded): "id" the invite id, or without one "sender|type:name" with the
+// player's own login type and name; "friendName" the sender's name in the
+// friends list, else the sender's credential. Texts are copied as given
+// (null reads as empty).
+void PushFriendInvite(const char* fromCredential, const char* inviteId);
+
 // The listener of the HUD menu stack's "stack_changed": the in-game state's
 // four open-menu flags (armory, match lobby, pause, report) set from the
 // stack's "MenusStack.getMenuIndexInStack" of "menu_armory",

@@ -1,7 +1,7 @@
 // The friends screens' requests: the friends list, a friend request sent or
 // answered, the import of another account's friends (entered, or the
-// current login's) and its cancel. Each queues an operation of the friend
-// manager, which answers later.
+// current login's) and its cancel, and the friends' ranking. Each queues an
+// operation of the friend manager or the leaderboard, which answers later.
 
 #include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
@@ -86,3 +86,16 @@ void onCancelImportFriends(const vantle::ASNativeEventState&)
     if (FriendManager* friends = Friends())
         friends->SetCancelImport(true);
 }
+
+void askForUserTopFriends(const vantle::ASNativeEventState&)
+{
+    if (Application* app = Application::s_instance)
+        app->m_onlineServices.GetLeaderboardManager().LeaderboardRetrievalTopFriends();
+}
+
+// The screens of other firms' networks ask for what this platform lacks:
+// nothing is done.
+void askForSocialMediaFriends(const vantle::ASNativeEventState&) {}
+void onImportFriends(const vantle::ASNativeEventState&) {}
+void addFriendsViaFacebook(const vantle::ASNativeEventState&) {}
+void onCancelListFacebookFriends(const vantle::ASNativeEventState&) {}

@@ -27,6 +27,13 @@ public:
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
     void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
+    // An invitation of a friend to the party (recorded with the id and the
+    // online flag).
+    void InviteFriend(const char* friendId, bool isOnline)
+    {
+        CallLog::Record(std::string("OnlineServicesManager::InviteFriend ") + (friendId != nullptr ? friendId : "") +
+                        (isOnline ? " online" : " offline"));
+    }
 
     std::int32_t connectionState = 1;
     bool online = false;

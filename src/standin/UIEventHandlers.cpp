@@ -5,8 +5,6 @@
 #include <limits>
 
 #include "kolvane/LeaderboardRecords.h"
-#include "online/FeedsManager.h"
-#include "online/LeaderboardManager.h"
 #include "online/MenuAnswer.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
@@ -71,22 +69,4 @@ void sendUserTopFriends(const kolvane::leaderboard::EntryPage& page)
         friends->setAt(static_cast<std::int32_t>(i), value);
     }
     DispatchMenuAnswer(*movie, "USER_TOP_FRIENDS_READY", data);
-}
-
-void askForUserTopFriends(LeaderboardManager& leaderboards)
-{
-    leaderboards.LeaderboardRetrievalTopFriends();
-}
-
-void askForVantorelFeed(FeedsManager& feeds, const vantle::ASValue& data)
-{
-    // The index read as a whole number: a missing member or one that is no
-    // number counts as 0.
-    vantle::ASValue index;
-    vantle::ASObject* object = data.toObject();
-    const double number =
-        object != nullptr && object->getMember(vantle::String("index"), &index) ? index.toNumber() : 0.0;
-    if (!std::isfinite(number) || std::trunc(number) == 0.0)
-        feeds.ClearFeeds();
-    feeds.RequestFeeds(FeedsManager::kNewsRequest);
 }

@@ -12,7 +12,6 @@
 
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/UIEventHandlers.h"
 #include "support/ConsoleCapture.h"
 #include "support/MenuStage.h"
 #include "support/OnlinePages.h"
@@ -46,18 +45,13 @@ protected:
         ASSERT_TRUE(m_stage.IsReady());
         m_feeds.Init(m_client);
     }
-    // The menus' request (the handler's index), then frames until it was
-    // handled.
+    // The menus' request for a page (the first restarts the feed from
+    // empty), then frames until it was handled.
     bool Ask(int index)
     {
-        // The event's data as a movie would send it; without a movie, none.
-        vantle::ASValue value;
-        if (vantle::Player* player = m_stage.Player()) {
-            auto* data = new vantle::ASObject(player);
-            value.setObject(data);
-            data->setMember(vantle::String("index"), vantle::ASValue(index));
-        }
-        askForVantorelFeed(m_feeds, value);
+        if (index == 0)
+            m_feeds.ClearFeeds();
+        m_feeds.RequestFeeds(FeedsManager::kNewsRequest);
         return Run();
     }
     bool Run()
