@@ -69,7 +69,7 @@ void ApplyOptions(const vantle::ASNativeEventState& state, MultiplayerMatchSetti
     auto* options = dynamic_cast<vantle::ASArray*>(field.isObject() ? field.toObject() : nullptr);
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     const Structs::MPGameMode* mode = manager != nullptr ? manager->GetGameMode(match.gameMode) : nullptr;
-    if (options == nullptr || mode == nullptr)
+    if (options == nullptr)
         return;
     for (std::int32_t i = 0; i < options->size(); ++i) {
         vantle::ASValue element;
@@ -85,9 +85,8 @@ void ApplyOptions(const vantle::ASNativeEventState& state, MultiplayerMatchSetti
         const std::int32_t index = member.isUndefined() ? 0 : member.toInt();
         if (id < 0 || id > kLastOption)
             continue;
-        const Structs::WordArray* allowed = id < mode->ruleOptionCount && mode->ruleOptions != nullptr
-                                       ? &mode->ruleOptions[id]
-                                       : nullptr;
+        const bool listed = mode != nullptr && mode->ruleOptions != nullptr && id < mode->ruleOptionCount;
+        const Structs::WordArray* allowed = listed ? &mode->ruleOptions[id] : nullptr;
         if (allowed == nullptr || index < 0 || index >= allowed->count) {
             AKLogger::Log(AKLP_MENU, 2, "ASEvents/customMatchPresetsSaveOption: refused value %d of option %d",
                           index, id);
