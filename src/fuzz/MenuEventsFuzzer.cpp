@@ -48,8 +48,10 @@ double Number(FuzzInput& in)
 
 std::string Name(FuzzInput& in)
 {
-    static const char* const kNames[] = {"eventName", "id",   "index",      "data",     "name",    "value",
-                                         "optionID",  "doNotSave", "pass", "rememberMe", "mediaID", "response",
+    // Seeds name fields by their position here: add new names at the end.
+    static const char* const kNames[] = {"eventName", "id",      "index",    "data",       "name",    "value",
+                                         "optionID",  "doNotSave", "modeID", "mapId",      "options", "avatar",
+                                         "sound",     "mapID",   "pass",     "rememberMe", "mediaID", "response",
                                          "isOnline",  "ID"};
     const std::uint8_t pick = in.Byte();
     if (pick < 128)

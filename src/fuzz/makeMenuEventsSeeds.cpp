@@ -1,8 +1,10 @@
 // Writes event sequences as the starting corpus of the menu events fuzz
 // target: registrations by name (known, lower-case, empty), an
 // unregistration, the sound request with numbers in and out of range, the
-// clearing of every listener, requests without data or with an array, and
-// every option id of the options screens with numbers out of range.
+// clearing of every listener, requests without data or with an array, a
+// custom match's options of mixed shapes, a kill signature and a match
+// search out of range, and every option id of the options screens with
+// numbers out of range.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +32,12 @@ int main(int argc, char** argv)
         {1, 5, 3, 3, 1, 3, 2, 2, 2, 4, 3, 1},
         // A name of bytes.
         {220, 9, 'S', 'T', 'A', 'C', 'K', '_', 'x', 'y', 'z', 1, 1},
+        // CUSTOMMATCH_PRESETS_SAVE_OPTION (68) {modeID: 1, mapId: 0, options:
+        // [{optionID: 0, value: 1e300}, {optionID: 1, value: -1}, 2^31]}.
+        {68, 4, 3, 8, 2, 2, 9, 2, 0, 10, 5, 3, 4, 2, 6, 2, 0, 5, 2, 3, 4, 2, 6, 2, 2, 5, 2, 1, 2, 7},
+        // SAVE_SIGNATURE (101) {avatar: 1e300, sound: -1}, then
+        // USER_STARTS_MATCHMAKING_GAME (39) {id: -1e30}.
+        {101, 4, 2, 11, 2, 3, 12, 2, 1, 39, 4, 1, 1, 2, 6},
     };
     bool ok = true;
     int index = 0;

@@ -255,3 +255,17 @@ void askForChallengeInfosByType(const vantle::ASNativeEventState& state)
                                    levelsWord + ")");
     answer.Succeed("CHALLENGE_INFOS_BY_TYPE_READY");
 }
+
+// The category names in table order: an empty list without a table.
+void askForChallengeNames(const vantle::ASNativeEventState& state)
+{
+    EventAnswer answer(state);
+    vantle::ASArray* list = answer.List();
+    if (list == nullptr)
+        return;
+    const ChallengesMP* challenges = Challenges();
+    const std::int32_t count = challenges != nullptr ? challenges->GetCategoryCount() : 0;
+    for (std::int32_t category = 0; category < count; ++category)
+        list->pushBack(Text(Localised(challenges->GetCategoryDescription(category))));
+    answer.Succeed("CHALLENGE_NAMES_READY");
+}

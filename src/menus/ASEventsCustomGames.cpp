@@ -2,7 +2,9 @@
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
+#include "multiplayer/CWlanIPhone.h"
 #include "multiplayer/Comms.h"
+#include "multiplayer/CommsDevice.h"
 #include "multiplayer/LocalMatchCode.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -14,6 +16,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,12 +28,56 @@ namespace {
 // Where the multiplayer page says why a join went nowhere.
 constexpr const char* kStatusText = "page_multiplayer.mp_status.lbl";
 
+// Whether a text is a whole number as "%i" writes it: the form a
+// discovered server's id takes in the list of local games.
+bool IsServerIdText(const std::string& text)
+{
+    if (text.empty() || text.size() > 11)
+        return false;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value < INT32_MIN || value > INT32_MAX)
+        return false;
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%i", static_cast<int>(value));
+    return text == printed;
+}
+
+// A discovered server of the local network, joined by its id: moved to the
+// transport's first device and connected. The index is -1 when no server
+// has the id.
+void JoinLocalServer(const vantle::ASNativeEventState& state, CWlanIPhone& transport, const std::string& id)
+{
+    std::int32_t index = -1;
+    for (std::uint32_t device = 0; device < transport.GetDevicesCount() && index == -1; ++device) {
+        const CommsDevice* server = transport.GetDevice(device);
+        if (server == nullptr)
+            continue;
+        char printed[16];
+        std::snprintf(printed, sizeof printed, "%i", static_cast<int>(server->m_id));
+        if (id == printed)
+            index = static_cast<std::int32_t>(device);
+    }
+    AKLogger::Log(AKLP_MULTIPLAYER, 0, "ASEvents/onJoinCustomGame - local - roomIndex %i", index);
+    if (index == -1) {
+        EventAnswer::Push(state.fx, "ON_CANCEL_JOIN");
+        return;
+    }
+    transport.MoveDeviceToFront(static_cast<std::uint32_t>(index));
+    if (transport.GetDevice(0) != nullptr)
+        transport.Connect(0);
+    EventAnswer answer(state);
+    answer.SetNumber("type", 1);
+    answer.Succeed("ON_LOADING_START");
+}
+
 } // namespace
 
-// A local match is joined by the code its host shows: the code's secret is
-// the one the joining transport proves, and the connection-wait state
-// searches the local network for the host and joins it before the match's
-// world loads. A code that no secret gives is refused on the page.
+// Online, the room of the id is joined. On the local network a listed game
+// is joined by its server's id, and a match by the code its host shows: the
+// code's secret is the one the joining transport proves, and the
+// connection-wait state searches the local network for the host and joins
+// it before the match's world loads. A code that no secret gives is refused
+// on the page.
 void onJoinCustomGame(const vantle::ASNativeEventState& state)
 {
     const std::string id = EventRequest::Text(state, "id");
@@ -39,7 +88,17 @@ void onJoinCustomGame(const vantle::ASNativeEventState& state)
     if (app == nullptr || settings == nullptr || gameplay == nullptr)
         return;
     if (app->IsOnlineMode()) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "ASEvents/onJoinCustomGame: no online rooms in this build");
+        app->m_onlineServices.JoinRoom(id);
+        EventAnswer answer(state);
+        answer.SetNumber("type", 1);
+        answer.Succeed("ON_LOADING_START");
+        return;
+    }
+    // A listed game's server id: joined through the transport that found
+    // it (none: nothing to join, and no answer).
+    if (IsServerIdText(id)) {
+        if (app->m_transport != nullptr)
+            JoinLocalServer(state, *app->m_transport, id);
         return;
     }
     std::vector<std::uint8_t> secret;

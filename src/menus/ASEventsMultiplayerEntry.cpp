@@ -1,4 +1,7 @@
 #include "menus/ASEvents.h"
+#include "menus/EventAnswer.h"
+#include "menus/MenuManager.h"
+#include "menus/MultiplayerMenuPushes.h"
 
 #include "multiplayer/Comms.h"
 #include "multiplayer/LocalMatchCode.h"
@@ -8,9 +11,13 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
+#include "standin/OnlineRooms.h"
+#include "standin/VersionUpdater.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASValue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,14 +92,54 @@ void PrepareHostedSecret(vantle::RenderFX* movie)
     SetPageText(movie, kCodeText, code);
 }
 
+// The version updater's kinds of update that the multiplayer section offers.
+constexpr std::int32_t kOptionalUpdate = 2;
+constexpr std::int32_t kRequiredUpdate = 3;
+
+// What the players-online screen shows: the count is not asked of the
+// online services.
+constexpr double kPlayersOnlineShown = 99999999;
+
+// A button state on the main-menu movie, sent only while both it and the
+// current movie are loaded with a running player.
+void SendMainMenuButton(const char* event, bool enabled)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    const FlashMenu* mainMenu = FlashMenu::s_instance;
+    if (menus == nullptr || mainMenu == nullptr)
+        return;
+    MenuManager::Movie* current = menus->GetMovie(-1);
+    MenuManager::Movie* main = menus->GetMovie(mainMenu->GetMainMovie());
+    if (current == nullptr || current->Player() == nullptr || main == nullptr || main->Player() == nullptr)
+        return;
+    EventAnswer answer(main->Player());
+    vantle::ASValue flag;
+    flag.setBool(enabled);
+    answer.SetData(flag);
+    answer.Succeed(event);
+}
+
 } // namespace
 
 void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
 {
     if (Application* app = Application::s_instance)
         app->SetInMenuSection(true);
+    OnMainMenuSectionEntered();
     SetPageText(state.fx, kRankText, RankText());
     PrepareHostedSecret(state.fx);
+    // A pending update is offered by the main menu's next update.
+    const std::int32_t update = VersionUpdater::GetInstance()->GetUpdateType();
+    if ((update == kOptionalUpdate || update == kRequiredUpdate) && FlashMenu::s_instance != nullptr)
+        FlashMenu::s_instance->OnEnteringMultiplayer();
+}
+
+void enterMPMode(const vantle::ASNativeEventState&)
+{
+    if (Application* app = Application::s_instance) {
+        app->EnsureLinkTable();
+        app->DestroyComms();
+    }
 }
 
 void enterWifi(const vantle::ASNativeEventState&)
@@ -100,3 +147,14 @@ void enterWifi(const vantle::ASNativeEventState&)
     if (Application* app = Application::s_instance)
         app->DestroyComms();
 }
+
+void onAskForNumPlayersOnline(const vantle::ASNativeEventState& state)
+{
+    EventAnswer answer(state);
+    answer.SetNumber("numPlayers", kPlayersOnlineShown);
+    answer.Succeed("NUM_PLAYERS_ONLINE_READY");
+}
+
+void sendMPPlayButtonState(bool enabled) { SendMainMenuButton("SET_MP_PLAY_BUTTON", enabled); }
+
+void sendMPCustomButtonState(bool enabled) { SendMainMenuButton("SET_MP_CUSTOM_BUTTON", enabled); }

@@ -14,6 +14,7 @@
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
+#include "menus/MultiplayerMenuPushes.h"
 #include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
 #include "online/OnlineServicesManager.h"
@@ -269,13 +270,13 @@ void FlashMenu::UpdateLottery(std::int32_t dt)
     const std::int32_t before = m_lotteryTimeLeft;
     m_lotteryTimeLeft -= dt;
     if (m_lotteryTimeLeft <= 0) {
-        PushLotteryTimer(true, nullptr);
+        sendLotteryTimer(true, nullptr);
         m_lotteryTimeLeft = -1;
         m_lotteryTimerOn = false;
     } else if (before % 1000 < dt) {
         char text[32];
         FormatLotteryTime(m_lotteryTimeLeft, text, sizeof text);
-        PushLotteryTimer(true, text);
+        sendLotteryTimer(true, text);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kolvane/RoomSearch.h"
 #include "standin/CallLog.h"
 
 // Stand-in for the rooms-and-matches half of the online services manager
@@ -23,6 +24,24 @@ public:
         CallLog::Record("OnlineServicesManager::OnJoinRoomError " + std::to_string(code));
     }
     void LeaveRoom() { CallLog::Record("OnlineServicesManager::LeaveRoom"); }
+    // The room record of the match settings (an empty one here), a room
+    // made of it, an online room joined by its id, and the join or the
+    // creation under way given up (recorded).
+    kolvane::RoomSettings BuildRoomSettings() const
+    {
+        CallLog::Record("OnlineServicesManager::BuildRoomSettings");
+        return {};
+    }
+    void CreateRoom(const kolvane::RoomSettings&) { CallLog::Record("OnlineServicesManager::CreateRoom"); }
+    void JoinRoom(const std::string& id) { CallLog::Record("OnlineServicesManager::JoinRoom " + id); }
+    void CancelJoin() { CallLog::Record("OnlineServicesManager::CancelJoin"); }
+    void CancelCreate() { CallLog::Record("OnlineServicesManager::CancelCreate"); }
+    // The room settings published again, for a slot and a flag (recorded).
+    void UpdateRoomSettings(std::int32_t slot, std::int32_t flag)
+    {
+        CallLog::Record("OnlineServicesManager::UpdateRoomSettings " + std::to_string(slot) + " " +
+                        std::to_string(flag));
+    }
     // The automatic start's next step (recorded).
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }

@@ -15,13 +15,6 @@ inline void ProcessCustomMatchRequest(std::int32_t request, std::int32_t flag)
     CallLog::Record("ProcessCustomMatchRequest " + std::to_string(request) + " " + std::to_string(flag));
 }
 
-// Stand-in for the handlers' lottery push ("ON_UPDATE_LOTTERY_TIMER" with
-// "isReady" and, when given, "timer"): recorded with the flag and the text.
-inline void PushLotteryTimer(bool ready, const char* text)
-{
-    CallLog::Record(std::string("PushLotteryTimer ") + (ready ? "true" : "false") + (text ? std::string(" ") + text : ""));
-}
-
 // Stand-in for the handlers' statistics answer on the stage of the menu
 // manager's current movie (nothing without one): the player's own
 // statistics ("USER_STATS_READY"; a friend's credential asks

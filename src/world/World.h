@@ -2,6 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -725,6 +726,17 @@ public:
     GameObject* m_mountedObjects[kMaxMountedObjects] = {};
     bool m_matchFlag = false;
     bool m_isMultiplayer = false;
+    // The death messages' string ids and the index of the one shown after
+    // the player's death; an index outside the list, or a negative id, is
+    // no message.
+    std::vector<std::int32_t> m_deathMessages;
+    std::int32_t m_deathMessage = -1;
+    std::int32_t GetDeathMessageId() const
+    {
+        return m_deathMessage >= 0 && static_cast<std::size_t>(m_deathMessage) < m_deathMessages.size()
+                   ? m_deathMessages[static_cast<std::size_t>(m_deathMessage)]
+                   : -1;
+    }
     // The player's footsteps: the sound without a surface under them, and
     // the switch that silences them.
     std::int32_t m_defaultFootstepSound = -1;

@@ -26,10 +26,14 @@
 #include "progression/AchievementsManager.h"
 #include "profile/RanksMP.h"
 #include "resources/AKLogger.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "standin/MovieClipHandle.h"
+#include "shell/Application.h"
 #include "shell/StringTable.h"
+#include "standin/CallLog.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -1233,6 +1237,118 @@ TEST_F(MatchLobbyMenu, AnActiveMatchsResultsStartTheReportCountdownOnce)
     AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY");
     EXPECT_EQ(-1, game.m_reportCountdown);
     AchievementsManager::DestroyInstance();
+}
+
+// The lobby's change-team request moves the local player, ranked in the
+// result, to the opponent team; with automatic balance, or a local player
+// the result does not rank, nothing moves.
+TEST_F(MatchLobbyMenu, TheChangeTeamRequestMovesTheRankedLocalPlayer)
+{
+    World* world = kit.gameplay->m_world;
+    ASSERT_NE(nullptr, world);
+    std::unique_ptr<Character> me = gametest::MakeCharacter("Me", 1, 0, GameObject::kTypeCharacter, nullptr, world);
+    WorldSynchronizer& sync = context.synchronizer;
+    struct Restore
+    {
+        ~Restore()
+        {
+            gametest::PutInSlot(sync, 0, nullptr, -1);
+            gameplay->m_synchronizer = synchronizer;
+        }
+        WorldSynchronizer& sync;
+        Gameplay* gameplay;
+        WorldSynchronizer* synchronizer;
+    } restore{sync, kit.gameplay, kit.gameplay->m_synchronizer};
+    kit.gameplay->m_synchronizer = &sync;
+    SetRole(true, true);
+    const struct
+    {
+        bool autoBalance;
+        std::int32_t localSlot;
+        std::int32_t team;
+    } cases[] = {{false, 0, 1}, {true, 0, 0}, {false, 5, 0}, {false, -1, 0}};
+    for (const auto& c : cases) {
+        players.clear();
+        for (std::int32_t slot = 1; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+            gametest::PutInSlot(sync, slot, nullptr, -1);
+        gametest::PutInSlot(sync, 0, me.get(), 0);
+        me->m_team = 0;
+        Add(1, "B0", 1);
+        sync.m_localSlot = c.localSlot;
+        sync.m_matchResultDirty = true;
+        context.match.ruleFlag4 = c.autoBalance;
+        gametest::Raise(asking.fx, "ON_CHANGE_TEAM");
+        EXPECT_EQ(c.team, sync.m_matchState.players[0].GetTeam())
+            << "balance " << c.autoBalance << " local slot " << c.localSlot;
+    }
+}
+
+// A reported row is the ranked player whose network id the client sends;
+// a row outside the ranking sends nothing.
+TEST_F(MatchLobbyMenu, AReportedRowSendsThatPlayersNetworkId)
+{
+    Teams(2, 2);
+    WorldSynchronizer& sync = context.synchronizer;
+    const MatchResult& result = sync.GetMatchResult();
+    ASSERT_EQ(4, result.playerCount);
+    SetRole(false, false);
+    for (const double row : {0.0, 3.0}) {
+        const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, [&] {
+            gametest::Raise(asking.fx, "REPORT_PLAYER",
+                            gametest::NewObject(asking.fx, {{"id", gametest::Number(row)}}));
+        });
+        ASSERT_NE(std::string::npos, logged.find("Sending Report player")) << row;
+        BufferStream buffer(BufferStream::kRead, WorldSynchronizer::kMessageBufferSize,
+                            WorldSynchronizer::s_messageBuffer);
+        DataStream in(&buffer, 0);
+        EXPECT_EQ(WorldSynchronizer::kReportPlayer, in.ReadU8());
+        const GameObject* reported = sync.GetPlayer(result.entries[static_cast<std::int32_t>(row)].slot);
+        EXPECT_EQ(sync.GetNetworkId(reported), in.ReadInt()) << row;
+    }
+    for (const double row : {-1.0, 4.0, 12.0, 1e30}) {
+        const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, [&] {
+            gametest::Raise(asking.fx, "REPORT_PLAYER",
+                            gametest::NewObject(asking.fx, {{"id", gametest::Number(row)}}));
+        });
+        EXPECT_EQ(std::string::npos, logged.find("Sending Report player")) << row;
+    }
+}
+
+// A custom match's saved options reach the match: the server starts a new
+// one; a client sends the settings to the server and, online, publishes
+// the room's settings when no slot holds the match's host.
+TEST_F(MatchLobbyMenu, SavedCustomOptionsReachTheMatch)
+{
+    MultiplayerMatchSettings& stored = GameSettings::GetInstance()->matchSettings;
+    stored.customGame = true;
+    const auto save = [&] {
+        gametest::Raise(asking.fx, "CUSTOMMATCH_PRESETS_SAVE_OPTION",
+                        gametest::NewObject(asking.fx, {{"modeID", gametest::Number(stored.gameMode)},
+                                                        {"mapId", gametest::Number(0)}}));
+    };
+    SetRole(true, true);
+    const std::string started = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, save);
+    EXPECT_NE(std::string::npos, started.find("NEW MATCH")) << started;
+    EXPECT_EQ(std::string::npos, started.find("Sending settings to client id")) << started;
+
+    SetRole(false, false);
+    Application& app = *Application::s_instance;
+    for (const bool online : {false, true}) {
+        app.m_onlineServices.online = online;
+        CallLog::Clear();
+        const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, save);
+        EXPECT_NE(std::string::npos, logged.find("Sending settings to client id 0")) << logged;
+        EXPECT_EQ(online ? std::vector<std::string>{"OnlineServicesManager::UpdateRoomSettings -1 0"}
+                         : std::vector<std::string>{},
+                  kit.Calls({"OnlineServicesManager::UpdateRoomSettings"}));
+    }
+    // A ranked match's settings stay where they are.
+    stored.customGame = false;
+    CallLog::Clear();
+    const std::string ranked = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, save);
+    app.m_onlineServices.online = false;
+    EXPECT_EQ(std::string::npos, ranked.find("Sending settings to client id"));
+    EXPECT_TRUE(kit.Calls({"OnlineServicesManager::UpdateRoomSettings"}).empty());
 }
 
 } // namespace match_lobby_test

@@ -14,6 +14,7 @@
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/CurrentOnlineProfile.h"
+#include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
 #include "vantle/script/BuiltinTables.h"
 
@@ -49,14 +50,11 @@ struct MainMenuNavigation : testing::Test
         Gameplay::s_instance = nullptr;
         vantle::clearBuiltinTables();
     }
-    // The lottery texts the main menu sent to the movie since the last call.
-    static std::vector<std::string> LotteryPushes()
+    // The lottery timers the main menu sent to its movie since the last call.
+    std::vector<std::string> LotteryPushes()
     {
-        std::vector<std::string> pushes;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("PushLotteryTimer", 0) == 0)
-                pushes.push_back(call);
-        CallLog::Clear();
+        std::vector<std::string> pushes = lottery.Lines();
+        lottery.Clear();
         return pushes;
     }
 
@@ -67,6 +65,9 @@ struct MainMenuNavigation : testing::Test
     Structs::FlashMenu record;
     std::unique_ptr<FlashMenu> menu;
     NativeCaller caller;
+    // Movie 101 held, with what its stage hears of the lottery.
+    gametest::HeldMenuMovie main{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
+    gametest::AnswerRecorder lottery{&main.fx, {"ON_UPDATE_LOTTERY_TIMER"}, {"data", "success", "isReady", "timer"}};
 };
 
 TEST_F(MainMenuNavigation, BackToTheMainMenuLeavesTheLevelAndAsksForTheMainMenus)
@@ -102,6 +103,7 @@ TEST_F(MainMenuNavigation, MultiplayerThenMainBeforeTheRebuildKeepsTheMainMenus)
 TEST_F(MainMenuNavigation, TheLotteryCountdownRunsBetweenStartAndStop)
 {
     gametest::CurrentOnlineProfile current;
+    main.HandTo(*MenuManager::GetInstance(), 101);
     current.profile.lotteryRunning = true;
     current.profile.lotterySecondsLeft = 3726;
     menu->OnEnter();
@@ -112,9 +114,11 @@ TEST_F(MainMenuNavigation, TheLotteryCountdownRunsBetweenStartAndStop)
     caller.Call(NativeStartUpdatingLotteryTimer);
     menu->Update(16);
     menu->Update(1000);
-    EXPECT_EQ((std::vector<std::string>{"PushLotteryTimer true 1:02:05"}), LotteryPushes());
+    EXPECT_EQ((std::vector<std::string>{"ON_UPDATE_LOTTERY_TIMER data={isReady=true,timer=1:02:05} success=true"}),
+              LotteryPushes());
     menu->Update(1000);
-    EXPECT_EQ((std::vector<std::string>{"PushLotteryTimer true 1:02:04"}), LotteryPushes());
+    EXPECT_EQ((std::vector<std::string>{"ON_UPDATE_LOTTERY_TIMER data={isReady=true,timer=1:02:04} success=true"}),
+              LotteryPushes());
 
     caller.Call(NativeStopUpdatingLotteryTimer);
     menu->Update(1000);

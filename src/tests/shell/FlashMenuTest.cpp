@@ -364,11 +364,13 @@ TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
     PlayerProfileOnline& profile = current.profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = 3726;
+    m.HoldMain();
+    gametest::AnswerRecorder timer(&m.main->fx, {"ON_UPDATE_LOTTERY_TIMER"}, {"data", "success", "isReady", "timer"});
     FlashMenu& menu = m.Entered();
     menu.m_lotteryTimerOn = true;
     menu.Update(16);
     EXPECT_EQ(3726000, menu.m_lotteryTimeLeft);
-    EXPECT_TRUE(MenuCalls({"PushLotteryTimer"}).empty());
+    EXPECT_TRUE(timer.Lines().empty());
 
     const struct
     {
@@ -376,26 +378,29 @@ TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
         std::int32_t left;
         const char* pushed;
     } steps[] = {
-        {1000, 3725000, "PushLotteryTimer true 1:02:05"},
-        {16, 3724984, "PushLotteryTimer true 1:02:04"},
+        {1000, 3725000, "1:02:05"},
+        {16, 3724984, "1:02:04"},
         {16, 3724968, nullptr},
         {968, 3724000, nullptr},
-        {1, 3723999, "PushLotteryTimer true 1:02:03"},
+        {1, 3723999, "1:02:03"},
     };
     for (const auto& step : steps) {
-        CallLog::Clear();
+        timer.Clear();
         menu.Update(step.dt);
         EXPECT_EQ(step.left, menu.m_lotteryTimeLeft) << step.dt;
-        EXPECT_EQ(step.pushed ? std::vector<std::string>{step.pushed} : std::vector<std::string>{},
-                  MenuCalls({"PushLotteryTimer"}))
+        const std::string pushed = step.pushed != nullptr ? step.pushed : "";
+        EXPECT_EQ(step.pushed ? std::vector<std::string>{"ON_UPDATE_LOTTERY_TIMER data={isReady=true,timer=" + pushed +
+                                                         "} success=true"}
+                              : std::vector<std::string>{},
+                  timer.Lines())
             << step.left;
     }
 
-    CallLog::Clear();
+    timer.Clear();
     menu.m_lotteryTimeLeft = 500;
     menu.Update(600);
     menu.Update(600);
-    EXPECT_EQ((std::vector<std::string>{"PushLotteryTimer true"}), MenuCalls({"PushLotteryTimer"}));
+    EXPECT_EQ((std::vector<std::string>{"ON_UPDATE_LOTTERY_TIMER data={isReady=true} success=true"}), timer.Lines());
     EXPECT_FALSE(menu.m_lotteryTimerOn);
     EXPECT_EQ(-1, menu.m_lotteryTimeLeft);
 
