@@ -186,6 +186,9 @@ void PushLobby();
 void PushPartyForceRefresh();
 // "ON_REFRESH_FREEMIUM_BAR", then "VETERAN_RANK_ACCEPTED".
 void PushVeteranRankAccepted();
+// "CUSTOM_GAMES_READY" to the current movie: the online custom rooms of the
+// lobby's last listing, or the local network's rooms when not online.
+void sendCustomGamesReady();
 
 // The listener of the HUD menu stack's "stack_changed": the in-game state's
 // four open-menu flags (armory, match lobby, pause, report) set from the
