@@ -77,13 +77,13 @@ void NativeGetRoomList(const vantle::FunctionCall& fn)
     const std::int64_t page = call.Int(5);
     const std::string selected = call.Text(6);
     Application* app = Application::s_instance;
-    vantle::ASObject* answer = call.NewObject();
-    if (app == nullptr || answer == nullptr)
+    if (app == nullptr || call.GetPlayer() == nullptr)
         return;
     if (app->m_transport == nullptr)
         app->CreateComms(Comms::COMMS_MODE_LOCAL, false, nullptr, 0, 0);
     CWlanIPhone* transport = app->m_transport;
-    if (transport == nullptr)
+    vantle::ASObject* answer = transport != nullptr ? call.NewObject() : nullptr;
+    if (answer == nullptr)
         return;
     transport->DiscoverServers();
 
@@ -144,8 +144,8 @@ void NativeGetRoomDetail(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
     const CWlanIPhone* transport = Transport();
-    vantle::ASObject* answer = call.NewObject();
-    if (transport == nullptr || answer == nullptr)
+    vantle::ASObject* answer = transport != nullptr ? call.NewObject() : nullptr;
+    if (answer == nullptr)
         return;
     const std::int32_t slot = FindRoom(*transport, call.Text(0));
     const CommsDevice* device = slot >= 0 ? transport->GetDevice(static_cast<std::uint32_t>(slot)) : nullptr;
