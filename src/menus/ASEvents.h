@@ -186,6 +186,9 @@ void PushLobby();
 void PushPartyForceRefresh();
 // "ON_REFRESH_FREEMIUM_BAR", then "VETERAN_RANK_ACCEPTED".
 void PushVeteranRankAccepted();
+// "CUSTOM_GAMES_READY" to the current movie: the online custom rooms of the
+// lobby's last listing, or the local network's rooms when not online.
+void sendCustomGamesReady();
 
 // A friend's invitation that arrived, told with "ON_FRIEND_INVITE" to the
 // main menu's component movie, else the current one (nothing when neither

@@ -10,6 +10,7 @@
 #include "menus/PlayerStatisticsNatives.h"
 #include "menus/PromotionNatives.h"
 #include "menus/PurchaseNatives.h"
+#include "menus/RoomBrowserNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"

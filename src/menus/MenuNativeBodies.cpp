@@ -24,6 +24,7 @@
 #include "menus/PresetNatives.h"
 #include "menus/PromotionNatives.h"
 #include "menus/PurchaseNatives.h"
+#include "menus/RoomBrowserNatives.h"
 #include "menus/ScoreBoardNative.h"
 #include "menus/SinglePlayerShopNatives.h"
 #include "menus/SoundNatives.h"
@@ -207,6 +208,11 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeGetAllGameModes)
     ARKWARDEN_BUILT_BODY(NativeGetPlayerReport)
     ARKWARDEN_BUILT_BODY(NativeGetScoreBoard)
+    ARKWARDEN_BUILT_BODY(NativeGetRoomList)
+    ARKWARDEN_BUILT_BODY(NativeGetMoreRooms)
+    ARKWARDEN_BUILT_BODY(NativeGetRoomDetail)
+    ARKWARDEN_BUILT_BODY(NativeJoinRoom)
+    ARKWARDEN_BUILT_BODY(NativeFindGame)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

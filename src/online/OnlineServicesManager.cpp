@@ -12,6 +12,7 @@
 #include "kolvane/LobbySettings.h"
 #include "kolvane/Result.h"
 #include "kolvane/ServiceSettings.h"
+#include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
 #include "online/MenuAnswer.h"
 #include "online/PriceListClient.h"
@@ -928,12 +929,27 @@ void OnlineServicesManager::StepState(bool timedOut)
             SetState(OSMS_LOGGED_IN);
         }
         break;
+    case OSMS_LIST_ROOMS: {
+        // A lobby that is gone or failed has no listing to wait for: the
+        // list then goes out empty.
+        bool done = false;
+        const kolvane::Result result = m_lobby.IsFindRoomDone(done);
+        if (done || result == kolvane::kErrorInvalidHandle || result == kolvane::kErrorInvalidState)
+            OnRoomListReceived();
+        break;
+    }
     case OSMS_LOGOUT:
         StepLogout(timedOut);
         break;
     default:
         break;
     }
+}
+
+void OnlineServicesManager::OnRoomListReceived()
+{
+    sendCustomGamesReady();
+    SetState(OSMS_LOGGED_IN);
 }
 
 void OnlineServicesManager::StepLogout(bool timedOut)

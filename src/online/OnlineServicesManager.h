@@ -152,6 +152,11 @@ public:
     // code (and its kind) to standard output.
     static std::int32_t ConvertTcpError(std::uint32_t code);
     void CompleteLogout();
+    // The custom-games screen's room listing was sent: its answer is awaited
+    // (OSMS_LIST_ROOMS). When it arrives the list goes to the current movie
+    // and the manager is back in OSMS_LOGGED_IN.
+    void SetListRoomsState() { SetState(OSMS_LIST_ROOMS); }
+    void OnRoomListReceived();
 
     // The players online by the stats service's last count; -1 until a
     // count arrives and again whenever the connection state is dropped.

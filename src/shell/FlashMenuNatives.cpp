@@ -21,6 +21,7 @@
 #include "menus/PlayerStatisticsNatives.h"
 #include "menus/PresetNatives.h"
 #include "menus/PurchaseNatives.h"
+#include "menus/RoomBrowserNatives.h"
 #include "menus/ScoreBoardNative.h"
 #include "menus/SoundNatives.h"
 #include "menus/SpecNatives.h"

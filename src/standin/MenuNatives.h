@@ -12,9 +12,7 @@ struct FunctionCall;
     X(NativeSetMultiplayerHubInfos) \
     X(NativeArmory3DGetListAttachments) \
     X(DownloadAvatarsForFriends) \
-    X(NativeHideArmory) \
-    X(NativeGetRoomList) \
-    X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom)
+    X(NativeHideArmory)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -24,7 +22,6 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
     X(NativeArmory3DGetListAttachmentsForZone) \
-    X(NativeFindGame) \
     X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
     X(NativeListGetWeaponsCategory) \
     X(NativeOpenUserFullProfile)
