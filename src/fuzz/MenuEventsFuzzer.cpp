@@ -46,7 +46,8 @@ double Number(FuzzInput& in)
 
 std::string Name(FuzzInput& in)
 {
-    static const char* const kNames[] = {"eventName", "id", "index", "data", "name", "value", "optionID", "doNotSave"};
+    static const char* const kNames[] = {"eventName", "id",        "index",  "data",     "name",    "value",
+                                         "optionID",  "doNotSave", "infos",  "supports", "loadoutID", "response"};
     const std::uint8_t pick = in.Byte();
     if (pick < 128)
         return kNames[pick % (sizeof(kNames) / sizeof(kNames[0]))];

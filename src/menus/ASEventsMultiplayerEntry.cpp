@@ -100,3 +100,13 @@ void enterWifi(const vantle::ASNativeEventState&)
     if (Application* app = Application::s_instance)
         app->DestroyComms();
 }
+
+void MarkPresetChanged(std::int32_t preset)
+{
+    // The online services' changed-presets mask has one bit per preset.
+    constexpr std::int32_t kMaskBits = 32;
+    Application* app = Application::s_instance;
+    if (app == nullptr || !app->IsOnlineMode() || preset < 0 || preset >= kMaskBits)
+        return;
+    app->m_onlineServices.m_dirtyPresets |= 1u << static_cast<std::uint32_t>(preset);
+}
