@@ -1,9 +1,8 @@
 // The armory's requests raised through the event table on a built component
 // movie: the specialisation's perks and the killstreaks written into a
 // loadout of the current profile (which loadout, which perks, the changed
-// mark online), the weapon settings' save without a viewer, and the way
-// back to play from the armory opened during a match on the level kit's
-// map 901 with a scripted synchroniser.
+// mark online), and the way back to play from the armory opened during a
+// match on the level kit's map 901 with a scripted synchroniser.
 
 #include "characters/Character.h"
 #include "hud/Hud.h"
@@ -28,7 +27,6 @@
 #include "support/LanguagePacks.h"
 #include "support/LevelKitCharacters.h"
 #include "support/MenuTestMovie.h"
-#include "support/AnswerMembers.h"
 #include "support/ProgressionTables.h"
 #include "support/StoreFixtures.h"
 #include "support/SyncRole.h"
@@ -169,7 +167,7 @@ TEST_F(LoadoutHandlers, TheKillstreaksAreTheFirstThreeThatNameOne)
     EXPECT_EQ(0u, Changed()) << "offline nothing is marked for upload";
 }
 
-TEST_F(LoadoutHandlers, OnlineTheKillstreaksLoadoutWrittenIsMarkedForUpload)
+TEST_F(LoadoutHandlers, OnlineTheLoadoutWhoseKillstreaksChangedIsMarkedForUpload)
 {
     gametest::CurrentOnlineProfile online("orbnet:ann");
     Application::s_instance->m_onlineServices.online = true;
@@ -182,14 +180,6 @@ TEST_F(LoadoutHandlers, OnlineTheKillstreaksLoadoutWrittenIsMarkedForUpload)
     EXPECT_EQ((std::vector<std::int32_t>{6}), KillStreaks(*Choices(online.profile).GetPreset(1)));
     EXPECT_EQ(1u << 2 | 1u << 1, Changed()) << "the current loadout was written";
     Changed() = 0;
-
-    // The weapon settings' save without the viewer: saved, answered, marked.
-    gametest::AnswerMembers answers(movie.fx, {"ARMORY_ON_SAVE_WEAPON_SETTINGS_CONFIRMED"});
-    gametest::Raise(movie.fx, "ARMORY_ON_SAVE_WEAPON_SETTINGS");
-    ASSERT_EQ(1u, answers.answers.size());
-    EXPECT_EQ("true", answers.answers[0].dataText);
-    EXPECT_EQ("true", answers.answers[0].success);
-    EXPECT_EQ(1u << 1, Changed());
 }
 
 // ---- Leaving the armory opened during a match

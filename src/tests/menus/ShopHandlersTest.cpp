@@ -11,11 +11,13 @@
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
 #include "progression/AchievementsManager.h"
+#include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "support/ArmouryFixtures.h"
 #include "support/ComponentTestMovie.h"
+#include "support/ConsoleCapture.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
@@ -272,6 +274,17 @@ TEST_F(ShopHandlers, APendingOnlinePurchaseCountsForTheAchievementButOneNotSentD
     Buy(kFirstPerkItem + 35);
     EXPECT_TRUE(CollectorUnlocked());
     Operations().CancelRequests();
+}
+
+TEST_F(ShopHandlers, OnlineWithoutAProfileNothingIsSentAndTheAchievementCheckIsSkippedWithALine)
+{
+    Application::s_instance->m_onlineServices.online = true;
+    Operations().SetState(ProfileOperations::kReady);
+    const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 3, [&] { Buy(kFirstWeaponItem); });
+    EXPECT_NE(std::string::npos, logged.find("ASEvents/onBuyItem - Player profile online null")) << logged;
+    ASSERT_EQ(1u, recorder.answers.size());
+    EXPECT_EQ("false", recorder.answers[0].success);
+    EXPECT_EQ(0u, Operations().GetQueuedRequests());
 }
 
 } // namespace shophandlers_test
