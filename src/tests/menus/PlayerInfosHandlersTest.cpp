@@ -10,10 +10,12 @@
 #include "online/ProfileOperations.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
+#include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "support/ComponentTestMovie.h"
+#include "support/ConsoleCapture.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
@@ -291,10 +293,12 @@ TEST_F(PlayerInfos, TheVeteranOfferNamesTheNextVeteranRankAndAYesAsksThePortal)
     EXPECT_EQ(ProfileOperations::kAcceptVeteran, operations.GetRequest(0)->type);
     EXPECT_EQ(&online.profile, operations.GetRequest(0)->profile);
 
-    // Without a valid profile there is nothing to offer: no answer.
+    // Without a valid profile there is nothing to offer: the multiplayer
+    // error popup with error 1, and no answer.
     recorder.answers.clear();
     online.profile.InvalidateProfile();
-    Raise("GET_SHOW_VETERAN");
+    const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, [&] { Raise("GET_SHOW_VETERAN"); });
+    EXPECT_NE(std::string::npos, logged.find("Application::ShowErrorMP - Error 1")) << logged;
     EXPECT_TRUE(recorder.answers.empty());
     operations.CancelRequests();
 }
