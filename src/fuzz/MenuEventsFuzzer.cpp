@@ -52,7 +52,7 @@ std::string Name(FuzzInput& in)
     static const char* const kNames[] = {"eventName", "id",      "index",    "data",       "name",    "value",
                                          "optionID",  "doNotSave", "modeID", "mapId",      "options", "avatar",
                                          "sound",     "mapID",   "pass",     "rememberMe", "mediaID", "response",
-                                         "isOnline",  "ID",      "gameModeID"};
+                                         "isOnline",  "ID",      "gameModeID", "infos",    "supports", "loadoutID"};
     const std::uint8_t pick = in.Byte();
     if (pick < 128)
         return kNames[pick % (sizeof(kNames) / sizeof(kNames[0]))];

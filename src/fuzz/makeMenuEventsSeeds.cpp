@@ -3,8 +3,9 @@
 // unregistration, the sound request with numbers in and out of range, the
 // clearing of every listener, requests without data or with an array, a
 // custom match's options of mixed shapes, a kill signature and a match
-// search out of range, and every option id of the options screens with
-// numbers out of range.
+// search out of range, every option id of the options screens with numbers
+// out of range, and the loadout, shop and player-page requests with indexes
+// out of range.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,18 @@ int main(int argc, char** argv)
         // SAVE_SIGNATURE (101) {avatar: 1e300, sound: -1}, then
         // USER_STARTS_MATCHMAKING_GAME (39) {id: -1e30}.
         {101, 4, 2, 11, 2, 3, 12, 2, 1, 39, 4, 1, 1, 2, 6},
+        // SPEC_DETAILS_CHANGE (52) {id: 1, loadoutID: 1e30, infos: [NaN, 1e300, -1]}.
+        {52, 4, 3, 1, 2, 2, 23, 2, 5, 21, 5, 3, 2, 0xFF, 2, 3, 2, 1},
+        // SAVE_MILITARY_SUPPORT_INFO (70) {supports: [-1e30, 2^31, 1], loadoutID: -1}.
+        {70, 4, 2, 22, 5, 3, 2, 6, 2, 7, 2, 2, 23, 2, 1},
+        // ON_EXIT_ARMORY_IGM (74) {id: 2^31}; ON_BUY_ITEM (53) {id: NaN}, then
+        // ASK_FOR_SHOP_GUNS (94).
+        {74, 4, 1, 1, 2, 7, 53, 4, 1, 1, 2, 0xFF, 94, 0},
+        // ASK_FOR_USER_STATS (44) {id: "bob"}, then without data;
+        // VETERAN_PLAYER_RESPONSE (85) {response: true}.
+        {44, 4, 1, 1, 3, 200, 3, 'b', 'o', 'b', 44, 0, 85, 4, 1, 17, 1, 1},
+        // ON_PLAYERNAME_CHANGE (76) {name: 17 bytes, a character across byte 16}.
+        {76, 4, 1, 4, 3, 200, 17, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 0xC3, 0xA9},
     };
     bool ok = true;
     int index = 0;

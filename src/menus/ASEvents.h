@@ -3,10 +3,13 @@
 #include "vantle/script/ASNativeEventState.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace vantle {
 class RenderFX;
 }
+class PlayerProfileBase;
 
 // The game's handlers of the named events the component menu movies raise
 // on their stages ("ASK_FOR_...", "ON_..." and the like), and the one table
@@ -179,6 +182,18 @@ EventHandler Find(const char* name);
 void AddStageListeners(vantle::RenderFX& movie);
 
 } // namespace ASEvents
+
+// The statistics page of a profile on the stage of the current movie, as
+// "data" with "success" true: "USER_STATS_READY" for the player's own
+// (credential empty), "STRANGER_STATS_READY" for another player's, named
+// as the friends list names that credential. Nothing without a profile or
+// a current movie.
+void sendPlayerStats(PlayerProfileBase* profile, const std::string& credential);
+
+// Online, the preset of that index marked changed, so that it is sent to
+// the server; offline, or for an index the changed-presets mask has no bit
+// for (outside 0 to 31), nothing.
+void MarkPresetChanged(std::int32_t preset);
 
 // Pushes to the main-menu movie (FlashMenu's movie), with no arguments;
 // nothing without a main-menu state, or when its movie is not loaded.

@@ -158,3 +158,12 @@ void onAskForNumPlayersOnline(const vantle::ASNativeEventState& state)
 void sendMPPlayButtonState(bool enabled) { SendMainMenuButton("SET_MP_PLAY_BUTTON", enabled); }
 
 void sendMPCustomButtonState(bool enabled) { SendMainMenuButton("SET_MP_CUSTOM_BUTTON", enabled); }
+void MarkPresetChanged(std::int32_t preset)
+{
+    // The online services' changed-presets mask has one bit per preset.
+    constexpr std::int32_t kMaskBits = 32;
+    Application* app = Application::s_instance;
+    if (app == nullptr || !app->IsOnlineMode() || preset < 0 || preset >= kMaskBits)
+        return;
+    app->m_onlineServices.m_dirtyPresets |= 1u << static_cast<std::uint32_t>(preset);
+}

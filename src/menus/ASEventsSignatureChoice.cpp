@@ -9,7 +9,6 @@
 #include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "world/World.h"
 
@@ -25,9 +24,6 @@ PlayerProfileBase* CurrentProfile()
     const GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetProfile() : nullptr;
 }
-
-// The preset bits of the changed-presets mask: one per preset 0 to 31.
-constexpr std::int32_t kMaskBits = 32;
 
 // One part of a saved choice: a value from the movie, taken only when it
 // indexes its table (a negative value leaves the part as it is; any other
@@ -85,14 +81,9 @@ void saveSignature(const vantle::ASNativeEventState& state)
     StorePart(*choice, "sound", sound, tables.GetSoundCount(), &MultiplayerGameSettings::SetKillSignatureSound);
     choice->Validate(profile);
     settings->Save(false);
-    // Online, the choice travels with the current preset: its bit marks it
-    // for the next save of the presets.
-    Application* app = Application::s_instance;
-    if (app == nullptr || !app->IsOnlineMode())
-        return;
-    const std::int32_t preset = choice->GetCurrentPreset();
-    if (preset >= 0 && preset < kMaskBits)
-        app->m_onlineServices.m_dirtyPresets |= 1u << preset;
+    // Online, the choice travels with the current preset: it is marked for
+    // the next save of the presets.
+    MarkPresetChanged(choice->GetCurrentPreset());
 }
 
 void askForDeathMessage(const vantle::ASNativeEventState& state)

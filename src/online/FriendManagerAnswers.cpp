@@ -21,7 +21,7 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerProfileManager.h"
 #include "resources/AKLogger.h"
-#include "standin/UIEventHandlers.h"
+#include "menus/ASEvents.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 
@@ -310,7 +310,7 @@ void FriendManager::StepStrangerStats()
     if (profile != nullptr && !profile->IsLoaded())
         return;
     if (profile != nullptr && profile->IsValid())
-        AnswerPlayerStats(profile, profile->GetCredential());
+        sendPlayerStats(profile, profile->GetCredential());
     else
         SendStrangerStatsFailure();
     m_strangerStatsPending = false;

@@ -20,7 +20,6 @@
 #include "progression/MultiplayerGameSettings.h"
 #include "profile/PlayerProfileOnline.h"
 #include "menus/ASEvents.h"
-#include "standin/UIEventHandlers.h"
 #include "webmoor/Json.h"
 #include "webmoor/TextEncoding.h"
 #include "webmoor/UrlResponse.h"
@@ -569,7 +568,7 @@ void ProfileOperations::RunSuccessStep(ProfileRequest& request)
     }
     case kAcceptVeteran:
         AKLogger::LogGeneral("Veteran rank accepted successfully");
-        AnswerPlayerStats(CurrentProfile(), std::string());
+        sendPlayerStats(CurrentProfile(), std::string());
         PushVeteranRankAccepted();
         PushPartyForceRefresh();
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -95,6 +96,13 @@ public:
     bool GiveFreeItems(PlayerProfileOnline* profile);
     bool AcceptVeteran(PlayerProfileOnline* profile);
     bool LinkAccount(const char* credential1, const char* password1, const char* credential2, const char* password2);
+
+    // The waiting requests, the front one first; null past the end.
+    std::size_t GetQueuedRequests() const { return m_queue.size(); }
+    const ProfileRequest* GetRequest(std::size_t index) const
+    {
+        return index < m_queue.size() ? &m_queue[index] : nullptr;
+    }
 
     // The portal script of a request type; null outside 1 to 9.
     static const char* GetScriptName(std::int32_t type);

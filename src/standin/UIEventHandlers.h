@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-class PlayerProfileBase;
-
 // Stand-in for the custom-match handler that sets up the custom online match
 // of a pending request (recorded with its two values).
 inline void ProcessCustomMatchRequest(std::int32_t request, std::int32_t flag)
@@ -15,16 +13,6 @@ inline void ProcessCustomMatchRequest(std::int32_t request, std::int32_t flag)
     CallLog::Record("ProcessCustomMatchRequest " + std::to_string(request) + " " + std::to_string(flag));
 }
 
-// Stand-in for the handlers' statistics answer on the stage of the menu
-// manager's current movie (nothing without one): the player's own
-// statistics ("USER_STATS_READY"; a friend's credential asks
-// "STRANGER_STATS_READY").
-inline void AnswerPlayerStats(PlayerProfileBase*, const std::string& credential)
-{
-    if (MenuManager* menus = MenuManager::GetInstance())
-        menus->DispatchStageEvent(-1, credential.empty() ? "USER_STATS_READY" : "STRANGER_STATS_READY",
-                                  {{"success", "true"}});
-}
 // What the online managers' menu events reach until the UI event handlers
 // are built: the friends' ranking answer, as its owner specifies it.
 namespace kolvane::leaderboard {

@@ -480,7 +480,7 @@ TEST_F(PortalOperations, FailureStepsTellTheMenusTheOwnerAndTheLog)
     ASSERT_TRUE(operations->AcceptVeteran(&profile));
     logged = gametest::LoggedLines(AKLP_GENERAL, 0, [&] { EXPECT_TRUE(Settle(before + 1)); });
     EXPECT_NE(std::string::npos, logged.find("Veteran rank accepted successfully")) << logged;
-    EXPECT_EQ((std::vector<std::string>{"USER_STATS_READY success=true", "ON_REFRESH_FREEMIUM_BAR",
+    EXPECT_EQ((std::vector<std::string>{"USER_STATS_READY data={} success=true", "ON_REFRESH_FREEMIUM_BAR",
                                         "VETERAN_RANK_ACCEPTED", "PARTY_FORCE_REFRESH"}),
               answers->Lines());
 }

@@ -1,0 +1,307 @@
+#include "menus/ASEvents.h"
+#include "menus/AnswerValues.h"
+#include "menus/EventAnswer.h"
+#include "menus/EventRequest.h"
+
+#include "online/FriendInfo.h"
+#include "online/FriendManager.h"
+#include "online/ProfileOperations.h"
+#include "profile/PlayerProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
+#include "profile/PlayerProfileOnline.h"
+#include "profile/RanksMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "progression/MultiplayerManager.h"
+#include "progression/MultiplayerProfileManager.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/StringTable.h"
+#include "vantle/core/String.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASObject.h"
+#include "vantle/script/ASValue.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The multiplayer header and statistics pages, the veteran offer and its
+// answer, and the player's name: what the menus show about a player, read
+// from the profiles.
+
+namespace {
+
+using menuanswer::Flag;
+using menuanswer::Localised;
+using menuanswer::Number;
+using menuanswer::Text;
+
+// The veteran title of veteran rank n is this text plus n.
+constexpr std::int32_t kVeteranTitle = 0x20374;
+// The multiplayer error popup shown when there is no profile to offer.
+constexpr std::int32_t kNoProfileError = 1;
+
+const RanksMP* Ranks()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_ranks : nullptr;
+}
+
+// The title and threshold of a rank; past either end of the table those of
+// the nearest rank (the table is not asked outside itself), 0 without one.
+std::int32_t RankTitle(std::int32_t rank)
+{
+    const RanksMP* ranks = Ranks();
+    if (ranks == nullptr || ranks->GetRankCount() == 0)
+        return 0;
+    return ranks->GetRankTitle(std::clamp(rank, 1, ranks->GetRankCount()));
+}
+
+std::int32_t RankThreshold(std::int32_t rank)
+{
+    const RanksMP* ranks = Ranks();
+    if (ranks == nullptr || ranks->GetRankCount() == 0)
+        return 0;
+    return ranks->GetXpForRank(std::clamp(rank, 1, ranks->GetRankCount()));
+}
+
+// A count as the language groups its digits.
+vantle::ASValue Amount(std::int32_t value) { return Text(formatTAmount<int>(value, false, false)); }
+
+// One of the profile's texts, written into a buffer of this call's own (so
+// that no other text of the shared buffer is overwritten under it).
+using ProfileText = char* (PlayerProfileBase::*)(char*) const;
+vantle::ASValue TextOf(const PlayerProfileBase& profile, ProfileText format)
+{
+    char buffer[PlayerProfileBase::kBufferSize] = {};
+    const char* text = (profile.*format)(buffer);
+    return Text(text != nullptr ? text : "");
+}
+
+void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
+{
+    object.setMember(vantle::String(name), value);
+}
+
+const char* PlayerName(const GameSettings& settings)
+{
+    const char* name = settings.GetPlayerName();
+    return name != nullptr ? name : "";
+}
+
+// The kill-signature picture the profile shows: its choice, or the table's
+// default picture while it has chosen none the table holds.
+std::int32_t Avatar(const PlayerProfileBase& profile)
+{
+    const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
+    const MultiplayerGameSettings* choices = profile.GetMultiplayerGameSettings();
+    const std::int32_t picture = choices != nullptr ? choices->GetKillSignaturePicture() : -1;
+    if (picture < 0 || picture >= signatures.GetPictureCount())
+        return signatures.GetDefaultPicture();
+    return picture;
+}
+
+// The profile's multiplayer choices completed (every choice still unset
+// takes its default).
+void CompleteChoices(PlayerProfileBase& profile)
+{
+    if (MultiplayerGameSettings* choices = profile.GetMultiplayerGameSettings())
+        choices->Validate(&profile);
+}
+
+bool IsOnline()
+{
+    const Application* app = Application::s_instance;
+    return app != nullptr && app->IsOnlineMode();
+}
+
+ProfileOperations* Operations()
+{
+    Application* app = Application::s_instance;
+    return app != nullptr ? &app->m_onlineServices.GetProfileOperations() : nullptr;
+}
+
+// Who "id" names: the player for the empty text, anyone else by credential.
+void AnswerStats(const vantle::ASNativeEventState& state)
+{
+    const std::string credential = EventRequest::Text(state, "id");
+    GameSettings* settings = GameSettings::GetInstance();
+    Application* app = Application::s_instance;
+    if (credential.empty()) {
+        PlayerProfileBase* own = settings != nullptr ? settings->GetProfile() : nullptr;
+        if (own != nullptr && own->IsValid())
+            sendPlayerStats(own, credential);
+        return;
+    }
+    if (app == nullptr)
+        return;
+    PlayerProfileOnline* other = app->m_onlineServices.GetMultiplayerProfileManager().GetProfile(credential.c_str());
+    if (other != nullptr && other->IsValid()) {
+        sendPlayerStats(other, credential);
+        return;
+    }
+    // Not loaded yet (or not held at all): the friend manager answers once
+    // it has loaded, or says it has no such player.
+    app->m_onlineServices.GetFriendManager().RequestStrangerStats(credential.c_str());
+}
+
+} // namespace
+
+void sendPlayerStats(PlayerProfileBase* profile, const std::string& credential)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    vantle::RenderFX* movie = EventAnswer::CurrentMovie();
+    if (profile == nullptr || movie == nullptr || movie->getPlayer() == nullptr)
+        return;
+    const bool own = credential.empty();
+    std::string name;
+    if (own) {
+        name = settings != nullptr ? PlayerName(*settings) : "";
+    } else if (Application* app = Application::s_instance) {
+        const FriendInfo* found = app->m_onlineServices.GetFriendManager().FindFriend(credential.c_str());
+        if (found != nullptr)
+            name = found->name;
+    }
+    const std::int32_t rank = profile->GetRank();
+    char avatar[40];
+    std::snprintf(avatar, sizeof avatar, "signature_%i_L.tga", static_cast<int>(Avatar(*profile)));
+
+    // The page and its graph are script arrays whose members are set by
+    // name, as the movie reads them.
+    vantle::ASArray* stats = vantle::ASArray::create(movie->getPlayer());
+    vantle::ASValue statsValue;
+    statsValue.setObject(stats);
+    Set(*stats, "name", Text(name));
+    Set(*stats, "rank", Number(rank));
+    Set(*stats, "rankName", Text(Localised(RankTitle(rank))));
+    Set(*stats, "rankIcon", Number(profile->GetDisplayRank()));
+    Set(*stats, "xp", Amount(profile->GetCurrentXP()));
+    Set(*stats, "xpToGo", TextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
+    Set(*stats, "xpBarScale", Number(profile->GetRankProgressOrFull()));
+    Set(*stats, "xpLevelTotal", Amount(profile->GetLifetimeXP()));
+    Set(*stats, "KDratio", TextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
+    Set(*stats, "winLossRatio", TextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
+    Set(*stats, "played", Amount(profile->GetMatchesPlayed()));
+    Set(*stats, "totalKills", Amount(profile->GetTotalKills()));
+    Set(*stats, "totalDeaths", Amount(profile->GetTotalDeaths()));
+    Set(*stats, "totalWins", Amount(profile->GetTotalWins()));
+    Set(*stats, "totalLoss", Amount(profile->GetTotalLoses()));
+    Set(*stats, "progress", Number(profile->GetRankProgress()));
+    Set(*stats, "registerDate", TextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
+    Set(*stats, "lastOnline", TextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
+    Set(*stats, "timePlayed", TextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
+    Set(*stats, "nextRankXP", Number(RankThreshold(rank + 1)));
+    Set(*stats, "isVeteran", Flag(profile->GetVeteranRank() > 0));
+    Set(*stats, "isVeteranAvailable", Flag(own && profile->CanAcceptVeteran()));
+    Set(*stats, "avatar", Text(avatar));
+    vantle::ASArray* kills = vantle::ASArray::create(movie->getPlayer());
+    vantle::ASValue killsValue;
+    killsValue.setObject(kills);
+    const std::int32_t count = std::clamp(profile->GetGraphValueCount(), 0, PlayerProfileBase::kGraphSlots);
+    for (std::int32_t i = 0; i < count; ++i)
+        kills->pushBack(Number(profile->GetGraphValue(i)));
+    Set(*stats, "killsArchive", killsValue);
+
+    EventAnswer answer(movie);
+    answer.SetData(statsValue);
+    answer.Succeed(own ? "USER_STATS_READY" : "STRANGER_STATS_READY");
+}
+
+// The header: the current profile when it is valid, else the local one, for
+// the rank, the icon, the avatar and the veteran mark; the credits of both
+// kinds. Online, the online credits read here are also kept in the local
+// profile, which shows them while offline.
+void onAskForPlayerInfos(const vantle::ASNativeEventState& state)
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr)
+        return;
+    PlayerProfileLocal* local = settings->GetLocalProfile();
+    PlayerProfileBase* profile = settings->GetProfile();
+    if (profile == nullptr || !profile->IsValid())
+        profile = local;
+    if (profile == nullptr)
+        return;
+    CompleteChoices(*profile);
+    const std::int32_t avatar = Avatar(*profile);
+    std::int32_t onlineCredits = local != nullptr ? local->GetOnlineCredits() : 0;
+    if (IsOnline()) {
+        const PlayerProfileOnline* online = GameSettings::GetOnlineProfile();
+        onlineCredits = online != nullptr ? online->GetCredits() : 0;
+        if (local != nullptr)
+            local->SetOnlineCredits(onlineCredits);
+    }
+    EventAnswer answer(state);
+    answer.SetText("name", PlayerName(*settings));
+    answer.SetNumber("rank", profile->GetRank());
+    answer.SetNumber("rankIcon", profile->GetDisplayRank());
+    answer.SetNumber("avatar", avatar);
+    answer.SetText("onlineCredits", formatTAmount<int>(onlineCredits, false, false));
+    answer.SetText("offlineCredits", formatTAmount<int>(local != nullptr ? local->GetCredits() : 0, false, false));
+    answer.SetBool("isMuted", true);
+    answer.SetBool("isVeteran", profile->GetVeteranRank() > 0);
+    answer.Succeed("PLAYER_INFOS_READY");
+}
+
+void onAskForPlayerStats(const vantle::ASNativeEventState& state) { AnswerStats(state); }
+
+void onAskForStrangerStats(const vantle::ASNativeEventState& state) { AnswerStats(state); }
+
+// The veteran offer: its title (the text of the next veteran rank's offer)
+// and the rank icon; without a profile to offer it to, the multiplayer
+// error popup instead.
+void getShowVeteran(const vantle::ASNativeEventState& state)
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    if (profile == nullptr || !profile->IsValid()) {
+        if (Application* app = Application::s_instance)
+            app->ShowErrorMP(kNoProfileError, false);
+        return;
+    }
+    EventAnswer answer(state);
+    answer.SetText("title", Localised(kVeteranTitle + profile->GetVeteranRank()));
+    answer.SetNumber("icon", profile->GetDisplayRank());
+    answer.Succeed("GET_SHOW_VETERAN_READY");
+}
+
+// The player's answer to the offer: a yes asks the game portal to accept
+// the veteran rank for the online profile; a no changes nothing.
+void veteranPlayerResponse(const vantle::ASNativeEventState& state)
+{
+    const bool accepted = EventRequest::Bool(state, "response");
+    GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr || settings->GetProfile() == nullptr) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "ASEvents/veteranPlayerResponse - Profile is null");
+        return;
+    }
+    if (!accepted)
+        return;
+    PlayerProfileOnline* online = GameSettings::GetOnlineProfile();
+    ProfileOperations* operations = Operations();
+    if (online == nullptr || operations == nullptr || !operations->AcceptVeteran(online))
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "ASEvents/veteranPlayerResponse - the acceptance could not be queued");
+}
+
+// The name the player typed, kept to its first 16 bytes without cutting a
+// character apart (an empty one becomes the default name); saved with the
+// settings' next save.
+void onPlayerNameChange(const vantle::ASNativeEventState& state)
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr)
+        return;
+    std::string name = EventRequest::Text(state, "name");
+    if (name.size() > GameSettings::kMaxPlayerName) {
+        std::size_t cut = GameSettings::kMaxPlayerName;
+        // Back to the first byte of the character the cut falls in.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0u) == 0x80u)
+            --cut;
+        name.resize(cut);
+    }
+    settings->SetPlayerName(name.c_str());
+}
