@@ -240,17 +240,11 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
 {
     const std::set<std::string> left = {
         "DownloadAvatarsForFriends",
-        "NativeArmory3DGetListAttachments",
-        "NativeArmory3DGetListAttachmentsForZone",
         "NativeFindGame",
         "NativeGetMoreRooms",
         "NativeGetRoomDetail",
         "NativeGetRoomList",
-        "NativeGetWeaponsForCategory",
-        "NativeGetWeaponsPerSlot",
-        "NativeHideArmory",
         "NativeJoinRoom",
-        "NativeListGetWeaponsCategory",
         "NativeOpenUserFullProfile",
         "NativeSetMultiplayerHubInfos",
     };
