@@ -779,6 +779,8 @@ TEST_F(Armory3DTest, NativesDriveTheMainMenusViewer)
     }
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue(), vantle::ASValue(kRifleId)});
     EXPECT_EQ(armory.GetShownItemId(), -1) << "no name";
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("Grenade"), vantle::ASValue(kFragId)});
+    EXPECT_EQ(armory.GetShownItemId(), -1) << "names are exact";
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("grenade"), vantle::ASValue(kFragId)});
     EXPECT_EQ(armory.GetShownItemId(), kFragId);
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(kRifleId)});
