@@ -12,7 +12,10 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LocalProfileKit.h"
+#include "support/MemoryFilePlayer.h"
+#include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
+#include "vantle/render/MenuFX.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,8 @@ namespace armory_hide_test {
 // The arms' automaton: the weapon-inspection pose is its state 25.
 constexpr std::int32_t kArmsAutomaton = 7301;
 constexpr std::int32_t kInspectionPose = 25;
+// A menu movie with a stack of its own, under this key.
+constexpr std::int32_t kMenus = 77;
 
 class ArmoryHide : public gametest::HudEffectsFixture
 {
@@ -149,6 +154,59 @@ TEST_F(ArmoryHide, WithoutTheLevelOrItsHudNothingHappens)
     EXPECT_EQ(Depth(), 1u);
     EXPECT_EQ(gameplay.m_armoryHiding, -1);
     EXPECT_FALSE(saves.Saved());
+}
+
+// A menu movie keeping its own stack, as the game's in-game menus do: over
+// the pause menu the armory is the last menu, over another it is popped.
+TEST_F(ArmoryHide, OverAMenuMoviesOwnStackThePauseMenuCountsAsBelowTheArmory)
+{
+    gametest::MemoryFilePlayer files;
+    gametest::MenuTestMovieSpec spec;
+    spec.states = {"menu_pause", "menu_Options", "menu_armory"};
+    files.Host().files["armory_stack.swf"] = gametest::BuildMenuTestMovie(spec);
+    vantle::MenuFX fx;
+    fx.load("armory_stack.swf", nullptr);
+    // The host's entry and its states go before the movie does.
+    struct Hand
+    {
+        Hand(MenuManager& m, vantle::MenuFX& movie) : menus(m), previous(m.m_currentMovie)
+        {
+            MenuManager::Movie& entry = menus.m_movies[kMenus];
+            entry.fx = &movie;
+            entry.menuMovie = &movie;
+            menus.m_currentMovie = kMenus;
+            for (const char* name : {"menu_pause", "menu_Options", "menu_armory"})
+                menus.AddState(new MenuBase(name), kMenus);
+        }
+        ~Hand()
+        {
+            menus.m_movies[kMenus].menuMovie->clearStack();
+            menus.m_movies.erase(kMenus);
+            menus.m_currentMovie = previous;
+        }
+        MenuManager& menus;
+        std::int32_t previous;
+    } hand(menus, fx);
+
+    struct Case
+    {
+        const char* below;
+        std::int32_t depth;
+        std::int32_t markerAfter;
+    };
+    gameplay.m_menuOpen[0] = true;
+    for (const Case& c : {Case{"menu_pause", 0, 0}, Case{"menu_Options", 1, -1}}) {
+        SCOPED_TRACE(c.below);
+        fx.clearStack();
+        fx.pushMenu(c.below);
+        fx.pushMenu("menu_armory");
+        EXPECT_EQ(fx.getStackSize(), 2);
+        gameplay.m_armoryHiding = -1;
+        caller.Call(NativeHideArmory);
+        EXPECT_EQ(fx.getStackSize(), c.depth);
+        EXPECT_EQ(gameplay.m_armoryHiding, c.markerAfter);
+    }
+    gameplay.m_menuOpen[0] = false;
 }
 
 } // namespace armory_hide_test
