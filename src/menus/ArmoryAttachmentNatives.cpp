@@ -50,8 +50,7 @@ void FillAttachment(const NativeCall& call, const Armory3D& viewer, const Player
     vantle::ASObject* bars = call.NewObject();
     Set(item, "stats", menuanswer::Object(bars));
     ArmoryStats::SetBars(*bars, stats);
-    Set(item, "stealth",
-        menuanswer::Text(menuanswer::Localised(ArmoryStats::GetStealthTextId(stats[ArmoryStats::kStealth]))));
+    Set(item, "stealth", menuanswer::Text(ArmoryStats::GetStealthText(stats[ArmoryStats::kStealth])));
     Set(item, "FireRate", menuanswer::Text(menuanswer::Localised(stats[ArmoryStats::kFireRateText])));
 
     vantle::ASArray* effects = call.NewArray();

@@ -23,6 +23,11 @@ std::int32_t ArmoryStats::GetStealthTextId(std::int32_t stealth)
     return stealth <= 7 ? kStealthMediumText : kStealthHighText;
 }
 
+const char* ArmoryStats::GetStealthText(std::int32_t stealth)
+{
+    return menuanswer::Localised(GetStealthTextId(stealth));
+}
+
 void ArmoryStats::SetBars(vantle::ASObject& object, const std::int32_t stats[kBars])
 {
     for (std::int32_t bar = 0; bar < kBars; ++bar)

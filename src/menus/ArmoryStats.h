@@ -28,6 +28,8 @@ public:
     static constexpr std::int32_t kStealthMediumText = 0x2054b;
     static constexpr std::int32_t kStealthHighText = 0x2054c;
     static std::int32_t GetStealthTextId(std::int32_t stealth);
+    // That text, localised ("" without the string table).
+    static const char* GetStealthText(std::int32_t stealth);
 
     // The bars of stats as the members "dmg", "rof", "range", "accuracy",
     // "handling" and "portability", in this order.

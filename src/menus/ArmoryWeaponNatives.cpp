@@ -130,7 +130,7 @@ void FillWeapon(const Carousel& c, vantle::ASObject& item, std::int32_t n, std::
     ArmoryStats::SetBars(*bars, stats);
     Set(*bars, "clipSize", menuanswer::Number(data.clipCapacity));
 
-    Set(item, "stealth", menuanswer::Text(menuanswer::Localised(ArmoryStats::GetStealthTextId(stats[ArmoryStats::kStealth]))));
+    Set(item, "stealth", menuanswer::Text(ArmoryStats::GetStealthText(stats[ArmoryStats::kStealth])));
     Set(item, "FireRate", menuanswer::Text(menuanswer::Localised(weapon.fireRateText)));
     Set(item, "equipped", menuanswer::Flag(equipped));
 

@@ -314,8 +314,8 @@ protected:
         std::int32_t named = -1;
         webmoor::ReadJsonValue(webmoor::GetJsonMember(json, "storeID"), named);
         EXPECT_EQ(named, storeId);
-        for (const char* price :
-             {"storeID", "cost", "saleCost", "percentSale", "promoRemainingTime", "isOnSale", "hasFunds", "missingFunds"})
+        for (const char* price : {"storeID", "cost", "saleCost", "percentSale", "promoRemainingTime", "isOnSale",
+                                  "hasFunds", "missingFunds"})
             json.removeMember(price);
         return gametest::CompactJson(json);
     }
@@ -412,7 +412,8 @@ TEST_F(ArmoryCarousel, WeaponObjectsCarryTheirBarsEffectsAndStates)
     caller.Call(NativeArmory3DAddAttachment, {ASValue(kGrip)});
     const ASValue carbine = At(PerSlot("primary").items, 1);
     EXPECT_EQ(Json(MemberOf(MemberOf(carbine, "stats"), "range")), "10");
-    EXPECT_EQ(Json(MemberOf(carbine, "effects")), Expected(R"([{"num": 1, "str": "range"}, {"num": 0, "str": "t61"}])"));
+    EXPECT_EQ(Json(MemberOf(carbine, "effects")),
+              Expected(R"([{"num": 1, "str": "range"}, {"num": 0, "str": "t61"}])"));
 }
 
 // The primary slot marks the loadout's primary and also its secondary; the
@@ -511,7 +512,8 @@ TEST_F(ArmoryCarousel, AttachmentObjectsPreviewTheWeaponWithThemInPlace)
                  "isLocked": true, "equipped": true, "img": "attach_15_tga",
                  "stats": {"dmg": 10, "rof": 5, "range": 9, "accuracy": 7, "handling": 6, "portability": 5},
                  "stealth": "t132426", "FireRate": "t70",
-                 "effects": [{"num": -1, "str": "damage"}, {"num": 3, "str": "accuracy"}, {"num": 0, "str": "t60"}]})"));
+                 "effects": [{"num": -1, "str": "damage"}, {"num": 3, "str": "accuracy"},
+                             {"num": 0, "str": "t60"}]})"));
     EXPECT_EQ(Json(MemberOf(At(all.items, 3), "effects")), Expected(R"([{"num": 1, "str": "handling"}])"));
     current.profile.SetItemBought(801);
     EXPECT_EQ(Json(MemberOf(At(Attachments().items, 1), "isLocked")), "false");
