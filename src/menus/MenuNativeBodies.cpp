@@ -32,7 +32,9 @@
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"
 #include "menus/VeteranNatives.h"
-#include "shell/ArmoryNatives.h"
+#include "menus/Armory3DNatives.h"
+#include "menus/ArmoryAttachmentNatives.h"
+#include "menus/ArmoryWeaponNatives.h"
 #include "shell/VideoNatives.h"
 #include "standin/MenuNatives.h"
 
@@ -74,6 +76,12 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeArmory3DResetZoomToAttachment)
     ARKWARDEN_BUILT_BODY(NativeArmory3DEnableFreeMode)
     ARKWARDEN_BUILT_BODY(NativeArmory3DGetAttachmentPositions)
+    ARKWARDEN_BUILT_BODY(NativeArmory3DGetListAttachments)
+    ARKWARDEN_BUILT_BODY(NativeArmory3DGetListAttachmentsForZone)
+    ARKWARDEN_BUILT_BODY(NativeGetWeaponsPerSlot)
+    ARKWARDEN_BUILT_BODY(NativeGetWeaponsForCategory)
+    ARKWARDEN_BUILT_BODY(NativeListGetWeaponsCategory)
+    ARKWARDEN_BUILT_BODY(NativeHideArmory)
     ARKWARDEN_BUILT_BODY(NativeTestWiFi)
     {"NativeTestWifi", &::NativeTestWiFi, false},
     ARKWARDEN_BUILT_BODY(NativeGetString)

@@ -677,6 +677,11 @@ bool Armory3D::ZoomToAttachment(std::int32_t category)
     return false;
 }
 
+bool Armory3D::IsAttachmentZoomActive() const
+{
+    return m_activeCamera && m_activeCamera != BaseOrDefaultCamera() && m_activeCamera != m_freeCamera;
+}
+
 void Armory3D::ResetZoomToAttachment()
 {
     if (m_freeMode)

@@ -137,6 +137,9 @@ public:
     float GetPitch() const { return m_pitch; }
     bool IsFreeMode() const { return m_freeMode; }
     bool IsTransitionRunning() const { return m_transitionRunning != 0; }
+    // The camera is on a zone's close-up: neither the base (or default)
+    // camera nor the free camera is the active one.
+    bool IsAttachmentZoomActive() const;
     float GetTransitionProgress() const { return m_transitionProgress; }
     std::int32_t GetSpinTime() const { return m_spinTime; }
     float GetSpinVelocityYaw() const { return m_spinYaw; }

@@ -7,12 +7,10 @@ struct FunctionCall;
 // Stand-in for the menus' native functions until the menu natives are
 // built: each body records its own name in the call log and answers
 // nothing. The video natives and the armory viewer's are the game's own
-// (shell/VideoNatives, shell/ArmoryNatives).
+// (shell/VideoNatives, menus/Armory3DNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
     X(NativeSetMultiplayerHubInfos) \
-    X(NativeArmory3DGetListAttachments) \
-    X(DownloadAvatarsForFriends) \
-    X(NativeHideArmory)
+    X(DownloadAvatarsForFriends)
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
@@ -21,9 +19,6 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 // "NativesMultiplayer" take: each body records its own name and answers
 // nothing, until the menu natives are built.
 #define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
-    X(NativeArmory3DGetListAttachmentsForZone) \
-    X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeListGetWeaponsCategory) \
     X(NativeOpenUserFullProfile)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)

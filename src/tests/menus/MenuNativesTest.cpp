@@ -240,12 +240,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
 {
     const std::set<std::string> left = {
         "DownloadAvatarsForFriends",
-        "NativeArmory3DGetListAttachments",
-        "NativeArmory3DGetListAttachmentsForZone",
-        "NativeGetWeaponsForCategory",
-        "NativeGetWeaponsPerSlot",
-        "NativeHideArmory",
-        "NativeListGetWeaponsCategory",
         "NativeOpenUserFullProfile",
         "NativeSetMultiplayerHubInfos",
     };

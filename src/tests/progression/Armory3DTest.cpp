@@ -35,10 +35,11 @@
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
 #include "settings/GameSettings.h"
-#include "shell/ArmoryNatives.h"
+#include "menus/Armory3DNatives.h"
 #include "shell/FlashMenu.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/ApplicationFixture.h"
+#include "support/ArmouryViewerModels.h"
 #include "support/ComponentTestMovie.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LocalProfileKit.h"
@@ -90,54 +91,7 @@ constexpr float kBaseFov = 0.9f;
 constexpr float kFreeFov = 0.8f;
 constexpr float kZoomFov = 0.5f;
 
-// A camera as the scene database's factory makes them ("daeC").
-class ModelCamera : public zanith::scene::CCameraSceneNode
-{
-public:
-    ModelCamera(const vector3df& position, float fov) : CCameraSceneNode(-1, position, {0, 0, 1}, false)
-    {
-        setFOV(fov);
-    }
-    std::uint32_t getType() const override { return zanith::collada::ESNT_DAE_CAMERA_FREE; }
-};
-
-void AddCamera(SceneObject& model, const char* below, const vector3df& position, float fov)
-{
-    if (zanith::scene::ISceneNode* node = model.FindNode(below)) {
-        boost::intrusive_ptr<ModelCamera> camera(new ModelCamera(position, fov));
-        camera->setName(std::string(below) + "_cam");
-        node->addChild(camera);
-    }
-}
-
-Bytes Record(std::int32_t type, std::int32_t metatype, std::int32_t model, const std::string& seat,
-             const Bytes& fields)
-{
-    contentkit::BasicFields basic;
-    basic.type = type;
-    basic.metatype = metatype;
-    basic.name = "Item" + std::to_string(metatype);
-    basic.modelResourceId = model;
-    basic.seatNodeName = seat;
-    return contentkit::RecordWriter().Raw(contentkit::BuildBasicRecord(basic)).Raw(fields).Get();
-}
-
-Bytes WeaponRecord(std::int32_t metatype, std::int32_t id, std::int32_t weaponClass, std::int32_t model,
-                   std::vector<std::int32_t> allowed, std::vector<std::int32_t> defaults)
-{
-    contentkit::WeaponRecordFields fields;
-    fields.words = {{86, weaponClass}, {87, id}};
-    fields.permittedAttachments = std::move(allowed);
-    fields.defaultAttachments = std::move(defaults);
-    return Record(11, metatype, model, "", contentkit::BuildWeaponFields(fields));
-}
-
-Bytes AttachmentRecord(std::int32_t metatype, std::int32_t category, const std::string& seat, std::int32_t ownModel)
-{
-    contentkit::WeaponAttachmentFields fields;
-    fields.words = {{9, category}, {52, ownModel}};
-    return Record(21, metatype, -1, seat, contentkit::BuildWeaponAttachmentFields(fields));
-}
+using gametest::AddCamera;
 
 contentkit::AttachmentSource AttachmentRow(std::int32_t metatype, std::int32_t damage, std::int32_t rateOfFire,
                                            std::int32_t item)
@@ -202,13 +156,16 @@ protected:
         models.resources.Set(
             GameObjectManager::kMetatypesResource,
             contentkit::BuildFramedRecords(
-                {WeaponRecord(kRifle, kRifleId, 2, kRifleModel, {kIronSight, kScope, kGrip, kIronSight, kMag}, {kGrip}),
-                 WeaponRecord(kCarbine, kCarbineId, 2, kPistolModel, {kScope}, {}),
-                 WeaponRecord(kPistol, kPistolId, 1, kPistolModel, {}, {}),
-                 AttachmentRecord(kIronSight, 0, "scope_node", -1), AttachmentRecord(kScope, 0, "scope_node", kScopeModel),
-                 AttachmentRecord(kGrip, 1, "grip_node", -1), AttachmentRecord(kMag, 2, "mag_node", -1),
-                 Record(13, kFrag, kGrenadeModel, "", contentkit::BuildGrenadeFields({0, 3000, kFragId})),
-                 Record(13, kFlash, kGrenadeModel, "", contentkit::BuildGrenadeFields({0, 3000, kFlashId}))}));
+                {gametest::ViewerWeaponRecord(kRifle, kRifleId, 2, kRifleModel,
+                                              {kIronSight, kScope, kGrip, kIronSight, kMag}, {kGrip}),
+                 gametest::ViewerWeaponRecord(kCarbine, kCarbineId, 2, kPistolModel, {kScope}, {}),
+                 gametest::ViewerWeaponRecord(kPistol, kPistolId, 1, kPistolModel, {}, {}),
+                 gametest::ViewerAttachmentRecord(kIronSight, 0, "scope_node", -1),
+                 gametest::ViewerAttachmentRecord(kScope, 0, "scope_node", kScopeModel),
+                 gametest::ViewerAttachmentRecord(kGrip, 1, "grip_node", -1),
+                 gametest::ViewerAttachmentRecord(kMag, 2, "mag_node", -1),
+                 gametest::ViewerGrenadeRecord(kFrag, kFragId, kGrenadeModel),
+                 gametest::ViewerGrenadeRecord(kFlash, kFlashId, kGrenadeModel)}));
         models.resources.Set(Armory3D::kViewerResource,
                              contentkit::BuildArmoryRecord({kFrag, kFlash}, {kRifle, kCarbine, kPistol}));
         // The attachment table lists the grip first: the compatible lists
@@ -822,6 +779,8 @@ TEST_F(Armory3DTest, NativesDriveTheMainMenusViewer)
     }
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue(), vantle::ASValue(kRifleId)});
     EXPECT_EQ(armory.GetShownItemId(), -1) << "no name";
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("Grenade"), vantle::ASValue(kFragId)});
+    EXPECT_EQ(armory.GetShownItemId(), -1) << "names are exact";
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("grenade"), vantle::ASValue(kFragId)});
     EXPECT_EQ(armory.GetShownItemId(), kFragId);
     CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(kRifleId)});
