@@ -5,8 +5,8 @@
 
 #include "standin/CallLog.h"
 
-// Stand-in for the rooms-and-matches half of the online services manager
-// (and its platform links), which the manager derives from until they are
+// Stand-in for the rooms-and-matches half of the online services manager,
+// which the manager derives from until they are
 // built: the room operations the match code, the transport and the menus
 // reach are recorded under the manager's name; the connection state the
 // system events reset, the online-mode flag without a transport, the ready
@@ -25,14 +25,9 @@ public:
     void LeaveRoom() { CallLog::Record("OnlineServicesManager::LeaveRoom"); }
     // The automatic start's next step (recorded).
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
-    void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
-    void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
 
     std::int32_t connectionState = 1;
     bool online = false;
     bool ready = false;
     std::string m_roomName;
 };
-
-// The online features' hook when a main-menu section opens: empty.
-inline void OnMainMenuSectionEntered() {}
