@@ -3,6 +3,7 @@
 #include "keynav/KeyNavHost.h"
 #include "keynav/KeyNavHud.h"
 #include "keynav/VantleMenuClipPort.h"
+#include "online/PlatformServices.h"
 
 class Hud;
 
@@ -22,8 +23,8 @@ public:
     std::string GetString(std::int32_t id) override;
     GamePadMode GetGamePadMode() override;
     void HandleBackKey(std::int32_t key) override;
-    // This platform has no GameCircle service.
-    bool IsGameCircleActive() override { return false; }
+    // The platform's answer (this platform has no GameCircle service).
+    bool IsGameCircleActive() override { return ::IsGameCircleActive(); }
     bool AreFacebookButtonsHidden() override;
     bool IsGyroscopeSupported() override;
     MenuClipPort* GetLoadingScreenMovie() override;

@@ -2,6 +2,7 @@
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 #include "menus/LanguageChoice.h"
+#include "online/PlatformServices.h"
 
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
@@ -71,8 +72,7 @@ void askForGameSettings(const vantle::ASNativeEventState& state)
     answer.SetBool("isXperiaDevice", app != nullptr && app->m_xperiaDevice == kPadConnected);
     answer.SetBool("isMogaConnected", moga == kPadConnected);
     answer.SetNumber("isMogaProConnected", moga);
-    // This platform has no GameCircle service.
-    answer.SetBool("isGameCircleActive", false);
+    answer.SetBool("isGameCircleActive", IsGameCircleActive());
     answer.Succeed("GAME_SETTINGS_READY");
 }
 

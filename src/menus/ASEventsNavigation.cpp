@@ -10,7 +10,8 @@
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "online/OnlineServicesManager.h"
-#include "standin/VersionUpdater.h"
+#include "online/PlatformServices.h"
+#include "online/VersionUpdater.h"
 
 // The handlers that move the player between the main menu, its sections and
 // the game, leave the program and answer the main menu's prompts.
@@ -18,11 +19,6 @@
 namespace {
 
 std::int32_t g_mainMenuShowings = 0;
-
-// A main-menu section was opened (nothing more happens on this platform).
-void OnMainMenuSectionEntered() {}
-// The player asked to rate the game (nothing more happens on this platform).
-void OnRateGameRequested() {}
 
 void EnterMainMenuSection()
 {
@@ -119,8 +115,9 @@ void onDisclaimerResponse(const vantle::ASNativeEventState&) {}
 
 void onUpdatePromptResponse(const vantle::ASNativeEventState& state)
 {
-    if (EventRequest::Int(state, "value") == 1)
-        VersionUpdater::GetInstance()->OpenUpdateLink();
+    const VersionUpdater* updater = VersionUpdater::GetInstance();
+    if (EventRequest::Int(state, "value") == 1 && updater != nullptr)
+        updater->OpenStore();
     // A required update brings the prompt back; otherwise it closes.
     if (FlashMenu::s_instance != nullptr)
         FlashMenu::s_instance->OnUpdatePromptResponse();

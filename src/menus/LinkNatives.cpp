@@ -2,31 +2,28 @@
 
 #include "menus/AnswerValues.h"
 #include "menus/NativeCall.h"
+#include "online/PlatformServices.h"
+#include "online/SocialLinks.h"
 #include "online/UrlOpener.h"
+#include "online/VersionUpdater.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/LinkTable.h"
-#include "standin/OnlineRooms.h"
-#include "standin/VersionUpdater.h"
 
 namespace {
 
 // The privacy page's language codes by the settings' language index.
 const char* const kPrivacyLanguages[] = {"en", "fr", "de", "it", "es", "ja", "ko", "zh", "pt", "ru"};
 
-constexpr std::int32_t kOptionalUpdate = 2;
-constexpr std::int32_t kRequiredUpdate = 3;
-
 void OpenLink(std::int32_t kind)
 {
     const Application* app = Application::s_instance;
-    const LinkTable* links = app != nullptr ? app->GetLinkTable() : nullptr;
+    const SocialLinks* links = app != nullptr ? app->GetSocialLinks() : nullptr;
     if (links == nullptr)
         return;
     const std::string address = links->GetLink(kind);
     if (!address.empty())
-        OpenUrlInBrowser(address, false);
+        OpenUrl(address);
 }
 
 } // namespace
@@ -45,22 +42,22 @@ std::string FeedAddress(const std::string& address, std::uint32_t language)
 
 void NativeOpenTwitter(const vantle::FunctionCall&)
 {
-    OpenLink(LinkTable::kTwitter);
+    OpenLink(SocialLinks::kTwitter);
 }
 
 void NativeOpenFacebook(const vantle::FunctionCall&)
 {
-    OpenLink(LinkTable::kFacebookPage);
+    OpenLink(SocialLinks::kFacebookPage);
 }
 
 void NativeCommunitySite(const vantle::FunctionCall&)
 {
-    OpenLink(LinkTable::kCommunity);
+    OpenLink(SocialLinks::kCommunity);
 }
 
 void NativeOpenLeaderboards(const vantle::FunctionCall&)
 {
-    OpenLink(LinkTable::kLeaderboard);
+    OpenLink(SocialLinks::kLeaderboard);
 }
 
 void NativeOpenOrbnet(const vantle::FunctionCall&)
@@ -86,26 +83,19 @@ void NativeStartXPR(const vantle::FunctionCall&)
         app->ShowError(menuanswer::Localised(link_natives::kNoNetworkText));
         return;
     }
-    UrlOpener::Open(Application::GetCrossPromotionAddress());
+    OpenCrossPromotionLink();
 }
 
 void NativeCustumerCare(const vantle::FunctionCall&)
 {
-    Application* app = Application::s_instance;
-    if (app == nullptr)
-        return;
-    const std::string address = Application::GetCustomerCareAddress();
-    if (Application::IsNetworkAvailable())
-        UrlOpener::Open(address);
-    else
-        app->ShowSystemAlert("", menuanswer::Localised(link_natives::kCustomerCareOfflineText), "OK");
+    OpenSupportLink();
 }
 
 void NativeOpenURLFeed(const vantle::FunctionCall& fn)
 {
     const GameSettings* settings = GameSettings::GetInstance();
     const std::uint32_t language = settings != nullptr ? settings->language : 0;
-    OpenUrlInBrowser(link_natives::FeedAddress(NativeCall(fn).Text(0), language), false);
+    OpenUrl(link_natives::FeedAddress(NativeCall(fn).Text(0), language));
 }
 
 void NativeAppStoreUpdate(const vantle::FunctionCall&)
@@ -116,18 +106,13 @@ void NativeAppStoreUpdate(const vantle::FunctionCall&)
 
 void NativeUpdateAvailable(const vantle::FunctionCall& fn)
 {
-    NativeCall(fn).ReturnNumber(VersionUpdater::GetInstance()->GetUpdateType());
+    const VersionUpdater* updater = VersionUpdater::GetInstance();
+    NativeCall(fn).ReturnNumber(updater != nullptr ? updater->GetUpdateType() : 0);
 }
 
 void NativeMessageForUpdate(const vantle::FunctionCall& fn)
 {
     const VersionUpdater* updater = VersionUpdater::GetInstance();
-    const char* message = updater->GetUpdateMessage();
-    if (message == nullptr || message[0] == '\0') {
-        const std::int32_t type = updater->GetUpdateType();
-        message = type == kOptionalUpdate   ? menuanswer::Localised(link_natives::kOptionalUpdateText)
-                  : type == kRequiredUpdate ? menuanswer::Localised(link_natives::kRequiredUpdateText)
-                                            : "";
-    }
-    NativeCall(fn).ReturnText(message);
+    const std::string text = updater != nullptr ? updater->GetUpdateText() : std::string();
+    NativeCall(fn).ReturnText(text.c_str());
 }

@@ -9,17 +9,17 @@ struct FunctionCall;
 
 // The menus' web links and the version notice. NativeOpenTwitter,
 // NativeOpenFacebook, NativeCommunitySite and NativeOpenLeaderboards open the
-// link table's address of their kind (4, 3, 1, 0) when there is a table and
-// the address is not empty. NativeOpenOrbnet and NativeStartXPR open the
+// application's social link of their kind (4, 3, 1, 0) when the links exist
+// and the link is not empty. NativeOpenOrbnet and NativeStartXPR open the
 // social network's page and the cross-promotion page while the network is
 // up, else show the menu error of text 0x400d5; NativeCustumerCare opens the
-// customer-care page while the network is up, else shows the platform alert
-// of text 0x400d6. NativeOpenURLFeed opens its address argument, a privacy
-// notice in the settings' language. NativeAppStoreUpdate does nothing on
-// this platform; NativeUpdateAvailable answers the version updater's update
-// type and NativeMessageForUpdate its message (else the text of the update's
-// type). Every address goes through the checked opener (UrlOpener). Main
-// thread only.
+// customer-support page while the network is up, else shows the platform
+// alert of text 0x400d6. NativeOpenURLFeed opens its address argument, a
+// privacy notice in the settings' language. NativeAppStoreUpdate does nothing
+// on this platform; NativeUpdateAvailable answers the version updater's update
+// type and NativeMessageForUpdate its text (its message, else the built-in
+// text of the update's type). Every address goes through the checked opener
+// (UrlOpener). Main thread only.
 void NativeOpenTwitter(const vantle::FunctionCall& fn);
 void NativeOpenFacebook(const vantle::FunctionCall& fn);
 void NativeCommunitySite(const vantle::FunctionCall& fn);

@@ -192,6 +192,8 @@ public:
     FriendManager& GetFriendManager() { return *m_friends; }
     ProfileOperations& GetProfileOperations() { return *m_profileOperations; }
     const kolvane::Client& GetClient() const { return m_client; }
+    // The web library handle given to Init (empty before).
+    const webmoor::Webmoor& GetWebmoor() const { return m_webmoor; }
     const kolvane::Lobby& GetLobby() const { return m_lobby; }
 
     // Bit n: armoury preset n changed and waits to be saved (the menus set

@@ -2,7 +2,6 @@
 
 #include "platform/Network.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
 #include "webmoor/TextEncoding.h"
 
 #include <cctype>
@@ -90,11 +89,4 @@ UrlOpener::Launcher UrlOpener::SetLauncher(Launcher launcher)
     const Launcher previous = g_launcher != nullptr ? g_launcher : PlatformLauncher;
     g_launcher = launcher;
     return previous;
-}
-
-bool OpenUrlInBrowser(const std::string& address, bool /*inGame*/)
-{
-    if (!Application::IsNetworkAvailable())
-        return false;
-    return UrlOpener::Open(address);
 }

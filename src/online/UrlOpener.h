@@ -30,8 +30,3 @@ public:
     // launcher puts the platform's back. Answers the one it replaces.
     static Launcher SetLauncher(Launcher launcher);
 };
-
-// Opens the address in the browser when the network is available
-// (Application::IsNetworkAvailable); nothing otherwise. The flag is unused on
-// this platform (an in-game browser would read it).
-bool OpenUrlInBrowser(const std::string& address, bool inGame);

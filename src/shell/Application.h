@@ -2,8 +2,8 @@
 
 #include "brum/App.h"
 #include "online/OnlineServicesManager.h"
+#include "online/SocialLinks.h"
 #include "records/PerformanceProfile.h"
-#include "standin/LinkTable.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
 
@@ -405,7 +405,9 @@ public:
     static void ClearAutoStart();
     static void SetLastLobby(std::int32_t id) { s_lastLobby = id; }
     void HandleDeepLink();
-    void EnsureLinkTable();
+    // Makes the social links (their asset starts downloading) the first time;
+    // they stay for the rest of the run.
+    void CreateSocialLinks();
     void OpenOrbnetPage();
     void OpenSupportPage();
     void OpenSocialPage();
@@ -416,22 +418,25 @@ public:
     // Web host of the social network's pages and the product's identifier there.
     static char s_orbnetHost[64];
     static char s_orbnetProduct[32];
-    // The advertising redirect service's address and the codes of this
-    // product, game and operator there (cross-promotion and customer care).
+    // The maker's advertising redirect service (its host, with or without a
+    // scheme; empty: no redirect links) and the source, cross-promotion and
+    // operator codes this product uses there.
     static char s_redirectHost[64];
     static char s_redirectFrom[16];
-    static char s_redirectGame[16];
+    static char s_xpr[16];
     static char s_redirectOperator[16];
+    // The community site (its pages' base) and the game's pages on the
+    // social networks: the social links' defaults.
+    static char s_communitySite[96];
+    static char s_facebookPage[96];
+    static char s_twitterPage[96];
     // The user name the login page is prefilled with ("" for none). There is
     // no stored password: the page's password field always starts empty.
     static char s_loginPrefillName[64];
-    // The social network's page, the cross-promotion page and the
-    // customer-care page, their codes percent-encoded.
+    // The social network's page, its code percent-encoded.
     static std::string GetOrbnetPageAddress();
-    static std::string GetCrossPromotionAddress();
-    static std::string GetCustomerCareAddress();
-    // The table of web-address templates; null until it is made.
-    const LinkTable* GetLinkTable() const { return m_linkTable ? &m_links : nullptr; }
+    // The social links; null until they are made.
+    const SocialLinks* GetSocialLinks() const { return m_socialLinks.get(); }
 
     // Identity, version, language and angles.
     static const char* GetClientId();
@@ -671,8 +676,7 @@ public:
     // the local-network page) and resets it; the movies read it through
     // NativeShouldAutoLogin.
     std::int32_t m_multiplayerReturnMode = 0;
-    bool m_linkTable = false;
-    LinkTable m_links;
+    std::unique_ptr<SocialLinks> m_socialLinks;
     // Set by the launch words: an automated load test runs, and levels load
     // without their optional game objects.
     bool m_testRun = false;

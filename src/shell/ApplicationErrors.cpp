@@ -8,6 +8,7 @@
 #include <string>
 
 #include "multiplayer/CWlanIPhone.h"
+#include "online/PlatformServices.h"
 #include "platform/AppImpl.h"
 #include "resources/AKLogger.h"
 #include "shell/BITrackingManager.h"
@@ -71,7 +72,7 @@ void Application::ShowSystemAlert(const char* title, const char* message, const 
 {
     // The platform's alert carries its own one button.
     (void)buttonLabel;
-    brum::ShowAlert(title != nullptr ? title : "", StripAlertText(message).c_str());
+    ShowPlatformAlert(title != nullptr ? title : "", StripAlertText(message).c_str());
 }
 
 void Application::ShowError(const char* message)

@@ -11,6 +11,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "brum/Console.h"
+#include "online/PlatformServices.h"
 #include "online/UrlOpener.h"
 #include "platform/Network.h"
 #include "records/AssignOwnedString.h"
@@ -34,8 +35,11 @@ char Application::s_orbnetHost[64] = "https://orbnet.example.invalid";
 char Application::s_orbnetProduct[32] = "0";
 char Application::s_redirectHost[64] = "https://redirect.example.invalid";
 char Application::s_redirectFrom[16] = "AKW";
-char Application::s_redirectGame[16] = "AKW";
+char Application::s_xpr[16] = "AKW";
 char Application::s_redirectOperator[16] = "LNX";
+char Application::s_communitySite[96] = "https://community.example.invalid";
+char Application::s_facebookPage[96] = "https://facebook.example.invalid/arkwarden";
+char Application::s_twitterPage[96] = "https://twitter.example.invalid/arkwarden";
 char Application::s_loginPrefillName[64] = "";
 
 namespace {
@@ -177,32 +181,18 @@ void Application::HandleDeepLink()
     m_postLoginMenu = menu;
     if (MenuManager* menus = MenuManager::GetInstance())
         menus->PushMenu("menu_login");
-    EnsureLinkTable();
+    CreateSocialLinks();
 }
 
-void Application::EnsureLinkTable()
+void Application::CreateSocialLinks()
 {
-    if (m_linkTable)
-        return;
-    m_linkTable = true;
+    if (!m_socialLinks)
+        m_socialLinks = std::make_unique<SocialLinks>();
 }
 
 std::string Application::GetOrbnetPageAddress()
 {
     return std::string(s_orbnetHost) + "/orbnetweb/index/index?lg=EN&QPI=" + UrlOpener::EncodeValue(s_orbnetProduct);
-}
-
-std::string Application::GetCrossPromotionAddress()
-{
-    return std::string(s_redirectHost) + "/redir/?from=" + UrlOpener::EncodeValue(s_redirectFrom) +
-           "&game=" + UrlOpener::EncodeValue(s_redirectGame) + "&op=" + UrlOpener::EncodeValue(s_redirectOperator) +
-           "&game_type=DM&lg=EN&emb=1";
-}
-
-std::string Application::GetCustomerCareAddress()
-{
-    return std::string(s_redirectHost) + "/redir/?from=" + UrlOpener::EncodeValue(s_redirectFrom) +
-           "&op=" + UrlOpener::EncodeValue(s_redirectOperator) + "&ctg=SUPPORT";
 }
 
 void Application::OpenOrbnetPage()
@@ -211,9 +201,9 @@ void Application::OpenOrbnetPage()
     UrlOpener::Open(GetOrbnetPageAddress());
 }
 
-void Application::OpenSupportPage() { m_onlineServices.OpenSupportPage(); }
+void Application::OpenSupportPage() { OpenSupportLink(); }
 
-void Application::OpenSocialPage() { m_onlineServices.OpenSocialPage(); }
+void Application::OpenSocialPage() { OpenTwitterLink(); }
 
 // Identity and version.
 

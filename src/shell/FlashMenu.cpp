@@ -18,10 +18,11 @@
 #include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
 #include "online/OnlineServicesManager.h"
+#include "online/PlatformServices.h"
+#include "online/VersionUpdater.h"
 #include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
-#include "standin/VersionUpdater.h"
 #include "vantle/text/drawTextRecords.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -32,12 +33,19 @@ namespace {
 constexpr const char* kMenusPackage = "quorin.components.menus";
 constexpr const char* kMenusStack = "MenusStack";
 constexpr const char* kMultiplayerStart = "menu_mpStart";
-constexpr std::int32_t kMandatoryUpdate = 3;
-constexpr std::int32_t kOptionalUpdate = 2;
+constexpr std::uint32_t kMandatoryUpdate = VersionUpdater::kRequiredUpdate;
+constexpr std::uint32_t kOptionalUpdate = VersionUpdater::kOptionalUpdate;
 constexpr std::int32_t kLostConnectionText = 262357;
 constexpr std::int32_t kMandatoryUpdateText = 262353;
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
+
+// The version updater's update type; 0 once it is gone (at process exit).
+std::uint32_t UpdateType()
+{
+    const VersionUpdater* updater = VersionUpdater::GetInstance();
+    return updater != nullptr ? updater->GetUpdateType() : 0;
+}
 
 const char* Text(std::int32_t id)
 {
@@ -68,7 +76,8 @@ FlashMenu::FlashMenu(StateAutomat::Interface* owner, Structs::SA_State* record)
         for (int i = 0; i < 3; ++i)
             m_movieIds[i] = menu->movieIds[i];
     s_instance = this;
-    VersionUpdater::GetInstance()->Start();
+    if (VersionUpdater* updater = VersionUpdater::GetInstance())
+        updater->Start();
 }
 
 FlashMenu::~FlashMenu()
@@ -192,7 +201,7 @@ void FlashMenu::OnEnteringMultiplayer()
 
 void FlashMenu::OnUpdatePromptResponse()
 {
-    if (VersionUpdater::GetInstance()->GetUpdateType() == kMandatoryUpdate)
+    if (UpdateType() == kMandatoryUpdate)
         m_updateNoticePending = true;
     else if (m_multiplayerUpdateText)
         DispatchFromStage(m_menus, CurrentMovie(m_menus), "POP_MENU");
@@ -239,7 +248,7 @@ void FlashMenu::Update(std::int32_t dt)
     if (m_shownMode == 0) {
         UpdateMainMenuMode();
     } else if (m_checkUpdateInMainMenu && Application::IsNetworkAvailable() &&
-               VersionUpdater::GetInstance()->GetUpdateType() == kMandatoryUpdate) {
+               UpdateType() == kMandatoryUpdate) {
         m_checkUpdateInMainMenu = false;
         if (m_updateNoticePending)
             SendUpdateNotice();
@@ -345,11 +354,11 @@ void FlashMenu::UpdateMainMenuMode()
     Application* app = Application::s_instance;
     if (app == nullptr)
         return;
-    const bool mandatory = VersionUpdater::GetInstance()->GetUpdateType() == kMandatoryUpdate;
+    const bool mandatory = UpdateType() == kMandatoryUpdate;
     if (Application::s_LaunchAutoLogin) {
         app->SetInMenuSection(true);
     } else if (!app->IsInMenuSection() && Application::IsNetworkAvailable() && m_mainMenuFocused) {
-        app->SetInMenuSection(true);
+        MarkMenuSectionOpen();
     } else if (m_checkUpdateInMainMenu && Application::IsNetworkAvailable()) {
         if (!mandatory)
             m_checkUpdateInMainMenu = false;
@@ -366,12 +375,12 @@ void FlashMenu::UpdateMainMenuMode()
 void FlashMenu::SendUpdateNotice()
 {
     const VersionUpdater* updater = VersionUpdater::GetInstance();
-    const std::int32_t type = updater->GetUpdateType();
+    const std::uint32_t type = updater != nullptr ? updater->GetUpdateType() : 0;
     if (type <= 1)
         return;
-    std::string message = updater->GetUpdateMessage();
+    std::string message = updater->GetUpdateText();
     if (m_multiplayerUpdateText && type == kOptionalUpdate) {
-        message = updater->GetTypedMessage(kMandatoryUpdate);
+        message = updater->GetUpdateMessage(kMandatoryUpdate);
         if (message.empty())
             message = Text(kMandatoryUpdateText);
     }

@@ -6,8 +6,8 @@
 #include "kolvane/RoomSearch.h"
 #include "standin/CallLog.h"
 
-// Stand-in for the rooms-and-matches half of the online services manager
-// (and its platform links), which the manager derives from until they are
+// Stand-in for the rooms-and-matches half of the online services manager,
+// which the manager derives from until they are
 // built: the room operations the match code, the transport and the menus
 // reach are recorded under the manager's name; the connection state the
 // system events reset, the online-mode flag without a transport, the ready
@@ -44,8 +44,6 @@ public:
     }
     // The automatic start's next step (recorded).
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
-    void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
-    void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
     // An invitation of a friend to the party (recorded with the id and the
     // online flag).
     void InviteFriend(const char* friendId, bool isOnline)
@@ -59,6 +57,3 @@ public:
     bool ready = false;
     std::string m_roomName;
 };
-
-// The online features' hook when a main-menu section opens: empty.
-inline void OnMainMenuSectionEntered() {}

@@ -14,7 +14,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
-#include "standin/VersionUpdater.h"
+#include "online/VersionUpdater.h"
 #include "support/ComponentTestMovie.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCampaign.h"
@@ -22,6 +22,7 @@
 #include "support/OnlineSessionAccess.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
+#include "support/RecordingUrlOpener.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 #include "world/World.h"
@@ -229,12 +230,15 @@ TEST_F(CampaignHandlers, RatePromptAndUpdatePromptAnswers)
     Raise("RATEGAME_USER_RESPONSE");
     EXPECT_FALSE(settings().ratePrompt) << "a missing response counts as 0";
 
-    VersionUpdater& updater = *VersionUpdater::GetInstance();
-    const std::int32_t opened = updater.linksOpened;
+    gametest::RecordingUrlOpener browser;
+    bool (*const probe)() = Application::s_networkProbe;
+    Application::s_networkProbe = [] { return true; };
     Raise("ON_UPDATE_PROMPT_RESPONSE", {{"value", Number(1)}});
     Raise("ON_UPDATE_PROMPT_RESPONSE", {{"value", Number(0)}});
     Raise("ON_UPDATE_PROMPT_RESPONSE");
-    EXPECT_EQ(opened + 1, updater.linksOpened) << "only an answer of 1 opens the link";
+    Application::s_networkProbe = probe;
+    EXPECT_EQ(std::vector<std::string>{VersionUpdater::GetStoreLink()}, browser.Take())
+        << "only an answer of 1 opens the store link";
 }
 
 TEST_F(CampaignHandlers, CampaignMapsSaveAndUnlocks)

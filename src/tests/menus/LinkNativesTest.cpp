@@ -7,13 +7,16 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/VersionUpdater.h"
+#include "online/SocialLinks.h"
+#include "online/VersionUpdater.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
+#include "support/RecordingPlatformAlert.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/VersionUpdaterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,7 @@ bool s_network = true;
 
 // The application with the texts of pack 4 and a menu movie on screen
 // whose stage's errors are kept; the network as the test says, the browser
-// recorded, the version updater put back.
+// and the platform's alerts recorded, the version updater put back.
 struct LinkNatives : testing::Test
 {
     LinkNatives()
@@ -56,13 +59,11 @@ struct LinkNatives : testing::Test
         s_network = true;
         probe = Application::s_networkProbe;
         Application::s_networkProbe = [] { return s_network; };
-        *VersionUpdater::GetInstance() = VersionUpdater();
     }
     ~LinkNatives() override
     {
         MenuManager::GetInstance()->m_movies.erase(kMenuMovie);
         Application::s_networkProbe = probe;
-        *VersionUpdater::GetInstance() = VersionUpdater();
     }
 
     std::string Text(vantle::NativeFunction native)
@@ -77,42 +78,52 @@ struct LinkNatives : testing::Test
     gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
     gametest::AnswerRecorder errors{&movie.fx, {"ON_ERROR"}};
     gametest::RecordingUrlOpener browser;
+    gametest::RecordingPlatformAlert alerts;
+    gametest::VersionUpdaterScope updater;
     NativeCaller caller;
     bool (*probe)() = nullptr;
 };
 
-TEST_F(LinkNatives, TheLinkTableOpensEachKindThroughTheCheckedOpener)
+// Without the links asset (the online layer is not up) each native opens
+// its kind's default; a default of another scheme is not opened, and without
+// the network the platform's alert says so.
+TEST_F(LinkNatives, TheSocialLinksOpenEachKindThroughTheCheckedOpener)
 {
     struct Case
     {
         vantle::NativeFunction native;
         std::int32_t kind;
+        const char* link;
     };
-    const Case cases[] = {{NativeOpenTwitter, 4}, {NativeOpenFacebook, 3}, {NativeCommunitySite, 1},
-                          {NativeOpenLeaderboards, 0}};
-    // Without a table nothing opens.
+    const std::string site = Application::s_communitySite;
+    const Case cases[] = {{NativeOpenTwitter, SocialLinks::kTwitter, Application::s_twitterPage},
+                          {NativeOpenFacebook, SocialLinks::kFacebookPage, Application::s_facebookPage},
+                          {NativeCommunitySite, SocialLinks::kCommunity, Application::s_communitySite},
+                          {NativeOpenLeaderboards, SocialLinks::kLeaderboard, nullptr}};
+    // Without the links nothing opens.
     for (const Case& c : cases)
         caller.Call(c.native);
     EXPECT_EQ(Opened{}, browser.Take());
 
-    kit.app->EnsureLinkTable();
+    kit.app->CreateSocialLinks();
     for (const Case& c : cases) {
-        kit.app->m_links.templates[c.kind] = "https://links.example/" + std::to_string(c.kind);
         caller.Call(c.native);
-        EXPECT_EQ(Opened{"https://links.example/" + std::to_string(c.kind)}, browser.Take()) << c.kind;
-        // An empty entry, a fetched address of another scheme, and no
-        // network open nothing.
-        for (const char* address : {"", "file:///etc/passwd"}) {
-            kit.app->m_links.templates[c.kind] = address;
-            caller.Call(c.native);
-            EXPECT_EQ(Opened{}, browser.Take()) << c.kind << " " << address;
-        }
-        kit.app->m_links.templates[c.kind] = "https://links.example/";
+        EXPECT_EQ(Opened{c.link != nullptr ? std::string(c.link) : site + "/board.php?f=n"}, browser.Take())
+            << c.kind;
         s_network = false;
         caller.Call(c.native);
         EXPECT_EQ(Opened{}, browser.Take()) << c.kind << " offline";
+        EXPECT_EQ((std::vector<gametest::RecordingPlatformAlert::Alert>{{"", "Care needs the network"}}),
+                  alerts.Take())
+            << c.kind;
         s_network = true;
     }
+    char page[sizeof Application::s_twitterPage];
+    std::strcpy(page, Application::s_twitterPage);
+    std::strcpy(Application::s_twitterPage, "file:///etc/passwd");
+    caller.Call(NativeOpenTwitter);
+    EXPECT_EQ(Opened{}, browser.Take());
+    std::strcpy(Application::s_twitterPage, page);
 }
 
 TEST_F(LinkNatives, TheSocialNetworkAndCrossPromotionNeedTheNetworkOrShowTheMenuError)
@@ -151,6 +162,7 @@ TEST_F(LinkNatives, CustomerCareOpensOnlyWithTheNetwork)
     s_network = false;
     caller.Call(NativeCustumerCare);
     EXPECT_EQ(Opened{}, browser.Take());
+    EXPECT_EQ((std::vector<gametest::RecordingPlatformAlert::Alert>{{"", "Care needs the network"}}), alerts.Take());
     EXPECT_TRUE(errors.Lines().empty());
 }
 
@@ -187,11 +199,13 @@ TEST_F(LinkNatives, AFeedOpensInTheSettingsLanguageThroughTheCheck)
     s_network = false;
     caller.Call(NativeOpenURLFeed, {ASValue("https://h/news")});
     EXPECT_EQ(Opened{}, browser.Take());
+    EXPECT_EQ(1u, alerts.Take().size()) << "the platform's alert says why";
 }
 
-TEST_F(LinkNatives, TheUpdateNoticeIsTheUpdatersTypeAndMessageOrTheTypesText)
+// The downloaded messages are the updater's own tests'; without them the
+// natives give the built-in text of the type.
+TEST_F(LinkNatives, TheUpdateNoticeIsTheUpdatersTypeAndItsText)
 {
-    VersionUpdater& updater = *VersionUpdater::GetInstance();
     const ASValue unknown = caller.Call(NativeUpdateAvailable);
     ASSERT_TRUE(unknown.isNumber());
     EXPECT_EQ(0.0, unknown.toNumber()) << "not read yet";
@@ -199,17 +213,13 @@ TEST_F(LinkNatives, TheUpdateNoticeIsTheUpdatersTypeAndMessageOrTheTypesText)
 
     struct Case
     {
-        std::int32_t type;
-        const char* message;
+        std::uint32_t type;
         const char* shown;
     };
-    for (const Case& c : {Case{2, "", "A new version is out"}, Case{3, "", "Update to keep playing"},
-                          Case{1, "", ""}, Case{2, "Version 2 is here", "Version 2 is here"},
-                          Case{3, "Please update", "Please update"}}) {
-        updater.updateType = c.type;
-        updater.updateMessage = c.message;
+    for (const Case& c : {Case{2, "A new version is out"}, Case{3, "Update to keep playing"}, Case{1, ""}}) {
+        gametest::VersionUpdaterAccess::SetUpdateType(c.type);
         EXPECT_EQ(c.type, caller.Call(NativeUpdateAvailable).toNumber());
-        EXPECT_EQ(c.shown, Text(NativeMessageForUpdate)) << c.type << " " << c.message;
+        EXPECT_EQ(c.shown, Text(NativeMessageForUpdate)) << c.type;
     }
     // The store's update page does not exist here.
     caller.Call(NativeAppStoreUpdate);

@@ -1,9 +1,8 @@
 // The one way into the browser: which addresses it hands on, how values are
-// encoded for an address, and that nothing opens without the network.
+// encoded for an address.
 
 #include "online/UrlOpener.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
 #include "support/ConsoleCapture.h"
 #include "support/RecordingUrlOpener.h"
 
@@ -70,21 +69,6 @@ TEST(UrlOpener, ValuesKeepOnlyTheUnreservedCharacters)
     EXPECT_EQ("a%20b%26c%3Dd%2F%3F%23%25", UrlOpener::EncodeValue("a b&c=d/?#%"));
     EXPECT_EQ("caf%C3%A9", UrlOpener::EncodeValue("caf\xc3\xa9"));
     EXPECT_EQ("", UrlOpener::EncodeValue(""));
-}
-
-TEST(UrlOpener, TheBrowserOpensOnlyWhileTheNetworkIsUp)
-{
-    static bool s_up = false;
-    bool (*const probe)() = Application::s_networkProbe;
-    Application::s_networkProbe = [] { return s_up; };
-    gametest::RecordingUrlOpener browser;
-    EXPECT_FALSE(OpenUrlInBrowser("https://example.com/", false));
-    EXPECT_TRUE(browser.Take().empty());
-    s_up = true;
-    EXPECT_TRUE(OpenUrlInBrowser("https://example.com/", false));
-    EXPECT_FALSE(OpenUrlInBrowser("file:///etc/passwd", false)) << "the check holds with the network up";
-    EXPECT_EQ(std::vector<std::string>{"https://example.com/"}, browser.Take());
-    Application::s_networkProbe = probe;
 }
 
 } // namespace url_opener_test

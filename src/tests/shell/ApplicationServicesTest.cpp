@@ -173,13 +173,13 @@ TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
     for (const Case& c : cases) {
         CallLog::Clear();
         pushes.Reset();
-        app.m_linkTable = false;
+        app.m_socialLinks.reset();
         app.m_deepLinkTarget = c.target;
         app.HandleDeepLink();
         EXPECT_EQ(c.postLogin, app.m_postLoginMenu) << c.target;
         EXPECT_EQ(c.login, pushes.Shown("menu_login")) << c.target << ": the login menu";
         EXPECT_TRUE(CallLog::Calls().empty()) << c.target;
-        EXPECT_EQ(c.linkTable, app.m_linkTable) << c.target;
+        EXPECT_EQ(c.linkTable, app.GetSocialLinks() != nullptr) << c.target;
     }
 
     gametest::RecordingUrlOpener browser;

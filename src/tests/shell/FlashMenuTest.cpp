@@ -21,7 +21,7 @@
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/CurrentOnlineProfile.h"
-#include "standin/VersionUpdater.h"
+#include "support/VersionUpdaterAccess.h"
 #include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
@@ -96,7 +96,7 @@ struct MenuFixture
         record.movieIds[1] = 102;
         record.movieIds[2] = 103;
         Gameplay::s_instance = &level;
-        *VersionUpdater::GetInstance() = VersionUpdater();
+        gametest::VersionUpdaterAccess::Reset();
         g_menuNetwork = true;
         Application::s_networkProbe = MenuNetwork;
         vantle::clearBuiltinTables();
@@ -107,6 +107,7 @@ struct MenuFixture
         if (main)
             MenuManager::GetInstance()->m_movies.erase(101);
         menu.reset();
+        gametest::VersionUpdaterAccess::Reset();
         Gameplay::s_instance = nullptr;
         Application::s_networkProbe = nullptr;
         MovieClipHandle::RemoveClips();
@@ -150,7 +151,7 @@ TEST(FlashMenu, StartsWithItsInitialValuesAndStartsTheUpdateCheck)
     MenuFixture m;
     const FlashMenu& menu = *m.menu;
     EXPECT_EQ(&menu, FlashMenu::s_instance);
-    EXPECT_EQ(1, VersionUpdater::GetInstance()->starts);
+    EXPECT_TRUE(gametest::VersionUpdaterAccess::IsStarted());
     EXPECT_EQ(101, menu.GetMainMovie());
     EXPECT_TRUE(menu.m_firstVisit);
     EXPECT_TRUE(menu.m_updateNoticePending);
@@ -569,9 +570,10 @@ TEST(FlashMenu, NetworkCheckPopsTheMultiplayerMenusWhenTheNetworkIsGone)
 }
 
 // In mode 0 the login widgets are hidden and disabled on every update; the
-// update notice goes to the main movie once per pending flag: the server's
-// message, or for a player entering multiplayer the mandatory text (the
-// localised fall-back when the updater has none).
+// update notice goes to the main movie once per pending flag: the updater's
+// text, or for a player entering multiplayer the mandatory message (the
+// localised fall-back when the updater has none). Without a string table
+// and a download both texts are empty.
 TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
 {
     MenuFixture m;
@@ -579,9 +581,7 @@ TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
     MovieClipHandle::Clip& remember = MovieClipHandle::AddClip(101, "root.menu_login.mc_infos.login_mc.rememberMe_mc");
     MovieClipHandle::Clip& button = MovieClipHandle::AddClip(101, "root.btn5");
     check.visible = remember.visible = button.visible = true;
-    VersionUpdater* updater = VersionUpdater::GetInstance();
-    updater->updateType = 2;
-    updater->updateMessage = "Version 2 is out";
+    gametest::VersionUpdaterAccess::SetUpdateType(2);
     m.app.SetInMenuSection(true);
     gametest::AnswerRecorder& told = m.HoldMain();
     FlashMenu& menu = m.Entered();
@@ -593,22 +593,18 @@ TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
     EXPECT_FALSE(remember.visible);
     EXPECT_FALSE(button.enabled);
     EXPECT_EQ(0.5f, button.alpha);
-    EXPECT_EQ((std::vector<std::string>{notice + "Version 2 is out,updateStatus=2} success=true"}), told.Lines());
+    EXPECT_EQ((std::vector<std::string>{notice + ",updateStatus=2} success=true"}), told.Lines());
     EXPECT_FALSE(menu.m_updateNoticePending);
     EXPECT_FALSE(menu.m_checkUpdateInMainMenu) << "an optional update clears the check";
     told.Clear();
     menu.Update(16);
     EXPECT_TRUE(told.Lines().empty()) << "sent once";
 
-    for (const char* mandatoryText : {"Update to play online", ""}) {
-        updater->mandatoryMessage = mandatoryText;
-        menu.OnEnteringMultiplayer();
-        told.Clear();
-        menu.Update(16);
-        EXPECT_EQ((std::vector<std::string>{notice + mandatoryText + ",updateStatus=2} success=true"}), told.Lines())
-            << "the localised fall-back is empty without a string table: " << mandatoryText;
-        EXPECT_FALSE(menu.m_checkUpdateInMultiplayer);
-    }
+    menu.OnEnteringMultiplayer();
+    told.Clear();
+    menu.Update(16);
+    EXPECT_EQ((std::vector<std::string>{notice + ",updateStatus=2} success=true"}), told.Lines());
+    EXPECT_FALSE(menu.m_checkUpdateInMultiplayer);
 
     // An automatic login opens the section and sends nothing.
     menu.OnEnteringMultiplayer();
@@ -627,7 +623,7 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
 {
     {
         MenuFixture m;
-        VersionUpdater::GetInstance()->updateType = 3;
+        gametest::VersionUpdaterAccess::SetUpdateType(3);
         m.app.SetInMenuSection(true);
         gametest::AnswerRecorder& told = m.HoldMain();
         FlashMenu& menu = m.Entered();
@@ -641,7 +637,7 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
     }
     {
         MenuFixture m;
-        VersionUpdater::GetInstance()->updateType = 3;
+        gametest::VersionUpdaterAccess::SetUpdateType(3);
         m.app.SetInMenuSection(true);
         FlashMenu& menu = m.Entered();
         menu.Update(16);
@@ -663,18 +659,18 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
     EXPECT_TRUE(told.Lines().empty()) << "not entering multiplayer";
     menu.OnEnteringMultiplayer();
     menu.m_updateNoticePending = false;
-    VersionUpdater::GetInstance()->updateType = 2;
+    gametest::VersionUpdaterAccess::SetUpdateType(2);
     menu.OnUpdatePromptResponse();
     EXPECT_FALSE(menu.m_updateNoticePending);
     EXPECT_EQ((std::vector<std::string>{"POP_MENU"}), told.Lines());
-    VersionUpdater::GetInstance()->updateType = 3;
+    gametest::VersionUpdaterAccess::SetUpdateType(3);
     menu.OnUpdatePromptResponse();
     EXPECT_TRUE(menu.m_updateNoticePending);
 }
 
 // The texts the movies are given are the string table's: the lost
-// connection (262357) and the mandatory update's fall-back (262353), both in
-// pack 4.
+// connection (262357) and the fall-backs of an optional update (262160) and
+// of the mandatory one (262353), all in pack 4.
 TEST(FlashMenu, TheLostConnectionAndTheUpdateFallBackAreLocalisedTexts)
 {
     MenuFixture m;
@@ -682,6 +678,7 @@ TEST(FlashMenu, TheLostConnectionAndTheUpdateFallBackAreLocalisedTexts)
     std::vector<gametest::LanguagePack> packs(5);
     for (int entry = 0; entry <= 213; ++entry)
         packs[4].entries.emplace_back("E" + std::to_string(entry), "");
+    packs[4].entries[16].second = "A new version";
     packs[4].entries[209].second = "Update to play";
     packs[4].entries[213].second = "Connection lost";
     for (std::size_t i = 0; i < packs.size(); ++i)
@@ -700,13 +697,24 @@ TEST(FlashMenu, TheLostConnectionAndTheUpdateFallBackAreLocalisedTexts)
               told.Lines());
 
     g_menuNetwork = true;
-    VersionUpdater::GetInstance()->updateType = 2;
+    gametest::VersionUpdaterAccess::SetUpdateType(2);
     m.app.SetInMenuSection(true);
     menu.m_checkUpdateInMainMenu = false;
     menu.OnEnteringMultiplayer();
     told.Clear();
     menu.Update(16);
     EXPECT_EQ((std::vector<std::string>{"GET_UPDATE_AVAILABLE data={updateMessage=Update to play,updateStatus=2} "
+                                        "success=true"}),
+              told.Lines());
+
+    // On the main menu itself the optional update's own text.
+    menu.m_multiplayerUpdateText = false;
+    menu.m_checkUpdateInMultiplayer = false;
+    menu.m_checkUpdateInMainMenu = true;
+    menu.m_updateNoticePending = true;
+    told.Clear();
+    menu.Update(16);
+    EXPECT_EQ((std::vector<std::string>{"GET_UPDATE_AVAILABLE data={updateMessage=A new version,updateStatus=2} "
                                         "success=true"}),
               told.Lines());
 }
