@@ -5,6 +5,8 @@
 
 #include "multiplayer/Comms.h"
 #include "multiplayer/LocalMatchCode.h"
+#include "online/PlatformServices.h"
+#include "online/VersionUpdater.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
@@ -14,7 +16,6 @@
 #include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
 #include "standin/OnlineRooms.h"
-#include "standin/VersionUpdater.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
@@ -92,10 +93,6 @@ void PrepareHostedSecret(vantle::RenderFX* movie)
     SetPageText(movie, kCodeText, code);
 }
 
-// The version updater's kinds of update that the multiplayer section offers.
-constexpr std::int32_t kOptionalUpdate = 2;
-constexpr std::int32_t kRequiredUpdate = 3;
-
 // What the players-online screen shows: the count is not asked of the
 // online services.
 constexpr double kPlayersOnlineShown = 99999999;
@@ -129,15 +126,17 @@ void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
     SetPageText(state.fx, kRankText, RankText());
     PrepareHostedSecret(state.fx);
     // A pending update is offered by the main menu's next update.
-    const std::int32_t update = VersionUpdater::GetInstance()->GetUpdateType();
-    if ((update == kOptionalUpdate || update == kRequiredUpdate) && FlashMenu::s_instance != nullptr)
+    const VersionUpdater* updater = VersionUpdater::GetInstance();
+    const std::uint32_t update = updater != nullptr ? updater->GetUpdateType() : VersionUpdater::kNotChecked;
+    if ((update == VersionUpdater::kOptionalUpdate || update == VersionUpdater::kRequiredUpdate) &&
+        FlashMenu::s_instance != nullptr)
         FlashMenu::s_instance->OnEnteringMultiplayer();
 }
 
 void enterMPMode(const vantle::ASNativeEventState&)
 {
     if (Application* app = Application::s_instance) {
-        app->EnsureLinkTable();
+        app->CreateSocialLinks();
         app->DestroyComms();
     }
 }

@@ -8,7 +8,7 @@
 #include "menus/HandlerRunState.h"
 #include "online/FeedsManager.h"
 #include "online/OnlineServicesManager.h"
-#include "online/UrlOpener.h"
+#include "online/PlatformServices.h"
 #include "shell/Application.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
@@ -70,7 +70,7 @@ void onXPRTap(const vantle::ASNativeEventState&)
     }
     app->SetInMenuSection(true);
     OnMainMenuSectionEntered();
-    UrlOpener::Open(Application::GetCrossPromotionAddress());
+    OpenCrossPromotionLink();
 }
 
 void askForVantorelFeed(const vantle::ASNativeEventState& state)

@@ -12,7 +12,7 @@
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "standin/VersionUpdater.h"
+#include "support/VersionUpdaterAccess.h"
 #include "support/ConsoleCapture.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -193,7 +193,6 @@ struct FriendInvitations : testing::Test
     ~FriendInvitations() override
     {
         mainMenu.reset();
-        *VersionUpdater::GetInstance() = VersionUpdater();
     }
     // What each movie heard since the last call, as "key: line".
     Lines Heard()
@@ -208,6 +207,8 @@ struct FriendInvitations : testing::Test
     }
 
     gametest::StandinScope standins;
+    // The main menu reads the version updater's state.
+    gametest::VersionUpdaterScope updater;
     GameSettings settings;
     gametest::MenuTestFiles files{{{kMainMenu, gametest::BuildComponentMovie({})},
                                    {kOther, gametest::BuildComponentMovie({})},

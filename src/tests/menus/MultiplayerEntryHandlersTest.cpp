@@ -19,7 +19,6 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "standin/CallLog.h"
-#include "standin/VersionUpdater.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -27,6 +26,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/RecordingTransport.h"
+#include "support/VersionUpdaterAccess.h"
 #include "vantle/script/ASArray.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +79,12 @@ protected:
         tables.SetGameModes(Modes());
         tables.SetRanks(Ranks(), {});
         ASEvents::AddStageListeners(movie.fx);
-        *VersionUpdater::GetInstance() = VersionUpdater();
     }
     ~MultiplayerEntry() override
     {
         MenuManager* menus = MenuManager::GetInstance();
         menus->m_movies.erase(kMainMovie);
         menus->m_movies.erase(kOtherMovie);
-        *VersionUpdater::GetInstance() = VersionUpdater();
     }
 
     Application& app() { return *Application::s_instance; }
@@ -98,6 +96,7 @@ protected:
     }
 
     gametest::GameplayKit kit;
+    gametest::VersionUpdaterScope updater;
     gametest::ProgressionTables tables;
     gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
 };
@@ -108,13 +107,13 @@ TEST_F(MultiplayerEntry, EnteringTheSectionsSetsUpTheLinksAndDropsTheTransport)
     app().m_transport = new gametest::RecordingTransport(false);
     CallLog::Clear();
     Raise("ON_ENTER_ONLINE");
-    const LinkTable* links = app().GetLinkTable();
+    const SocialLinks* links = app().GetSocialLinks();
     EXPECT_NE(nullptr, links);
     EXPECT_EQ(nullptr, app().m_transport);
     const std::vector<std::string> calls = kit.Calls({"CWlanIPhone::"});
     EXPECT_TRUE(!calls.empty() && calls.back() == "CWlanIPhone::~CWlanIPhone");
     Raise("ON_ENTER_ONLINE");
-    EXPECT_EQ(links, app().GetLinkTable()) << "made once";
+    EXPECT_EQ(links, app().GetSocialLinks()) << "made once";
 
     // The local network: the transport destroyed, nothing else.
     app().m_transport = new gametest::RecordingTransport(false);
@@ -131,7 +130,7 @@ TEST_F(MultiplayerEntry, EnteringMultiplayerOffersOnlyAPendingUpdate)
     for (const std::int32_t update : {0, 1, 2, 3, 4}) {
         FlashMenu menu(nullptr, &record);
         app().SetInMenuSection(false);
-        VersionUpdater::GetInstance()->updateType = update;
+        gametest::VersionUpdaterAccess::SetUpdateType(static_cast<std::uint32_t>(update));
         Raise("ON_ENTERING_MULTIPLAYER");
         EXPECT_TRUE(app().IsInMenuSection()) << update;
         EXPECT_EQ(update == 2 || update == 3, menu.m_checkUpdateInMultiplayer) << update;

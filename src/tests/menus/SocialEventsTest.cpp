@@ -9,6 +9,7 @@
 #include "menus/MenuManager.h"
 #include "online/FeedsManager.h"
 #include "online/OnlineServicesManager.h"
+#include "online/PlatformServices.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
@@ -129,7 +130,7 @@ TEST_F(SocialEvents, TheCrossPromotionPageOpensWithTheNetworkElseTheMenuHearsAnE
 {
     Raise(Movie(), "ON_XPR_TAP");
     EXPECT_TRUE(app.IsInMenuSection());
-    EXPECT_EQ(Lines{Application::GetCrossPromotionAddress()}, browser.Take());
+    EXPECT_EQ(Lines{GetCrossPromotionLink()}, browser.Take());
     EXPECT_EQ(Lines{}, errors->Lines());
 
     app.SetInMenuSection(false);
