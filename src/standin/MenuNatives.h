@@ -9,9 +9,7 @@ struct FunctionCall;
 // nothing. The video natives and the armory viewer's are the game's own
 // (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
-    X(NativeSetMultiplayerHubInfos) \
     X(NativeArmory3DGetListAttachments) \
-    X(DownloadAvatarsForFriends) \
     X(NativeHideArmory) \
     X(NativeGetRoomList) \
     X(NativeGetRoomDetail) X(NativeGetMoreRooms) X(NativeJoinRoom)
@@ -26,8 +24,7 @@ ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
     X(NativeArmory3DGetListAttachmentsForZone) \
     X(NativeFindGame) \
     X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) \
-    X(NativeListGetWeaponsCategory) \
-    X(NativeOpenUserFullProfile)
+    X(NativeListGetWeaponsCategory)
 
 ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
 

@@ -239,7 +239,6 @@ TEST(MenuNativeBodiesTable, HoldsEachScriptNameOnceWithTheThreeRenamedOnes)
 TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
 {
     const std::set<std::string> left = {
-        "DownloadAvatarsForFriends",
         "NativeArmory3DGetListAttachments",
         "NativeArmory3DGetListAttachmentsForZone",
         "NativeFindGame",
@@ -251,8 +250,6 @@ TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
         "NativeHideArmory",
         "NativeJoinRoom",
         "NativeListGetWeaponsCategory",
-        "NativeOpenUserFullProfile",
-        "NativeSetMultiplayerHubInfos",
     };
     std::set<std::string> standIns;
     for (const MenuNativeBodies::Body& body : MenuNativeBodies{})
