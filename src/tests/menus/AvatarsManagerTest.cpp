@@ -8,6 +8,8 @@
 #include "menus/AvatarsManager.h"
 #include "menus/Base64Decode.h"
 #include "menus/MenuManager.h"
+#include "shell/Application.h"
+#include "support/ApplicationFixture.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/core/String.h"
 #include "vantle/render/RenderFX.h"
@@ -272,6 +274,24 @@ TEST_F(TellingAvatars, APictureTellsTheClipOfItsGroupBelowTheTopState)
     Add(AvatarsManager::kFriends, "Kestrel");
     EXPECT_EQ((std::vector<std::string>{"avatarFriendLoaded Kestrel", "avatarTopHubLoaded Wren", "avatarLoaded Rook"}),
               Told());
+}
+
+TEST_F(TellingAvatars, TheMenuHostAnswersAvatarImagesFromTheApplicationsManager)
+{
+    gametest::TestApplication app;
+    ASSERT_EQ(&app, Application::s_instance);
+    EXPECT_EQ(nullptr, menus.getImage("menus/avatar_friend_Kestrel.png", nullptr)) << "no manager yet";
+    delete app.m_avatars;
+    app.m_avatars = new AvatarsManager(&driver.manager);
+    app.m_avatars->Init();
+    const std::vector<std::uint8_t> png = PngBytes(3);
+    app.m_avatars->AddAvatarPicture(AvatarsManager::kFriends, png.data(), png.size(), "Kestrel");
+    const Texture picture = app.m_avatars->GetAvatarTexture("avatar_friend_Kestrel.png");
+    ASSERT_NE(defaultAvatar, picture);
+    // By the name without its folders.
+    EXPECT_EQ(picture, menus.getImage("menus/avatars/avatar_friend_Kestrel.png", nullptr));
+    EXPECT_EQ(picture, menus.getImage("avatar_friend_Kestrel.png", nullptr));
+    EXPECT_EQ(defaultAvatar, menus.getImage("menus/avatar_friend_Wren.png", nullptr));
 }
 
 // ---- Base64.
