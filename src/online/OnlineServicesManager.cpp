@@ -12,6 +12,7 @@
 #include "kolvane/LobbySettings.h"
 #include "kolvane/Result.h"
 #include "kolvane/ServiceSettings.h"
+#include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
 #include "online/MenuAnswer.h"
 #include "online/PriceListClient.h"
@@ -120,11 +121,6 @@ vantle::ASValue Truth(bool on)
     return value;
 }
 
-void SendPlayButton(bool on)
-{
-    if (vantle::RenderFX* movie = TopMenuMovie())
-        DispatchMenuAnswer(*movie, "SET_MP_PLAY_BUTTON", Truth(on));
-}
 
 std::string ToLower(std::string text)
 {
@@ -909,7 +905,7 @@ void OnlineServicesManager::StepState(bool timedOut)
                 AKLogger::Log(AKLP_MULTIPLAYER, 3,
                               "Error while getting number of player online. don't disconnect for that.");
             operations.GetServerTime(OnlineProfile());
-            SendPlayButton(true);
+            sendMPPlayButtonState(true);
             SetState(OSMS_GET_SERVER_TIME);
         }
         break;
@@ -944,7 +940,7 @@ void OnlineServicesManager::StepLogout(bool timedOut)
         return;
     if (m_dirtyPresets == 0 || timedOut)
         CompleteLogout();
-    SendPlayButton(true);
+    sendMPPlayButtonState(true);
 }
 
 // The on-screen log.
