@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <string>
 
+namespace kolvane {
+class Room;
+namespace leaderboard {
+struct EntryPage;
+}
+} // namespace kolvane
+
 namespace vantle {
 class RenderFX;
 }
@@ -212,6 +219,18 @@ void sendCustomGamesReady();
 // friends list, else the sender's credential. Texts are copied as given
 // (null reads as empty).
 void PushFriendInvite(const char* fromCredential, const char* inviteId);
+
+// "PARTY_INFOS_READY" on the movie's stage, after the two button pushes:
+// the members of a team room in member order ("playerID" the credential,
+// the owner leader; the member whose credential is the local one, letter
+// case aside, shown with the local name, rank and picture), or, outside a
+// team room, the local player alone ("playerID" 0, leader).
+void sendPartyInfos(vantle::RenderFX* movie, const kolvane::Room& room, const std::string& localCredential);
+// "USER_TOP_FRIENDS_READY" on the current menu movie: the first ten
+// entries of the page ("id", "friendName", "score", "rank", "rankIcon"
+// from "VeteranRank"), "success" true also for none; nothing without a
+// movie.
+void sendUserTopFriendsReady(const kolvane::leaderboard::EntryPage& page);
 
 // The listener of the HUD menu stack's "stack_changed": the in-game state's
 // four open-menu flags (armory, match lobby, pause, report) set from the

@@ -87,12 +87,6 @@ void onCancelImportFriends(const vantle::ASNativeEventState&)
         friends->SetCancelImport(true);
 }
 
-void askForUserTopFriends(const vantle::ASNativeEventState&)
-{
-    if (Application* app = Application::s_instance)
-        app->m_onlineServices.GetLeaderboardManager().LeaderboardRetrievalTopFriends();
-}
-
 // The screens of other firms' networks ask for what this platform lacks:
 // nothing is done.
 void askForSocialMediaFriends(const vantle::ASNativeEventState&) {}

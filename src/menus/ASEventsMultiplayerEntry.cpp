@@ -157,6 +157,7 @@ void onAskForNumPlayersOnline(const vantle::ASNativeEventState& state)
 void sendMPPlayButtonState(bool enabled) { SendMainMenuButton("SET_MP_PLAY_BUTTON", enabled); }
 
 void sendMPCustomButtonState(bool enabled) { SendMainMenuButton("SET_MP_CUSTOM_BUTTON", enabled); }
+
 void MarkPresetChanged(std::int32_t preset)
 {
     // The online services' changed-presets mask has one bit per preset.

@@ -6,6 +6,5 @@
 // this file when the feature is built.
 #define ARKWARDEN_EVENT_HANDLER_NOT_BUILT(handler) \
     void handler(const vantle::ASNativeEventState&) {}
-ARKWARDEN_EVENT_HANDLER_NOT_BUILT(askForPartyInfos)
 ARKWARDEN_EVENT_HANDLER_NOT_BUILT(askForGunAttachmentPosition)
 #undef ARKWARDEN_EVENT_HANDLER_NOT_BUILT

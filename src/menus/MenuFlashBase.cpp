@@ -6,6 +6,7 @@
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MatchLobbyNatives.h"
 #include "menus/MilitarySupportNatives.h"
+#include "menus/MultiplayerHubNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/PlayerStatisticsNatives.h"
 #include "menus/PromotionNatives.h"

@@ -10,7 +10,7 @@
 #include "resources/YoxFileStream.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/AvatarsManager.h"
+#include "menus/AvatarsManager.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"
 #include "vantle/player/loadIntoTarget.h"
@@ -174,9 +174,14 @@ boost::intrusive_ptr<zanith::video::ITexture> MenuManager::getImage(const char* 
 {
     if (imageName == nullptr)
         return nullptr;
+    // Player pictures come from the avatar manager, by the name without its
+    // folders.
     const char* slash = std::strrchr(imageName, '/');
-    if (std::strncmp(slash != nullptr ? slash + 1 : imageName, "avatar_", 7) == 0)
-        return AvatarsManager::GetAvatarTexture(imageName);
+    const char* baseName = slash != nullptr ? slash + 1 : imageName;
+    if (std::strncmp(baseName, "avatar_", 7) == 0) {
+        const Application* app = Application::s_instance;
+        return app != nullptr && app->m_avatars != nullptr ? app->m_avatars->GetAvatarTexture(baseName) : nullptr;
+    }
     zanith::video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
     const std::string name = ImageVariantName(imageName, m_driver ? m_driver->getScreenWidth() : 0);
     if (textures == nullptr || name.empty())

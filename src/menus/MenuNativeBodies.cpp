@@ -16,6 +16,7 @@
 #include "menus/MatchLobbyNatives.h"
 #include "menus/MenuNavigationNatives.h"
 #include "menus/MenuSounds.h"
+#include "menus/MultiplayerHubNatives.h"
 #include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/OnlineStatusNatives.h"
@@ -221,6 +222,9 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeGetRoomDetail)
     ARKWARDEN_BUILT_BODY(NativeJoinRoom)
     ARKWARDEN_BUILT_BODY(NativeFindGame)
+    ARKWARDEN_BUILT_BODY(NativeSetMultiplayerHubInfos)
+    ARKWARDEN_BUILT_BODY(NativeOpenUserFullProfile)
+    ARKWARDEN_BUILT_BODY(DownloadAvatarsForFriends)
     ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
     ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };

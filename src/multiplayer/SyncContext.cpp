@@ -17,7 +17,7 @@
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerStatsManager.h"
-#include "standin/AvatarsManager.h"
+#include "menus/AvatarsManager.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "profile/PlayerProfileBase.h"
 #include "world/World.h"
@@ -250,7 +250,7 @@ SyncContext::KillSignatureChoice SyncContext::GetProfileKillSignature()
 std::int32_t SyncContext::GetPendingAvatarRequests()
 {
     const AvatarsManager* avatars = Application::s_instance ? Application::s_instance->m_avatars : nullptr;
-    return avatars != nullptr ? avatars->GetPendingCount() : 0;
+    return avatars != nullptr ? avatars->GetPendingRequestCount() : 0;
 }
 
 void SyncContext::RemoveAvatar(std::int32_t category, const char* playerName)

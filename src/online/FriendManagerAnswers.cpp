@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "menus/AnswerValues.h"
+#include "menus/AvatarsManager.h"
 #include "menus/EventAnswer.h"
 #include "online/FriendOwner.h"
 #include "online/LinkAccountCredentials.h"
@@ -22,6 +23,7 @@
 #include "progression/MultiplayerProfileManager.h"
 #include "resources/AKLogger.h"
 #include "menus/ASEvents.h"
+#include "shell/Application.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 
@@ -143,6 +145,10 @@ std::string FriendManager::GetTestAccountName(const std::string& /*id*/)
 
 void FriendManager::ApplyLeaderboardEntries(const kolvane::leaderboard::EntryPage& page)
 {
+    // The friends' pictures need the avatar groups from here on.
+    if (AvatarsManager* avatars = Application::s_instance != nullptr ? Application::s_instance->m_avatars : nullptr)
+        if (!avatars->IsInitialized())
+            avatars->Init();
     const std::int32_t ranks = RankCount();
     for (const kolvane::leaderboard::Entry& entry : page.entries) {
         const auto found = std::find_if(m_friends.begin(), m_friends.end(),

@@ -5,7 +5,7 @@
 
 #include "online/RemoteText.h"
 #include "resources/AKLogger.h"
-#include "standin/UIEventHandlers.h"
+#include "menus/ASEvents.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ bool LeaderboardManager::TakeAnswer(std::uint32_t& status)
         // still tells the menus what it holds.
         if (!m_service.IsRequestRunning()) {
             if (m_state == kWaitingFriends)
-                sendUserTopFriends(m_page);
+                sendUserTopFriendsReady(m_page);
             m_state = kIdle;
         }
         return false;
@@ -194,7 +194,7 @@ void LeaderboardManager::WaitFriends()
     if (status != kHttpOk) {
         AKLogger::Log(AKLP_LEADERBOARD, 3, "Retrieval top friend request failed with code : %d",
                       static_cast<int>(status));
-        sendUserTopFriends(m_page);
+        sendUserTopFriendsReady(m_page);
         m_state = kIdle;
         return;
     }
@@ -214,7 +214,7 @@ void LeaderboardManager::HandleFriendsPage(const std::string& body)
     }
     const std::size_t added = MergePage(m_page, fresh);
     if (m_offset == 0)
-        sendUserTopFriends(m_page);
+        sendUserTopFriendsReady(m_page);
     // A full page asks for the next one, unless it brought nothing new or
     // the retrieval has read its most pages: a server that keeps answering
     // full pages must not keep the manager paging for ever.

@@ -14,6 +14,7 @@
 #include "kolvane/ServiceSettings.h"
 #include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
+#include "menus/MultiplayerMenuPushes.h"
 #include "online/MenuAnswer.h"
 #include "online/PriceListClient.h"
 #include "orrel/DeviceIdentity.h"
@@ -121,11 +122,6 @@ vantle::ASValue Truth(bool on)
     return value;
 }
 
-void SendPlayButton(bool on)
-{
-    if (vantle::RenderFX* movie = TopMenuMovie())
-        DispatchMenuAnswer(*movie, "SET_MP_PLAY_BUTTON", Truth(on));
-}
 
 std::string ToLower(std::string text)
 {
@@ -910,7 +906,7 @@ void OnlineServicesManager::StepState(bool timedOut)
                 AKLogger::Log(AKLP_MULTIPLAYER, 3,
                               "Error while getting number of player online. don't disconnect for that.");
             operations.GetServerTime(OnlineProfile());
-            SendPlayButton(true);
+            sendMPPlayButtonState(true);
             SetState(OSMS_GET_SERVER_TIME);
         }
         break;
@@ -960,7 +956,7 @@ void OnlineServicesManager::StepLogout(bool timedOut)
         return;
     if (m_dirtyPresets == 0 || timedOut)
         CompleteLogout();
-    SendPlayButton(true);
+    sendMPPlayButtonState(true);
 }
 
 // The on-screen log.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "profile/PlayerProfileBase.h"
@@ -64,6 +65,18 @@ public:
     std::int32_t GetOnlineXpAtLoad() const { return m_onlineXpAtLoad; }
     void SetOnlineVeteranRank(std::int32_t rank) { m_onlineVeteranRank = rank; }
     std::int32_t GetOnlineVeteranRank() const { return m_onlineVeteranRank; }
+    // The copy of the online identity the menus show offline: the online
+    // name and country index, present once set (the experience and the
+    // veteran level are the copies above).
+    void SetOnlineIdentity(const std::string& name, std::int32_t country)
+    {
+        m_onlineName = name;
+        m_onlineCountry = country;
+        m_hasOnlineIdentity = true;
+    }
+    bool HasOnlineIdentity() const { return m_hasOnlineIdentity; }
+    const std::string& GetOnlineName() const { return m_onlineName; }
+    std::int32_t GetOnlineCountry() const { return m_onlineCountry; }
 
     std::int32_t GetAttachmentKillsSP(std::int32_t upgrade) const;
     void AddAttachmentKillsSP(std::int32_t upgrade, std::int32_t amount);
@@ -103,6 +116,9 @@ private:
     std::int32_t m_onlineCurrentXp = 0;
     std::int32_t m_onlineXpAtLoad = -1;
     std::int32_t m_onlineVeteranRank = 0;
+    bool m_hasOnlineIdentity = false;
+    std::string m_onlineName;
+    std::int32_t m_onlineCountry = -1;
     std::vector<std::int32_t> m_upgradeKills;
     std::map<std::int32_t, MissionStats> m_bestMissions;
 };

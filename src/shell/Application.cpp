@@ -26,7 +26,7 @@
 #include "resources/FileSystemBrum.h"
 #include "shell/AccelerometerAndroid.h"
 #include "shell/BITrackingManager.h"
-#include "standin/AvatarsManager.h"
+#include "menus/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "render/ColorCorrection.h"
 #include "render/CustomTexturePolicySelector.h"

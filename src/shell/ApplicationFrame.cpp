@@ -13,7 +13,7 @@
 #include "shell/LoadingState.h"
 #include "shell/TouchScreenAndroid.h"
 #include "progression/AchievementsManager.h"
-#include "standin/AvatarsManager.h"
+#include "menus/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"

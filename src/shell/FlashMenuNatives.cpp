@@ -15,6 +15,7 @@
 #include "menus/MainMenuEntryNatives.h"
 #include "menus/MatchHistoryNatives.h"
 #include "menus/MatchLobbyNatives.h"
+#include "menus/MultiplayerHubNatives.h"
 #include "menus/MilitarySupportNatives.h"
 #include "menus/NativesWithoutEffect.h"
 #include "menus/PlayerReportNative.h"

@@ -239,9 +239,6 @@ TEST(MenuNativeBodiesTable, HoldsEachScriptNameOnceWithTheThreeRenamedOnes)
 TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
 {
     const std::set<std::string> left = {
-        "DownloadAvatarsForFriends",
-        "NativeOpenUserFullProfile",
-        "NativeSetMultiplayerHubInfos",
     };
     std::set<std::string> standIns;
     for (const MenuNativeBodies::Body& body : MenuNativeBodies{})

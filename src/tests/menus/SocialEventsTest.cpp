@@ -142,13 +142,12 @@ TEST_F(SocialEvents, TheCrossPromotionPageOpensWithTheNetworkElseTheMenuHearsAnE
                     "network success=false"},
               errors->Lines());
 
-    // The program's pages: the social page through the online services,
+    // The program's pages: the maker's page on the short-message network,
     // none for Google+.
-    CallLog::Clear();
+    s_network = true;
     Raise(Movie(), "ON_TWITTER_BTN_TAP");
     Raise(Movie(), "ON_GOOGLEPLUS_BTN_TAP");
-    EXPECT_EQ(Lines{"OnlineServicesManager::OpenSocialPage"}, CallLog::Calls());
-    EXPECT_EQ(Lines{}, browser.Take());
+    EXPECT_EQ(Lines{GetTwitterLink()}, browser.Take());
 }
 
 TEST_F(SocialEvents, TheFirstPageOfTheFeedRestartsItFromEmpty)

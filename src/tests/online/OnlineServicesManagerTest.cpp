@@ -12,26 +12,30 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kolvane/BackendEndpoints.h"
 #include "menus/MenuManager.h"
 #include "progression/LocalStoreMP.h"
+#include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/FlashMenu.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
-#include "support/LoopbackLobbyServer.h"
 #include "support/LogFilterScope.h"
+#include "support/LoopbackLobbyServer.h"
 #include "support/MenuTestMovie.h"
 #include "support/OnlineSessionAccess.h"
 #include "support/ProgressionTables.h"
 #include "support/RecordingTransport.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/StageAnswers.h"
+#include "support/VersionUpdaterAccess.h"
 #include "vantle/render/CharacterHandle.h"
 #include "webmoor/Console.h"
 #include "webmoor/TextEncoding.h"
@@ -68,12 +72,16 @@ protected:
         movie.fx.update(0, 1);
         movie.HandTo(*MenuManager::GetInstance(), kMovie);
         MenuManager::GetInstance()->m_currentMovie = kMovie;
+        // The play button's state goes to the main menu's movie: this one.
+        record.movieIds[0] = kMovie;
+        mainMenu = std::make_unique<FlashMenu>(nullptr, &record);
         errors[39].keepState = 1;
         tables.SetErrors(errors);
         CallLog::Clear();
     }
     void TearDown() override
     {
+        mainMenu.reset();
         Manager::SetClock(nullptr);
         MenuManager::GetInstance()->m_movies.erase(kMovie);
         webmoor::ConsoleImplInterface::SetLogLevel(5);
@@ -96,6 +104,9 @@ protected:
     }
 
     gametest::StandinScope standins;
+    gametest::VersionUpdaterScope updater;
+    Structs::FlashMenu record;
+    std::unique_ptr<FlashMenu> mainMenu;
     gametest::TestApplication app;
     std::vector<contentkit::ErrorSource> errors = std::vector<contentkit::ErrorSource>(40);
     gametest::ProgressionTables tables;

@@ -151,7 +151,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "driver clear 6 colour FF203040 stencil mask 255",
         "driver swapBuffers",
         "SoundManager::Update 20",
-        "AvatarsManager::Update 20",
     };
     EXPECT_EQ(expected, Calls());
     // The online services were stepped: their first frame starts the chain.

@@ -9,7 +9,7 @@
 #include "brum/ImplAppBase.h"
 #include "platform/AppImpl.h"
 #include "shell/AccelerometerBase.h"
-#include "standin/AvatarsManager.h"
+#include "menus/AvatarsManager.h"
 #include "support/RecordingTransport.h"
 #include "render/CustomTexturePolicySelector.h"
 #include "zanith/IDevice.h"

@@ -125,13 +125,11 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         EXPECT_EQ(std::string::npos, out.find(missing)) << missing;
     // No phone's expansion file on Linux, and no word about it.
     EXPECT_EQ(std::string::npos, out.find("obb file")) << out;
-    const std::vector<std::string> expected = {
-        // Application::Init's.
-        "AvatarsManager::AvatarsManager",
-    };
+    const std::vector<std::string> expected = {};
     // The settings created and loaded: no record yet, so a first run's
     // settings are checked and saved at once.
     EXPECT_EQ(expected, Services());
+    EXPECT_NE(nullptr, app.m_avatars) << "Application::Init made the avatar manager";
     EXPECT_TRUE(gametest::TakeSettingsSave()) << "the first run's settings are in the save folder";
     EXPECT_TRUE(app.m_onlineServices.GetClient().IsInitialized()) << "the online services started their client";
 

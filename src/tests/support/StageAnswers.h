@@ -67,7 +67,8 @@ public:
         }
         static const char* const kMembers[] = {"id",    "friendName", "score", "rank", "rankIcon", "title",
                                                "desc",  "time",       "link",  "items", "size",     "trophyId", "strId",
-                                               "name",  "isOnline",   "icon",  "isFriend", "numFriends"};
+                                               "name",  "isOnline",   "icon",  "isFriend", "numFriends",
+                                               "playerName", "avatar", "isMuted", "playerID", "state", "isLeader"};
         webmoor::Json::Value members(webmoor::Json::objectValue);
         for (const char* name : kMembers) {
             vantle::ASValue member;
