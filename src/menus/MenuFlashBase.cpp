@@ -26,7 +26,6 @@
 #include "menus/LinkNatives.h"
 #include "menus/MenuNavigationNatives.h"
 #include "menus/OnlineStatusNatives.h"
-#include "standin/MenuNatives.h"
 #include "vantle/core/String.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/script/ASClass.h"

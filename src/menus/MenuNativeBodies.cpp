@@ -37,7 +37,6 @@
 #include "menus/ArmoryAttachmentNatives.h"
 #include "menus/ArmoryWeaponNatives.h"
 #include "shell/VideoNatives.h"
-#include "standin/MenuNatives.h"
 
 #include <cstring>
 #include <iterator>
@@ -46,8 +45,7 @@ namespace {
 
 // The game's natives are global functions; the player has functions of some
 // of the same names in its own namespace, hence the qualified names.
-#define ARKWARDEN_BUILT_BODY(name) {#name, &::name, false},
-#define ARKWARDEN_STANDIN_BODY(name) {#name, &::name, true},
+#define ARKWARDEN_BUILT_BODY(name) {#name, &::name},
 
 const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_MENU_NATIVES_WITHOUT_EFFECT(ARKWARDEN_BUILT_BODY)
@@ -84,11 +82,11 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeListGetWeaponsCategory)
     ARKWARDEN_BUILT_BODY(NativeHideArmory)
     ARKWARDEN_BUILT_BODY(NativeTestWiFi)
-    {"NativeTestWifi", &::NativeTestWiFi, false},
+    {"NativeTestWifi", &::NativeTestWiFi},
     ARKWARDEN_BUILT_BODY(NativeGetString)
-    {"getString", &::NativeGetString, false},
+    {"getString", &::NativeGetString},
     ARKWARDEN_BUILT_BODY(NativePlaySound)
-    {"playSound", &::NativePlaySound, false},
+    {"playSound", &::NativePlaySound},
     ARKWARDEN_BUILT_BODY(NativeIsKorean)
     ARKWARDEN_BUILT_BODY(NativeIsLanguageSet)
     ARKWARDEN_BUILT_BODY(NativeIsFirstTimeInMainMenu)
@@ -225,11 +223,8 @@ const MenuNativeBodies::Body kBodies[] = {
     ARKWARDEN_BUILT_BODY(NativeSetMultiplayerHubInfos)
     ARKWARDEN_BUILT_BODY(NativeOpenUserFullProfile)
     ARKWARDEN_BUILT_BODY(DownloadAvatarsForFriends)
-    ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_STANDIN_BODY)
-    ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_STANDIN_BODY)
 };
 
-#undef ARKWARDEN_STANDIN_BODY
 #undef ARKWARDEN_BUILT_BODY
 
 } // namespace

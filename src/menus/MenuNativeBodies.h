@@ -8,9 +8,8 @@
 // reached under: its function name, except "NativeTestWifi" (the component
 // classes' name of NativeTestWiFi) and the extension classes' "getString"
 // and "playSound". The registration lists of the menus and the component
-// classes bind these same functions. A body still served by a stand-in (it
-// records its call or answers a fixed value until its own code is written)
-// is marked so. Built once, never written; main thread only.
+// classes bind these same functions. Built once, never written; main thread
+// only.
 class MenuNativeBodies
 {
 public:
@@ -18,7 +17,6 @@ public:
     {
         const char* name;
         vantle::NativeFunction function;
-        bool standIn;
     };
 
     // The bodies, each script name once.

@@ -36,7 +36,6 @@
 #include "menus/LinkNatives.h"
 #include "menus/MenuNavigationNatives.h"
 #include "menus/OnlineStatusNatives.h"
-#include "standin/MenuNatives.h"
 #include "vantle/script/BuiltinTables.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "menus/SoundNatives.h"
 #include "menus/SystemNatives.h"
 #include "menus/TextNatives.h"
-#include "standin/MenuNatives.h"
 #include "support/ComponentTestMovie.h"
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
@@ -230,21 +229,6 @@ TEST(MenuNativeBodiesTable, HoldsEachScriptNameOnceWithTheThreeRenamedOnes)
         ASSERT_NE(nullptr, MenuNativeBodies::Find(entry.method)) << entry.method;
         EXPECT_EQ(MenuNativeBodies::Find(entry.method)->function, entry.function) << entry.method;
     }
-}
-
-// The natives whose bodies are still the registration stand-ins. Each one
-// built takes its name off this list (and its stand-in out of the stand-in
-// headers); once every native is built, the list is empty and so must the
-// table's stand-ins be.
-TEST(MenuNativeBodiesTable, StandInsLeftAreExactlyThoseListed)
-{
-    const std::set<std::string> left = {
-    };
-    std::set<std::string> standIns;
-    for (const MenuNativeBodies::Body& body : MenuNativeBodies{})
-        if (body.standIn)
-            standIns.insert(body.name);
-    EXPECT_EQ(left, standIns);
 }
 
 } // namespace menu_natives_test

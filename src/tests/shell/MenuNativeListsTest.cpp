@@ -105,14 +105,6 @@ TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
             const MenuNativeBodies::Body* body = MenuNativeBodies::Find(runs.c_str());
             ASSERT_NE(nullptr, body) << name;
             EXPECT_EQ(body->function, list.entries[i].function) << name;
-            if (!body->standIn)
-                continue;
-            CallLog::Clear();
-            vantle::ASValue result;
-            vantle::FunctionCall fn;
-            fn.result = &result;
-            list.entries[i].function(fn);
-            EXPECT_EQ(std::vector<std::string>{runs}, CallLog::Calls()) << name;
         }
     }
 }
