@@ -55,6 +55,9 @@ struct MenuTestMovieSpec
     std::map<std::string, std::vector<std::string>> labels = {};
     // Script actions of a state's "show" frame, run as the state opens.
     std::map<std::string, std::vector<std::uint8_t>> showActions = {};
+    // Labels of a state beyond its four: one frame each after them, each
+    // closed by a stop action ("ClientFailed").
+    std::map<std::string, std::vector<std::string>> stateLabels = {};
 };
 
 // A script class of a version-3 test movie by package and name, with the
@@ -224,8 +227,20 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
             }
             vantle_test::writeShowFrame(frames);
         }
+        std::uint16_t stateFrames = kStateFrames;
+        if (const auto extra = spec.stateLabels.find(spec.states[i]); extra != spec.stateLabels.end()) {
+            for (const std::string& label : extra->second) {
+                vantle_test::writeFrameLabel(frames, label.c_str());
+                BitWriter stop;
+                vantle_test::writeAction(stop, 0x07);
+                stop.writeU8(0);
+                vantle_test::writeTag(frames, 12, stop.bytes());
+                vantle_test::writeShowFrame(frames);
+                ++stateFrames;
+            }
+        }
         vantle_test::writeTag(frames, 0, {});
-        vantle_test::writeDefineSprite(out, static_cast<std::uint16_t>(kFirstState + i), kStateFrames, frames.bytes());
+        vantle_test::writeDefineSprite(out, static_cast<std::uint16_t>(kFirstState + i), stateFrames, frames.bytes());
     }
     std::uint16_t depth = placeChildren(out, "");
     for (std::size_t i = 0; i < spec.states.size(); ++i) {
