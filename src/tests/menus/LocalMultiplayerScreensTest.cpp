@@ -25,6 +25,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LocalMultiplayerMovie.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuCommandStack.h"
 #include "support/MenuTestMovie.h"
@@ -43,62 +44,11 @@
 
 namespace localmultiplayerscreenstest {
 
-using gametest::MenuTestMovieSpec;
+using gametest::LocalMultiplayerSpec;
+using gametest::ServerRowPath;
 
-constexpr const char* kSearch = "menu_multiplayersearch";
-constexpr const char* kList = "menu_multiplayersearch.serverList";
-
-std::string RowPath(int row)
-{
-    const int n = row + 1;
-    return std::string(kList) + ".btn_server" + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10);
-}
-
-std::vector<std::string> Labels(const char* stem, int count)
-{
-    std::vector<std::string> labels;
-    for (int i = 0; i < count; ++i)
-        labels.push_back(stem + std::to_string(i));
-    return labels;
-}
-
-MenuTestMovieSpec ScreensSpec()
-{
-    MenuTestMovieSpec spec;
-    spec.states = {"menu_multiplayerstart", kSearch, "menu_multiplayerwaiting", "menu_multiplayerlocal", "menu_IGM"};
-    spec.stateLabels["menu_multiplayerwaiting"] = {"ClientConnecting", "ClientFailed"};
-    spec.clips.push_back("menu_multiplayerstart.btn_local");
-    // The in-game armoury.
-    spec.clips.push_back("menu_armory");
-    for (int row = 0; row < MenuBase::kServerRows; ++row) {
-        const std::string r = RowPath(row);
-        for (const char* clip : {".mc_serverInfos.mc_gametype", ".lbl_message", ".mc_bluetoothhost"})
-            spec.clips.push_back(r + clip);
-        spec.clips.push_back(r + ".mc_serverInfos.mc_mapLogo");
-        spec.labels[r + ".mc_serverInfos.mc_mapLogo"] = Labels("map", 5);
-        for (const char* clip : {".mc_serverInfos.aimAssist", ".mc_serverInfos.regen"}) {
-            spec.clips.push_back(r + clip);
-            spec.labels[r + clip] = {"on", "off"};
-        }
-        spec.clips.push_back(r + ".ranks");
-        spec.labels[r + ".ranks"] = Labels("rank", 8);
-        for (const char* text : {".lbl", ".lbl_nbplayers", ".ranks.number"})
-            spec.texts.push_back(r + text);
-    }
-    const std::string local = "menu_multiplayerlocal.playerStats.";
-    spec.clips.push_back(local + "playerXP");
-    spec.labels[local + "playerXP"] = Labels("xp", 5);
-    for (const char* text : {"playerXP.number", "rankNumber", "rankName", "lblXPNumber", "lblMatchesNumber",
-                             "lblKillsNumber", "lblDeathsNumber", "lblRatioNumber"})
-        spec.texts.push_back(local + text);
-    const std::string inGame = "menu_IGM.playerStats.";
-    spec.clips.push_back(inGame + "playerXP");
-    spec.labels[inGame + "playerXP"] = Labels("xp", 5);
-    for (const char* text : {"playerXP.lvl", "lblcurrentXpNumber", "rankNumber", "lbltotalXpNumber",
-                             "lblnextRankNumber", "lblKillsNumber", "lblDeathsNumber", "rankName"})
-        spec.texts.push_back(inGame + text);
-    return spec;
-}
+constexpr const char* kSearch = gametest::kServerSearchScreen;
+constexpr const char* kList = gametest::kServerList;
 
 // An environment variable set for a scope, and put back.
 class EnvScope
@@ -146,11 +96,11 @@ private:
 
 struct LocalMultiplayerScreens : testing::Test
 {
-    LocalMultiplayerScreens() : stack(ScreensSpec())
+    LocalMultiplayerScreens() : stack(LocalMultiplayerSpec())
     {
         kit.Start();
         stack.HandTo(menus(), kMovie);
-        for (const std::string& name : ScreensSpec().states)
+        for (const std::string& name : LocalMultiplayerSpec().states)
             menus().AddState(new MenuBase(name.c_str()), kMovie);
         MenuBase::s_subMenuState = 0;
         MenuBase::s_counter = 0;
@@ -500,7 +450,7 @@ TEST_F(LocalMultiplayerScreens, ServerRowsShowTheirPageWithNamesCutAndNeverAsMar
     Send("MPWFUpdateCurrentPage", kList);
     EXPECT_EQ(1, Top().m_listPage);
     for (int row = 0; row < MenuBase::kServerRows; ++row) {
-        const std::string r = RowPath(row);
+        const std::string r = ServerRowPath(row);
         const bool valid = row < 3;
         EXPECT_STREQ(valid ? "true" : "false", Find(r).getMember("validServer").toString().c_str()) << row;
         EXPECT_EQ(valid, Find(r + ".mc_serverInfos").isVisible()) << row;
@@ -509,7 +459,7 @@ TEST_F(LocalMultiplayerScreens, ServerRowsShowTheirPageWithNamesCutAndNeverAsMar
         EXPECT_EQ(row == 0 || row == 2, Find(r + ".ranks").isVisible()) << row;
         EXPECT_EQ(row == 0 || row == 2, Find(r + ".mc_serverInfos.mc_mapLogo").isVisible()) << row;
     }
-    const std::string first = RowPath(0);
+    const std::string first = ServerRowPath(0);
     EXPECT_EQ("server10", Html(first + ".lbl"));
     EXPECT_EQ(LabelFrame(first + ".mc_serverInfos.mc_mapLogo", "map4"), Frame(first + ".mc_serverInfos.mc_mapLogo"));
     EXPECT_EQ(LabelFrame(first + ".mc_serverInfos.aimAssist", "off"), Frame(first + ".mc_serverInfos.aimAssist"));
@@ -517,16 +467,16 @@ TEST_F(LocalMultiplayerScreens, ServerRowsShowTheirPageWithNamesCutAndNeverAsMar
     EXPECT_EQ("3/8", Html(first + ".lbl_nbplayers"));
     EXPECT_EQ(LabelFrame(first + ".ranks", "rank5"), Frame(first + ".ranks"));
     EXPECT_EQ("5", Html(first + ".ranks.number"));
-    EXPECT_EQ("server11", Html(RowPath(1) + ".lbl"));
-    EXPECT_FALSE(Find(RowPath(1) + ".lbl_nbplayers").isVisible());
-    const std::string third = RowPath(2);
+    EXPECT_EQ("server11", Html(ServerRowPath(1) + ".lbl"));
+    EXPECT_FALSE(Find(ServerRowPath(1) + ".lbl_nbplayers").isVisible());
+    const std::string third = ServerRowPath(2);
     EXPECT_EQ("&lt;b&gt;&amp;ab\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82", Html(third + ".lbl"))
         << "15 bytes, the character across them left out, the markup escaped";
     EXPECT_EQ(LabelFrame(third + ".mc_serverInfos.mc_mapLogo", "map4"), Frame(third + ".mc_serverInfos.mc_mapLogo"));
     EXPECT_EQ(LabelFrame(third + ".mc_serverInfos.aimAssist", "on"), Frame(third + ".mc_serverInfos.aimAssist"));
     EXPECT_EQ("1/12", Html(third + ".lbl_nbplayers")) << "no player counts as one";
     EXPECT_EQ(LabelFrame(third + ".ranks", "rank0"), Frame(third + ".ranks")) << "a negative rank";
-    EXPECT_EQ("", Html(RowPath(9) + ".lbl"));
+    EXPECT_EQ("", Html(ServerRowPath(9) + ".lbl"));
 
     // In Japanese a name shows its first ten characters; in English whole.
     StringTable& strings = *StringTable::GetInstance();
@@ -546,7 +496,7 @@ TEST_F(LocalMultiplayerScreens, ServerRowsShowTheirPageWithNamesCutAndNeverAsMar
     Send("MPWFUpdateCurrentPage", kList);
     EXPECT_EQ(0, Top().m_listPage);
     for (int row = 0; row < MenuBase::kServerRows; ++row)
-        EXPECT_STREQ("false", Find(RowPath(row)).getMember("validServer").toString().c_str()) << row;
+        EXPECT_STREQ("false", Find(ServerRowPath(row)).getMember("validServer").toString().c_str()) << row;
 }
 
 TEST_F(LocalMultiplayerScreens, EntryRowsAndInMatchRows)
@@ -801,7 +751,7 @@ struct PlayerPanels : testing::Test
     gametest::MenuTestFiles files{{}, {{"text_en_lang", LanguageFile("Rank %d")}, {"text_fr_lang", LanguageFile("Rang %s")}}};
     StringTable strings;
     gametest::ProgressionTables tables;
-    gametest::MenuCommandStack stack{ScreensSpec()};
+    gametest::MenuCommandStack stack{LocalMultiplayerSpec()};
     vantle::MenuFX& fx = stack.fx;
     MenuBase owned{"menu_multiplayerlocal"};
 
