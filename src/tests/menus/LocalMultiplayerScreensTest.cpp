@@ -11,6 +11,7 @@
 #include "menus/MenuManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "multiplayer/LinkProtocol.h"
+#include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/SaveGameManager.h"
@@ -523,8 +524,9 @@ TEST_F(LocalMultiplayerScreens, EntryRowsAndInMatchRows)
         Send("MPLocalWiFi");
         EXPECT_EQ(network ? "menu_multiplayerlocal" : "menu_multiplayerstart", TopName());
         EXPECT_EQ(network ? 0 : 1, profile.m_hubData);
-        if (!network)
+        if (!network) {
             EXPECT_EQ(nullptr, fx().getFocus(0));
+        }
     }
     Application::s_networkProbe = nullptr;
 
@@ -567,6 +569,21 @@ TEST_F(LocalMultiplayerScreens, InMatchRowsHoldTheCountdownKillThePlayerAndOpenT
     Send("MPEditSettings");
     EXPECT_EQ(-1, game.m_endOfMatchTimer);
     game.m_synchronizer = nullptr;
+
+    // Stopping the match: with no connection id the request goes out too.
+    {
+        WorldSynchronizer stopping;
+        game.m_synchronizer = &stopping;
+        Transport();
+        gametest::LogFilterScope filters;
+        gametest::ConsoleCapture console;
+        Send("MPStopMatch");
+        const std::string said = console.Take();
+        EXPECT_EQ(MatchState::kStopped, stopping.GetMatchState());
+        EXPECT_NE(std::string::npos, said.find("Sending stopmatch request to host"));
+        game.m_synchronizer = nullptr;
+        app().DestroyComms();
+    }
 
     game.SetCurrentWorld(100, false);
     game.LoadLevel();
