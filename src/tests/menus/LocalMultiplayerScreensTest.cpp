@@ -14,7 +14,6 @@
 #include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileLocal.h"
-#include "profile/SaveGameManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
@@ -38,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
