@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class MultiplayerMatchSettings;
 class Stream;
 
 // One named menu (a "state") of a menu movie, driven by the movie's menu
@@ -133,7 +134,10 @@ public:
     // editor, links). The first match runs; an unknown or null command does
     // nothing. A command that begins with "MP" goes to OnMultiplayerCommand.
     virtual void OnCommand(const char* command, const char* argument);
-    // The local multiplayer screens' commands; nothing here.
+    // The local multiplayer screens' commands: hosting, searching and
+    // joining a local match, the server list's pages, the match settings
+    // and the in-match rows. The first match runs; an unknown command does
+    // nothing.
     virtual void OnMultiplayerCommand(const char* command, const char* argument);
     // A roll-over counts only with its button flag; the focus follows a
     // drag over a character and goes with a drag out, while the movie's
@@ -177,10 +181,44 @@ public:
     // FormatText); nothing for a null text or a field that is no edit text.
     static void SetFieldHtmlText(vantle::CharacterHandle& field, const char* text);
 
+    // ---- The local multiplayer screens: a local match hosted, searched
+    // for and joined, the server list's pages and rows, the match settings
+    // screen and the player's statistics panels.
+    // Every state of the owner's stack popped, the chosen difficulty taken,
+    // the match number cleared and the peers told to start (message 8).
+    void StartLocalGame();
+    // The ten rows of a page of the server list clip at path (from the
+    // movie's root): the transport's devices of the page, then empty rows.
+    void ShowServerPage(const char* path, std::int32_t page, const char* rowPrefix);
+    // One row below the list clip: rowPrefix and the two digits of row + 1
+    // name its clip. A name from another device is cut to kServerNameBytes
+    // on a character boundary and never becomes markup.
+    void SetServerRow(const char* rowPrefix, const vantle::CharacterHandle& list, std::int32_t row, const char* name,
+                      const MultiplayerMatchSettings* settings, std::int32_t players, bool valid, bool bluetoothHost);
+    // The search screen's "isMoreRoomsAvailable", while it holds a boolean.
+    void UpdateMoreRoomsFlag();
+    void ShowLocalPlayerStats(std::int32_t xp, std::int32_t kills, std::int32_t deaths, std::int32_t matches);
+    void ShowInGamePlayerStats(std::int32_t totalXp, std::int32_t currentXp, std::int32_t kills,
+                               std::int32_t deaths);
+    static constexpr std::int32_t kServerRows = 10;
+    static constexpr std::size_t kServerNameBytes = 15;
+    static constexpr std::uint64_t kDiscoveryPeriodMs = 250;
+    static constexpr std::int32_t kBroadcastsPerPrune = 20;
+
     // The current page of the local server list.
     std::int32_t m_listPage = 0;
 
 private:
+    // The match settings screen's commands.
+    void LoadMultiplayerSettings();
+    void SaveMultiplayerSettings();
+    void EditMultiplayerSettings();
+    // The local network's search, join and connection check.
+    void SearchLocalServers();
+    void FindLocalServers();
+    void JoinLocalServer(const char* argument);
+    void CheckLocalConnection();
+
     // The name is the game's own until a movie takes the state: the movie
     // player's strings live on its heap, which goes with the player, while
     // a state no movie took may outlive it.

@@ -246,8 +246,6 @@ void CustomizeInterface()
 
 } // namespace
 
-void MenuBase::OnMultiplayerCommand(const char*, const char*) {}
-
 void MenuBase::OnCommand(const char* command, const char* argument)
 {
     if (command == nullptr)

@@ -164,6 +164,10 @@ public:
 
     static char s_buffer[kBufferSize];
 
+    // The multiplayer hub shows the rank and experience only while set; the
+    // local network's entry clears it.
+    std::uint8_t m_hubData = 0;
+
 protected:
     // The JSON library's conversions as profiles read them: integers as
     // they are (an unsigned above the int32 range turns negative), reals cut

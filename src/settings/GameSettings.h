@@ -213,6 +213,10 @@ public:
     std::int32_t synchroniserValue = -1;
     std::int32_t carriedValueA = -1;
     MultiplayerMatchSettings matchSettings;
+    // The older match settings screen's game mode and character choices
+    // (the run's only, not in the record).
+    std::int32_t preferredGameMode = 0;
+    std::int32_t selectedCharacter = 0;
     char seedText[19] = {};
     std::uint32_t cipherSeedA = 0;
     std::uint32_t cipherSeedB = 0;

@@ -62,12 +62,14 @@ public:
         return spec;
     }
 
-    MenuCommandStack()
+    MenuCommandStack() : MenuCommandStack(Spec()) {}
+    // Another movie of states, clips and texts.
+    explicit MenuCommandStack(const MenuTestMovieSpec& spec)
     {
         vantle_test::MemoryFileHost* running = &m_player.Host();
         static int s_built = 0;
         const std::string name = "command_stack_" + std::to_string(s_built++) + ".swf";
-        running->files[name] = BuildMenuTestMovie(Spec());
+        running->files[name] = BuildMenuTestMovie(spec);
         fx.load(name.c_str(), nullptr);
     }
     MenuCommandStack(const MenuCommandStack&) = delete;
