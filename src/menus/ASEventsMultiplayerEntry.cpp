@@ -92,6 +92,11 @@ void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
     if (Application* app = Application::s_instance)
         app->SetInMenuSection(true);
     SetPageText(state.fx, kRankText, RankText());
+    // The rank the page shows, for a session's log.
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (const PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr)
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - rank %d, %d XP", profile->GetRank(),
+                      profile->GetCurrentXP());
     PrepareHostedSecret(state.fx);
 }
 

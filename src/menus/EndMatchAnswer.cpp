@@ -9,6 +9,7 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "progression/AchievementsManager.h"
+#include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
@@ -140,6 +141,20 @@ void refreshEndMatchResults()
 void onAskForEndMatchResults(const vantle::ASNativeEventState& state)
 {
     sendEndMatchResultsReady(state.fx);
+    // What the results page was given, for a session's log: its rows in
+    // ranking order (no names, which other players choose) and the outcome.
+    WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer();
+    if (synchronizer == nullptr)
+        return;
+    const MatchResult& result = synchronizer->GetMatchResult();
+    for (std::int32_t i = 0; i < Listed(result); ++i) {
+        const MatchResult::Entry& entry = result.entries[i];
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "end-of-match results: row %d kills %d deaths %d xp %d%s\n", i,
+                      Kills(entry), entry.stats != nullptr ? entry.stats->GetDeaths() : 0,
+                      entry.stats != nullptr ? entry.stats->GetScore() : 0, i == result.localRank ? " (you)" : "");
+    }
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "end-of-match results: %s\n",
+                  synchronizer->IsWinner(LocalCharacter()) ? "won" : "not won");
 }
 
 void onAskForEndMatchAwards(const vantle::ASNativeEventState& state)
