@@ -14,6 +14,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "vantle/core/String.h"
+#include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASNativeEventState.h"
@@ -38,6 +39,8 @@ constexpr std::int32_t kAwardObjectives = 0x2004C;
 constexpr std::int32_t kAwardKills = 0x2004D;
 constexpr std::size_t kAwards = 3;
 constexpr std::int32_t kFlagMode = 2;
+// The in-game menu movie's results page.
+constexpr const char* kResultsPage = "menu_report";
 
 std::int32_t Listed(const MatchResult& result)
 {
@@ -134,7 +137,10 @@ void sendEndMatchResultsReady(vantle::RenderFX* movie)
 
 void refreshEndMatchResults()
 {
-    if (vantle::RenderFX* movie = InGameMenuMovie())
+    // Only a results page that shows takes a new answer: a page asks for
+    // its results each time it is shown.
+    vantle::RenderFX* movie = InGameMenuMovie();
+    if (movie != nullptr && movie->find(kResultsPage).isVisible())
         sendEndMatchResultsReady(movie);
 }
 

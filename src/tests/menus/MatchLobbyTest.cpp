@@ -324,7 +324,7 @@ protected:
     // Outlives the synchroniser, whose slots point at them.
     std::vector<std::unique_ptr<GameObject>> players;
     LobbyContext context;
-    gametest::HeldMenuMovie inGame{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
+    gametest::HeldMenuMovie inGame{gametest::MenuTestMovieSpec{{}, {"menu_report"}, {}, true}};
     gametest::HeldMenuMovie asking{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
     vantle::SmartPtr<vantle::Player> player{new vantle::Player()};
     vantle::ASEnvironment env{player.get()};
@@ -1101,12 +1101,20 @@ TEST_F(MatchLobbyMenu, TheResultsListTheRankingWithTheModesColumns)
     EXPECT_EQ("-", Shown(AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY")));
 }
 
-// Every score display update pushes the results to the in-game menu movie;
-// the bomb mode's display does nothing, so it has no push.
+// Every score display update pushes the results to the in-game menu movie
+// while it shows its results page; the bomb mode's display does nothing, so
+// it has no push.
 TEST_F(MatchLobbyMenu, TheScoreDisplayPushesTheResults)
 {
     Add(0, "Me", 0, 1);
     Heard heard(inGame.fx, {"END_MATCH_RESULTS_READY"});
+    // A script movie places its clips as it runs its first frame.
+    inGame.fx.update(0, 0);
+    ASSERT_TRUE(inGame.fx.find("menu_report").isValid());
+    inGame.fx.find("menu_report").setVisible(false);
+    context.synchronizer.UpdateScoreDisplay();
+    EXPECT_TRUE(heard.events.empty()) << "the results page hidden";
+    inGame.fx.find("menu_report").setVisible(true);
     context.synchronizer.UpdateScoreDisplay();
     EXPECT_EQ(1u, heard.events.size());
     context.match.gameMode = 6;
