@@ -5,6 +5,7 @@
 #include "menus/EventAnswer.h"
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MatchPlayerRow.h"
+#include "menus/MenuManager.h"
 #include "multiplayer/MatchResult.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -14,7 +15,6 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "vantle/core/String.h"
-#include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASNativeEventState.h"
@@ -77,6 +77,18 @@ void CheckTrophies(SyncContext& context, const MatchResult& result, std::int32_t
     achievements->CheckAllModesPlayed(context.GetProfile());
 }
 
+// Whether the results page is open: put up by the game as a clip of the
+// in-game menu movie, or on the stack of a component movie's menus.
+bool ResultsPageOpen()
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->IsReportOpen())
+        return true;
+    const MenuManager* menus = MenuManager::GetInstance();
+    return menus != nullptr && std::any_of(menus->m_pushedMenus.begin(), menus->m_pushedMenus.end(),
+                                           [](const auto& pushed) { return pushed.second == kResultsPage; });
+}
+
 std::string AwardText(std::int32_t id, std::int32_t amount)
 {
     return StringTable::FormatLocalised(id, Localised(id), {formatTAmount<int>(amount, false, false)});
@@ -137,10 +149,11 @@ void sendEndMatchResultsReady(vantle::RenderFX* movie)
 
 void refreshEndMatchResults()
 {
-    // Only a results page that shows takes a new answer: a page asks for
-    // its results each time it is shown.
-    vantle::RenderFX* movie = InGameMenuMovie();
-    if (movie != nullptr && movie->find(kResultsPage).isVisible())
+    // Only an open results page takes a new answer: a page asks for its
+    // results each time it is shown.
+    if (!ResultsPageOpen())
+        return;
+    if (vantle::RenderFX* movie = InGameMenuMovie())
         sendEndMatchResultsReady(movie);
 }
 

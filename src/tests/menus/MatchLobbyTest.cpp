@@ -1108,18 +1108,17 @@ TEST_F(MatchLobbyMenu, TheScoreDisplayPushesTheResults)
 {
     Add(0, "Me", 0, 1);
     Heard heard(inGame.fx, {"END_MATCH_RESULTS_READY"});
+    context.synchronizer.UpdateScoreDisplay();
+    EXPECT_TRUE(heard.events.empty()) << "the results page closed";
     // A script movie places its clips as it runs its first frame.
     inGame.fx.update(0, 0);
-    ASSERT_TRUE(inGame.fx.find("menu_report").isValid());
-    inGame.fx.find("menu_report").setVisible(false);
-    context.synchronizer.UpdateScoreDisplay();
-    EXPECT_TRUE(heard.events.empty()) << "the results page hidden";
-    inGame.fx.find("menu_report").setVisible(true);
+    MenuManager::GetInstance()->PushMenu("menu_report", kit.gameplay->m_hud->m_inGameMenuMovieIndex);
     context.synchronizer.UpdateScoreDisplay();
     EXPECT_EQ(1u, heard.events.size());
     context.match.gameMode = 6;
     context.synchronizer.UpdateScoreDisplay();
     EXPECT_EQ(1u, heard.events.size());
+    MenuManager::GetInstance()->PopMenu("menu_report");
 }
 
 TEST_F(MatchLobbyMenu, TheAwardsAreTheBestThreeInRankingOrderOnTies)
