@@ -1,7 +1,10 @@
 #!/bin/sh
 # Screenshots of the main menu the program starts at without a level, its
 # campaign, settings and multiplayer pages (a tap on the main menu's button),
-# and of the outpost played in a window under Xvfb: the HUD over
+# the results page of a local match played through the menus to its end
+# (the host's, in the window, beside a joining program off-screen, each
+# driven by its recorded macro), and of the outpost played in a window under
+# Xvfb: the HUD over
 # the level at the start of play, an enemy in view (the store's guard, met
 # on the turn in the store that the made macro "macros/guard_view.macro"
 # walks to), the HUD once the player has been hit on the recorded mission's
@@ -206,6 +209,14 @@ pages = {
     # the green join button.
     "multiplayer": (("ground", 100, 300, (18, 26, 40)), ("host button", 185, 235, (60, 96, 140)),
                     ("code input", 525, 235, (235, 235, 225)), ("join button", 525, 311, (60, 140, 96))),
+    # menus/match.txt: the two rows of the duel over the ground, the
+    # second (the host's player, which fell) marked in gold, no third row,
+    # and the blue Continue button.
+    "results_page": (("ground", 100, 300, (18, 26, 40)), ("gold rule", 480, 137, (230, 180, 40)),
+                     ("first row", 770, 232, (40, 52, 72)), ("second row", 770, 288, (40, 52, 72)),
+                     ("host's mark on the second row", 183, 300, (230, 180, 40)),
+                     ("ground where no third row is", 770, 344, (18, 26, 40)),
+                     ("continue button", 385, 525, (60, 96, 140))),
 }
 def near(colour, wanted):
     return all(abs(a - b) < 12 for a, b in zip(colour, wanted))
@@ -234,7 +245,7 @@ if mode == "uniform":
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("main_menu", "campaign_page", "settings_page", "multiplayer", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
+names = ("main_menu", "campaign_page", "settings_page", "multiplayer", "results_page", "hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -492,6 +503,48 @@ wait $pid || { cat "$work/main_menu.txt"; echo "the main menu's run ended with s
 page campaign_page 0.5 0.3667
 page settings_page 0.5 0.6481
 page multiplayer 0.5 0.5076
+# The results page: the host (in the window) opens the duel from its menus
+# and the joining program (off-screen) joins it by its code, fires until the
+# host's player falls and leaves by Continue; once the host has shown its
+# results page, the screen is looked at every half second until it shows
+# it (for the twenty seconds before the host goes on to a next match).
+# Given up as the outpost's runs are, or when either program ends.
+mkdir -p "$work/home_results_host/arkwarden" "$work/home_results_join/arkwarden"
+env -u ARKWARDEN_MP_BROADCAST XDG_DATA_HOME="$work/home_results_host" ARKWARDEN_MP_SECRET=front-door \
+  ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 "$program" -startDataMacro macros/front_host.macro \
+  > "$work/results_page.txt" 2>&1 &
+host=$!
+started=$(date +%s)
+until grep -a -q "match open on port [0-9]" "$work/results_page.txt"; do
+  if [ $(($(date +%s) - started)) -gt 900 ] || ! kill -0 $host 2>/dev/null; then
+    kill -KILL $host 2>/dev/null
+    cat "$work/results_page.txt"
+    echo "the results page's host opened no match"
+    exit 1
+  fi
+  sleep 0.1
+done
+port=$(grep -a -o "match open on port [0-9]*" "$work/results_page.txt" | head -n 1 | grep -o "[0-9]*$")
+env -u ARKWARDEN_MP_SECRET -u ARKWARDEN_MP_BIND XDG_DATA_HOME="$work/home_results_join" ARKWARDEN_HEADLESS=1 \
+  ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port "$program" -startDataMacro macros/front_join.macro \
+  > "$work/results_join.txt" 2>&1 &
+join=$!
+started=$(date +%s)
+until grep -a -q -E "end-of-match results: (won|not won)" "$work/results_page.txt" &&
+      cp "$work/screen/Xvfb_screen0" "$work/look.xwd" && screens results_page look; do
+  if [ $(($(date +%s) - started)) -gt 1500 ] || ! kill -0 $host 2>/dev/null || ! kill -0 $join 2>/dev/null; then
+    kill -KILL $host $join 2>/dev/null
+    cat "$work/results_page.txt" "$work/results_join.txt"
+    echo "no picture of the results page came up"
+    exit 1
+  fi
+  sleep 0.5
+done
+mv "$work/look.xwd" "$work/results_page.xwd"
+kill -TERM $host $join
+for pid in $host $join; do
+  wait $pid || { cat "$work/results_page.txt" "$work/results_join.txt"; echo "a run for the results page ended with status $?"; exit 1; }
+done
 shot hud 3 "" "NEW_FRAME 99 1"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in

@@ -4,7 +4,8 @@
 // be clicked in and takes the mouse (by its name or as a button); one with
 // an event raises an event of the game's event table and shows, if any, a
 // page on the root of its own movie; a clip's methods write into a clip of
-// its own movie that has a text.
+// its own movie that has a text; a clip shows by one answered value at most
+// and only a button is pressed by the game.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (clip.plays < 0 || clip.plays > HudSpec::kMaxPlayFrames)
             std::abort();
         if (clip.button && clip.rects.empty())
+            std::abort();
+        // A clip shows by one value of its page's answer, the game presses
+        // a button only.
+        if (!clip.when.empty() && !clip.unless.empty())
+            std::abort();
+        if (!clip.pressedOn.empty() && clip.event.empty())
             std::abort();
         if (clip.event.empty())
             continue;

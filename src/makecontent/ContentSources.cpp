@@ -2702,19 +2702,22 @@ void ReadAnswer(const SourceText& source, const SourceText::Section& section, bo
                 HudSpec::Clip& clip, std::vector<std::string>& errors)
 {
     const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
-    const SourceText::Entry* found[4] = {};
-    const char* keys[4] = {"asks", "answer", "fills", "locks"};
-    std::string* values[4] = {&clip.asks, &clip.answer, &clip.fills, &clip.locks};
+    constexpr std::size_t kKeys = 7;
+    const SourceText::Entry* found[kKeys] = {};
+    const char* keys[kKeys] = {"asks", "answer", "fills", "locks", "when", "unless", "pressed_on"};
+    std::string* values[kKeys] = {&clip.asks, &clip.answer, &clip.fills,    &clip.locks,
+                                  &clip.when, &clip.unless, &clip.pressedOn};
     for (const SourceText::Entry& entry : section.entries)
-        for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < kKeys; ++i)
             if (entry.key == keys[i])
                 found[i] = &entry;
     if (!good)
         return;
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < kKeys; ++i)
         if (found[i])
             ParseText(found[i]->value, *values[i]);
     const SourceText::Entry *asks = found[0], *answer = found[1], *fills = found[2], *locks = found[3];
+    const SourceText::Entry *when = found[4], *unless = found[5], *pressedOn = found[6];
     if ((asks || answer) && !clip.parent.empty())
         refuse((asks ? asks : answer)->line, "asks and answer belong to a page (a clip on its movie's root)");
     else if ((asks != nullptr) != (answer != nullptr))
@@ -2723,10 +2726,18 @@ void ReadAnswer(const SourceText& source, const SourceText::Section& section, bo
         refuse(asks->line, "\"" + clip.asks + "\" is no event of the game's event table");
     else if (answer && clip.answer.empty())
         refuse(answer->line, "an answer is an event's name");
-    for (const SourceText::Entry* read : {fills, locks}) {
+    if (when && unless)
+        refuse(unless->line, "a clip is shown when a value is true or unless it is, not both");
+    if (pressedOn && clip.event.empty())
+        refuse(pressedOn->line, "pressed_on belongs to a button");
+    else if (pressedOn && (clip.pressedOn.empty() || !std::all_of(clip.pressedOn.begin(), clip.pressedOn.end(), [](char c) {
+                               return c == '_' || std::isalnum(static_cast<unsigned char>(c));
+                           })))
+        refuse(pressedOn->line, "an event's name is letters, digits and '_'");
+    for (const SourceText::Entry* read : {fills, locks, when, unless}) {
         if (!read)
             continue;
-        const std::string& path = read == fills ? clip.fills : clip.locks;
+        const std::string& path = read == fills ? clip.fills : read == locks ? clip.locks : read == when ? clip.when : clip.unless;
         if (!IsAnswerPath(path))
             refuse(read->line, "\"" + path + "\" is no path into an answer (names and numbers joined by dots)");
         else if (page == nullptr || page->answer.empty())
@@ -2762,7 +2773,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"input", Type::Name, false, false},     {"data_text", Type::TextField, false, true},
         {"asks", Type::Text, false, false},     {"answer", Type::Text, false, false},
         {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
-        {"back", Type::Name, false, false},
+        {"when", Type::Text, false, false},     {"unless", Type::Text, false, false},
+        {"back", Type::Name, false, false},     {"pressed_on", Type::Text, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -3060,8 +3072,9 @@ namespace {
 
 // A recorded run's step is held for at most ten minutes of play at 60 frames
 // a second; a larger count is a slip of the keyboard, and the run would not
-// end in any test's time.
+// end in any test's time. So are a step's repeats and a whole run.
 constexpr std::int32_t kMaxStepFrames = 36000;
+constexpr std::int32_t kMaxRunFrames = 6 * kMaxStepFrames;
 
 } // namespace
 
@@ -3081,22 +3094,76 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
         {"c", HudBindings::kKeyC},         {"r", HudBindings::kKeyR},
         {"space", HudBindings::kKeySpace}, {"shift", HudBindings::kKeyShiftLeft},
         {"escape", static_cast<std::uint32_t>(BackKey::kSystemBack)}};
-    static const std::vector<Rule> rules = {{"frames", Type::Integer, true, false},
+    static const std::vector<Rule> rules = {{"frames", Type::Integer, false, false},
                                             {"hold", Type::Names, false, false},
                                             {"look", Type::Integers, false, false},
                                             {"tap", Type::Integers, false, false},
-                                            {"type", Type::Text, false, false}};
+                                            {"type", Type::Text, false, false},
+                                            {"plays", Type::Name, false, false},
+                                            {"repeat", Type::Integer, false, false}};
     Macro macro;
     macro.name = name;
     macro.origin = source.Where(1, "");
     std::set<std::string> names;
+    std::int64_t runFrames = 0;
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"step"}, "a macro", names, errors))
             continue;
         const Checked checked(source, section, rules, errors);
         if (!checked.Good())
             continue;
+        const std::int32_t repeats = checked.Integer("repeat", 1);
+        if (repeats < 1 || repeats > kMaxStepFrames) {
+            errors.push_back(source.Where(checked.Find("repeat")->line,
+                                          "a step repeats 1 to " + std::to_string(kMaxStepFrames) + " times"));
+            continue;
+        }
+        // A step that plays the steps of a macro read before it (the sources
+        // are read in the order of their names), with its own tap added to
+        // each of theirs that has none.
+        if (const SourceText::Entry* plays = checked.Find("plays")) {
+            const auto played = std::find_if(macros.begin(), macros.end(),
+                                              [&](const Macro& m) { return m.name == plays->value; });
+            if (played == macros.end()) {
+                errors.push_back(source.Where(plays->line, "no macro \"" + plays->value +
+                                                               "\" is read before it (macros are read in the "
+                                                               "order of their names)"));
+                continue;
+            }
+            const char* others[] = {"frames", "hold", "look", "type"};
+            if (std::any_of(std::begin(others), std::end(others), [&](const char* key) { return checked.Find(key); })) {
+                errors.push_back(source.Where(plays->line, "a step that plays a macro has no frames, keys, look or "
+                                                           "typed text of its own"));
+                continue;
+            }
+            std::vector<std::int32_t> at = checked.Integers("tap");
+            const std::int32_t* screen = macro.spec.screen;
+            if (checked.Find("tap") &&
+                (at.size() != 2 || at[0] < 0 || at[1] < 0 || at[0] >= screen[0] || at[1] >= screen[1])) {
+                errors.push_back(source.Where(checked.Find("tap")->line, "a tap is a pixel x y of the 1280 x 720 screen"));
+                continue;
+            }
+            for (std::int32_t n = 0; n < repeats; ++n)
+                for (contentkit::MacroStep step : played->spec.steps) {
+                    if (!at.empty() && !step.tap && step.frames >= 2) {
+                        step.tap = true;
+                        std::copy(at.begin(), at.end(), step.tapAt);
+                    }
+                    runFrames += step.frames;
+                    macro.spec.steps.push_back(step);
+                }
+            if (runFrames > kMaxRunFrames) {
+                errors.push_back(source.Where(section.line, "a macro plays at most " + std::to_string(kMaxRunFrames) +
+                                                                " frames (an hour of play)"));
+                break;
+            }
+            continue;
+        }
         contentkit::MacroStep step;
+        if (!checked.Find("frames")) {
+            errors.push_back(source.Where(section.line, "a step lasts some frames, or plays a macro"));
+            continue;
+        }
         step.frames = checked.Integer("frames", 0);
         if (step.frames < 1 || step.frames > kMaxStepFrames)
             errors.push_back(source.Where(checked.Find("frames")->line,
@@ -3138,7 +3205,15 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
             else if (static_cast<std::size_t>(step.frames) < step.typed.size())
                 errors.push_back(source.Where(type->line, "a step types one character a frame: it lasts as many"));
         }
-        macro.spec.steps.push_back(step);
+        for (std::int32_t n = 0; n < repeats; ++n) {
+            runFrames += step.frames;
+            macro.spec.steps.push_back(step);
+        }
+        if (runFrames > kMaxRunFrames) {
+            errors.push_back(source.Where(section.line, "a macro plays at most " + std::to_string(kMaxRunFrames) +
+                                                            " frames (an hour of play)"));
+            break;
+        }
     }
     if (errors.size() == before && macro.spec.steps.empty())
         errors.push_back(source.Where(0, "a macro has one step or more"));

@@ -110,7 +110,8 @@
 //                      page may be given in a later file than its button
 //   macros/<name>.txt  a recorded run, "data/macros/<name>.macro": its steps
 //                      ("[step name]", in order), each some frames with
-//                      keys held and a mouse look
+//                      keys held and a mouse look, a tap or typed text,
+//                      repeated, or the steps of a macro read before it
 //   models/<name>.txt  a model of boxes: its bones ("[bone name]", the node
 //                      the game finds and where it stands) and the boxes
 //                      they carry ("[part name]", a bone given before it, a

@@ -240,6 +240,11 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     for (const HudSpec::Clip& clip : hud.clips)
         if (clip.movie == movie && clip.parent.empty() && !clip.answer.empty())
             asking.emplace_back(&clip, b.method(listener));
+    // The buttons the game presses, each with the listener of its event.
+    std::vector<std::pair<const HudSpec::Clip*, std::uint32_t>> pressed;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && !clip.pressedOn.empty())
+            pressed.emplace_back(&clip, b.method(listener));
     // An event of the name dispatched from the stage that the assembler's
     // code pushes.
     const auto raise = [&](mb::Avm2Assembler& code, const std::string& event, const auto& pushStage) {
@@ -247,6 +252,9 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         code.op("findpropstrict", {eventClass}).op("pushstring", {b.string(event)});
         code.op("constructprop", {eventClass, 1}).op("callpropvoid", {name("dispatchEvent"), 1});
     };
+    // The root's member that holds whether an asking page has asked since
+    // it was last shown.
+    const auto askedName = [&](const HudSpec::Clip& page) { return b.qname("", ("menuAsked_" + page.name).c_str()); };
 
     mb::Avm2Assembler start;
     start.op("getlocal_0").op("pushscope");
@@ -266,7 +274,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     // Locals: 1 the event, 2 the root, 3 whether every page was found.
     mb::Avm2Assembler frame;
     frame.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("setlocal_2");
-    frame.op("getlocal_2").op("getproperty", {pagesSet}).branch("iftrue", "done");
+    frame.op("getlocal_2").op("getproperty", {pagesSet}).branch("iftrue", "watch");
     frame.op("pushtrue").op("setlocal_3");
     int pages = 0;
     for (const HudSpec::Clip& clip : hud.clips) {
@@ -298,7 +306,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     frame.op("getlocal_3").branch("iffalse", "done");
     // The answers are heard on the stage, which the root has once it is
     // placed.
-    if (!asking.empty())
+    if (!asking.empty() || !pressed.empty())
         frame.op("getlocal_2").op("getproperty", {name("stage")}).branch("iffalse", "done");
     frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
     // The keys come to the root once it has the stage's focus.
@@ -312,9 +320,32 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         frame.op("pushstring", {b.string(page->answer)}).op("newfunction", {answered});
         frame.op("callpropvoid", {name("addEventListener"), 2});
     }
-    for (const auto& [page, answered] : asking)
-        if (page->visible && !page->asks.empty())
-            raise(frame, page->asks, rootStage);
+    for (const auto& [button, heard] : pressed) {
+        rootStage();
+        frame.op("pushstring", {b.string(button->pressedOn)}).op("newfunction", {heard});
+        frame.op("callpropvoid", {name("addEventListener"), 2});
+    }
+    // Every frame once the pages are set: an asking page shown since the
+    // last frame (the first page at the start, a page the game shows)
+    // asks, once until it is hidden again.
+    frame.label("watch");
+    int watched = 0;
+    for (const auto& [page, answered] : asking) {
+        if (page->asks.empty())
+            continue;
+        const std::string at = std::to_string(watched++);
+        frame.op("getlocal_2").op("pushstring", {b.string(page->name)}).op("callproperty", {name("getChildByName"), 1});
+        frame.op("dup").branch("iffalse", "unplaced" + at).op("getproperty", {name("visible")});
+        frame.branch("iffalse", "hidden" + at);
+        frame.op("getlocal_2").op("getproperty", {askedName(*page)}).branch("iftrue", "watched" + at);
+        frame.op("getlocal_2").op("pushtrue").op("setproperty", {askedName(*page)});
+        raise(frame, page->asks, rootStage);
+        frame.branch("jump", "watched" + at);
+        frame.label("hidden" + at).op("getlocal_2").op("pushfalse").op("setproperty", {askedName(*page)});
+        frame.branch("jump", "watched" + at);
+        frame.label("unplaced" + at).op("pop");
+        frame.label("watched" + at);
+    }
     frame.label("done").op("returnvoid");
 
     // Locals: 1 the event, 2 the name of its target.
@@ -377,10 +408,13 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
             setPage(PageOf(hud, clip)->name, false);
             setPage(shown->name, true);
-            if (!shown->answer.empty() && !shown->asks.empty())
+            if (!shown->answer.empty() && !shown->asks.empty()) {
+                click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("pushtrue");
+                click.op("setproperty", {askedName(*shown)});
                 raise(click, shown->asks, [&] {
                     click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
                 });
+            }
         }
         click.op("returnvoid");
         click.label(other);
@@ -392,7 +426,14 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     // Locals: 0 the root, 1 the answer, 2 the answered value, 3 the clip.
     // Each clip that reads the answer: found by its path (skipped when it
     // is not there), its value read step by step (none when a step is
-    // missing), then its text set or its lock and look.
+    // missing), then its text set, its lock and look, or whether it shows.
+    enum class Read
+    {
+        kFills,
+        kLocks,
+        kWhen,
+        kUnless
+    };
     std::vector<mb::Avm2Assembler> answers(asking.size());
     for (std::size_t i = 0; i < asking.size(); ++i) {
         mb::Avm2Assembler& code = answers[i];
@@ -400,8 +441,12 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         for (const HudSpec::Clip& clip : hud.clips) {
             if (clip.movie != movie || PageOf(hud, clip) != asking[i].first)
                 continue;
-            for (const bool fills : {true, false}) {
-                const std::string& path = fills ? clip.fills : clip.locks;
+            for (const Read read : {Read::kFills, Read::kLocks, Read::kWhen, Read::kUnless}) {
+                const bool fills = read == Read::kFills;
+                const std::string& path = read == Read::kFills   ? clip.fills
+                                          : read == Read::kLocks ? clip.locks
+                                          : read == Read::kWhen  ? clip.when
+                                                                 : clip.unless;
                 if (path.empty())
                     continue;
                 const std::string at = std::to_string(reads++);
@@ -420,6 +465,14 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
                     code.op("callproperty", {name("getChildByName"), 1}).op("dup").branch("iffalse", "gone" + at);
                     code.op("getlocal_2").op("coerce_s").op("setproperty", {name("text")}).branch("jump", "next" + at);
                     code.label("none" + at).op("pop").branch("jump", "next" + at);
+                } else if (read != Read::kLocks) {
+                    // Shown by the value, or by its opposite.
+                    code.op("getlocal_3").op("getlocal_2").op("convert_b");
+                    if (read == Read::kUnless)
+                        code.op("not");
+                    code.op("setproperty", {name("visible")}).branch("jump", "next" + at);
+                    code.label("none" + at).op("pop").op("getlocal_3").op("pushfalse");
+                    code.op("setproperty", {name("visible")}).branch("jump", "next" + at);
                 } else {
                     code.op("getlocal_3").op("pushtrue").op("setproperty", {name("visible")});
                     code.op("getlocal_3").op("getlocal_2").op("convert_b").op("setproperty", {name("locked")});
@@ -445,6 +498,17 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     b.body(BuildKeys(b, hud, movie).body(onKey, 4, 8));
     for (std::size_t i = 0; i < asking.size(); ++i)
         b.body(answers[i].body(asking[i].second, 4, 4));
+    // Locals: 0 the root, 1 the game's event. The button pressed as the keys
+    // press one.
+    for (const auto& [button, heard] : pressed) {
+        mb::Avm2Assembler code;
+        code.op("getlocal_0").op("pushstring", {b.string("target")}).op("getlocal_0");
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, button->id)))
+            code.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+        code.op("pushstring", {b.string("currentTarget")}).op("getlocal_0").op("newobject", {2});
+        code.op("callpropvoid", {name("menuClick"), 1}).op("returnvoid");
+        b.body(code.body(heard, 2, 6));
+    }
     return b.doAbcBody("menus");
 }
 

@@ -90,9 +90,10 @@ struct HudSpec
         // movie's script makes it mouse-enabled. The host hears its clicks
         // as those of any button; it may also raise an event.
         bool button = false;
-        // A page that asks the game for what it shows: when it is shown (at
-        // the start for a page shown from the first, else by a button), its
-        // movie's script raises the event "asks" names on the stage; the
+        // A page that asks the game for what it shows: each time it is
+        // shown (at the start for a page shown from the first, by a button,
+        // or by the game), its movie's script raises the event "asks" names
+        // on the stage; the
         // game answers with the event "answer" names, whose member "data"
         // the clips on the page read by path ("0.name": the name of the
         // first entry of the answer's list).
@@ -105,9 +106,17 @@ struct HudSpec
         // path is true: dimmed, it raises nothing; hidden when the answer
         // has no value there.
         std::string locks{};
+        // A clip on such a page shown while the answered value of this
+        // path is true (when) or false (unless), hidden otherwise and when
+        // the answer has no value there.
+        std::string when{};
+        std::string unless{};
         // The button the back key (Escape, a controller's Back) presses on
         // its page.
         bool back = false;
+        // A button the game presses: when this event is dispatched on its
+        // movie's stage, the button is pressed as a click on it would be.
+        std::string pressedOn{};
         // An objective marker, which the game drives through three methods
         // of the clip: "SetObjectiveString" (text, second text) writes both
         // into its text field, a space between them when both are given;

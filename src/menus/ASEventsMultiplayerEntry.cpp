@@ -124,6 +124,11 @@ void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
         app->SetInMenuSection(true);
     OnMainMenuSectionEntered();
     SetPageText(state.fx, kRankText, RankText());
+    // The rank the page shows, for a session's log.
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (const PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr)
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - rank %d, %d XP", profile->GetRank(),
+                      profile->GetCurrentXP());
     PrepareHostedSecret(state.fx);
     // A pending update is offered by the main menu's next update.
     const VersionUpdater* updater = VersionUpdater::GetInstance();

@@ -5,10 +5,12 @@
 #include "menus/EventAnswer.h"
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MatchPlayerRow.h"
+#include "menus/MenuManager.h"
 #include "multiplayer/MatchResult.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "progression/AchievementsManager.h"
+#include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
@@ -37,6 +39,8 @@ constexpr std::int32_t kAwardObjectives = 0x2004C;
 constexpr std::int32_t kAwardKills = 0x2004D;
 constexpr std::size_t kAwards = 3;
 constexpr std::int32_t kFlagMode = 2;
+// The in-game menu movie's results page.
+constexpr const char* kResultsPage = "menu_report";
 
 std::int32_t Listed(const MatchResult& result)
 {
@@ -71,6 +75,18 @@ void CheckTrophies(SyncContext& context, const MatchResult& result, std::int32_t
         achievements->CheckScoreLimit(entry.stats != nullptr ? entry.stats->GetObjectivePoints() : 0,
                                       match.scoreLimit);
     achievements->CheckAllModesPlayed(context.GetProfile());
+}
+
+// Whether the results page is open: put up by the game as a clip of the
+// in-game menu movie, or on the stack of a component movie's menus.
+bool ResultsPageOpen()
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->IsReportOpen())
+        return true;
+    const MenuManager* menus = MenuManager::GetInstance();
+    return menus != nullptr && std::any_of(menus->m_pushedMenus.begin(), menus->m_pushedMenus.end(),
+                                           [](const auto& pushed) { return pushed.second == kResultsPage; });
 }
 
 std::string AwardText(std::int32_t id, std::int32_t amount)
@@ -133,6 +149,10 @@ void sendEndMatchResultsReady(vantle::RenderFX* movie)
 
 void refreshEndMatchResults()
 {
+    // Only an open results page takes a new answer: a page asks for its
+    // results each time it is shown.
+    if (!ResultsPageOpen())
+        return;
     if (vantle::RenderFX* movie = InGameMenuMovie())
         sendEndMatchResultsReady(movie);
 }
@@ -140,6 +160,20 @@ void refreshEndMatchResults()
 void onAskForEndMatchResults(const vantle::ASNativeEventState& state)
 {
     sendEndMatchResultsReady(state.fx);
+    // What the results page was given, for a session's log: its rows in
+    // ranking order (no names, which other players choose) and the outcome.
+    WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer();
+    if (synchronizer == nullptr)
+        return;
+    const MatchResult& result = synchronizer->GetMatchResult();
+    for (std::int32_t i = 0; i < Listed(result); ++i) {
+        const MatchResult::Entry& entry = result.entries[i];
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "end-of-match results: row %d kills %d deaths %d xp %d%s\n", i,
+                      Kills(entry), entry.stats != nullptr ? entry.stats->GetDeaths() : 0,
+                      entry.stats != nullptr ? entry.stats->GetScore() : 0, i == result.localRank ? " (you)" : "");
+    }
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "end-of-match results: %s\n",
+                  synchronizer->IsWinner(LocalCharacter()) ? "won" : "not won");
 }
 
 void onAskForEndMatchAwards(const vantle::ASNativeEventState& state)

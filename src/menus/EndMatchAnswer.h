@@ -15,6 +15,7 @@ class RenderFX;
 
 // The results on the movie's stage (null: nowhere).
 void sendEndMatchResultsReady(vantle::RenderFX* movie);
-// The results pushed to the in-game menu movie; nothing while that movie is
-// not loaded.
+// The results pushed to the in-game menu movie while its results page
+// ("menu_report") is open; nothing while that movie is not loaded or the
+// page is closed.
 void refreshEndMatchResults();

@@ -692,6 +692,7 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
     const bool online = IsOnline();
     PlayerProfileBase* profile = Context().GetProfile();
     const RanksMP& ranks = Context().GetRanks();
+    bool paid = false;
     for (std::int32_t i = 0; i < count && BytesLeft(stream) >= kExperienceRecordSize; ++i) {
         std::uint8_t entry[kExperienceRecordSize];
         stream.Read(entry, kExperienceRecordSize);
@@ -712,10 +713,16 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
         const std::int32_t before = ranks.GetRankForXp(profile->GetCurrentXP());
         profile->AddXp(experience);
         profile->AddCredits(credits);
+        paid = true;
         const std::int32_t after = ranks.GetRankForXp(profile->GetCurrentXP());
         if (m_stats != nullptr && after > before)
             m_stats->ShowXPEvent(MultiplayerStatsManager::kRankUpAction, after, 0, 0, 1);
     }
+    // The end of the match saved the profile; what the host pays after it
+    // (the win, sent with the next batch of events) is saved as it comes,
+    // so that leaving at once loses none of it.
+    if (paid && !IsMatchRunning())
+        Context().SaveSettings();
     return true;
 }
 

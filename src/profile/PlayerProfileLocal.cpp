@@ -50,9 +50,9 @@ bool MissionIndex(const std::string& name, std::int32_t& out)
 
 PlayerProfileLocal::PlayerProfileLocal()
 {
+    // A new player starts with the start credits and no experience, at the
+    // first rank; a read profile brings its own.
     m_credits = kStartCredits;
-    m_currentXp = 999999;
-    m_lifetimeXp = 999999;
     const WeaponUpgradeSP* upgrades = Upgrades();
     m_upgradeKills.assign(static_cast<std::size_t>(upgrades != nullptr ? upgrades->GetWeaponUpgradeCount() : 0), 0);
 }

@@ -46,6 +46,12 @@ constexpr std::int32_t kStreakEnderCap = 500;
 
 MultiplayerMatchSettings& Match() { return SyncContext::Current().GetMatchSettings(); }
 bool IsCustom() { return Match().customGame; }
+// Experience and credits: a custom room of the online service pays nothing
+// (its owner chose its rules); a match of the local network, custom as every
+// match the menus host there is, pays as any match does, so that its
+// players' experience and rank grow with their play. Its challenges and
+// rank-up rewards stay those of a custom match.
+bool PaysNothing() { return IsCustom() && SyncContext::Current().IsOnline(); }
 bool IsHost() { return WorldSynchronizer::IsServer(); }
 
 const Experience* Actions()
@@ -229,7 +235,7 @@ void MultiplayerStatsManager::AwardXP(GameObject* character, PlayerProfileBase* 
         credits += PerkBonus(character, kPerkExplosive, 1);
     }
 
-    if (IsCustom())
+    if (PaysNothing())
         xp = credits = 0;
 
     AddXPEvent(character, action, xp, credits);
@@ -421,7 +427,7 @@ void MultiplayerStatsManager::ClearXPEvents(const GameObject* character)
 
 std::int32_t MultiplayerStatsManager::GetXPEarned(GameObject* character)
 {
-    if (IsCustom())
+    if (PaysNothing())
         return 0;
     const std::int32_t slot = GetSlot(character);
     if (slot == -1) {

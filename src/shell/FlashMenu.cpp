@@ -113,11 +113,17 @@ void FlashMenu::OnEnter()
     Gameplay* gameplay = Gameplay::s_instance;
     const std::int32_t movie = CurrentMovie(m_menus);
     const std::int32_t reason = app != nullptr ? app->m_multiplayerReturnMode : 0;
-    if (reason == 1)
-        DispatchFromStage(m_menus, movie, "PUSH_LOGIN");
-    else if (reason == 2)
-        DispatchFromStage(m_menus, movie, "PUSH_WIFI");
-    else if (gameplay != nullptr && gameplay->m_levelAction == 4) {
+    m_returnPush = nullptr;
+    if (reason == 1 || reason == 2) {
+        // A movie of the host's own, loaded just now, hears its stage only
+        // once its script has run its first frame: the push waits for it.
+        const char* push = reason == 1 ? "PUSH_LOGIN" : "PUSH_WIFI";
+        const MenuManager::Movie* entry = movie != -1 ? m_menus->GetMovie(movie) : nullptr;
+        if (entry != nullptr && entry->movie != nullptr && !entry->ranFrame)
+            m_returnPush = push;
+        else
+            DispatchFromStage(m_menus, movie, push);
+    } else if (gameplay != nullptr && gameplay->m_levelAction == 4) {
         m_menus->PushMenu("menu_startThree", m_movieIds[0]);
         m_menus->PushMenu("menu_credits", m_movieIds[0]);
     }
@@ -235,6 +241,15 @@ void FlashMenu::Update(std::int32_t dt)
     if (m_menus->GetMovie(-1) != nullptr) {
         m_menus->Update(dt);
         UpdateMusic();
+    }
+    if (m_returnPush != nullptr) {
+        const std::int32_t movie = CurrentMovie(m_menus);
+        const MenuManager::Movie* entry = movie != -1 ? m_menus->GetMovie(movie) : nullptr;
+        if (entry == nullptr || entry->ranFrame) {
+            const char* push = m_returnPush;
+            m_returnPush = nullptr;
+            DispatchFromStage(m_menus, movie, push);
+        }
     }
 
     if (!m_gyroscopeReferenceTaken && app != nullptr && app->m_gyroscopeAiming) {
@@ -399,6 +414,7 @@ void FlashMenu::OnExit()
     if (m_menus == nullptr)
         m_menus = MenuManager::GetInstance();
     m_menus->UnloadAllMovies();
+    m_returnPush = nullptr;
     m_active = false;
     m_firstVisit = false;
     m_shownMode = 0;

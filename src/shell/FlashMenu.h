@@ -103,6 +103,9 @@ public:
     std::int32_t m_requestedMode = 0;
     bool m_active = false;
     bool m_levelStartRequested = false;
+    // The page push of a return from a match ("PUSH_LOGIN", "PUSH_WIFI")
+    // that waits for the main movie's first frame; null when none waits.
+    const char* m_returnPush = nullptr;
     bool m_ratePromptWanted = false;
     bool m_lotteryTimerOn = false;
     // Milliseconds; -1 until taken from the online profile.

@@ -433,8 +433,12 @@ void Gameplay::RecordMatchStatistics(bool won)
         if (player == nullptr || !player->IsCharacterOrVehicle())
             continue;
         // The local player's outcome is the synchroniser's answer; another
-        // player won with the local player's team.
-        const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
+        // player won with the local player's team, or, in a match without
+        // teams, when the synchroniser names it the winner (every player
+        // would otherwise share the local player's outcome).
+        const bool winner = player == local  ? won
+                            : mode == kModeFree ? sync.IsWinner(player)
+                                                : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
         if (sync.IsServer() && winner)
             sync.m_stats->IncWin(player);
         PlayerProfileBase* profile = nullptr;

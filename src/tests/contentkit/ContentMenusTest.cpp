@@ -8,6 +8,10 @@
 // The campaign page asks the game for its chapters when it is shown and
 // names, locks and hides its chapters' buttons as the answer says. The
 // keys go through a page's buttons: the arrows, Return, the back key.
+// The game's push of the local-network page presses the main page's
+// Multiplayer button. The match's results page asks each time the game
+// shows it, names its rows, marks the player's and shows the outcome the
+// answer gives; its Continue leaves the match.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,46 @@ void AnswerChapters(const vantle::ASNativeEventState& state)
     EventAnswer answer(state);
     answer.SetData(data);
     answer.Succeed("CAMPAIGN_MAPS_READY");
+}
+
+// The results the results page's question is answered with: whether the
+// player won, and a row a player.
+struct ResultRow
+{
+    std::string name;
+    std::int32_t kills, deaths, xp;
+    bool you;
+};
+bool s_won = false;
+std::vector<ResultRow> s_rows;
+
+void AnswerResults(const vantle::ASNativeEventState& state)
+{
+    s_heard.push_back({state.type.c_str(), {}, {}});
+    vantle::Player* player = state.fx->getPlayer();
+    vantle::ASArray* list = vantle::ASArray::create(player);
+    vantle::ASValue players;
+    players.setObject(list);
+    for (const ResultRow& row : s_rows) {
+        auto* entry = new vantle::ASObject(player);
+        vantle::ASValue value, name, you;
+        value.setObject(entry);
+        name.setString(vantle::String(row.name.c_str()));
+        you.setBool(row.you);
+        entry->setMember(vantle::String("name"), name);
+        entry->setMember(vantle::String("isYou"), you);
+        for (const auto& [field, number] : {std::pair<const char*, std::int32_t>{"stat1", row.kills},
+                                            {"stat2", row.deaths}, {"stat4", row.xp}}) {
+            vantle::ASValue stat;
+            stat.setNumber(number);
+            entry->setMember(vantle::String(field), stat);
+        }
+        list->pushBack(value);
+    }
+    EventAnswer answer(state);
+    answer.SetBool("hasWon", s_won);
+    answer.SetValue("players", players);
+    answer.Succeed("END_MATCH_RESULTS_READY");
 }
 
 Fields FieldsOf(const HudSpec::Clip& button)
@@ -432,6 +476,112 @@ TEST_F(MadeMenus, TheKeysGoThroughAPagesButtonsAndTheBackKeyPressesItsBack)
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
     EXPECT_FALSE(Handle(*page).isVisible());
+}
+
+// The game's push of the local-network page, as it sends it when a local
+// match is left, presses Multiplayer: its event is raised and its page
+// shown.
+TEST_F(MadeMenus, TheLocalNetworkPushPressesMultiplayer)
+{
+    fx.getStageHandle().addEventListener(vantle::String("ON_ENTERING_MULTIPLAYER"), &Hear, nullptr, false, 0);
+    const HudSpec::Clip* main = Find("page_main");
+    const HudSpec::Clip* multiplayer = Find("page_multiplayer");
+    ASSERT_TRUE(main && multiplayer);
+    EventAnswer::Push(&fx, "PUSH_WIFI");
+    fx.update(40, 0);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("ON_ENTERING_MULTIPLAYER", s_heard[0].type);
+    EXPECT_TRUE(Handle(*multiplayer).isVisible());
+    EXPECT_FALSE(Handle(*main).isVisible());
+}
+
+TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
+{
+    session.host.files["match.swf"] = Resource("movie_match_swf");
+    ASSERT_FALSE(session.host.files["match.swf"].empty());
+    MenuFlashBase match;
+    match.load("match.swf", nullptr);
+    ASSERT_NE(match.getRoot(), nullptr);
+    match.setViewport(0, 0, 960, 640, 0);
+    match.setMode(vantle::RenderFX::MODE_FLASH_INPUT);
+    match.update(0, 0);
+    match.update(40, 0);
+    match.getStageHandle().addEventListener(vantle::String("ASK_FOR_END_MATCH_RESULTS"), &AnswerResults, nullptr,
+                                            false, 0);
+    match.getStageHandle().addEventListener(vantle::String("RETURN_TO_MM_FROM_INGAME"), &Hear, nullptr, false, 0);
+    const auto clip = [&](const char* path) { return match.find(path); };
+    const auto text = [&](const char* path) {
+        return std::string(match.find((std::string(path) + ".lbl").c_str()).getText().c_str());
+    };
+    vantle::CharacterHandle page = clip("menu_report");
+    ASSERT_TRUE(page.isValid());
+    EXPECT_FALSE(page.isVisible());
+    s_heard.clear();
+
+    // Shown by the game (as a pushed menu is), the page asks once and
+    // shows each row the answer has, the player's marked.
+    s_won = true;
+    s_rows = {{"Ada", 1, 0, 600, true}, {"Bo", 0, 1, 0, false}};
+    page.setVisible(true);
+    for (int frame = 0; frame < 3; ++frame)
+        match.update(40, 0);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("ASK_FOR_END_MATCH_RESULTS", s_heard[0].type);
+    EXPECT_TRUE(clip("menu_report.report_won").isVisible());
+    EXPECT_FALSE(clip("menu_report.report_lost").isVisible());
+    EXPECT_EQ("Ada", text("menu_report.row_0.row_0_name"));
+    EXPECT_EQ("1", text("menu_report.row_0.row_0_kills"));
+    EXPECT_EQ("0", text("menu_report.row_0.row_0_deaths"));
+    EXPECT_EQ("600", text("menu_report.row_0.row_0_xp"));
+    EXPECT_TRUE(clip("menu_report.row_0.row_0_you").isVisible());
+    EXPECT_EQ("Bo", text("menu_report.row_1.row_1_name"));
+    EXPECT_EQ("1", text("menu_report.row_1.row_1_deaths"));
+    EXPECT_FALSE(clip("menu_report.row_1.row_1_you").isVisible());
+    EXPECT_TRUE(clip("menu_report.row_1").isVisible());
+    EXPECT_FALSE(clip("menu_report.row_2").isVisible());
+    EXPECT_FALSE(clip("menu_report.row_3").isVisible());
+
+    // Hidden and shown again, it asks again: a lost match of three.
+    page.setVisible(false);
+    match.update(40, 0);
+    s_won = false;
+    s_rows = {{"Bo", 2, 0, 700, false}, {"Cy", 1, 1, 100, false}, {"Ada", 0, 2, 0, true}};
+    page.setVisible(true);
+    match.update(40, 0);
+    match.update(40, 0);
+    ASSERT_EQ(2u, s_heard.size());
+    EXPECT_FALSE(clip("menu_report.report_won").isVisible());
+    EXPECT_TRUE(clip("menu_report.report_lost").isVisible());
+    EXPECT_TRUE(clip("menu_report.row_2").isVisible());
+    EXPECT_TRUE(clip("menu_report.row_2.row_2_you").isVisible());
+    EXPECT_FALSE(clip("menu_report.row_0.row_0_you").isVisible());
+    EXPECT_EQ("700", text("menu_report.row_0.row_0_xp"));
+
+    // The back key leaves the match, as Continue does.
+    s_heard.clear();
+    for (const bool down : {true, false}) {
+        brum::KeyEvent key;
+        key.type = static_cast<std::uint16_t>(down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED);
+        key.keyCode = 54;
+        match.handleInputEvent(key);
+        match.update(40, 0);
+    }
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
+    const HudSpec::Clip* next = Find("btn_continue");
+    ASSERT_NE(next, nullptr);
+    const auto [x, y] = Middle(*next);
+    vantle::RenderFX::PointerInput pointer;
+    pointer.x = static_cast<float>(x);
+    pointer.y = static_cast<float>(y);
+    s_heard.clear();
+    for (const bool down : {true, false}) {
+        pointer.buttonDown = down;
+        match.onInput(pointer, 0);
+        match.update(40, 0);
+    }
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
 }
 
 } // namespace

@@ -328,7 +328,7 @@ protected:
     // Outlives the synchroniser, whose slots point at them.
     std::vector<std::unique_ptr<GameObject>> players;
     LobbyContext context;
-    gametest::HeldMenuMovie inGame{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
+    gametest::HeldMenuMovie inGame{gametest::MenuTestMovieSpec{{}, {"menu_report"}, {}, true}};
     gametest::HeldMenuMovie asking{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
     vantle::SmartPtr<vantle::Player> player{new vantle::Player()};
     vantle::ASEnvironment env{player.get()};
@@ -1105,17 +1105,24 @@ TEST_F(MatchLobbyMenu, TheResultsListTheRankingWithTheModesColumns)
     EXPECT_EQ("-", Shown(AskOnce(asking, "ASK_FOR_END_MATCH_RESULTS", "END_MATCH_RESULTS_READY")));
 }
 
-// Every score display update pushes the results to the in-game menu movie;
-// the bomb mode's display does nothing, so it has no push.
+// Every score display update pushes the results to the in-game menu movie
+// while it shows its results page; the bomb mode's display does nothing, so
+// it has no push.
 TEST_F(MatchLobbyMenu, TheScoreDisplayPushesTheResults)
 {
     Add(0, "Me", 0, 1);
     Heard heard(inGame.fx, {"END_MATCH_RESULTS_READY"});
     context.synchronizer.UpdateScoreDisplay();
+    EXPECT_TRUE(heard.events.empty()) << "the results page closed";
+    // A script movie places its clips as it runs its first frame.
+    inGame.fx.update(0, 0);
+    MenuManager::GetInstance()->PushMenu("menu_report", kit.gameplay->m_hud->m_inGameMenuMovieIndex);
+    context.synchronizer.UpdateScoreDisplay();
     EXPECT_EQ(1u, heard.events.size());
     context.match.gameMode = 6;
     context.synchronizer.UpdateScoreDisplay();
     EXPECT_EQ(1u, heard.events.size());
+    MenuManager::GetInstance()->PopMenu("menu_report");
 }
 
 TEST_F(MatchLobbyMenu, TheAwardsAreTheBestThreeInRankingOrderOnTies)

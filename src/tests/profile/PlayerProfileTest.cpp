@@ -108,7 +108,7 @@ TEST_F(PlayerProfile, ANewProfileIsNotValidAndIgnoresChangesExceptTheListedOnes)
     profile.AddXp(100);
     EXPECT_EQ(profile.xpHooks, 1);
     profile.ValidateProfile();
-    EXPECT_EQ(profile.GetCurrentXP(), 999999);
+    EXPECT_EQ(profile.GetCurrentXP(), 0);
     profile.PlayerProfileBase::InvalidateProfile();
     profile.AddWins(0, 3);
     profile.AddGraphValue(7);
@@ -226,12 +226,13 @@ TEST_F(PlayerProfile, VeteranRanksStopAtTheLastAndRestartTheRank)
 {
     PlayerProfileLocal profile;
     profile.ValidateProfile();
+    profile.AddXp(900);
     EXPECT_EQ(profile.GetRank(), 4);
     EXPECT_TRUE(profile.CanAcceptVeteran());
     profile.AcceptVeteran();
     EXPECT_EQ(profile.GetVeteranRank(), 1);
     EXPECT_EQ(profile.GetCurrentXP(), 0);
-    EXPECT_EQ(profile.GetLifetimeXP(), 999999);
+    EXPECT_EQ(profile.GetLifetimeXP(), 900);
     EXPECT_EQ(profile.GetRank(), 1);
     EXPECT_EQ(profile.GetDisplayRank(), 5);
 

@@ -197,8 +197,9 @@ TEST_F(StatsManagerTest, AwardsPayTheTableToTheLocalProfileAndQueueEveryonesEven
     EXPECT_EQ(XpIn(Queued(1)[0]), XpOf(10));
     EXPECT_EQ(CreditsIn(Queued(1)[0]), CreditsOf(10));
 
-    // A custom match queues and shows the event with nothing paid.
+    // A custom room online queues and shows the event with nothing paid.
     kit.settings.matchSettings.customGame = true;
+    host.online = true;
     stats.ClearXPEvents(kit.Player(1));
     stats.AddXP(kit.Player(1), 10, false);
     stats.AddXP(kit.Player(0), 10, false);
@@ -206,6 +207,14 @@ TEST_F(StatsManagerTest, AwardsPayTheTableToTheLocalProfileAndQueueEveryonesEven
     ASSERT_EQ(Queued(1).size(), 1u);
     EXPECT_EQ(XpIn(Queued(1)[0]), 0);
     EXPECT_EQ(CreditsIn(Queued(1)[0]), 0);
+    // A custom match of the local network pays as any match does.
+    host.online = false;
+    stats.ClearXPEvents(kit.Player(1));
+    stats.AddXP(kit.Player(1), 10, false);
+    stats.AddXP(kit.Player(0), 10, false);
+    EXPECT_EQ(host.profile->GetCurrentXP() - xp, 2 * XpOf(10));
+    ASSERT_EQ(Queued(1).size(), 1u);
+    EXPECT_EQ(XpIn(Queued(1)[0]), XpOf(10));
 
     // A client pays nothing; an action without a record pays nothing.
     kit.settings.matchSettings.customGame = false;

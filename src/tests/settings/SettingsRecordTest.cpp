@@ -274,6 +274,35 @@ TEST(SettingsRecord, TheLocalProfileRoundTripsThroughTheFileAndFallsBackToTheBac
     EXPECT_EQ(25, profile.GetExtraArmorHP());
 }
 
+// A new player holds no experience and stands at the first rank; the
+// experience a match pays raises the rank once it passes the next rank's
+// threshold, and the next start reads both back.
+TEST(SettingsRecord, AFreshPlayerStartsAtTheFirstRankAndARaisedRankIsKept)
+{
+    SettingsScope scope;
+    scope.Tables().SetRanks({{0, 0}, {0, 500}, {0, 1100}}, {});
+    {
+        GameSettings settings;
+        settings.Load();
+        PlayerProfileLocal& profile = *settings.GetLocalProfile();
+        ASSERT_TRUE(profile.IsValid());
+        EXPECT_EQ(0, profile.GetCurrentXP());
+        EXPECT_EQ(0, profile.GetLifetimeXP());
+        EXPECT_EQ(1, profile.GetRank());
+        profile.AddXp(499);
+        EXPECT_EQ(1, profile.GetRank());
+        profile.AddXp(101);
+        EXPECT_EQ(2, profile.GetRank());
+        ASSERT_TRUE(settings.Save());
+    }
+    GameSettings settings;
+    settings.Load();
+    const PlayerProfileLocal& profile = *settings.GetLocalProfile();
+    EXPECT_EQ(600, profile.GetCurrentXP());
+    EXPECT_EQ(600, profile.GetLifetimeXP());
+    EXPECT_EQ(2, profile.GetRank());
+}
+
 TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
 {
     SettingsScope scope;

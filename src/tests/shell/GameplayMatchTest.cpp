@@ -360,6 +360,46 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     EXPECT_EQ(0, lostProfile.GetWins(7));
 }
 
+// In a match without teams the host pays the win to the player who won it
+// alone: not to the local player who lost, nor to the other loser.
+TEST(GameplayMatch, WithoutTeamsTheHostPaysTheWinToTheWinnerAlone)
+{
+    Match m;
+    WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
+    MultiplayerStatsManager stats;
+    m.sync->m_stats = &stats;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
+    m.sync->m_winner = false;
+    gametest::SetSyncRole(true);
+    m.match->gameMode = 0;
+    auto rival = gametest::MakeCharacter("Rival", 1);
+    auto other = gametest::MakeCharacter("Other", 2);
+    gametest::PutInSlot(*m.sync, 1, rival.get(), 0);
+    gametest::PutInSlot(*m.sync, 2, other.get(), 0);
+    m.sync->m_matchState.players[1].SetKills(1);
+    m.sync->m_matchResultDirty = true;
+    gametest::ProgressionTables tables;
+    tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
+    tables.SetActions(std::vector<contentkit::ActionSource>(10));
+    for (std::int32_t slot = 0; slot < 3; ++slot)
+        stats.PlayerConnected(m.sync->m_playerSlots[slot].player);
+    PlayerProfileLocal& profile = gametest::FreshLocalProfile(*GameSettings::GetInstance()->GetLocalProfile());
+    gametest::LogFilterScope filters(true, 3);
+    gametest::ConsoleCapture console;
+    m.game().UpdateEndOfMatchMP(16);
+    for (std::int32_t slot = 0; slot < 3; ++slot) {
+        std::int32_t queued = 0;
+        const std::uint8_t* events = stats.GetXPEvents(m.sync->m_playerSlots[slot].player, &queued);
+        ASSERT_EQ(queued, slot == 1 ? 1 : 0) << slot;
+        if (queued > 0) {
+            EXPECT_EQ(events[0], 9);
+        }
+    }
+    EXPECT_EQ(1, profile.GetLoses(0));
+    EXPECT_EQ(0, profile.GetWins(0));
+    m.sync->m_stats = nullptr;
+}
+
 TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
 {
     Match m;

@@ -1,14 +1,20 @@
 #!/bin/sh
 # Two arkwarden programs headless on loopback meet in a local match through
-# the menus, each started without a level and driven by its recorded macro
-# (macros/front_host.txt and front_join.txt): the host takes Multiplayer,
-# Host and the duel, which opens the match on the outpost with the match
-# secret (here the configured one, whose join code the joiner's macro
-# types); the joining program has no secret of its own: it takes
-# Multiplayer, types the code into the code input and joins, finds the host
-# by loopback broadcast, proves the code's secret, loads the match's world
-# and plays. Every program ends with status 0 on SIGTERM; one given a
-# mistyped code after -join does not start (status 1) and says why.
+# the menus and play it to its end, each started without a level and driven
+# by its recorded macro (macros/front_host.txt and front_join.txt): the host
+# takes Multiplayer, Host and the duel, which opens the match on the outpost
+# with the match secret (here the configured one, whose join code the
+# joiner's macro types); the joining program has no secret of its own: it
+# takes Multiplayer, types the code into the code input and joins, finds the
+# host by loopback broadcast, proves the code's secret, loads the match's
+# world and plays. The joiner's player fires until the host's falls, which
+# decides the duel; each program then shows the results page, and the two
+# pages agree on every row (in ranking order: kills, deaths, experience),
+# each marking its own player's, the joiner's as the winner's. The joiner's
+# Continue leaves the match for the multiplayer page, which shows the rank
+# and experience the match raised; a restart of the joiner shows them
+# again. Every program ends with status 0 on SIGTERM; one given a mistyped
+# code after -join does not start (status 1) and says why.
 #   menu_match_test.sh <arkwarden> <data folder>
 . "$(dirname "$0")/match_programs.sh"
 
@@ -25,13 +31,76 @@ wait_for "$root/client.txt" "ASEvents/onJoinCustomGame" 3000
 wait_for "$root/client.txt" "joining the first match found" 3000
 wait_for "$root/host.txt" "local match: play begins" 3000
 sanitized
-# The secret and its code appear in no log.
-if grep -a -q -e "front-door" -e "CSS6" "$root/host.txt" "$root/client.txt"; then
-  fail "a log shows the match secret or its code"
-fi
+
+# The results pages, once the duel is decided: each program logs the rows
+# its page was given, then the outcome.
+outcome() {
+  tries=0
+  until grep -a -q -E "end-of-match results: (won|not won)" "$1"; do
+    tries=$((tries + 1))
+    [ $tries -gt 6000 ] && fail "$(basename "$1") never showed the results page"
+    sleep 0.1
+  done
+}
+outcome "$root/host.txt"
+outcome "$root/client.txt"
+sanitized
+# rows <file>: the rows the first results page was given, in ranking order,
+# its own player's marked "(you)".
+rows() {
+  grep -a -o "end-of-match results: .*" "$1" | awk '/: (won|not won)$/ { exit } /: row / { print }'
+}
+hosts=$(rows "$root/host.txt")
+clients=$(rows "$root/client.txt")
+[ "$(echo "$hosts" | wc -l)" -eq 2 ] || fail "the host's results page has not the match's two rows: $hosts"
+[ "$(echo "$hosts" | sed 's/ (you)//')" = "$(echo "$clients" | sed 's/ (you)//')" ] || fail "the results disagree:
+host:
+$hosts
+client:
+$clients"
+host_own=$(echo "$hosts" | grep "(you)")
+client_own=$(echo "$clients" | grep "(you)")
+[ -n "$host_own" ] && [ -n "$client_own" ] && [ "$host_own" != "$client_own" ] ||
+  fail "each page does not mark its own player's row: $hosts / $clients"
+echo "$client_own" | grep -q "kills 1 deaths 0 xp [1-9][0-9]* (you)$" ||
+  fail "the joiner's player did not win the duel by its kill: $client_own"
+echo "$host_own" | grep -q "kills 0 deaths 1 " || fail "the host's player did not fall once: $host_own"
+grep -a -q -F "end-of-match results: won" "$root/client.txt" || fail "the joiner's page does not say it won"
+grep -a -q -F "end-of-match results: not won" "$root/host.txt" || fail "the host's page does not say it lost"
+
+# Continue: the multiplayer page again (its second showing), with the rank
+# and experience the match raised.
+rank_lines() { grep -a -o "ASEvents/onEnteringMultiplayer - rank [0-9]*, -*[0-9]* XP" "$1"; }
+tries=0
+until [ "$(rank_lines "$root/client.txt" | wc -l)" -ge 2 ]; do
+  tries=$((tries + 1))
+  [ $tries -gt 3000 ] && fail "the joiner's Continue did not lead back to the multiplayer page"
+  sleep 0.1
+done
+first=$(rank_lines "$root/client.txt" | sed -n 1p)
+after=$(rank_lines "$root/client.txt" | sed -n 2p)
+[ "$first" = "ASEvents/onEnteringMultiplayer - rank 1, 0 XP" ] || fail "a new player is not at the first rank: $first"
+xp=$(echo "$after" | grep -o "[0-9]* XP$" | grep -o "^[0-9]*")
+rank=$(echo "$after" | grep -o "rank [0-9]*" | grep -o "[0-9]*$")
+# ranks.txt: the second rank from 500 experience, the third from 1100.
+[ "$xp" -ge 500 ] && [ "$rank" -eq 2 ] || fail "the match's experience did not raise the rank: $after"
+sanitized
 stop $client "the client"
+
+# A restart of the joiner in its home folder shows the same rank.
+mv "$root/client.txt" "$root/client_match.txt"
+start client -- -startDataMacro macros/front_rank.macro
+client=$last
+wait_for "$root/client.txt" "ASEvents/onEnteringMultiplayer - rank " 3000
+again=$(rank_lines "$root/client.txt" | sed -n 1p)
+[ "$again" = "$after" ] || fail "the restart lost the rank: $again, not $after"
+stop $client "the restarted client"
 stop $host "the host"
 sanitized
+# The secret and its code appear in no log.
+if grep -a -q -e "front-door" -e "CSS6" "$root"/*.txt; then
+  fail "a log shows the match secret or its code"
+fi
 # A failed start leaves a block of an unsymbolised system library behind
 # (as every failed start does): leaks are not looked for in this one.
 start mistyped "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" -- outpost_mp.lvl -join CSS6-YVKM-5NJ6-YVVJ-6
@@ -39,4 +108,6 @@ ended $last "the program given a mistyped code" 1
 grep -a -q -F -- "-join: the join code is mistyped" "$root/mistyped.txt" ||
   fail "the program given a mistyped code did not say so"
 sanitized
-echo "the programs met in the outpost match through the menus"
+echo "the programs played the outpost duel through the menus and agree on its result:"
+echo "$hosts"
+echo "the joiner's rank after it, kept across a restart: $after"
