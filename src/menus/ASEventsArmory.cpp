@@ -1,4 +1,5 @@
 #include "menus/ASEvents.h"
+#include "menus/Armory3DNatives.h"
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 #include "menus/MenuManager.h"
@@ -264,3 +265,9 @@ void onExitArmoryIGM(const vantle::ASNativeEventState& state)
 void onSaveLoadout(const vantle::ASNativeEventState&) {}
 
 void enterTestRange(const vantle::ASNativeEventState&) {}
+
+void askForGunAttachmentPosition(const vantle::ASNativeEventState&)
+{
+    if (Armory3D* viewer = GetMenuArmory())
+        viewer->RequestAttachmentPositions();
+}

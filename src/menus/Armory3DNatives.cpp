@@ -8,6 +8,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
+#include "menus/EventAnswer.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "progression/Armory3D.h"
@@ -64,6 +65,27 @@ void SetNumber(vantle::ASObject& object, const char* name, double value)
     object.setMember(vantle::String(name), number);
 }
 
+
+// The viewer's marks, one object per marked zone in zone order, made in the
+// player that asks; none during a close-up.
+vantle::ASArray* AttachmentMarks(vantle::Player* player, Armory3D& viewer)
+{
+    std::map<std::int32_t, Armory3D::ScreenPosition> marks;
+    if (!viewer.IsAttachmentZoomActive())
+        viewer.GetAttachmentScreenPositions(marks);
+    vantle::ASArray* array = vantle::ASArray::create(player);
+    std::int32_t at = 0;
+    for (const auto& [category, mark] : marks) {
+        auto* entry = new vantle::ASObject(player);
+        vantle::ASValue value;
+        value.setObject(entry);
+        SetNumber(*entry, "id", category);
+        SetNumber(*entry, "x", mark.x);
+        SetNumber(*entry, "y", mark.y);
+        array->setAt(at++, value);
+    }
+    return array;
+}
 } // namespace
 
 Armory3D* GetMenuArmory() { return FlashMenu::s_instance ? FlashMenu::s_instance->m_armory.get() : nullptr; }
@@ -162,22 +184,19 @@ void NativeArmory3DGetAttachmentPositions(const vantle::FunctionCall& fn)
     Armory3D* viewer = GetMenuArmory();
     if (!viewer || !fn.result || !fn.env)
         return;
-    std::map<std::int32_t, Armory3D::ScreenPosition> marks;
-    if (!viewer->IsAttachmentZoomActive())
-        viewer->GetAttachmentScreenPositions(marks);
-    vantle::Player* player = fn.env->getPlayer();
-    vantle::ASArray* array = vantle::ASArray::create(player);
-    fn.result->setObject(array);
-    std::int32_t at = 0;
-    for (const auto& [category, mark] : marks) {
-        auto* entry = new vantle::ASObject(player);
-        vantle::ASValue value;
-        value.setObject(entry);
-        SetNumber(*entry, "id", category);
-        SetNumber(*entry, "x", mark.x);
-        SetNumber(*entry, "y", mark.y);
-        array->setAt(at++, value);
-    }
+    fn.result->setObject(AttachmentMarks(fn.env->getPlayer(), *viewer));
+}
+
+void SendAttachmentPositions(Armory3D& viewer)
+{
+    vantle::RenderFX* movie = EventAnswer::CurrentMovie();
+    if (movie == nullptr || movie->getPlayer() == nullptr)
+        return;
+    EventAnswer answer(movie);
+    vantle::ASValue marks;
+    marks.setObject(AttachmentMarks(movie->getPlayer(), viewer));
+    answer.SetData(marks);
+    answer.Succeed("ATTACHMENTS_POSITION_READY");
 }
 
 void NativeHideArmory(const vantle::FunctionCall&)

@@ -41,6 +41,9 @@ void NativeArmory3DEnableFreeMode(const vantle::FunctionCall& fn);
 // (the zone), "x" and "y" (0 to 1 across the viewport); empty while the
 // camera flies, or rests on a zone's close-up.
 void NativeArmory3DGetAttachmentPositions(const vantle::FunctionCall& fn);
+// The same marks pushed as "ATTACHMENTS_POSITION_READY" ("data" the array,
+// "success" true) on the current menu movie's stage; nothing without one.
+void SendAttachmentPositions(Armory3D& viewer);
 
 // The in-game armory's close button. After the match, and over a deeper
 // menu, the top menu of the current movie is popped. When the armory is the

@@ -140,6 +140,10 @@ public:
     // The camera is on a zone's close-up: neither the base (or default)
     // camera nor the free camera is the active one.
     bool IsAttachmentZoomActive() const;
+    // The movie's request for the attachments' marks: the first frame of the
+    // fixed view at rest, with an item shown and no close-up, sends them to
+    // the current menu movie, once.
+    void RequestAttachmentPositions() { m_positionsRequested = true; }
     float GetTransitionProgress() const { return m_transitionProgress; }
     std::int32_t GetSpinTime() const { return m_spinTime; }
     float GetSpinVelocityYaw() const { return m_spinYaw; }
@@ -253,4 +257,5 @@ private:
     std::int32_t m_transitionRunning = 0;
     zanith::core::quaternion m_freeCameraBaseRotation;
     std::int32_t m_transitionRanLastFrame = 0;
+    bool m_positionsRequested = false;
 };

@@ -36,6 +36,7 @@
 #include "records/WeaponAttachment.h"
 #include "settings/GameSettings.h"
 #include "menus/Armory3DNatives.h"
+#include "menus/MenuManager.h"
 #include "shell/FlashMenu.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/ApplicationFixture.h"
@@ -1013,6 +1014,52 @@ TEST_F(Armory3DSaveEvent, WithoutAViewerOrASceneTheLoadoutStaysAndTheSaveIsStill
         EXPECT_EQ(Loadout().GetSecondaryWeapon(), kPistolId);
         EXPECT_EQ(Loadout().GetGrenade(), 0);
     }
+}
+
+// The movie's request for the marks is answered by the viewer's first frame
+// of the fixed view at rest with an item shown, once: not before the scene,
+// not while the camera flies or rests on a close-up, not in free mode.
+TEST_F(Armory3DSaveEvent, TheMarksAskedForComeWithTheFirstFrameOfTheViewAtRest)
+{
+    FlashMenu menu(nullptr, nullptr);
+    Armory3D& armory = *menu.m_armory;
+    looked = &armory;
+    MenuManager& menus = *MenuManager::GetInstance();
+    constexpr std::int32_t kKey = 40;
+    movie.HandTo(menus, kKey);
+    menus.m_currentMovie = kKey;
+    gametest::AnswerRecorder heard(&movie.fx, {"ATTACHMENTS_POSITION_READY"}, {"success"});
+    const std::vector<std::string> once = {"ATTACHMENTS_POSITION_READY success=true"};
+    const auto ask = [this] { gametest::Raise(movie.fx, "ASK_FOR_GUN_ATTACHMENTS"); };
+
+    ask();
+    armory.Update(16);
+    EXPECT_TRUE(heard.Lines().empty()) << "no scene";
+    armory.CreateScene();
+    armory.ShowItem(kRifleId, Armory3D::kSlotPrimary);
+    armory.AddAttachment(kScope);
+    armory.ZoomToAttachment(0);
+    ASSERT_TRUE(armory.IsTransitionRunning());
+    armory.Update(16);
+    EXPECT_TRUE(heard.Lines().empty()) << "in flight";
+    armory.Update(Armory3D::kTransitionMs);
+    armory.Update(16);
+    EXPECT_TRUE(heard.Lines().empty()) << "on the close-up";
+    armory.ResetZoomToAttachment();
+    armory.Update(Armory3D::kTransitionMs);
+    EXPECT_EQ(once, heard.Lines()) << "the frame the flight back ends";
+    armory.Update(16);
+    EXPECT_EQ(once, heard.Lines()) << "once";
+
+    ASSERT_TRUE(armory.EnableFreeMode(true));
+    armory.Update(Armory3D::kTransitionMs);
+    ask();
+    armory.Update(16);
+    EXPECT_EQ(once, heard.Lines()) << "free mode";
+    ASSERT_TRUE(armory.EnableFreeMode(false));
+    armory.Update(Armory3D::kTransitionMs);
+    EXPECT_EQ(2u, heard.Lines().size()) << "back in the fixed view";
+    menus.m_movies.erase(kKey);
 }
 
 } // namespace armory3d
