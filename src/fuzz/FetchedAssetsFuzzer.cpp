@@ -13,6 +13,7 @@
 #include "online/UrlOpener.h"
 #include "online/VersionUpdater.h"
 #include "resources/AKLogger.h"
+#include "support/LogFilterScope.h"
 
 namespace {
 
@@ -67,12 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1 || size > 1 << 16)
         return 0;
-    static const bool quiet = [] {
-        for (int category = 0; category < AKLogger::kCategoryCount; ++category)
-            AKLogger::SetCategoryEnabled(category, false);
-        return true;
-    }();
-    (void)quiet;
+    // Nothing logged: the readers log every refusal.
+    static const gametest::LogFilterScope quiet(false);
     if (data[0] % 2 == 0)
         ReadMessages(data + 1, size - 1);
     else

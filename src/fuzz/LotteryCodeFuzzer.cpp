@@ -10,6 +10,7 @@
 #include "contentkit/GameTableWriter.h"
 #include "profile/PlayerProfileOnline.h"
 #include "resources/AKLogger.h"
+#include "support/LogFilterScope.h"
 #include "support/ProgressionTables.h"
 #include "support/ScriptedProfileStorage.h"
 #include "webmoor/Json.h"
@@ -42,12 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2 || size > 1 << 16)
         return 0;
-    static const bool quiet = [] {
-        for (int category = 0; category < AKLogger::kCategoryCount; ++category)
-            AKLogger::SetCategoryEnabled(category, false);
-        return true;
-    }();
-    (void)quiet;
+    // Nothing logged: the readers log every refusal.
+    static const gametest::LogFilterScope quiet(false);
     Tables();
     const auto code = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);

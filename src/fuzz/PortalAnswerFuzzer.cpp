@@ -10,9 +10,10 @@
 #include <string>
 
 #include "online/ProfileOperations.h"
+#include "profile/PlayerProfileOnline.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "profile/PlayerProfileOnline.h"
+#include "support/LogFilterScope.h"
 #include "support/PortalOperationsFixtures.h"
 #include "support/ScriptedProfileStorage.h"
 #include "webmoor/Webmoor.h"
@@ -21,12 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2 || size > 1 << 12)
         return 0;
-    static const bool quiet = [] {
-        for (int category = 0; category < AKLogger::kCategoryCount; ++category)
-            AKLogger::SetCategoryEnabled(category, false);
-        return true;
-    }();
-    (void)quiet;
+    // Nothing logged: the readers log every refusal.
+    static const gametest::LogFilterScope quiet(false);
     const std::int32_t type = data[0] % 11;
     const bool transferred = (data[1] & 1) != 0;
     const std::int32_t status = (data[1] & 2) != 0 ? 200 : 500;

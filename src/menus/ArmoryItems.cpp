@@ -1,6 +1,7 @@
 #include "menus/ArmoryItems.h"
 
 #include "profile/PlayerProfileBase.h"
+#include "profile/RanksMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/LocalStoreMP.h"
@@ -12,6 +13,8 @@
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,28 @@ const ArmoryPresetMP* ArmoryItems::GetPresetSlots()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_armoryPresets : nullptr;
+}
+
+const RanksMP* ArmoryItems::GetRanks()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_ranks : nullptr;
+}
+
+std::int32_t ArmoryItems::GetRankThreshold(std::int32_t rank)
+{
+    const RanksMP* ranks = GetRanks();
+    if (ranks == nullptr || ranks->GetRankCount() == 0)
+        return 0;
+    return ranks->GetXpForRank(std::clamp(rank, 1, ranks->GetRankCount()));
+}
+
+std::int32_t ArmoryItems::GetRankTitleId(std::int32_t rank)
+{
+    const RanksMP* ranks = GetRanks();
+    if (ranks == nullptr || ranks->GetRankCount() == 0)
+        return 0;
+    return ranks->GetRankTitle(std::clamp(rank, 1, ranks->GetRankCount()));
 }
 
 const Structs::MPWeapon* ArmoryItems::GetLoadoutWeapon(std::int32_t weaponId)

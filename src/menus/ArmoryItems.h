@@ -8,6 +8,7 @@ class ArmoryPresetMP;
 class AttachmentsMP;
 class GrenadeMP;
 class PlayerProfileBase;
+class RanksMP;
 class WeaponMP;
 namespace Structs {
 class MPWeapon;
@@ -50,6 +51,12 @@ public:
     static const GrenadeMP* GetGrenades();
     static const AttachmentsMP* GetAttachments();
     static const ArmoryPresetMP* GetPresetSlots();
+    // The run's rank table (null without it), and a rank's threshold and
+    // title id: past the last rank those of the last (asked for directly, so
+    // that the table logs nothing on this path); 0 without a table.
+    static const RanksMP* GetRanks();
+    static std::int32_t GetRankThreshold(std::int32_t rank);
+    static std::int32_t GetRankTitleId(std::int32_t rank);
     // The weapon record of a loadout's weapon id; null for -1 (none) without
     // a log, and for an id no record has (an id outside 0 to 24 is logged by
     // the table) or without the table.

@@ -1,6 +1,7 @@
 #include "menus/MultiplayerHubNatives.h"
 
 #include "menus/AnswerValues.h"
+#include "menus/ArmoryItems.h"
 #include "menus/AvatarsManager.h"
 #include "menus/NativeCall.h"
 #include "online/PlatformServices.h"
@@ -28,30 +29,6 @@ namespace {
 using menuanswer::Localised;
 using menuanswer::Number;
 using menuanswer::Text;
-
-const RanksMP* Ranks()
-{
-    const MultiplayerManager* manager = MultiplayerManager::s_instance;
-    return manager != nullptr ? manager->m_ranks : nullptr;
-}
-
-// A rank's threshold and title id, those of the last rank past it; 0
-// without a table.
-std::int32_t Threshold(std::int32_t rank)
-{
-    const RanksMP* ranks = Ranks();
-    if (ranks == nullptr || ranks->GetRankCount() == 0)
-        return 0;
-    return ranks->GetXpForRank(std::clamp(rank, 1, ranks->GetRankCount()));
-}
-
-std::int32_t TitleId(std::int32_t rank)
-{
-    const RanksMP* ranks = Ranks();
-    if (ranks == nullptr || ranks->GetRankCount() == 0)
-        return 0;
-    return ranks->GetRankTitle(std::clamp(rank, 1, ranks->GetRankCount()));
-}
 
 std::string Amount(std::int64_t value)
 {
@@ -110,8 +87,9 @@ hub_natives::HubValues ValuesOf(PlayerProfileBase& profile, bool online)
     values.lifetimeXp = Amount(profile.GetLifetimeXP());
     const std::int32_t rank = profile.GetRank();
     values.rank = std::to_string(rank);
-    values.title = Localised(TitleId(rank));
-    values.xpNeeded = Amount(std::max<std::int64_t>(0, std::int64_t{Threshold(rank + 1)} - profile.GetCurrentXP()));
+    values.title = Localised(ArmoryItems::GetRankTitleId(rank));
+    const std::int64_t next = ArmoryItems::GetRankThreshold(rank + 1);
+    values.xpNeeded = Amount(std::max<std::int64_t>(0, next - profile.GetCurrentXP()));
     values.kills = Amount(profile.GetTotalKills());
     values.deaths = Amount(profile.GetTotalDeaths());
     char ratio[PlayerProfileBase::kBufferSize] = {};
@@ -217,7 +195,7 @@ void NativeSetMultiplayerHubInfos(const vantle::FunctionCall& fn)
     std::int32_t veteran = 0;
     std::int32_t country = -1;
     std::string name = PlayerName();
-    const RanksMP* ranks = Ranks();
+    const RanksMP* ranks = ArmoryItems::GetRanks();
     if (!online && local != nullptr && local->HasOnlineIdentity()) {
         rank = ranks != nullptr ? ranks->GetRankForXp(local->GetOnlineCurrentXp()) : 0;
         veteran = local->GetOnlineVeteranRank();

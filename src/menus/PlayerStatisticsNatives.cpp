@@ -1,6 +1,7 @@
 #include "menus/PlayerStatisticsNatives.h"
 
 #include "menus/AnswerValues.h"
+#include "menus/ArmoryItems.h"
 #include "menus/MenuProfiles.h"
 #include "menus/NativeCall.h"
 
@@ -30,34 +31,10 @@ using menuanswer::Text;
 
 constexpr std::int32_t kGraphSlots = PlayerProfileBase::kGraphSlots;
 
-const RanksMP* Ranks()
-{
-    const MultiplayerManager* manager = MultiplayerManager::s_instance;
-    return manager != nullptr ? manager->m_ranks : nullptr;
-}
-
 std::int32_t RankCount()
 {
-    const RanksMP* ranks = Ranks();
+    const RanksMP* ranks = ArmoryItems::GetRanks();
     return ranks != nullptr ? ranks->GetRankCount() : 0;
-}
-
-// The threshold and title id of a rank; past the last rank those of the
-// last (asked for directly, so that the table logs nothing on this path).
-std::int32_t Threshold(std::int32_t rank)
-{
-    const RanksMP* ranks = Ranks();
-    if (ranks == nullptr || ranks->GetRankCount() == 0)
-        return 0;
-    return ranks->GetXpForRank(std::clamp(rank, 1, ranks->GetRankCount()));
-}
-
-std::int32_t TitleId(std::int32_t rank)
-{
-    const RanksMP* ranks = Ranks();
-    if (ranks == nullptr || ranks->GetRankCount() == 0)
-        return 0;
-    return ranks->GetRankTitle(std::clamp(rank, 1, ranks->GetRankCount()));
 }
 
 std::int32_t Held(std::int64_t value)
@@ -85,7 +62,7 @@ std::int64_t XpToGo(const PlayerProfileBase& profile)
     const std::int32_t rank = profile.GetRank();
     if (rank >= RankCount())
         return 0;
-    return std::int64_t{Threshold(rank + 1)} - profile.GetCurrentXP();
+    return std::int64_t{ArmoryItems::GetRankThreshold(rank + 1)} - profile.GetCurrentXP();
 }
 
 // The way from the current rank's threshold to the next, 0 to 1; 1 at the
@@ -95,8 +72,8 @@ double ExpPercent(const PlayerProfileBase& profile)
     const std::int32_t rank = profile.GetRank();
     if (rank >= RankCount())
         return 1.0;
-    const std::int64_t low = Threshold(rank);
-    const std::int64_t span = std::int64_t{Threshold(rank + 1)} - low;
+    const std::int64_t low = ArmoryItems::GetRankThreshold(rank);
+    const std::int64_t span = std::int64_t{ArmoryItems::GetRankThreshold(rank + 1)} - low;
     if (span <= 0)
         return 1.0;
     const float quotient = static_cast<float>(profile.GetCurrentXP() - low) / static_cast<float>(span);
@@ -152,7 +129,7 @@ void NativeGetPlayerStats(const vantle::FunctionCall& fn)
         return;
     const std::int32_t rank = profile->GetRank();
     Set(*out, "rank", Number(rank));
-    Set(*out, "rankName", Number(TitleId(rank)));
+    Set(*out, "rankName", Number(ArmoryItems::GetRankTitleId(rank)));
     Set(*out, "rankIcon", Number(profile->GetDisplayRank()));
     Set(*out, "name", Text(PlayerName()));
     Set(*out, "xp", Amount(profile->GetCurrentXP()));
@@ -168,7 +145,7 @@ void NativeGetPlayerStats(const vantle::FunctionCall& fn)
     Set(*out, "registerDate", ProfileTextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
     Set(*out, "lastOnline", ProfileTextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
     Set(*out, "timePlayed", ProfileTextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
-    Set(*out, "nextRankXP", Number(Threshold(rank + 1)));
+    Set(*out, "nextRankXP", Number(ArmoryItems::GetRankThreshold(rank + 1)));
     // Every stored slot, whatever the count of values stored so far.
     vantle::ASArray* archive = call.NewArray();
     if (archive != nullptr) {
@@ -194,7 +171,7 @@ void NativeFillPlayerInfo(const vantle::FunctionCall& fn)
     vantle::ASValue cardValue;
     cardValue.setObject(card);
     const std::int32_t rank = profile->GetRank();
-    Set(*card, "RankTitle", Text(Localised(TitleId(rank))));
+    Set(*card, "RankTitle", Text(Localised(ArmoryItems::GetRankTitleId(rank))));
     Set(*card, "Rank", Number(rank));
     Set(*card, "RankIcon", Number(profile->GetDisplayRank()));
     Set(*card, "Exp", Amount(profile->GetCurrentXP()));
@@ -243,8 +220,8 @@ void NativeGetPlayerStatistics(const vantle::FunctionCall& fn)
     Set(*stats, "Deaths", Amount(profile->GetTotalDeaths()));
     Set(*stats, "KDRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
     Set(*stats, "WLRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
-    Set(*stats, "RankTitle", Text(Localised(TitleId(rank))));
-    Set(*stats, "NextRankTitle", Text(Localised(TitleId(rank + 1))));
+    Set(*stats, "RankTitle", Text(Localised(ArmoryItems::GetRankTitleId(rank))));
+    Set(*stats, "NextRankTitle", Text(Localised(ArmoryItems::GetRankTitleId(rank + 1))));
     Set(*stats, "XpToNextRank", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
     Set(*stats, "RankNumber", Number(rank));
     Set(*stats, "RankIconIndex", Number(profile->GetDisplayRank()));

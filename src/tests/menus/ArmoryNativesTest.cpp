@@ -51,6 +51,7 @@
 namespace armory_natives_test {
 
 using vantle::ASValue;
+using gametest::Shown;
 using Texts = std::vector<std::string>;
 
 // Weapons by table index: ids 10 + index (so that an index answered for an
@@ -103,18 +104,6 @@ contentkit::Bytes Language()
 }
 
 using Call = gametest::PushedCall;
-
-// A value as the tests compare it: numbers as integers, "-" undefined.
-std::string Shown(const ASValue& value)
-{
-    if (value.isUndefined())
-        return "-";
-    if (value.isBool())
-        return value.toBool() ? "true" : "false";
-    if (value.isNumber())
-        return std::to_string(static_cast<long long>(value.toNumber()));
-    return value.toCStr();
-}
 
 // A match whose statistics the unlock list reads: the local player in the
 // statistics from the profile's experience when it starts.

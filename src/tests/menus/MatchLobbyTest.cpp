@@ -66,6 +66,7 @@
 namespace match_lobby_test {
 
 using vantle::ASValue;
+using gametest::Shown;
 using Call = gametest::PushedCall;
 
 constexpr std::int32_t kQuarryWorld = 900;
@@ -156,18 +157,6 @@ private:
     vantle::RenderFX& m_movie;
     std::vector<std::string> m_types;
 };
-
-// A value as the tests compare it: numbers as integers, "-" undefined.
-std::string Shown(const ASValue& value)
-{
-    if (value.isUndefined())
-        return "-";
-    if (value.isBool())
-        return value.toBool() ? "true" : "false";
-    if (value.isNumber())
-        return std::to_string(static_cast<long long>(value.toNumber()));
-    return value.toCStr();
-}
 
 // A member by a dotted path ("mapInfos.map", "players.0.name").
 ASValue Member(ASValue value, const std::string& path)

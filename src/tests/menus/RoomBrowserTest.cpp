@@ -37,6 +37,7 @@
 namespace room_browser_test {
 
 using gametest::NativeCaller;
+using gametest::Shown;
 using gametest::QuietTransport;
 using vantle::ASValue;
 
@@ -46,17 +47,6 @@ constexpr std::int32_t kMenuMovie = 44;
 constexpr std::int32_t kWorlds[] = {900, 901, 902};
 constexpr std::int32_t kNoMapWorld = 4242;
 constexpr std::uint64_t kNow = 50000;
-
-std::string Shown(const ASValue& value)
-{
-    if (value.isUndefined())
-        return "-";
-    if (value.isBool())
-        return value.toBool() ? "true" : "false";
-    if (value.isNumber())
-        return std::to_string(static_cast<long long>(value.toNumber()));
-    return value.toCStr();
-}
 
 ASValue Member(const ASValue& object, const std::string& name)
 {

@@ -13,9 +13,23 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace gametest {
+
+// A value as the tests compare it: "-" undefined, numbers as integers,
+// flags as "true" and "false", anything else as its text.
+inline std::string Shown(const vantle::ASValue& value)
+{
+    if (value.isUndefined())
+        return "-";
+    if (value.isBool())
+        return value.toBool() ? "true" : "false";
+    if (value.isNumber())
+        return std::to_string(static_cast<long long>(value.toNumber()));
+    return value.toCStr();
+}
 
 // One call held open: the arguments pushed when it is made (argument 0
 // highest, over whatever the stack already held), given back when it goes,
