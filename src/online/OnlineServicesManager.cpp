@@ -15,8 +15,10 @@
 #include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
 #include "menus/MultiplayerMenuPushes.h"
+#include "online/MatchWelcome.h"
 #include "online/MenuAnswer.h"
 #include "online/PriceListClient.h"
+#include "online/RemoteText.h"
 #include "orrel/DeviceIdentity.h"
 #include "profile/OnlineProfileHost.h"
 #include "profile/PlayerProfileOnline.h"
@@ -35,6 +37,8 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASValue.h"
 #include "webmoor/Json.h"
+#include "webmoor/Socket.h"
+#include "webmoor/limits.h"
 
 const char* const OnlineServicesManager::k_OSM_STATE_DESC[OSMS_COUNT] = {
     "UNINITIALIZED",
@@ -934,6 +938,18 @@ void OnlineServicesManager::StepState(bool timedOut)
             OnRoomListReceived();
         break;
     }
+    case OSMS_START_COMMUNICATION: {
+        bool roomReady = false;
+        if (m_room.IsValid())
+            m_room.Refresh();
+        if (m_room.IsReady(roomReady) == kolvane::kSuccess && roomReady)
+            StartCommunication();
+        break;
+    }
+    case OSMS_CONNECTING_TO_SERVER:
+        if (Application* app = Application::s_instance; app != nullptr && app->IsInNetworkSession())
+            SetState(OSMS_IN_ROOM);
+        break;
     case OSMS_LOGOUT:
         StepLogout(timedOut);
         break;
@@ -946,6 +962,68 @@ void OnlineServicesManager::OnRoomListReceived()
 {
     sendCustomGamesReady();
     SetState(OSMS_LOGGED_IN);
+}
+
+namespace {
+
+void ShowGenericError()
+{
+    if (Application* app = Application::s_instance)
+        app->ShowErrorMP(OnlineServicesManager::kErrorGeneric, false);
+}
+
+} // namespace
+
+void OnlineServicesManager::StartCommunication()
+{
+    std::printf("[Fail Reason] StartCommunication\n");
+    std::fflush(stdout);
+    bool empty = true;
+    if (m_controller.IsReceiveQueueEmpty(empty) != kolvane::kSuccess || empty)
+        return;
+    std::string answer(webmoor::kMaxLinkMessageBytes, '\0');
+    std::uint32_t length = 0;
+    if (m_controller.Receive(answer.data(), static_cast<std::uint32_t>(answer.size()), length) != kolvane::kSuccess)
+        return;
+    answer.resize(length);
+    std::string host;
+    m_controller.GetHost(host);
+    AnswerController(answer, host);
+}
+
+void OnlineServicesManager::AnswerController(const std::string& answer, const std::string& host)
+{
+    std::uint16_t port = 0;
+    std::uint32_t connectionId = 0;
+    const MatchWelcome::Answer reading = MatchWelcome::ReadAnswer(answer.data(), answer.size(), port, connectionId);
+    if (reading == MatchWelcome::Answer::Refused) {
+        PrintFlushed("[Fail Reason] TCP-connection ID: %d", connectionId);
+        AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                      "OnlineServicesManager::StartCommunication - tcpConnectionID -1, show error connection lost "
+                      "generic");
+        ShowGenericError();
+        return;
+    }
+    if (reading == MatchWelcome::Answer::Malformed) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "OnlineServicesManager::StartCommunication - unreadable answer %s",
+                      QuoteRemoteText(answer).c_str());
+        ShowGenericError();
+        return;
+    }
+    PrintFlushed("[Fail Reason] TCP-connection ID: %d", connectionId);
+    webmoor::SocketAddress address{};
+    if (host.empty() || webmoor::Socket::Resolve(host.c_str(), port, address) != 0) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "OnlineServicesManager::StartCommunication - host %s not resolved",
+                      QuoteRemoteText(host).c_str());
+        ShowGenericError();
+        return;
+    }
+    const std::string dotted = webmoor::Socket::AddressToString(address);
+    if (vantle::RenderFX* movie = TopMenuMovie())
+        DispatchMenuAnswer(*movie, "REMOVE_POPUP_CANCEL_BUTTON", Truth(false));
+    if (Application* app = Application::s_instance)
+        app->CreateComms(2, false, dotted.c_str(), port, static_cast<std::int32_t>(connectionId));
+    SetState(OSMS_CONNECTING_TO_SERVER);
 }
 
 void OnlineServicesManager::StepLogout(bool timedOut)

@@ -224,6 +224,12 @@ private:
     bool MayRestart() const;
     void StepState(bool timedOut);
     void StepLogout(bool timedOut);
+    // The controller's oldest message read as its answer to the welcome.
+    void StartCommunication();
+    // The answer's decision: a refusal or an unreadable answer shows error
+    // 1 and keeps the state; an accepted one hands the match to the game
+    // transport at the controller's host (OSMS_CONNECTING_TO_SERVER).
+    void AnswerController(const std::string& answer, const std::string& host);
     bool IsLobbyInitialized() const;
     bool IsLobbyError() const;
     bool IsInRoom() const;

@@ -112,7 +112,8 @@ protected:
     gametest::ProgressionTables tables;
     gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {"debug_txt"}, true}};
     gametest::AnswerRecorder recorder{&movie.fx,
-                                      {"USER_LOGIN_VALIDATED", "ON_USER_LOGOUT_COMPLETE", "SET_MP_PLAY_BUTTON", "ON_ERROR"},
+                                      {"USER_LOGIN_VALIDATED", "ON_USER_LOGOUT_COMPLETE", "SET_MP_PLAY_BUTTON", "ON_ERROR",
+                                       "REMOVE_POPUP_CANCEL_BUTTON"},
                                       {"data", "success", "errorID", "errorMSG", "isLoggedIn", "loginType"}};
 };
 
@@ -199,6 +200,48 @@ TEST_F(OnlineManager, TheErrorRequestFollowsTheLoginTheLoggedInStateAndTheErrorT
     manager().SetState(Manager::OSMS_LIST_ROOMS);
     manager().SetState(Manager::OSMS_ERROR, 5);
     EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState());
+}
+
+TEST_F(OnlineManager, OnlyAReadableAcceptedControllerAnswerHandsTheMatchToTheTransport)
+{
+    struct Case
+    {
+        std::string answer;
+        std::string host;
+        const char* logged;
+    };
+    const Case refused[] = {
+        {"7001|4294967295", "127.0.0.1",
+         "OnlineServicesManager::StartCommunication - tcpConnectionID -1, show error connection lost generic"},
+        {"abc", "127.0.0.1", "unreadable answer abc (3 bytes)"},
+        {"70000|1", "127.0.0.1", "unreadable answer 70000|1"},
+        {"7001|", "127.0.0.1", "unreadable answer 7001|"},
+        {"7001|42", "", "host  (0 bytes) not resolved"},
+    };
+    OnlineSessionAccess::LogIn(manager());
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.answer + " from " + c.host);
+        manager().SetState(Manager::OSMS_START_COMMUNICATION);
+        recorder.Clear();
+        const std::string out = Printed([&] { OnlineSessionAccess::AnswerController(manager(), c.answer, c.host); });
+        EXPECT_NE(std::string::npos, out.find(c.logged)) << out;
+        EXPECT_NE(std::string::npos, out.find("Application::ShowErrorMP - Error 1")) << out;
+        EXPECT_EQ(Manager::OSMS_START_COMMUNICATION, manager().GetState());
+        EXPECT_EQ(nullptr, app.m_transport);
+        ASSERT_EQ(1u, Told().size());
+        EXPECT_EQ(0u, Told()[0].rfind("ON_ERROR", 0));
+    }
+
+    manager().SetState(Manager::OSMS_START_COMMUNICATION);
+    recorder.Clear();
+    const std::string out = Printed([&] { OnlineSessionAccess::AnswerController(manager(), "7001|42", "127.0.0.1"); });
+    EXPECT_NE(std::string::npos, out.find("[Fail Reason] TCP-connection ID: 42")) << out;
+    EXPECT_EQ(std::string::npos, out.find("ShowErrorMP")) << out;
+    EXPECT_EQ(Manager::OSMS_CONNECTING_TO_SERVER, manager().GetState());
+    ASSERT_EQ(1u, Told().size());
+    EXPECT_EQ(0u, Told()[0].rfind("REMOVE_POPUP_CANCEL_BUTTON", 0)) << Told()[0];
+    EXPECT_NE(std::string::npos, Told()[0].find("data=false")) << Told()[0];
+    ASSERT_NE(nullptr, app.m_transport);
 }
 
 TEST_F(OnlineManager, ErrorOneHundredIsOnlyTheLoginFailureWhichLogsOutAndAnswersTheMenus)

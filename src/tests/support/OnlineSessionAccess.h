@@ -34,6 +34,11 @@ struct OnlineSessionAccess
     // A login was asked for (the error state is then entered, not skipped).
     static void RequestLogin(OnlineServicesManager& manager) { manager.m_loginRequested = true; }
     static void SetLoggedIn(OnlineServicesManager& manager, bool on) { manager.m_isLoggedIn = on; }
+    // The game controller's answer to the welcome, from this host.
+    static void AnswerController(OnlineServicesManager& manager, const std::string& answer, const std::string& host)
+    {
+        manager.AnswerController(answer, host);
+    }
     static std::int32_t PresetSaveTimer(const OnlineServicesManager& manager) { return manager.m_presetSaveTimer; }
     static std::int32_t RestartTimer(const OnlineServicesManager& manager) { return manager.m_restartTimer; }
     // A count of players online as if the stats service had answered it.
