@@ -263,6 +263,8 @@ bool HudBindings::IsAwaitingKey() { return sAwaited != InputBindings::ACTION_COU
 
 void HudBindings::StopAwaitingKey() { sAwaited = InputBindings::ACTION_COUNT; }
 
+const brum::InputBindings& HudBindings::Player() { return PlayerBindings(); }
+
 bool HudBindings::TakeAwaitedKey(std::int32_t code)
 {
     if (sAwaited == InputBindings::ACTION_COUNT)

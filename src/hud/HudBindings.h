@@ -78,6 +78,9 @@ public:
     // The awaited key taken: true when it was awaited (the key then goes no
     // further), also for a key no binding can name, which ends the wait.
     static bool TakeAwaitedKey(std::int32_t code);
+    // The player's bindings as play uses them (the settings file's, with
+    // the keys rebound since).
+    static const brum::InputBindings& Player();
     // The frame's turn by the controller's look stick, over ms; while the
     // mouse looks, the pitch is held where it is.
     void Step(std::int32_t ms);

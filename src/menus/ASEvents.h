@@ -158,7 +158,8 @@ using EventHandler = void (*)(const vantle::ASNativeEventState& state);
     X("ASK_FOR_TOP_CHALLENGES", askForTopChallenges) \
     X("ON_CREATE_NEW_GAME", onCreateNewGame) \
     X("SET_FULLSCREEN", setFullscreen) \
-    X("REBIND_KEY", rebindKey)
+    X("REBIND_KEY", rebindKey) \
+    X("ASK_FOR_KEY_NAMES", askForKeyNames)
 
 #define ARKWARDEN_DECLARE_EVENT_HANDLER(name, handler) void handler(const vantle::ASNativeEventState& state);
 ARKWARDEN_EVENT_TABLE(ARKWARDEN_DECLARE_EVENT_HANDLER)
@@ -174,7 +175,7 @@ struct Entry
 
 // The table: a constant array, initialised before any code runs and never
 // written, so no file's static initialiser can see it half built.
-constexpr std::size_t kTableSize = 127;
+constexpr std::size_t kTableSize = 128;
 extern const Entry kTable[kTableSize];
 
 // The handler of an event name, compared exactly (case counts); null for a
@@ -205,6 +206,10 @@ void MarkPresetChanged(std::int32_t preset);
 // Pushes to the main-menu movie (FlashMenu's movie), with no arguments;
 // nothing without a main-menu state, or when its movie is not loaded.
 void PushLobby();
+// "KEY_NAMES_READY" to the current movie, as askForKeyNames answers it:
+// sent once a rebinding took its key, so that the settings page shows the
+// new key at once.
+void PushKeyNames();
 void PushPartyForceRefresh();
 // "ON_REFRESH_FREEMIUM_BAR", then "VETERAN_RANK_ACCEPTED".
 void PushVeteranRankAccepted();

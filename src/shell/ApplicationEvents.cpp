@@ -19,6 +19,7 @@
 #include "shell/GyroscopeAndroid.h"
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
+#include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "sound/SoundManager.h"
@@ -100,6 +101,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         // that the settings page's rebinding waits for is the page's alone.
         if (key.device != 0 && HudBindings::TakeAwaitedKey(static_cast<std::int32_t>(code))) {
             m_menuTakenKey = code;
+            PushKeyNames();
             return false;
         }
         // A key a pushed menu takes does not reach the HUD's controls, nor,

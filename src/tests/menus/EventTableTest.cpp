@@ -79,10 +79,11 @@ TEST_F(EventTableTest, TheTableHoldsEachNameOnceAndIsSearchedByExactName)
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
         EXPECT_EQ(entry.handler, ASEvents::Find(entry.name)) << entry.name;
     }
-    EXPECT_EQ(127u, names.size());
+    EXPECT_EQ(128u, names.size());
     EXPECT_STREQ("PLAY_SOUND", ASEvents::kTable[0].name);
     EXPECT_STREQ("ON_CREATE_NEW_GAME", ASEvents::kTable[124].name);
     EXPECT_STREQ("REBIND_KEY", ASEvents::kTable[126].name);
+    EXPECT_STREQ("ASK_FOR_KEY_NAMES", ASEvents::kTable[127].name);
     EXPECT_EQ(&onStartGame, ASEvents::Find("ON_START_GAME"));
     EXPECT_EQ(&onPostToSocialMedia, ASEvents::Find("ON_POST_TO_SOCIAL_MEDIA"));
     for (const char* name : {"on_start_game", "ON_START_GAME ", "", "PlaySound", "stack_changed"})

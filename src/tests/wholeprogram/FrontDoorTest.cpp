@@ -12,6 +12,7 @@
 
 #include "brum/PropertyMap.h"
 #include "hud/HudBindings.h"
+#include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
@@ -143,6 +144,9 @@ struct Seen
     // the rebinding took the key pressed for it.
     StoredWords words;
     bool keyTaken = false;
+    // The settings page's controls rows as they read in turn while it was
+    // shown (fire's, jump's and reload's texts, a line each change).
+    std::vector<std::string> keyRows;
     // The page shown after each key of the keys road.
     std::vector<std::string> keyPages;
     std::int32_t loadedWorld = -1;
@@ -208,6 +212,21 @@ std::string SettingsMacro()
         macro += "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 " + at + "\nNEW_FRAME 99 " + std::to_string(kSettleFrames) + "\n";
     }
     return macro;
+}
+
+// The texts of the settings page's controls rows, fire's, jump's and
+// reload's, joined by " | ".
+std::string ControlsRows()
+{
+    MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
+    if (movie == nullptr || movie->fx == nullptr)
+        return "";
+    std::string rows;
+    for (const char* action : {"fire", "jump", "reload"}) {
+        const std::string path = std::string("page_settings.btn_bind_") + action + ".lbl";
+        rows += (rows.empty() ? "" : " | ") + std::string(movie->fx->find(path.c_str()).getText().c_str());
+    }
+    return rows;
 }
 
 // Whether the main menu's movie shows a page of its root.
@@ -346,11 +365,19 @@ struct FrontDoorGame : wholeprogram::CapturingGame
             sSeen.keyTaken = !HudBindings::IsAwaitingKey();
         }
         if (sRoad == Road::kReadSettings) {
-            if (frame == kSettleFrames)
+            if (frame == kSettleFrames) {
+                // The controls rows as the game answers them from the
+                // bindings this run read (the page need not be shown).
+                PushKeyNames();
+                sSeen.keyRows = {ControlsRows()};
                 Shutdown(true);
+            }
             return;
         }
         if (PageShown("page_settings")) {
+            const std::string rows = ControlsRows();
+            if (sSeen.keyRows.empty() || sSeen.keyRows.back() != rows)
+                sSeen.keyRows.push_back(rows);
             if (++m_settingsFrames == kSettleFrames)
                 capture = &sSeen.settings;
         } else if (m_settingsFrames > 0 && PageShown("page_main") && !m_back) {
@@ -527,6 +554,12 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
 
     EXPECT_FALSE(sSeen.words.fullscreen);
     EXPECT_TRUE(sSeen.keyTaken) << out;
+    // Each controls row names its action's key as the game answers the
+    // page: the defaults once shown, fire's K at once after the rebinding.
+    EXPECT_EQ((std::vector<std::string>{"Fire: mouse_left | Jump: v | Reload: r",
+                                        "Fire: k | Jump: v | Reload: r"}),
+              sSeen.keyRows)
+        << out;
 
     // The window's switch and the rebound key are in the settings file the
     // restart reads: full screen, and K fire's first key, its second key
@@ -535,6 +568,12 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     EXPECT_EQ(set, sSeen.first) << out;
     EXPECT_TRUE(sSeen.words.fullscreen) << out;
     EXPECT_EQ("k space pad_right_trigger", sSeen.words.fire) << out;
+    // The restart's answer names the rebound key too (its labels are the
+    // actions' own names while the string packs are not loaded yet).
+    ASSERT_EQ(1u, sSeen.keyRows.size()) << out;
+    EXPECT_NE(std::string::npos, sSeen.keyRows[0].find("ire: k | ")) << sSeen.keyRows[0];
+    EXPECT_NE(std::string::npos, sSeen.keyRows[0].find("ump: v | ")) << sSeen.keyRows[0];
+    EXPECT_NE(std::string::npos, sSeen.keyRows[0].find("eload: r")) << sSeen.keyRows[0];
 
     // The last record damaged: a whole earlier one is read, never a part.
     ASSERT_TRUE(home.Damage("SaveGame.bin"));
