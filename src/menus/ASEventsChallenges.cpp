@@ -32,6 +32,7 @@
 
 namespace {
 
+using menuanswer::Set;
 using menuanswer::Flag;
 using menuanswer::Localised;
 using menuanswer::Number;
@@ -61,11 +62,6 @@ vantle::ASObject* Append(const EventAnswer& answer, vantle::ASArray& list)
     value.setObject(element);
     list.pushBack(value);
     return element;
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 const ChallengesMP* Challenges()

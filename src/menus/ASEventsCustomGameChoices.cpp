@@ -28,6 +28,7 @@
 // options of one mode with the values it allows.
 namespace {
 
+using menuanswer::Put;
 using menuanswer::Flag;
 using menuanswer::Localised;
 using menuanswer::Number;
@@ -41,11 +42,6 @@ constexpr std::int32_t kDefaultMode = 1;
 constexpr std::int32_t kPlayerLimitOption = 2;
 constexpr std::int32_t kFirstOnlineOption = 6;
 constexpr std::int32_t kLastOnlineOption = 7;
-
-void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.putMember(vantle::String(name), value);
-}
 
 // The current profile's latest match, null when there is none or it holds
 // no match.

@@ -25,11 +25,7 @@
 
 namespace {
 
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
-}
-
+using menuanswer::Set;
 using menuanswer::Flag;
 using menuanswer::Number;
 using menuanswer::Text;

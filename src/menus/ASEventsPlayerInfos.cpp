@@ -35,6 +35,7 @@
 
 namespace {
 
+using menuanswer::Set;
 using menuanswer::Flag;
 using menuanswer::Localised;
 using menuanswer::Number;
@@ -80,11 +81,6 @@ vantle::ASValue TextOf(const PlayerProfileBase& profile, ProfileText format)
     char buffer[PlayerProfileBase::kBufferSize] = {};
     const char* text = (profile.*format)(buffer);
     return Text(text != nullptr ? text : "");
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 const char* PlayerName(const GameSettings& settings)

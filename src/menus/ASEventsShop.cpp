@@ -35,6 +35,7 @@
 
 namespace {
 
+using menuanswer::Set;
 using menuanswer::Flag;
 using menuanswer::Localised;
 using menuanswer::Number;
@@ -49,11 +50,6 @@ constexpr std::int32_t kCollectorAchievement = 9;
 constexpr std::int32_t kCredits = 0;
 // A grenade with this store id is not sold.
 constexpr std::int32_t kNotSold = -1;
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
-}
 
 std::string Image(const char* kind, std::int32_t number, const char* suffix)
 {

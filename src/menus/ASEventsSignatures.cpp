@@ -29,6 +29,7 @@
 
 namespace {
 
+using menuanswer::Set;
 using menuanswer::Localised;
 
 // The kind number each part's elements carry.
@@ -42,11 +43,6 @@ constexpr std::int32_t kSignatureDescription = 0x20634;
 constexpr std::int32_t kSignatureSubTitle = 0x2018d;
 // Prices are in the credits the player earns.
 constexpr std::int32_t kCredits = 0;
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
-}
 
 // What an element needs of the player: the credits, read once per list, and
 // ownership (none without a profile).

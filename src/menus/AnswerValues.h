@@ -37,6 +37,18 @@ inline vantle::ASValue Flag(bool flag)
     return value;
 }
 
+// A member of an answer's object: Set goes through the object's own setter
+// (a property's set hook runs), Put defines the member as it is.
+inline void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
+{
+    object.setMember(vantle::String(name), value);
+}
+
+inline void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
+{
+    object.putMember(vantle::String(name), value);
+}
+
 inline vantle::ASValue Object(vantle::ASObject* object)
 {
     vantle::ASValue value;

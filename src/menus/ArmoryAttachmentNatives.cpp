@@ -21,14 +21,11 @@
 
 namespace {
 
+using menuanswer::Set;
+
 // The zones a weapon has, and the attachments one zone offers at most.
 constexpr std::int32_t kZones = Armory3D::kCategories;
 constexpr std::int32_t kZoneAttachments = 16;
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
-}
 
 void FillAttachment(const NativeCall& call, const Armory3D& viewer, const PlayerProfileBase& profile,
                     vantle::ASObject& item, std::int32_t metatype, const Structs::MPAttachment& record)

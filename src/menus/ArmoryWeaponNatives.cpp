@@ -25,6 +25,8 @@
 
 namespace {
 
+using menuanswer::Set;
+
 // The weapon types the filter offers, with the localised text of each name.
 struct WeaponType
 {
@@ -42,11 +44,6 @@ const char* WeaponTypeName(std::int32_t type)
         if (known.type == type)
             return menuanswer::Localised(known.nameText);
     return kUnknownTypeName;
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 std::string Image(const char* prefix, std::int32_t number)

@@ -15,14 +15,10 @@
 
 namespace {
 
+using menuanswer::Put;
 using menuanswer::Flag;
 using menuanswer::Number;
 using menuanswer::Text;
-
-void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.putMember(vantle::String(name), value);
-}
 
 // An attribute's integer: none when the room lacks it; a value that is
 // not a whole number reads 0.

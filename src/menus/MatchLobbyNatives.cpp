@@ -29,6 +29,7 @@
 
 namespace {
 
+using menuanswer::Put;
 using menuanswer::Flag;
 using menuanswer::Localised;
 using menuanswer::Number;
@@ -56,11 +57,6 @@ std::int32_t WorldId(const MultiplayerMatchSettings& match)
 }
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.putMember(vantle::String(name), value);
-}
 
 // Element k of a movie's list (absent: not written).
 void Write(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)

@@ -30,6 +30,8 @@
 
 namespace {
 
+using menuanswer::Set;
+
 // The game mode that uses no military support.
 constexpr std::int32_t kNoMilitarySupportMode = 8;
 constexpr std::int32_t kKillStreakGroups = 3;
@@ -37,11 +39,6 @@ constexpr std::int32_t kKillStreakGroups = 3;
 constexpr std::int32_t kSubTitleText = 132192;
 // Prices are asked in the credits the player earns.
 constexpr std::int32_t kCredits = 0;
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
-}
 
 vantle::ASValue ObjectValue(vantle::ASObject* object)
 {

@@ -26,6 +26,7 @@
 
 namespace {
 
+using menuanswer::Set;
 using menuanswer::Localised;
 using menuanswer::Number;
 using menuanswer::Text;
@@ -64,11 +65,6 @@ void CutTo(std::string& text, std::size_t limit)
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
         --end;
     text.resize(end);
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 const char* PlayerName()

@@ -18,11 +18,6 @@ namespace {
 // The experience still needed, with one text argument: the amount.
 constexpr std::int32_t kXpNeededText = 0x20389;
 
-void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.putMember(vantle::String(name), value);
-}
-
 std::string XpNeeded(std::int32_t xp)
 {
     const char* amount = formatTAmount<int>(xp, false, false);
@@ -35,6 +30,7 @@ void NativeGetPlayerReport(const vantle::FunctionCall& fn)
 {
     using menuanswer::Localised;
     using menuanswer::Number;
+    using menuanswer::Put;
     using menuanswer::Text;
     const NativeCall call(fn);
     SyncContext& context = SyncContext::Current();

@@ -24,6 +24,7 @@
 
 namespace {
 
+using menuanswer::Set;
 using menuanswer::Flag;
 using menuanswer::Localised;
 using menuanswer::Number;
@@ -78,11 +79,6 @@ double ExpPercent(const PlayerProfileBase& profile)
         return 1.0;
     const float quotient = static_cast<float>(profile.GetCurrentXP() - low) / static_cast<float>(span);
     return static_cast<double>(quotient * 100.0f * 0.01f);
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 void SetAt(vantle::ASObject& object, std::int32_t index, const vantle::ASValue& value)

@@ -27,6 +27,8 @@
 
 namespace {
 
+using menuanswer::Set;
+
 // The slot's name; its one integer conversion takes the slot number from 1.
 constexpr std::int32_t kSlotNameText = 131120;
 // The perk group's name when the preset holds no perk.
@@ -76,11 +78,6 @@ vantle::ASValue ObjectValue(vantle::ASObject* object)
     vantle::ASValue value;
     value.setObject(object);
     return value;
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 // Appends {"name", "img"} to entries, at position k.

@@ -24,6 +24,7 @@
 
 namespace {
 
+using menuanswer::Put;
 using menuanswer::Flag;
 using menuanswer::Number;
 using menuanswer::Text;
@@ -33,11 +34,6 @@ constexpr const char* kWaitingMenu = "menu_multiplayerwaiting";
 constexpr const char* kConnectingLabel = "ClientConnecting";
 // The players a matchmaking room is made for.
 constexpr std::int32_t kMatchmakingCapacity = 10;
-
-void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.putMember(vantle::String(name), value);
-}
 
 // Element k of a movie's list (absent: not written).
 void Write(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)

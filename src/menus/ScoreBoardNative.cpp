@@ -16,6 +16,7 @@
 
 namespace {
 
+using menuanswer::Put;
 using menuanswer::Flag;
 using menuanswer::Number;
 using menuanswer::Text;
@@ -37,11 +38,6 @@ enum Column
     kFlags,
     kColumns
 };
-
-void Put(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.putMember(vantle::String(name), value);
-}
 
 void Write(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
 {

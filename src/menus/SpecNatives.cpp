@@ -20,10 +20,7 @@
 
 namespace {
 
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
-}
+using menuanswer::Set;
 
 vantle::ASValue ObjectValue(vantle::ASObject* object)
 {

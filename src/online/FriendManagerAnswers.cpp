@@ -29,6 +29,8 @@
 
 namespace {
 
+using menuanswer::Set;
+
 constexpr std::uint32_t kHttpOk = 200;
 
 int CompareIgnoringCase(const std::string& a, const std::string& b)
@@ -63,11 +65,6 @@ std::int32_t RankCount()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr && manager->m_ranks != nullptr ? manager->m_ranks->GetRankCount() : 0;
-}
-
-void Set(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
-{
-    object.setMember(vantle::String(name), value);
 }
 
 void AddPerson(EventAnswer& answer, vantle::ASArray& list, const std::string& id, const FriendInfo& person,
