@@ -62,6 +62,15 @@ until [ -s "$work/display" ]; do
   sleep 0.1
 done
 export DISPLAY=":$(cat "$work/display")"
+# make_home <folder>: a home folder whose settings pace the window at 60
+# frames a second. The virtual display has no vertical blank to wait for, so with vsync
+# the frames would come as fast as they are drawn and the recorded macros'
+# frames (made for 60 a second) would pass in a fraction of their time: a
+# muzzle flash or a fall would last too short a while to be pictured.
+make_home() {
+  mkdir -p "$1/arkwarden" &&
+    printf '%s\n' "window.vsync bool false" "window.frameCap int32 60" > "$1/arkwarden/properties.bin"
+}
 unset ARKWARDEN_HEADLESS
 export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 
@@ -336,7 +345,7 @@ run() {
   picture=$4
   shift 4
   home="$work/home_$name"
-  mkdir -p "$home/arkwarden"
+  make_home "$home"
   XDG_DATA_HOME="$home" "$program" outpost.lvl "$1" "$2" > "$work/$name.txt" 2>&1 &
   pid=$!
   # The play is reached once the fourth state is entered (and the mark
@@ -440,7 +449,7 @@ shot() {
   seconds=$2
   mark=$3
   shift 3
-  mkdir -p "$work/home_$name/arkwarden"
+  make_home "$work/home_$name"
   printf '%s\n' "$@" > "$work/home_$name/arkwarden/play.macro"
   run "$name" "$seconds" "$mark" once -startHomeMacro play.macro
 }
@@ -460,7 +469,7 @@ touch() { printf '%s\n' "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 $1 $2" "NEW_FRAME 9
 # run is ended. Given up as the outpost's runs are.
 page() {
   name=$1
-  mkdir -p "$work/home_$name/arkwarden"
+  make_home "$work/home_$name"
   { echo "NEW_FRAME 99 600"; touch "$2" "$3"; echo "NEW_FRAME 99 10"; } > "$work/home_$name/arkwarden/play.macro"
   XDG_DATA_HOME="$work/home_$name" "$program" -startHomeMacro play.macro > "$work/$name.txt" 2>&1 &
   pid=$!
@@ -481,6 +490,7 @@ page() {
 
 # The main menu: the program without a level, once it has entered its third
 # state (the logo, the preloading, the main menu) and drawn a while.
+make_home "$work/home_menu"
 XDG_DATA_HOME="$work/home_menu" "$program" > "$work/main_menu.txt" 2>&1 &
 pid=$!
 tries=0
@@ -509,7 +519,8 @@ page multiplayer 0.5 0.5076
 # results page, the screen is looked at every half second until it shows
 # it (for the twenty seconds before the host goes on to a next match).
 # Given up as the outpost's runs are, or when either program ends.
-mkdir -p "$work/home_results_host/arkwarden" "$work/home_results_join/arkwarden"
+make_home "$work/home_results_host"
+make_home "$work/home_results_join"
 env -u ARKWARDEN_MP_BROADCAST XDG_DATA_HOME="$work/home_results_host" ARKWARDEN_MP_SECRET=front-door \
   ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 "$program" -startDataMacro macros/front_host.macro \
   > "$work/results_page.txt" 2>&1 &
@@ -560,7 +571,7 @@ shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 9
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
 # The fire key (73) held from the start: the rifle fires at the hall's wall.
-mkdir -p "$work/home_flash/arkwarden"
+make_home "$work/home_flash"
 # A clip lasts three seconds of fire and is not reloaded by itself: four
 # bursts, each followed by the reload key (27), empty the clip and its
 # reserve.

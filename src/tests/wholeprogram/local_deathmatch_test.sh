@@ -56,12 +56,22 @@ wait_for "$root/host.txt" "match result: player 1 " 3000
 wait_for "$root/client.txt" "match result: player 1 " 3000
 sanitized
 
-# result <file>: the match's result as that program logged it, one line per
-# player in slot order.
+# result <file>: the latest result that program logged, one line per player
+# in slot order. A client logs the result again whenever a later state from
+# the host changes it.
 result() {
   grep -a -o "match result: player [0-9]* [^ ]* kills -*[0-9]* deaths [0-9]* score -*[0-9]*\( winner\)*" "$1" |
-    head -n 2
+    tail -n 2
 }
+# The client can see the match end in the state that carried the deciding
+# kill, a state the host sent before it added the kill's score; the host's
+# states after the end bring the score, and the sides agree once one came.
+tries=0
+until [ "$(result "$root/host.txt")" = "$(result "$root/client.txt")" ]; do
+  tries=$((tries + 1))
+  [ $tries -gt 1200 ] && break
+  sleep 0.1
+done
 hosts=$(result "$root/host.txt")
 clients=$(result "$root/client.txt")
 [ "$hosts" = "$clients" ] || fail "the sides disagree:
