@@ -483,8 +483,9 @@ TEST_F(Controllers, ConnectsToTheGameAndExchangesRawMessages)
     // Raw bytes go out as they are and leave the queue once written.
     const std::string raw("\x01\x02{not json", 11);
     ASSERT_EQ(kSuccess, m_handle.Send(raw.data(), static_cast<std::uint32_t>(raw.size())));
-    ASSERT_TRUE(RunController([&] { return m_server.Received().size() >= 2 * raw.size(); }) ||
-                m_server.Received().find(raw) != std::string::npos);
+    // What the server had before (the login and the connect request) is
+    // longer than the raw bytes: wait for the bytes themselves.
+    ASSERT_TRUE(RunController([&] { return m_server.Received().find(raw) != std::string::npos; }));
     SettleController();
     const std::string received = m_server.Received();
     EXPECT_EQ(raw, received.substr(received.size() - raw.size()));
