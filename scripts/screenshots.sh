@@ -587,6 +587,8 @@ run marker 0.02 "" marker -startDataMacro macros/mission.macro
 # The store's guard, hit by the mission's shots, then fallen.
 run fall 0.05 "" fall -startDataMacro macros/mission.macro
 # A burst at the wall ahead, well after the level's loading: its marks stay
-# where the shots landed.
-shot impact 2 "IET_KEY_PRESSED: 73" "NEW_FRAME 99 400" "$(press 73)" "NEW_FRAME 99 30" "$(release 73)" "NEW_FRAME 99 10"
+# where the shots landed. The picture follows the reload key pressed after
+# the burst, so that every shot has landed however slowly the frames come.
+shot impact 2 "IET_KEY_PRESSED: 27" "NEW_FRAME 99 400" "$(press 73)" "NEW_FRAME 99 30" "$(release 73)" "NEW_FRAME 99 10" \
+  "$(press 27)" "NEW_FRAME 99 2" "$(release 27)" "NEW_FRAME 99 10"
 screens pictures || exit 1

@@ -20,9 +20,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +179,19 @@ int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::
     setenv("TMPDIR", root.c_str(), 1);
     setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
     PlayedGame::s_frames = PlayedGame::s_playFrames = 0;
+    // A run is a recorded one, its frames a fixed step of game time apart
+    // however busy the machine is, so that what a test waits for in frames
+    // (a shot's streak, a fall) takes the same game time in every run: a
+    // run with no macro of its own plays one of a single frame.
+    const auto macro = [](const std::string& word) { return word == "-startHomeMacro" || word == "-startDataMacro"; };
+    if (std::none_of(words.begin(), words.end(), macro)) {
+        const std::filesystem::path home = std::filesystem::path(root) / "arkwarden";
+        std::error_code error;
+        std::filesystem::create_directories(home, error);
+        std::ofstream(home / "step.macro") << "NEW_FRAME 99 1\n";
+        words.push_back("-startHomeMacro");
+        words.push_back("step.macro");
+    }
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
