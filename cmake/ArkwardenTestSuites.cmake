@@ -32,7 +32,8 @@ if(NOT EXISTS "${ARK_TESTS_PROGRAM}")
   # Like GoogleTest's own discovery: a program that is not built is a failure.
   add_test("${ARK_TESTS_NAME}_NOT_BUILT" "${ARK_TESTS_NAME}_NOT_BUILT")
 elseif("${ARK_TESTS_PROGRAM}" IS_NEWER_THAN "${_ark_list_file}"
-    OR "${ARK_TESTS_DEFINITION}" IS_NEWER_THAN "${_ark_list_file}")
+    OR "${ARK_TESTS_DEFINITION}" IS_NEWER_THAN "${_ark_list_file}"
+    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${_ark_list_file}")
   execute_process(
     COMMAND "${ARK_TESTS_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${ARK_TESTS_DIR}"
@@ -49,6 +50,12 @@ elseif("${ARK_TESTS_PROGRAM}" IS_NEWER_THAN "${_ark_list_file}"
   set(_ark_properties "WORKING_DIRECTORY [==[${ARK_TESTS_DIR}]==]")
   if(ARK_TESTS_LABELS)
     string(APPEND _ark_properties " LABELS [==[${ARK_TESTS_LABELS}]==]")
+  endif()
+  # A suite of whole-program runs plays minutes of frames; on a machine busy
+  # with other work it may take several times as long, and it waits for the
+  # states it needs rather than for the clock: its deadline is generous.
+  if(ARK_TESTS_LABELS MATCHES "(^|;)process(;|$)")
+    string(APPEND _ark_properties " TIMEOUT 1800")
   endif()
   set(_ark_text "")
   set(_ark_suite "")
