@@ -269,5 +269,5 @@ void enterTestRange(const vantle::ASNativeEventState&) {}
 void askForGunAttachmentPosition(const vantle::ASNativeEventState&)
 {
     if (Armory3D* viewer = GetMenuArmory())
-        viewer->RequestAttachmentPositions();
+        viewer->RequestAttachmentPositions(SendAttachmentPositions);
 }

@@ -8,6 +8,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
+#include "menus/AnswerValues.h"
 #include "menus/EventAnswer.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -58,13 +59,6 @@ Character* PlayerCharacter(const Gameplay& gameplay)
     return gameplay.m_world != nullptr ? dynamic_cast<Character*>(gameplay.m_world->m_mainCharacter) : nullptr;
 }
 
-void SetNumber(vantle::ASObject& object, const char* name, double value)
-{
-    vantle::ASValue number;
-    number.setNumber(value);
-    object.setMember(vantle::String(name), number);
-}
-
 
 // The viewer's marks, one object per marked zone in zone order, made in the
 // player that asks; none during a close-up.
@@ -79,9 +73,9 @@ vantle::ASArray* AttachmentMarks(vantle::Player* player, Armory3D& viewer)
         auto* entry = new vantle::ASObject(player);
         vantle::ASValue value;
         value.setObject(entry);
-        SetNumber(*entry, "id", category);
-        SetNumber(*entry, "x", mark.x);
-        SetNumber(*entry, "y", mark.y);
+        menuanswer::Set(*entry, "id", menuanswer::Number(category));
+        menuanswer::Set(*entry, "x", menuanswer::Number(mark.x));
+        menuanswer::Set(*entry, "y", menuanswer::Number(mark.y));
         array->setAt(at++, value);
     }
     return array;

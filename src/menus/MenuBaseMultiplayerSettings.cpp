@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -41,13 +42,6 @@ void SetRoot(const char* name, const vantle::ASValue& value)
         root.setMember(name, value);
 }
 
-vantle::ASValue Flag(bool on)
-{
-    vantle::ASValue value;
-    value.setBool(on);
-    return value;
-}
-
 // A variable the movie lacks reads as undefined: 0 and false.
 vantle::ASValue GetRoot(const char* name)
 {
@@ -68,14 +62,14 @@ void MenuBase::LoadMultiplayerSettings()
     SetRoot("_multiplayerLevel", WorldSynchronizer::GetMapIndexFromWorldId(world));
     SetRoot("_preferedGameMode", settings->preferredGameMode);
     SetRoot("_multiplayerMatchType", match.gameMode & 0xF);
-    SetRoot("_autoLock", Flag(match.ruleFlag3));
+    SetRoot("_autoLock", menuanswer::Flag(match.ruleFlag3));
     SetRoot("_timeLimit", match.timeLimit & 0x1F);
     SetRoot("_scoreLimit", match.scoreLimit & 0x1FF);
     // Every match of these screens regenerates.
-    SetRoot("_regeneration", Flag(true));
-    SetRoot("_autoBalance", Flag(match.ruleFlag4));
-    SetRoot("_militarySupportAvailable", Flag(match.gameMode != kNoMilitarySupportMode));
-    SetRoot("_HostPrivate", Flag(match.ruleFlag6));
+    SetRoot("_regeneration", menuanswer::Flag(true));
+    SetRoot("_autoBalance", menuanswer::Flag(match.ruleFlag4));
+    SetRoot("_militarySupportAvailable", menuanswer::Flag(match.gameMode != kNoMilitarySupportMode));
+    SetRoot("_HostPrivate", menuanswer::Flag(match.ruleFlag6));
     SetRoot("_maxPlayer", match.maxPlayers & 0xF);
     SetRoot("_multiplayerName", vantle::ASValue(settings->GetPlayerName()));
     SetRoot("_selectedCharacter", settings->selectedCharacter);
@@ -83,7 +77,7 @@ void MenuBase::LoadMultiplayerSettings()
     WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (synchronizer == nullptr)
         return;
-    SetRoot("_isPlayerHost", Flag(synchronizer->GetLocalPlayerIndex() == -1 || WorldSynchronizer::IsMatchHost()));
+    SetRoot("_isPlayerHost", menuanswer::Flag(synchronizer->GetLocalPlayerIndex() == -1 || WorldSynchronizer::IsMatchHost()));
     const Application* app = Application::s_instance;
     const CWlanIPhone* transport = app != nullptr ? app->m_transport : nullptr;
     if (transport == nullptr)

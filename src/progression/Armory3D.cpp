@@ -8,7 +8,6 @@
 #include "characters/AnimatorTreeSelector.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
-#include "menus/Armory3DNatives.h"
 #include "objects/GameObjectManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/WeaponMP.h"
@@ -826,10 +825,11 @@ void Armory3D::Update(std::int32_t dtMs)
     if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get()))
         driver->setDepthRange(RANGE_NORMAL_NEAR, RANGE_NORMAL_FAR);
     m_sceneManager->animate(0.0f, false);
-    if (m_positionsRequested && !m_freeMode && !m_transitionRunning && !IsAttachmentZoomActive() && m_current &&
+    if (m_positionsAnswer && !m_freeMode && !m_transitionRunning && !IsAttachmentZoomActive() && m_current &&
         m_current->model) {
-        m_positionsRequested = false;
-        SendAttachmentPositions(*this);
+        const PositionsAnswer answer = std::move(m_positionsAnswer);
+        m_positionsAnswer = nullptr;
+        answer(*this);
     }
 }
 

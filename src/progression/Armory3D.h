@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -141,9 +143,10 @@ public:
     // camera nor the free camera is the active one.
     bool IsAttachmentZoomActive() const;
     // The movie's request for the attachments' marks: the first frame of the
-    // fixed view at rest, with an item shown and no close-up, sends them to
-    // the current menu movie, once.
-    void RequestAttachmentPositions() { m_positionsRequested = true; }
+    // fixed view at rest, with an item shown and no close-up, hands the
+    // viewer to the answer, once (the menus send the marks to their movie).
+    using PositionsAnswer = std::function<void(Armory3D&)>;
+    void RequestAttachmentPositions(PositionsAnswer answer) { m_positionsAnswer = std::move(answer); }
     float GetTransitionProgress() const { return m_transitionProgress; }
     std::int32_t GetSpinTime() const { return m_spinTime; }
     float GetSpinVelocityYaw() const { return m_spinYaw; }
@@ -257,5 +260,5 @@ private:
     std::int32_t m_transitionRunning = 0;
     zanith::core::quaternion m_freeCameraBaseRotation;
     std::int32_t m_transitionRanLastFrame = 0;
-    bool m_positionsRequested = false;
+    PositionsAnswer m_positionsAnswer;
 };
