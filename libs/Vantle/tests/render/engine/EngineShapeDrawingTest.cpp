@@ -202,8 +202,9 @@ TEST_F(EngineShapeDrawingTest, MovieFrameLightsThePixelsOfItsMeshesDrawnDirectly
     // circles of radius 5 pixels placed by their matrices across the
     // 64-pixel frame, the outer ones half outside it, then the same shapes
     // moved inwards. Through the display path (culled against the host's
-    // clip of the whole frame, queued, replayed) each frame lights the
-    // pixels its meshes light when handed to drawMesh one by one.
+    // clip of the whole frame, or against none when the host sets none,
+    // queued, replayed) each frame lights the pixels its meshes light when
+    // handed to drawMesh one by one.
     draw.fill();
     shape->getFillStyles()[0].color = vantle::RGBA{0, 200, 100, 255};
     draw.circle(0, 0, 100, 1);
@@ -215,12 +216,22 @@ TEST_F(EngineShapeDrawingTest, MovieFrameLightsThePixelsOfItsMeshesDrawnDirectly
     };
     for (const float inwards : {0.0f, 3.0f, 7.5f, 12.0f}) {
         SCOPED_TRACE(testing::Message() << "moved inwards by " << inwards);
-        drawFrame([&] {
-            for (int i = 0; i < 25; ++i)
-                shape->displayWithStyles(place(i, inwards), vantle::CxForm::identity, 1.0f, shape->getFillStyles(),
-                    shape->getLineStyles());
-        });
-        const int displayed = litPixels();
+        // With the host's clip, and from a handler whose host set none.
+        int displayed[2];
+        for (const bool setClip : {true, false}) {
+            if (!setClip) {
+                makeHandler();
+                vantle::s_render_handler = handler.get();
+            }
+            drawFrame(
+                [&] {
+                    for (int i = 0; i < 25; ++i)
+                        shape->displayWithStyles(place(i, inwards), vantle::CxForm::identity, 1.0f,
+                            shape->getFillStyles(), shape->getLineStyles());
+                },
+                setClip);
+            displayed[setClip] = litPixels();
+        }
 
         RecordingHandler recorder;
         vantle::s_render_handler = &recorder;
@@ -246,7 +257,8 @@ TEST_F(EngineShapeDrawingTest, MovieFrameLightsThePixelsOfItsMeshesDrawnDirectly
         handler->endDisplay();
         const int direct = litPixels();
         EXPECT_GT(direct, 500);
-        EXPECT_EQ(displayed, direct);
+        EXPECT_EQ(displayed[1], direct);
+        EXPECT_EQ(displayed[0], direct);
     }
 }
 
