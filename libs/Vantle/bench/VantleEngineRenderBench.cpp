@@ -7,7 +7,7 @@
 // blur filter is timed beside the same quad drawn without one. A 640 x 360
 // 4:2:0 video frame handed to a video handler and displayed is timed beside
 // uploading the same three planes with glTexSubImage2D and drawing one quad
-// that converts them. A vector-movie frame of 500 shapes (about 50,000
+// that converts them. A vector-movie frame of 500 shapes (about 204,000
 // triangles in eight colours) drawn through their warm mesh sets and the
 // handler is timed beside the same triangles drawn raw, and the same frame
 // with every shape tessellated again is shown beside it.
