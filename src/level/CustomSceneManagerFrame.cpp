@@ -299,7 +299,7 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     // World.
     if (mask & kDrawOpaque) {
         SetDepthRange(driver, DepthRangePair::Normal);
-        std::sort(m_solidList.begin(), m_solidList.end(), LessSolidRenderEntry);
+        SortSolidEntries(m_solidList);
         DrawRenderList(zanith::scene::ERP_SOLID, m_solidList);
     }
     m_solidList.clear();

@@ -193,7 +193,7 @@ void CustomSceneManager::DrawPass4Queue(std::uint32_t layer)
 {
     PassQueue<SolidRenderEntry> none;
     PassQueue<SolidRenderEntry>& queue = layer < k_gameLayerCount ? m_pass4Queues[layer] : none;
-    std::sort(queue.begin(), queue.end(), LessSolidRenderEntry);
+    SortSolidEntries(queue);
     DrawRenderList(zanith::scene::ERP_SOLID, queue);
 }
 

@@ -1,5 +1,6 @@
 #include "level/RenderQueues.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "zanith/scene/ISceneNode.h"
@@ -83,19 +84,64 @@ bool CompareMaterialStates(CMaterial* m1, CMaterial* m2)
     return CMaterial::compareLess(*m1, m1->getTechnique(), passes1, *m2, m2->getTechnique());
 }
 
+namespace {
+
+// The solid order over entries whose state keys are already known.
+bool LessSolidKeyed(const SMaterialEntry& a, std::uint64_t keyA, const SMaterialEntry& b, std::uint64_t keyB)
+{
+    if (a.layer != b.layer)
+        return a.layer > b.layer;
+    if (!a.material || !b.material)
+        return NullMaterialLess(a, b);
+    if (keyA != keyB)
+        return keyA < keyB;
+    if (a.distance != b.distance)
+        return a.distance < b.distance;
+    return FinalTieLess(a, b);
+}
+
+template <class Entry>
+struct KeyedEntry
+{
+    std::uint64_t key;
+    Entry entry;
+};
+
+template <class Entry>
+void SortKeyed(std::vector<Entry>& list)
+{
+    // Kept between frames so that a frame's sort allocates nothing.
+    thread_local std::vector<KeyedEntry<Entry>> keyed;
+    keyed.clear();
+    keyed.reserve(list.size());
+    for (const Entry& entry : list)
+        keyed.push_back({entry.material ? GetMaterialStateKey(entry.material) : 0, entry});
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedEntry<Entry>& a, const KeyedEntry<Entry>& b) {
+        return LessSolidKeyed(a.entry, a.key, b.entry, b.key);
+    });
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] = keyed[i].entry;
+}
+
+} // namespace
+
 bool LessSolidRenderEntry(const SMaterialEntry& a, const SMaterialEntry& b)
 {
     if (a.layer != b.layer)
         return a.layer > b.layer;
     if (!a.material || !b.material)
         return NullMaterialLess(a, b);
-    const std::uint64_t keyA = GetMaterialStateKey(a.material);
-    const std::uint64_t keyB = GetMaterialStateKey(b.material);
-    if (keyA != keyB)
-        return keyA < keyB;
-    if (a.distance != b.distance)
-        return a.distance < b.distance;
-    return FinalTieLess(a, b);
+    return LessSolidKeyed(a, GetMaterialStateKey(a.material), b, GetMaterialStateKey(b.material));
+}
+
+void SortSolidEntries(std::vector<SMaterialEntry>& list)
+{
+    SortKeyed(list);
+}
+
+void SortSolidEntries(std::vector<SolidRenderEntry>& list)
+{
+    SortKeyed(list);
 }
 
 bool LessTransparentRenderEntry(const SMaterialEntry& a, const SMaterialEntry& b)

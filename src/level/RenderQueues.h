@@ -45,6 +45,12 @@ bool CompareMaterialStates(zanith::video::CMaterial* m1, zanith::video::CMateria
 // the engine's solid list.
 bool LessSolidRenderEntry(const zanith::scene::SMaterialEntry& a, const zanith::scene::SMaterialEntry& b);
 
+// Sorts a solid list into the solid order, each entry's state key read once
+// for the sort instead of at every comparison: the same order as std::sort
+// with LessSolidRenderEntry.
+void SortSolidEntries(std::vector<zanith::scene::SMaterialEntry>& list);
+void SortSolidEntries(std::vector<SolidRenderEntry>& list);
+
 // The transparent order: higher rendering layer; farther first; null
 // materials as in the solid order; materials of one render state by the
 // part with fewer vertices, then the lower part number; otherwise the

@@ -7,7 +7,7 @@
 // blur filter is timed beside the same quad drawn without one. A 640 x 360
 // 4:2:0 video frame handed to a video handler and displayed is timed beside
 // uploading the same three planes with glTexSubImage2D and drawing one quad
-// that converts them. A vector-movie frame of 500 shapes (about 50,000
+// that converts them. A vector-movie frame of 500 shapes (about 204,000
 // triangles in eight colours) drawn through their warm mesh sets and the
 // handler is timed beside the same triangles drawn raw, and the same frame
 // with every shape tessellated again is shown beside it.
@@ -333,8 +333,8 @@ void BM_RawGLFrame(benchmark::State& state)
 BENCHMARK(BM_RawGLFrame)->Unit(benchmark::kMicrosecond);
 
 // A vector-movie frame: 500 closed shapes of 68 edges (every other one a
-// curve) on a 25 x 20 grid over a 512 x 512 stage in twips, in eight solid
-// colours, each drawn through its shape definition as a movie's display list
+// curve), their outlines in twips and 9 pixels in radius, on a 25 x 20 grid
+// over a 512 x 512 stage in pixels, in eight solid colours, each drawn through its shape definition as a movie's display list
 // draws it: the mesh set for the frame's scale (built on the first frame and
 // kept), the batch list, the handler's vertices and its draws.
 constexpr int kStageSide = 512;
@@ -389,12 +389,12 @@ vantle::SmartPtr<vantle::ShapeCharacterDef> vectorShape(int index)
     return shape;
 }
 
-// Where shape i stands on the stage (twips).
+// Where shape i stands on the stage (pixels, as the meshes' vertices are).
 vantle::Matrix placeOfShape(int i)
 {
     vantle::Matrix m;
-    m.m[0][2] = (float(i % 25) * 20.0f + 12.0f) * kTwips;
-    m.m[1][2] = (float(i / 25) * 20.0f + 12.0f) * kTwips;
+    m.m[0][2] = float(i % 25) * 20.0f + 12.0f;
+    m.m[1][2] = float(i / 25) * 20.0f + 12.0f;
     return m;
 }
 
@@ -406,12 +406,12 @@ struct VectorScene
             shapes.push_back(vectorShape(i));
     }
     // One frame's draws, in the order of the display list; the player's
-    // pixel scale is one twip's share of a pixel.
+    // pixel scale is one: a stage pixel is a pbuffer pixel.
     void draw()
     {
         for (int i = 0; i < kShapes; ++i) {
             vantle::ShapeCharacterDef& shape = *shapes[std::size_t(i)];
-            shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f / kTwips, shape.getFillStyles(),
+            shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f, shape.getFillStyles(),
                 shape.getLineStyles());
         }
     }
@@ -420,7 +420,7 @@ struct VectorScene
 
 vantle::Rect stageRect()
 {
-    return vantle::Rect{0, kStageSide * kTwips, 0, kStageSide * kTwips};
+    return vantle::Rect{0, float(kStageSide), 0, float(kStageSide)};
 }
 
 // The triangles a frame hands over, each vertex placed by the shape's matrix
@@ -479,7 +479,7 @@ std::vector<RawRun> captureVectorFrame(std::size_t& triangles)
         capture.vertices.clear();
         capture.indices.clear();
         vantle::ShapeCharacterDef& shape = *scene.shapes[std::size_t(i)];
-        shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f / kTwips, shape.getFillStyles(),
+        shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f, shape.getFillStyles(),
             shape.getLineStyles());
         if (runs.empty() || runs.back().vertices.size() + capture.vertices.size() > 65535)
             runs.emplace_back();
@@ -511,7 +511,7 @@ void vectorFrame(benchmark::State& state, bool warm)
     vantle::s_render_handler = rig.handler.get();
     {
         VectorScene scene;
-        const float side = kStageSide * kTwips;
+        const float side = float(kStageSide);
         auto frame = [&] {
             rig.handler->beginDisplay(vantle::RGBA{}, 0, 0, kStageSide, kStageSide, 0, side, 0, side);
             rig.handler->resetClipRects(stageRect());
@@ -558,8 +558,8 @@ void BM_RawGLVectorFrame(benchmark::State& state)
         state.SkipWithError(why);
         return;
     }
-    // Stage twips to clip space.
-    const GLuint program = useRawMovieProgram(kStageSide * kTwips, kStageSide);
+    // Stage pixels to clip space.
+    const GLuint program = useRawMovieProgram(float(kStageSide), kStageSide);
     GLuint white = 0;
     glGenTextures(1, &white);
     fillWhiteTexture(white);

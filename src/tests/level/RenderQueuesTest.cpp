@@ -433,6 +433,29 @@ TEST_F(RenderQueuesTest, OrdersAreStrictWeakOrders)
         std::sort(sorted.begin(), sorted.end(), less);
         EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), less));
     }
+    // The solid lists' sort, which reads each entry's key once, gives the
+    // order of std::sort with the solid order, entry for entry.
+    std::vector<SMaterialEntry> expected = entries;
+    std::sort(expected.begin(), expected.end(), LessSolidRenderEntry);
+    std::vector<SMaterialEntry> keyed = entries;
+    SortSolidEntries(keyed);
+    std::vector<SolidRenderEntry> queue;
+    for (const SMaterialEntry& entry : entries)
+        queue.push_back(SolidRenderEntry{entry});
+    SortSolidEntries(queue);
+    ASSERT_EQ(keyed.size(), expected.size());
+    ASSERT_EQ(queue.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SMaterialEntry* const sorted[2] = {&keyed[i], &queue[i]};
+        for (const SMaterialEntry* got : sorted) {
+            EXPECT_EQ(got->node, expected[i].node);
+            EXPECT_EQ(got->renderData, expected[i].renderData);
+            EXPECT_EQ(got->material, expected[i].material);
+            EXPECT_EQ(got->layer, expected[i].layer);
+            EXPECT_EQ(got->distance, expected[i].distance);
+        }
+    }
 }
 
 TEST_F(RenderQueuesTest, CanBatchDrawByVertexCountAndKind)

@@ -11,6 +11,8 @@
 #include "vantle/geometry/ShapeCharacterDef.h"
 #include "vantle/player/Player.h"
 
+#include <vector>
+
 namespace {
 
 using vantle_test::Pixel;
@@ -38,6 +40,15 @@ protected:
     // display draws it.
     void drawFrame(bool setClip = true)
     {
+        drawFrame(
+            [this] {
+                shape->displayWithStyles(vantle::Matrix::identity, vantle::CxForm::identity, 1.0f,
+                    shape->getFillStyles(), shape->getLineStyles());
+            },
+            setClip);
+    }
+    template <class Draws> void drawFrame(const Draws& draws, bool setClip = true)
+    {
         clear(0xFF000000u);
         begin();
         if (setClip) {
@@ -46,8 +57,7 @@ protected:
             frame.yMax = float(kHeight);
             handler->resetClipRects(frame);
         }
-        shape->displayWithStyles(vantle::Matrix::identity, vantle::CxForm::identity, 1.0f, shape->getFillStyles(),
-            shape->getLineStyles());
+        draws();
         handler->endDisplay();
     }
 
@@ -152,6 +162,103 @@ TEST_F(EngineShapeDrawingTest, ShapesAnywhereInTheFrameDrawWithoutAClipOfTheHost
         EXPECT_EQ(litPixels(), c.lit);
         drawFrame(true);
         EXPECT_EQ(litPixels(), c.lit);
+    }
+}
+
+// What the display path hands the renderer, kept: each record's vertices and
+// indices with the matrix and colour it is drawn with.
+struct RecordedDraw
+{
+    std::vector<float> vertices;
+    std::vector<std::uint16_t> indices;
+    std::uint8_t kind = vantle::DrawRecord::INDEXED_TRIANGLES;
+    vantle::Matrix matrix;
+    vantle::RGBA color;
+};
+
+struct RecordingHandler : vantle::RenderHandler
+{
+    void flush() override {}
+    void beginSubmitMask() override {}
+    void endSubmitMask() override {}
+    void disableMask() override {}
+    void drawIndexed(const vantle::DrawRecord& record) override
+    {
+        RecordedDraw draw;
+        draw.vertices.assign(record.vertices, record.vertices + 2 * record.vertexCount);
+        if (record.indices)
+            draw.indices.assign(record.indices, record.indices + record.indexCount);
+        draw.kind = record.kind;
+        draw.matrix = currentMatrix;
+        draw.color = currentColor;
+        draws.push_back(draw);
+    }
+    std::vector<RecordedDraw> draws;
+};
+
+TEST_F(EngineShapeDrawingTest, MovieFrameLightsThePixelsOfItsMeshesDrawnDirectly)
+{
+    // A frame as a movie's display list draws it: five columns and rows of
+    // circles of radius 5 pixels placed by their matrices across the
+    // 64-pixel frame, the outer ones half outside it, then the same shapes
+    // moved inwards. Through the display path (culled against the host's
+    // clip of the whole frame, or against none when the host sets none,
+    // queued, replayed) each frame lights the pixels its meshes light when
+    // handed to drawMesh one by one.
+    draw.fill();
+    shape->getFillStyles()[0].color = vantle::RGBA{0, 200, 100, 255};
+    draw.circle(0, 0, 100, 1);
+    auto place = [](int i, float inwards) {
+        vantle::Matrix m;
+        m.m[0][2] = float(i % 5) * 16.0f + inwards;
+        m.m[1][2] = float(i / 5) * 16.0f + inwards;
+        return m;
+    };
+    for (const float inwards : {0.0f, 3.0f, 7.5f, 12.0f}) {
+        SCOPED_TRACE(testing::Message() << "moved inwards by " << inwards);
+        // With the host's clip, and from a handler whose host set none.
+        int displayed[2];
+        for (const bool setClip : {true, false}) {
+            if (!setClip) {
+                makeHandler();
+                vantle::s_render_handler = handler.get();
+            }
+            drawFrame(
+                [&] {
+                    for (int i = 0; i < 25; ++i)
+                        shape->displayWithStyles(place(i, inwards), vantle::CxForm::identity, 1.0f,
+                            shape->getFillStyles(), shape->getLineStyles());
+                },
+                setClip);
+            displayed[setClip] = litPixels();
+        }
+
+        RecordingHandler recorder;
+        vantle::s_render_handler = &recorder;
+        for (int i = 0; i < 25; ++i)
+            shape->displayWithStyles(place(i, inwards), vantle::CxForm::identity, 1.0f, shape->getFillStyles(),
+                shape->getLineStyles());
+        vantle::s_render_handler = handler.get();
+        ASSERT_FALSE(recorder.draws.empty());
+        clear(0xFF000000u);
+        begin();
+        for (const RecordedDraw& d : recorder.draws) {
+            vantle::DrawRecord record;
+            record.kind = d.kind;
+            record.vertices = d.vertices.data();
+            record.vertexCount = std::uint16_t(d.vertices.size() / 2);
+            record.indices = d.indices.empty() ? nullptr : d.indices.data();
+            record.indexCount = std::uint16_t(d.indices.size());
+            handler->setMatrix(d.matrix);
+            handler->setCxForm(vantle::CxForm::identity);
+            handler->fillStyleColor(0, d.color);
+            handler->drawMesh(record);
+        }
+        handler->endDisplay();
+        const int direct = litPixels();
+        EXPECT_GT(direct, 500);
+        EXPECT_EQ(displayed[1], direct);
+        EXPECT_EQ(displayed[0], direct);
     }
 }
 
