@@ -312,17 +312,19 @@ Bytes WeaponPickupRecord(const ContentSources::WeaponPickup& weapon, std::int32_
 }
 
 // A trigger zone filling the box (its cube reaches half its scale either
-// side of its centre; the scale in percent is the box's size in units),
-// watching the player; whoever walks in raises its events, numbered by how
-// many are inside. An automaton resource (-1 none) answers them.
+// side of its centre; the scale in percent is the box's size in units, kept
+// as x, z, y as every object's record keeps it), watching the player;
+// whoever walks in raises its events, numbered by how many are inside. An
+// automaton resource (-1 none) answers them.
 Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box, std::int32_t automaton = -1)
 {
     std::int32_t centre[3] = {};
     for (int axis = 0; axis < 3; ++axis)
         centre[axis] = (box.low[axis] + box.high[axis]) / 2;
     contentkit::BasicFields basic = Placed(GameObject::kTypeTriggerZone, kMetatypeZone, name, centre);
+    constexpr int kRecordAxes[3] = {0, 2, 1};
     for (int axis = 0; axis < 3; ++axis)
-        basic.scale[axis] = box.high[axis] - box.low[axis];
+        basic.scale[kRecordAxes[axis]] = box.high[axis] - box.low[axis];
     if (automaton >= 0)
         basic.automatonIds = {automaton};
     contentkit::TriggerZoneFields fields;

@@ -1795,6 +1795,8 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
     // checkpoint automaton the tool made for the level.
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
     ASSERT_GE(placed.size(), 7u);
+    // A zone's size is its record's scale, which keeps it as x, z, y: the
+    // checkpoint's box is 400 deep and 200 high.
     struct Zone
     {
         const char* name;
@@ -1803,7 +1805,7 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
         std::int32_t automaton;
     };
     const Zone zones[] = {{"way_out", {1100, 500, 100}, {200, 200, 200}, -1},
-                          {"stairs_foot", {2500, 100, 800}, {200, 200, 400}, Id("outpost_save_automat")}};
+                          {"stairs_foot", {2500, 100, 800}, {200, 400, 200}, Id("outpost_save_automat")}};
     EXPECT_GE(zones[1].automaton, 0);
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[i + 5].get());
