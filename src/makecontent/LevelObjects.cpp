@@ -801,15 +801,20 @@ contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
     contentkit::ObjectiveSpec list;
     list.type = 1;
     list.name = level.mission.name;
-    // Each step shows the mission's text.
+    // Each step shows the mission's text, or its own where the source gives
+    // one for each.
     list.textId = level.mission.text;
+    const auto stepText = [&level](std::size_t step) {
+        return step < level.mission.stepTexts.size() ? level.mission.stepTexts[step] : level.mission.text;
+    };
     for (const std::string& soldier : level.mission.kills) {
+        const std::int32_t text = stepText(list.children.size());
         contentkit::ObjectiveSpec kill;
         kill.name = "kill_" + soldier;
         kill.completion = Objective::kCompletionKill;
         kill.targetName = soldier;
         kill.showMarker = 1;
-        kill.textId = level.mission.text;
+        kill.textId = text;
         list.children.push_back(kill);
     }
     contentkit::ObjectiveSpec reach;
@@ -818,7 +823,7 @@ contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
     reach.targetName = level.mission.reach;
     reach.linkedNames = {level.mission.reach};
     reach.showMarker = 1;
-    reach.textId = level.mission.text;
+    reach.textId = stepText(list.children.size());
     list.children.push_back(reach);
     return list;
 }
