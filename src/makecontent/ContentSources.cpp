@@ -1004,7 +1004,8 @@ bool ContentSources::ReadMission(const SourceText& source, const SourceText::Sec
 {
     static const std::vector<Rule> rules = {{"kill", Type::Names, false, false},
                                             {"reach", Type::Name, true, false},
-                                            {"text", Type::StringRef, false, false}};
+                                            {"text", Type::StringRef, false, false},
+                                            {"step_text", Type::StringRef, false, true}};
     if (!level.mission.name.empty()) {
         errors.push_back(source.Where(section.line, "a level has one objective"));
         return false;
@@ -1033,10 +1034,32 @@ bool ContentSources::ReadMission(const SourceText& source, const SourceText::Sec
         return false;
     }
     mission.reach = reach->value;
+    // A text for each step, or one for all: each kill's step and the reach's
+    // has its own line, in the steps' order.
+    std::vector<const SourceText::Entry*> stepTexts;
+    for (const SourceText::Entry& entry : section.entries)
+        if (entry.key == "step_text")
+            stepTexts.push_back(&entry);
+    if (!stepTexts.empty() && checked.Find("text") != nullptr) {
+        errors.push_back(source.Where(checked.Find("text")->line,
+                                      "an objective gives one text or a step_text for each step, not both"));
+        return false;
+    }
+    if (!stepTexts.empty() && stepTexts.size() != mission.kills.size() + 1) {
+        errors.push_back(source.Where(stepTexts.front()->line,
+                                      "an objective of " + std::to_string(mission.kills.size() + 1) +
+                                          " steps (each kill, then the reach) gives as many step_text lines, not " +
+                                          std::to_string(stepTexts.size())));
+        return false;
+    }
+    mission.stepTexts.assign(stepTexts.size(), 0);
     level.mission = mission;
-    // Its id waits until every string source is read.
+    // Its ids wait until every string source is read.
     const std::size_t index = static_cast<std::size_t>(&level - levels.data());
     RefString(source, checked.Find("text"), 0, [this, index]() -> std::int32_t& { return levels[index].mission.text; });
+    for (std::size_t step = 0; step < stepTexts.size(); ++step)
+        RefString(source, stepTexts[step], 0,
+                  [this, index, step]() -> std::int32_t& { return levels[index].mission.stepTexts[step]; });
     return true;
 }
 

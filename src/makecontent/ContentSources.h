@@ -255,6 +255,10 @@ public:
         // The objective's text the HUD shows (a string id; 0 when the source
         // names none).
         std::int32_t text = 0;
+        // Or a text for each step, shown while that step is current: each
+        // kill's in order, then the reach's (string ids; empty when the
+        // source gives one text for all).
+        std::vector<std::int32_t> stepTexts;
     };
     // A place where a multiplayer match puts a team's players (0 or 1) in,
     // facing its way (degrees about y).

@@ -312,17 +312,19 @@ Bytes WeaponPickupRecord(const ContentSources::WeaponPickup& weapon, std::int32_
 }
 
 // A trigger zone filling the box (its cube reaches half its scale either
-// side of its centre; the scale in percent is the box's size in units),
-// watching the player; whoever walks in raises its events, numbered by how
-// many are inside. An automaton resource (-1 none) answers them.
+// side of its centre; the scale in percent is the box's size in units, kept
+// as x, z, y as every object's record keeps it), watching the player;
+// whoever walks in raises its events, numbered by how many are inside. An
+// automaton resource (-1 none) answers them.
 Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box, std::int32_t automaton = -1)
 {
     std::int32_t centre[3] = {};
     for (int axis = 0; axis < 3; ++axis)
         centre[axis] = (box.low[axis] + box.high[axis]) / 2;
     contentkit::BasicFields basic = Placed(GameObject::kTypeTriggerZone, kMetatypeZone, name, centre);
+    constexpr int kRecordAxes[3] = {0, 2, 1};
     for (int axis = 0; axis < 3; ++axis)
-        basic.scale[axis] = box.high[axis] - box.low[axis];
+        basic.scale[kRecordAxes[axis]] = box.high[axis] - box.low[axis];
     if (automaton >= 0)
         basic.automatonIds = {automaton};
     contentkit::TriggerZoneFields fields;
@@ -799,15 +801,20 @@ contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
     contentkit::ObjectiveSpec list;
     list.type = 1;
     list.name = level.mission.name;
-    // Each step shows the mission's text.
+    // Each step shows the mission's text, or its own where the source gives
+    // one for each.
     list.textId = level.mission.text;
+    const auto stepText = [&level](std::size_t step) {
+        return step < level.mission.stepTexts.size() ? level.mission.stepTexts[step] : level.mission.text;
+    };
     for (const std::string& soldier : level.mission.kills) {
+        const std::int32_t text = stepText(list.children.size());
         contentkit::ObjectiveSpec kill;
         kill.name = "kill_" + soldier;
         kill.completion = Objective::kCompletionKill;
         kill.targetName = soldier;
         kill.showMarker = 1;
-        kill.textId = level.mission.text;
+        kill.textId = text;
         list.children.push_back(kill);
     }
     contentkit::ObjectiveSpec reach;
@@ -816,7 +823,7 @@ contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
     reach.targetName = level.mission.reach;
     reach.linkedNames = {level.mission.reach};
     reach.showMarker = 1;
-    reach.textId = level.mission.text;
+    reach.textId = stepText(list.children.size());
     list.children.push_back(reach);
     return list;
 }

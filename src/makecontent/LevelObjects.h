@@ -162,5 +162,6 @@ constexpr const char* kPlayerName = "Player";
 // The level's objectives, for a level with a mission: a list of its name
 // holding a kill objective for each soldier in order, then the objective of
 // reaching the exit, whose zone belongs to it (hidden and disabled until
-// it is current). Each points the HUD's marker at its target.
+// it is current). Each points the HUD's marker at its target and shows the
+// mission's text, or the step's own where the source gives one per step.
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level);

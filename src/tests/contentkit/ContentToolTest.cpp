@@ -94,6 +94,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -288,6 +289,10 @@ const Refusal kRefusals[] = {
      "the objective \"clear_the_outpost\" lacks \"reach\""},
     {"levels/outpost.txt", "", "[objective second]\nreach = way_out\n", "[objective second]",
      "a level has one objective"},
+    {"levels/range.txt", "step_text = levels.range_clear\n", "", "step_text = levels.range_down_0",
+     "an objective of 4 steps (each kill, then the reach) gives as many step_text lines, not 3"},
+    {"levels/range.txt", "reach = range_door\n", "reach = range_door\ntext = levels.range_clear\n",
+     "text = levels.range_clear", "an objective gives one text or a step_text for each step, not both"},
     {"levels/outpost.txt", "at = 2000 0 500", "at = 2000 0 1500", "at = 2000 0 1500",
      "a spawn point lies at x y z in a room given before it"},
     {"levels/outpost.txt", "at = 400 0 500\nfacing = 270", "at = 400 0 500\nfacing = 400", "facing = 400",
@@ -1795,6 +1800,8 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
     // checkpoint automaton the tool made for the level.
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
     ASSERT_GE(placed.size(), 7u);
+    // A zone's size is its record's scale, which keeps it as x, z, y: the
+    // checkpoint's box is 400 deep and 200 high.
     struct Zone
     {
         const char* name;
@@ -1803,7 +1810,7 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
         std::int32_t automaton;
     };
     const Zone zones[] = {{"way_out", {1100, 500, 100}, {200, 200, 200}, -1},
-                          {"stairs_foot", {2500, 100, 800}, {200, 200, 400}, Id("outpost_save_automat")}};
+                          {"stairs_foot", {2500, 100, 800}, {200, 400, 200}, Id("outpost_save_automat")}};
     EXPECT_GE(zones[1].automaton, 0);
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[i + 5].get());
@@ -1826,6 +1833,33 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
             ASSERT_EQ(1, zone->automatonIds.count);
             EXPECT_EQ(zones[i].automaton, zone->automatonIds.data[0]);
         }
+    }
+}
+
+// The firing range's objective is its score: each step has its own text,
+// the targets down while the next stands (west, middle, east), then the
+// result once all three are down, while the way out is to be reached.
+TEST_F(ContentReadBack, TheRangesStepsEachShowTheTargetsDown)
+{
+    const Structs::WorldDescriptor world(Id("range_lvl"));
+    ResStream stream(world.GetWord(GameplayFields::kObjectives));
+    ASSERT_TRUE(stream.IsOpen());
+    RecordReader in(&stream);
+    ObjectiveEngine engine(nullptr);
+    ASSERT_TRUE(engine.Read(in));
+    const auto* root = dynamic_cast<const ObjectiveList*>(engine.GetRoot());
+    ASSERT_NE(root, nullptr);
+    StringTable strings;
+    ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+    const std::pair<const char*, const char*> expected[] = {{"target_west", "Targets down: 0 of 3"},
+                                                            {"target_middle", "Targets down: 1 of 3"},
+                                                            {"target_east", "Targets down: 2 of 3"},
+                                                            {"range_door", "Range clear: 3 of 3"}};
+    ASSERT_EQ(4, root->GetChildCount());
+    for (std::int32_t i = 0; i < 4; ++i) {
+        const Structs::ObjectivePure* record = root->GetChild(i)->GetRecord();
+        EXPECT_STREQ(expected[i].first, record->targetName) << i;
+        EXPECT_STREQ(expected[i].second, strings.GetString(record->textId)) << i;
     }
 }
 
