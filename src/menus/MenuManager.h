@@ -46,7 +46,7 @@ class IVideoDriver;
 // host movies, it loads and plays them without drawing. The menu stacks
 // are the menu movies' own; stage events, root variables, clip texts and
 // script calls act on the loaded movies. The pending menu request, the top
-// movie's time, the visible clips and the top menu are what tests set.
+// movie's time and the top menu are what tests set.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -165,7 +165,9 @@ public:
     static constexpr std::int32_t kDesignHeight = 768;
     bool HasMenuRequest() const { return menuRequest; }
     std::int32_t GetTopMovieTime() const { return topMovieTime; }
-    bool HasVisibleClip(const std::string& name) const { return visibleClips.count(name) != 0; }
+    // Whether the clip of that name in the first live movie that has it
+    // (key order) shows; false when no live movie has it.
+    bool HasVisibleClip(const std::string& name);
     // An event sent to the clip at a path ("root." is the movie's root) of
     // every loaded movie that has it.
     void DispatchEvent(const std::string& path, const std::string& event);
@@ -205,7 +207,6 @@ public:
     std::int32_t m_currentMovie = -1;
     bool menuRequest = false;
     std::int32_t topMovieTime = 0;
-    std::set<std::string> visibleClips;
     TopMenu* topMenu = nullptr;
 
     // A movie by resource id made current and answered by its key (the id

@@ -183,7 +183,6 @@ private:
         MenuManager* menus = MenuManager::GetInstance();
         menus->menuRequest = false;
         menus->topMovieTime = 0;
-        menus->visibleClips.clear();
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
         menus->topMenu = nullptr;
