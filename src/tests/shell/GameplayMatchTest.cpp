@@ -574,15 +574,15 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ((Calls{"MATCH_LOBBY_REFRESH_TIMER data=12 success=true", "MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
               heard.Lines());
-    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
-    // The menu-open timer runs only while a menu is on the top movie's stack.
-    MenuManager::GetInstance()->topMovieHasMenu = true;
+    // The menu-open timer runs only while a menu shows on the top movie.
+    MenuManager::GetInstance()->PushMenu("menu_armory", 2);
     m.game().m_menuOpenTimer = 0;
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(16, m.game().m_menuOpenTimer);
-    MenuManager::GetInstance()->topMovieHasMenu = false;
+    MenuManager::GetInstance()->PopMenu("menu_armory");
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
+    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
 }
 
 TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)

@@ -189,7 +189,7 @@ private:
         menus->m_residentMovie = -1;
         menus->m_suppressDraw = false;
         menus->states.clear();
-        menus->topMovieHasMenu = false;
+        menus->m_pushedMenus.clear();
         menus->m_briefing = 0;
         GraphicsSettings::Reset();
         ResetRenderSettings();
