@@ -10,6 +10,7 @@
 #include "hud/TouchPad.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "menus/MenuManager.h"
 #include "standin/HUDControlServices.h"
 
 namespace {
@@ -45,7 +46,7 @@ void HUDControl::InitFromDescriptor()
     const Structs::HUDControlBase& d = *m_descriptor;
     m_position = Vector(static_cast<float>(d.x), static_cast<float>(d.y));
     m_scale = Vector(static_cast<float>(d.scaleX), static_cast<float>(d.scaleY));
-    if (HUDControlServices::IsDualScreen()) {
+    if (const MenuManager* menus = MenuManager::GetInstance(); menus && menus->m_secondScreen) {
         if (d.altX != -1)
             m_position.X = static_cast<float>(d.altX);
         if (d.altY != -1)

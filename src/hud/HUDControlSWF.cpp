@@ -6,6 +6,7 @@
 #include "hud/HUDControlPureSWF.h"
 #include "hud/StructsHUDControlState.h"
 #include "level/CustomSceneManager.h"
+#include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/HUDControlServices.h"
@@ -245,7 +246,8 @@ void HUDControlSWF::SetImageForm(bool atHome)
 {
     if (!m_descriptor->showsImageForm || !m_clipBound)
         return;
-    CallClip("setImageForm", HUDControlServices::IsDualScreen() || !atHome ? 1 : 0);
+    const MenuManager* menus = MenuManager::GetInstance();
+    CallClip("setImageForm", (menus && menus->m_secondScreen) || !atHome ? 1 : 0);
 }
 
 HUDControl::Rect HUDControlSWF::GetRect() const

@@ -411,7 +411,12 @@ public:
     // unless one is set here.
     TouchScreenBase* m_touchTracker = nullptr;
     bool m_multiTouch = false;
+    // The dual-screen mode: a second screen is attached (HUD controls then
+    // take their alternative layout values), and the second-controller
+    // switch (pointer controller 1 of the movies goes on again with the
+    // first when a finger leaves the HUD).
     bool m_secondScreen = false;
+    bool m_secondController = false;
     float m_secondScreenScale = 0.0f;
     bool m_scalesChanged = false;
     bool m_clipsCollected = false;

@@ -5,7 +5,6 @@
 #include "hud/Hud.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "menus/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 
@@ -117,10 +116,6 @@ std::int32_t HUDControlServices::GetLayoutIndex()
     return hud ? hud->GetLayoutIndex() : 0;
 }
 
-bool HUDControlServices::IsDualScreen() { return s_instance && s_instance->dualScreen; }
-
-bool HUDControlServices::IsSecondControllerOn() { return s_instance && s_instance->secondController; }
-
 bool HUDControlServices::HasSecondOutput()
 {
     return s_instance && (s_instance->secondOutput[0] || s_instance->secondOutput[1]);
@@ -133,21 +128,6 @@ bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
     if (!s_instance || !clip.isValid())
         return false;
     return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
-}
-
-void HUDControlServices::SetCurrentMovie(bool hudMovie)
-{
-    if (!s_instance) {
-        const Hud* hud = LevelHud();
-        MenuManager* menus = MenuManager::GetInstance();
-        if (hud && menus)
-            menus->SetCurrentMovie(hudMovie ? hud->m_hudMovieIndex : hud->m_inGameMenuMovieIndex);
-        else
-            CallLog::Record("MenuManager::SetCurrentMovie -1");
-        return;
-    }
-    const std::int32_t index = hudMovie ? s_instance->hudMovieIndex : s_instance->inGameMenuMovieIndex;
-    CallLog::Record("MenuManager::SetCurrentMovie " + std::to_string(index));
 }
 
 HUDControlServices::Vector HUDControlServices::GetDisplayFactor()

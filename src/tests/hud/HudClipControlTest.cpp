@@ -49,7 +49,7 @@ TEST_F(HudClipControlTest, BindingShowsTheClipAndWritesItsScaleStateAndLook)
     // Away from home (more than 3 pixels), the away look; in dual-screen mode always 1.
     fire->SetPosition(Vector(10, 0));
     fire->ReturnHome();
-    services.dualScreen = true;
+    Menus().m_secondScreen = true;
     fire->ReturnHome();
     EXPECT_EQ(TakeClipCalls(), (Calls{"fire setImageForm 1", "fire setImageForm 0", "fire setImageForm 1"}));
     // The root's clip name is the last child's that answers.

@@ -2,8 +2,9 @@
 
 // The HUD tests' fixture: layouts and control automata from the layout
 // builder served as numbered resources, the HUD engine with the HUD-services
-// stand-in, a scripted touch tracker whose fingers tests place by id, and
-// frames run on the root.
+// stand-in, the menu manager's dual-screen mode and second-controller switch
+// (off again after each test), a scripted touch tracker whose fingers tests
+// place by id, and frames run on the root.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "hud/TestControl.h"
 #include "standin/HUDControlServices.h"
 #include "hud/HUDEngine.h"
+#include "menus/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LogFilterScope.h"
@@ -39,7 +41,12 @@ protected:
         root = nullptr;
         resources.reset();
         HUDControlServices::s_instance = nullptr;
+        Menus().m_secondScreen = false;
+        Menus().m_secondController = false;
     }
+
+    // The menu manager the controls read.
+    static MenuManager& Menus() { return *MenuManager::GetInstance(); }
 
     // A numbered resource for the next Mount (automata of controls).
     void Serve(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
