@@ -268,7 +268,8 @@ void HUDEngine::UpdateTouches(TouchScreenBase& tracker)
 {
     // Asked every frame, so that a resized window takes effect at once.
     const HUDControl::Vector factors = HUDControlServices::GetScreenToDesign();
-    const bool editorOpen = HUDControlServices::IsCustomizeMode();
+    const Hud* hud = Gameplay::CurrentHud();
+    const bool editorOpen = hud && hud->m_customizeMode;
     const bool assign = !editorOpen || tracker.GetTouchCount() == 1;
     vantle::RenderFX* fx = HUDControlServices::GetHudMovie();
     const MenuManager* menus = MenuManager::GetInstance();

@@ -68,23 +68,6 @@ bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>& rect, 
     return !hud || hud->IsPlacementFree(rect, point, clipName);
 }
 
-bool HUDControlServices::IsCustomizeMode()
-{
-    if (s_instance)
-        return s_instance->customizeMode;
-    const Hud* hud = LevelHud();
-    return hud && hud->m_customizeMode;
-}
-
-HUDControlServices::Vector HUDControlServices::GetDesignSize()
-{
-    if (s_instance)
-        return Vector(s_instance->designWidth, s_instance->designHeight);
-    if (const Hud* hud = LevelHud())
-        return Vector(static_cast<float>(hud->m_designWidth), static_cast<float>(hud->m_designHeight));
-    return Vector(960.0f, 640.0f);
-}
-
 HUDControlServices::Vector HUDControlServices::GetScreenToDesign()
 {
     if (s_instance)
@@ -106,14 +89,6 @@ HUDControlServices::Vector HUDControlServices::GetHudScale()
 HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
 {
     return s_instance ? s_instance->hudMovieOrigin : Vector(0.0f, 0.0f);
-}
-
-std::int32_t HUDControlServices::GetLayoutIndex()
-{
-    if (s_instance)
-        return s_instance->layoutIndex;
-    const Hud* hud = LevelHud();
-    return hud ? hud->GetLayoutIndex() : 0;
 }
 
 bool HUDControlServices::HasSecondOutput()

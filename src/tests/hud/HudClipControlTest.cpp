@@ -78,8 +78,14 @@ TEST_F(HudClipControlTest, AControlWithoutItsClipKeepsItsTouchAndAutomaton)
     control->SetClipState(2, 0);
     control->SetFrame(4);
     EXPECT_EQ(control->GetFrame(), 0);
-    services.layoutIndex = 2;
-    EXPECT_EQ(control->GetFrame(), 4);
+    {
+        // The level HUD's third layout shows the frame of an unbound clip.
+        LevelHud level;
+        level.hud.m_layoutIndex = 1;
+        EXPECT_EQ(control->GetFrame(), 0);
+        level.hud.m_layoutIndex = 2;
+        EXPECT_EQ(control->GetFrame(), 4);
+    }
     Press(control, 1, 10, 10);
     Frame();
     EXPECT_TRUE(control->m_pressed);

@@ -224,7 +224,8 @@ TEST_F(HudEngineTest, AFifthFingerOwnsNothingButCountsAsTheHuds)
 
 TEST_F(HudEngineTest, TwoFingersSpreadingInTheEditorScaleThePickedControl)
 {
-    services.customizeMode = true;
+    LevelHud level;
+    level.hud.m_customizeMode = true;
     LoadButtons({"fire"});
     HUDControlSWF* fire = Find("fire");
     Down(1, 90, 100);

@@ -711,10 +711,6 @@ TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
     EXPECT_FALSE(hud.TestInputFlag(7, false));
     hud.m_throwbackCount = 1;
     EXPECT_TRUE(HUDControlServices::HasThrowbackGrenades());
-    EXPECT_EQ(HUDControlServices::GetDesignSize(),
-              HUDControlServices::Vector(static_cast<float>(hud.m_designWidth), static_cast<float>(hud.m_designHeight)));
-    hud.m_layoutIndex = 4;
-    EXPECT_EQ(HUDControlServices::GetLayoutIndex(), 4);
     // A new HUD starts the application's copy of its layout index at 0.
     p.kit.app->m_savedHudMode = 5;
     Hud fresh;
