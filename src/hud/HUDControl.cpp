@@ -9,7 +9,9 @@
 #include "hud/ThumbstickBase.h"
 #include "hud/TouchPad.h"
 #include "shell/Application.h"
+#include "hud/Hud.h"
 #include "shell/Gameplay.h"
+#include "menus/MenuManager.h"
 #include "standin/HUDControlServices.h"
 
 namespace {
@@ -45,7 +47,7 @@ void HUDControl::InitFromDescriptor()
     const Structs::HUDControlBase& d = *m_descriptor;
     m_position = Vector(static_cast<float>(d.x), static_cast<float>(d.y));
     m_scale = Vector(static_cast<float>(d.scaleX), static_cast<float>(d.scaleY));
-    if (HUDControlServices::IsDualScreen()) {
+    if (const MenuManager* menus = MenuManager::GetInstance(); menus && menus->m_secondScreen) {
         if (d.altX != -1)
             m_position.X = static_cast<float>(d.altX);
         if (d.altY != -1)
@@ -333,7 +335,11 @@ const HUDControl::Touch* HUDControl::UpdateTouch()
             const Rect r = GetRect();
             Vector p = d.keepGrabOffset ? m_touchPosition - m_grabOffset : m_touchPosition;
             if (!m_editMode || HUDControlServices::IsPlacementFree(r, p, GetClipName())) {
-                const Vector design = HUDControlServices::GetDesignSize();
+                // The level HUD's design size (the smaller one without a level).
+                const Hud* hud = Gameplay::CurrentHud();
+                const Vector design = hud ? Vector(static_cast<float>(hud->m_designWidth),
+                                                   static_cast<float>(hud->m_designHeight))
+                                          : Vector(960.0f, 640.0f);
                 p.X = std::max(p.X, -r.UpperLeftCorner.X - kDragMargin);
                 p.X = std::min(p.X, design.X - r.LowerRightCorner.X + kDragMargin);
                 p.Y = std::max(p.Y, -r.UpperLeftCorner.Y - kDragMargin);

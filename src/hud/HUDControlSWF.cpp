@@ -4,10 +4,13 @@
 
 #include "automat/StateAutomat.h"
 #include "hud/HUDControlPureSWF.h"
+#include "hud/Hud.h"
 #include "hud/StructsHUDControlState.h"
 #include "level/CustomSceneManager.h"
+#include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 #include "zanith/scene/ISceneNode.h"
@@ -219,7 +222,8 @@ std::int32_t HUDControlSWF::GetFrame() const
 {
     if (m_clipBound)
         return m_frame;
-    return HUDControlServices::GetLayoutIndex() == 2 ? m_frame : 0;
+    const Hud* hud = Gameplay::CurrentHud();
+    return hud && hud->GetLayoutIndex() == 2 ? m_frame : 0;
 }
 
 std::int32_t HUDControlSWF::GetClipState() const { return m_clipBound ? m_clipState : 0; }
@@ -245,7 +249,8 @@ void HUDControlSWF::SetImageForm(bool atHome)
 {
     if (!m_descriptor->showsImageForm || !m_clipBound)
         return;
-    CallClip("setImageForm", HUDControlServices::IsDualScreen() || !atHome ? 1 : 0);
+    const MenuManager* menus = MenuManager::GetInstance();
+    CallClip("setImageForm", (menus && menus->m_secondScreen) || !atHome ? 1 : 0);
 }
 
 HUDControl::Rect HUDControlSWF::GetRect() const

@@ -1,5 +1,6 @@
 #include "hud/HUDEngine.h"
 
+#include "hud/Hud.h"
 #include "hud/ClickableObject.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
@@ -12,7 +13,9 @@
 #include "hud/ThumbstickBase.h"
 #include "hud/ThumbstickTip.h"
 #include "hud/TouchPad.h"
+#include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
+#include "shell/Gameplay.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 
@@ -106,9 +109,15 @@ HUDControl* HUDEngine::LoadLayout(std::int32_t resourceId)
 
 bool HUDEngine::PushLayoutFromResource(std::int32_t resourceId)
 {
-    HUDControlServices::SetCurrentMovie(true);
+    // The layout's clips are bound in the HUD movie; the in-game menu movie
+    // is current again afterwards.
+    const Hud* hud = Gameplay::CurrentHud();
+    MenuManager* menus = MenuManager::GetInstance();
+    if (hud && menus)
+        menus->SetCurrentMovie(hud->m_hudMovieIndex);
     HUDControl* root = LoadLayout(resourceId);
-    HUDControlServices::SetCurrentMovie(false);
+    if (hud && menus)
+        menus->SetCurrentMovie(hud->m_inGameMenuMovieIndex);
     return PushLayout(root);
 }
 
@@ -259,10 +268,12 @@ void HUDEngine::UpdateTouches(TouchScreenBase& tracker)
 {
     // Asked every frame, so that a resized window takes effect at once.
     const HUDControl::Vector factors = HUDControlServices::GetScreenToDesign();
-    const bool editorOpen = HUDControlServices::IsCustomizeMode();
+    const Hud* hud = Gameplay::CurrentHud();
+    const bool editorOpen = hud && hud->m_customizeMode;
     const bool assign = !editorOpen || tracker.GetTouchCount() == 1;
     vantle::RenderFX* fx = HUDControlServices::GetHudMovie();
-    const bool secondController = HUDControlServices::IsSecondControllerOn();
+    const MenuManager* menus = MenuManager::GetInstance();
+    const bool secondController = menus && menus->m_secondController;
 
     std::int32_t counted = 0;
     const TouchScreenBase::Touch* firstTwo[2] = {};

@@ -12,6 +12,7 @@
 #include "hud/HUDControl.h"
 #include "hud/HUDControlSWF.h"
 #include "hud/HUDEngine.h"
+#include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/geometry/Rect.h"
@@ -122,7 +123,7 @@ std::string Hud::GetCustomLayoutFileName() const
     // Without a home folder the current folder, never the root.
     std::string name = home && *home ? home : ".";
     name += "/CustomHud";
-    if (HUDControlServices::IsDualScreen())
+    if (const MenuManager* menus = MenuManager::GetInstance(); menus && menus->m_secondScreen)
         name += "DualScreen";
     return name + std::to_string(m_layoutIndex) + ".bin";
 }

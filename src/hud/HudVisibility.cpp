@@ -97,7 +97,7 @@ bool Hud::IsPauseMenuFocused() const
 bool Hud::IsDeathMenuFocused() const
 {
     MenuManager* menus = MenuManager::GetInstance();
-    if (!menus || !menus->IsMenuStackUsable())
+    if (!menus)
         return false;
     return menus->CallStaticMethod(menus->m_currentMovie, "scriptsAKW.ingamemenu.singleplayer", "MenuDeath",
                                    "hasFocus") != 0.0;

@@ -46,7 +46,7 @@ class IVideoDriver;
 // host movies, it loads and plays them without drawing. The menu stacks
 // are the menu movies' own; stage events, root variables, clip texts and
 // script calls act on the loaded movies. The pending menu request, the top
-// movie's time, the visible clips and the top menu are what tests set.
+// movie's time and the top menu are what tests set.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -165,7 +165,9 @@ public:
     static constexpr std::int32_t kDesignHeight = 768;
     bool HasMenuRequest() const { return menuRequest; }
     std::int32_t GetTopMovieTime() const { return topMovieTime; }
-    bool HasVisibleClip(const std::string& name) const { return visibleClips.count(name) != 0; }
+    // Whether the clip of that name in the first live movie that has it
+    // (key order) shows; false when no live movie has it.
+    bool HasVisibleClip(const std::string& name);
     // An event sent to the clip at a path ("root." is the movie's root) of
     // every loaded movie that has it.
     void DispatchEvent(const std::string& path, const std::string& event);
@@ -205,7 +207,6 @@ public:
     std::int32_t m_currentMovie = -1;
     bool menuRequest = false;
     std::int32_t topMovieTime = 0;
-    std::set<std::string> visibleClips;
     TopMenu* topMenu = nullptr;
 
     // A movie by resource id made current and answered by its key (the id
@@ -231,15 +232,12 @@ public:
     // for an empty stack. The stack brought up to date after a pop (the
     // top state shown), and the resident movie told that loading is done
     // ("ON_LOADING_DONE" on its stage, after the frame step that runs its
-    // first frame when it has run none yet); whether the menu stack can be used
-    // at all (what tests set).
+    // first frame when it has run none yet).
     MenuBase* GetTopState(std::int32_t movie) const;
     bool IsStateOnStack(const MenuBase* state) const;
     std::map<std::int32_t, MenuBase*> topStates;
     void RefreshStack(std::int32_t movie);
     void OnLoadingDone();
-    bool IsMenuStackUsable() const { return menuStackUsable; }
-    bool menuStackUsable = true;
     std::int32_t m_residentMovie = -1;
     // Movies are laid out but not drawn (the briefing sets it).
     bool m_suppressDraw = false;
@@ -250,8 +248,7 @@ public:
     // loading screen opened, every movie laid out or unloaded, a movie's
     // root children all hidden but one, and a host function registered for
     // an event on the dispatcher a script class's static method answers;
-    // whether the top movie has a menu on its stack or a component movie is
-    // what tests set; the briefing flag byte.
+    // the briefing flag byte.
     MenuBase* FindState(const std::string& name, std::int32_t movie);
     // A text field's HTML text, made ready by FormatText.
     void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text);
@@ -305,7 +302,9 @@ public:
     void PushState(const std::string& name, std::int32_t movie, bool liveOnly);
     // Every movie's text fields laid out again (a changed language or font).
     void RefreshTexts();
-    bool TopMovieHasMenu() const { return topMovieHasMenu || !m_pushedMenus.empty(); }
+    // Whether a state tops the current movie's menu stack or a pushed menu's
+    // clip shows.
+    bool TopMovieHasMenu() const { return GetTopState(-1) != nullptr || !m_pushedMenus.empty(); }
     // The stand-in states by name (what tests register).
     std::map<std::string, MenuStateRecords*> states;
     // What the HUD's movie set-up calls: a loaded movie (not -1) made
@@ -358,7 +357,6 @@ public:
     // The states no movie took: the host keeps them until it goes, since
     // their makers (the HUD's own states) do not free them.
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;
-    bool topMovieHasMenu = false;
     std::uint8_t m_briefing = 0;
 
     // A text made ready for a movie's text field: every '|' becomes the byte
@@ -413,7 +411,12 @@ public:
     // unless one is set here.
     TouchScreenBase* m_touchTracker = nullptr;
     bool m_multiTouch = false;
+    // The dual-screen mode: a second screen is attached (HUD controls then
+    // take their alternative layout values), and the second-controller
+    // switch (pointer controller 1 of the movies goes on again with the
+    // first when a finger leaves the HUD).
     bool m_secondScreen = false;
+    bool m_secondController = false;
     float m_secondScreenScale = 0.0f;
     bool m_scalesChanged = false;
     bool m_clipsCollected = false;

@@ -80,6 +80,12 @@ vantle::CharacterHandle MenuManager::FindLiveClip(const char* path, std::int32_t
     return {};
 }
 
+bool MenuManager::HasVisibleClip(const std::string& name)
+{
+    const vantle::CharacterHandle clip = FindLiveClip(name.c_str(), kEveryMovie);
+    return clip.isValid() && clip.isVisible();
+}
+
 void MenuManager::HideCharacter(const char* name, std::int32_t menu)
 {
     vantle::CharacterHandle clip = FindLiveClip(name, menu);

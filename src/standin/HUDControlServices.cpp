@@ -5,7 +5,6 @@
 #include "hud/Hud.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "menus/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 
@@ -69,23 +68,6 @@ bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>& rect, 
     return !hud || hud->IsPlacementFree(rect, point, clipName);
 }
 
-bool HUDControlServices::IsCustomizeMode()
-{
-    if (s_instance)
-        return s_instance->customizeMode;
-    const Hud* hud = LevelHud();
-    return hud && hud->m_customizeMode;
-}
-
-HUDControlServices::Vector HUDControlServices::GetDesignSize()
-{
-    if (s_instance)
-        return Vector(s_instance->designWidth, s_instance->designHeight);
-    if (const Hud* hud = LevelHud())
-        return Vector(static_cast<float>(hud->m_designWidth), static_cast<float>(hud->m_designHeight));
-    return Vector(960.0f, 640.0f);
-}
-
 HUDControlServices::Vector HUDControlServices::GetScreenToDesign()
 {
     if (s_instance)
@@ -109,18 +91,6 @@ HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
     return s_instance ? s_instance->hudMovieOrigin : Vector(0.0f, 0.0f);
 }
 
-std::int32_t HUDControlServices::GetLayoutIndex()
-{
-    if (s_instance)
-        return s_instance->layoutIndex;
-    const Hud* hud = LevelHud();
-    return hud ? hud->GetLayoutIndex() : 0;
-}
-
-bool HUDControlServices::IsDualScreen() { return s_instance && s_instance->dualScreen; }
-
-bool HUDControlServices::IsSecondControllerOn() { return s_instance && s_instance->secondController; }
-
 bool HUDControlServices::HasSecondOutput()
 {
     return s_instance && (s_instance->secondOutput[0] || s_instance->secondOutput[1]);
@@ -133,21 +103,6 @@ bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
     if (!s_instance || !clip.isValid())
         return false;
     return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
-}
-
-void HUDControlServices::SetCurrentMovie(bool hudMovie)
-{
-    if (!s_instance) {
-        const Hud* hud = LevelHud();
-        MenuManager* menus = MenuManager::GetInstance();
-        if (hud && menus)
-            menus->SetCurrentMovie(hudMovie ? hud->m_hudMovieIndex : hud->m_inGameMenuMovieIndex);
-        else
-            CallLog::Record("MenuManager::SetCurrentMovie -1");
-        return;
-    }
-    const std::int32_t index = hudMovie ? s_instance->hudMovieIndex : s_instance->inGameMenuMovieIndex;
-    CallLog::Record("MenuManager::SetCurrentMovie " + std::to_string(index));
 }
 
 HUDControlServices::Vector HUDControlServices::GetDisplayFactor()

@@ -13,22 +13,18 @@ namespace vantle {
 class RenderFX;
 }
 
-// Stand-in for what HUD controls and the HUD engine ask of the Hud, the
-// menu manager and the application, none of them built yet: the HUD input
-// flags (0 to 44) that scripts raise and test, the grenade throwback list,
-// the layout editor's placement check (recorded) and its open flag, the HUD
-// design size, screen-to-design factors, HUD scales and movie rectangle, the
-// HUD movie (its RenderFX and the clips of its "menu_newHUD" and
-// "menu_always_visible" states), the layout index, the menu manager's
-// current movie (recorded), dual-screen mode and second-controller switch,
-// and the application's display factors, HUD scale factors, pending-rescale
-// counter, touch tracker and the device's two second-output flags. Tests
-// make one current (s_instance); without one the level's Hud answers what is
-// its own (input flags, throwback list, design size, screen-to-design
-// factors, HUD scales, layout index, current movie, placement test, editor
-// mode), the other answers are neutral (placement free, factors 1, no movie,
-// no dual screen, no second output; 960 x 640 and no flag without a Hud
-// either) and the tracker is the application's.
+// Stand-in for what HUD controls and the HUD engine ask of the Hud and the
+// application: the HUD input flags (0 to 44) that scripts raise and test,
+// the grenade throwback list, the layout editor's placement check
+// (recorded), the screen-to-design factors, HUD scales and movie rectangle,
+// the HUD movie (its RenderFX and the clips of its "menu_newHUD" and
+// "menu_always_visible" states), and the application's display factors, HUD
+// scale factors, pending-rescale counter, touch tracker and the device's two
+// second-output flags. Tests make one current (s_instance); without one the
+// level's Hud answers what is its own (input flags, throwback list,
+// screen-to-design factors, HUD scales, placement test), the other answers
+// are neutral (placement free, factors 1, no movie, no second output; no
+// flag without a Hud either) and the tracker is the application's.
 class HUDControlServices
 {
 public:
@@ -43,25 +39,17 @@ public:
     static bool TestInputFlag(std::int32_t flag, bool consume);
     static bool HasThrowbackGrenades();
     static bool IsPlacementFree(const zanith::core::rect<float>& rect, const Vector& point, const char* clipName);
-    static bool IsCustomizeMode();
-    static Vector GetDesignSize();
     static Vector GetScreenToDesign();
     // The HUD's own scales (m_hudScaleX, m_hudScaleY) and the HUD movie's
     // stage rectangle in screen units (left, top).
     static Vector GetHudScale();
     static Vector GetHudMovieOrigin();
-    static std::int32_t GetLayoutIndex();
-    static bool IsDualScreen();
-    static bool IsSecondControllerOn();
     static bool HasSecondOutput();
 
     // The HUD movie, null while it is not loaded; whether a clip is the clip
     // of one of the HUD's two top-level states.
     static vantle::RenderFX* GetHudMovie();
     static bool IsTopLevelClip(const vantle::CharacterHandle& clip);
-    // Makes the HUD movie (true) or the in-game menu movie current in the
-    // menu manager (recorded).
-    static void SetCurrentMovie(bool hudMovie);
 
     // The application's display factors and HUD scale factors, and its
     // pending-rescale counter.
@@ -83,21 +71,13 @@ public:
     bool inputFlags[kInputFlagCount] = {};
     std::int32_t throwbackCount = 0;
     bool placementFree = true;
-    bool customizeMode = false;
-    float designWidth = 960.0f;
-    float designHeight = 640.0f;
     float screenToDesignX = 1.0f;
     float screenToDesignY = 1.0f;
     Vector hudScale{1.0f, 1.0f};
     Vector hudMovieOrigin{0.0f, 0.0f};
-    std::int32_t layoutIndex = 0;
-    bool dualScreen = false;
-    bool secondController = false;
     bool secondOutput[2] = {};
     vantle::RenderFX* hudMovie = nullptr;
     vantle::CharacterHandle topLevelClips[2];
-    std::int32_t hudMovieIndex = 2;
-    std::int32_t inGameMenuMovieIndex = 1;
     Vector displayFactor{1.0f, 1.0f};
     Vector hudScaleFactors{1.0f, 1.0f};
     std::int32_t pendingRescale = 0;

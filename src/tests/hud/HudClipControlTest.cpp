@@ -49,7 +49,7 @@ TEST_F(HudClipControlTest, BindingShowsTheClipAndWritesItsScaleStateAndLook)
     // Away from home (more than 3 pixels), the away look; in dual-screen mode always 1.
     fire->SetPosition(Vector(10, 0));
     fire->ReturnHome();
-    services.dualScreen = true;
+    Menus().m_secondScreen = true;
     fire->ReturnHome();
     EXPECT_EQ(TakeClipCalls(), (Calls{"fire setImageForm 1", "fire setImageForm 0", "fire setImageForm 1"}));
     // The root's clip name is the last child's that answers.
@@ -78,8 +78,14 @@ TEST_F(HudClipControlTest, AControlWithoutItsClipKeepsItsTouchAndAutomaton)
     control->SetClipState(2, 0);
     control->SetFrame(4);
     EXPECT_EQ(control->GetFrame(), 0);
-    services.layoutIndex = 2;
-    EXPECT_EQ(control->GetFrame(), 4);
+    {
+        // The level HUD's third layout shows the frame of an unbound clip.
+        LevelHud level;
+        level.hud.m_layoutIndex = 1;
+        EXPECT_EQ(control->GetFrame(), 0);
+        level.hud.m_layoutIndex = 2;
+        EXPECT_EQ(control->GetFrame(), 4);
+    }
     Press(control, 1, 10, 10);
     Frame();
     EXPECT_TRUE(control->m_pressed);

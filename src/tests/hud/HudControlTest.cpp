@@ -26,12 +26,12 @@ TEST_F(HudControlTest, InitTakesTheDualScreenAlternatesExceptMinusOne)
     layout.scaleY = 90;
     layout.altX = 300;
     layout.altScaleY = 50;
-    services.dualScreen = true;
+    Menus().m_secondScreen = true;
     TestControl* control = Load(layout);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->m_homePosition, HUDControl::Vector(300, 20));
     EXPECT_EQ(control->m_layoutScale, HUDControl::Vector(100, 50));
-    services.dualScreen = false;
+    Menus().m_secondScreen = false;
     control = Load(layout);
     EXPECT_EQ(control->m_homePosition, HUDControl::Vector(10, 20));
     EXPECT_EQ(control->m_layoutScale, HUDControl::Vector(100, 90));

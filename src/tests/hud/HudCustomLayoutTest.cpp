@@ -33,9 +33,9 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 TEST_F(HudCustomLayoutTest, EachLayoutIndexAndScreenModeHasItsOwnFileInTheSaveFolder)
 {
     EXPECT_EQ(hud->GetCustomLayoutFileName(), (home.Path() / "CustomHud0.bin").string());
-    services.dualScreen = true;
+    Menus().m_secondScreen = true;
     EXPECT_EQ(hud->GetCustomLayoutFileName(), (home.Path() / "CustomHudDualScreen0.bin").string());
-    services.dualScreen = false;
+    Menus().m_secondScreen = false;
     hud->m_layoutIndex = 3;
     EXPECT_EQ(hud->GetCustomLayoutFileName(), (home.Path() / "CustomHud3.bin").string());
 

@@ -12,7 +12,6 @@
 #include "hud/ThumbstickBase.h"
 #include "hud/ThumbstickTip.h"
 #include "hud/TouchPad.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitMatch.h"
 
 namespace {
@@ -77,12 +76,10 @@ TEST_F(HudEngineTest, PushingResetsScalesAndAsksForARescale)
         EXPECT_EQ(Find("fire")->m_screenScale, c.screenScale);
         EXPECT_EQ(services.pendingRescale, 3);
     }
-    // Loading from the resource makes the HUD movie current, then the in-game menu movie.
-    CallLog::Clear();
+    // Loading from the resource (without a level's HUD, whose movies it
+    // would make current around the load).
     engine->PopAllLayouts();
     EXPECT_TRUE(engine->PushLayoutFromResource(kLayout));
-    EXPECT_EQ(CallLog::Calls(),
-              (std::vector<std::string>{"MenuManager::SetCurrentMovie 2", "MenuManager::SetCurrentMovie 1"}));
     EXPECT_EQ(engine->GetLayoutCount(), 1);
     EXPECT_TRUE(engine->ReplaceLayouts(kLayout));
     EXPECT_EQ(engine->GetLayoutCount(), 1);
@@ -174,7 +171,7 @@ TEST_F(HudEngineTest, OwnedFingersDisableTheirMovieControllersUntilTheyLift)
 {
     for (const bool secondController : {false, true}) {
         SCOPED_TRACE(secondController);
-        services.secondController = secondController;
+        Menus().m_secondController = secondController;
         LoadButtons({"fire", "slider", "stick", "pad"});
         for (std::int32_t i = 0; i < 4; ++i) {
             fx.setControllerEnabled(i, true);
@@ -227,7 +224,8 @@ TEST_F(HudEngineTest, AFifthFingerOwnsNothingButCountsAsTheHuds)
 
 TEST_F(HudEngineTest, TwoFingersSpreadingInTheEditorScaleThePickedControl)
 {
-    services.customizeMode = true;
+    LevelHud level;
+    level.hud.m_customizeMode = true;
     LoadButtons({"fire"});
     HUDControlSWF* fire = Find("fire");
     Down(1, 90, 100);

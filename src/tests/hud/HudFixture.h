@@ -2,8 +2,9 @@
 
 // The HUD tests' fixture: layouts and control automata from the layout
 // builder served as numbered resources, the HUD engine with the HUD-services
-// stand-in, a scripted touch tracker whose fingers tests place by id, and
-// frames run on the root.
+// stand-in, the menu manager's dual-screen mode and second-controller switch
+// (off again after each test), a scripted touch tracker whose fingers tests
+// place by id, and frames run on the root.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,27 @@
 #include "hud/TestControl.h"
 #include "standin/HUDControlServices.h"
 #include "hud/HUDEngine.h"
+#include "hud/Hud.h"
+#include "menus/MenuManager.h"
+#include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LogFilterScope.h"
 
 namespace gametest {
+
+// A level whose HUD the controls read while it lives (its editor flag,
+// layout index and design size).
+struct LevelHud
+{
+    LevelHud() { level.m_hud = &hud; }
+    ~LevelHud() { level.m_hud = nullptr; }
+    LevelHud(const LevelHud&) = delete;
+    LevelHud& operator=(const LevelHud&) = delete;
+
+    Hud hud;
+    Gameplay level;
+};
 
 class HudFixture : public ::testing::Test
 {
@@ -39,7 +56,12 @@ protected:
         root = nullptr;
         resources.reset();
         HUDControlServices::s_instance = nullptr;
+        Menus().m_secondScreen = false;
+        Menus().m_secondController = false;
     }
+
+    // The menu manager the controls read.
+    static MenuManager& Menus() { return *MenuManager::GetInstance(); }
 
     // A numbered resource for the next Mount (automata of controls).
     void Serve(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }

@@ -26,6 +26,7 @@
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuStateRecords.h"
+#include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/HudStatesMovie.h"
@@ -710,19 +711,18 @@ TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
     EXPECT_FALSE(hud.TestInputFlag(7, false));
     hud.m_throwbackCount = 1;
     EXPECT_TRUE(HUDControlServices::HasThrowbackGrenades());
-    EXPECT_EQ(HUDControlServices::GetDesignSize(),
-              HUDControlServices::Vector(static_cast<float>(hud.m_designWidth), static_cast<float>(hud.m_designHeight)));
-    hud.m_layoutIndex = 4;
-    EXPECT_EQ(HUDControlServices::GetLayoutIndex(), 4);
     // A new HUD starts the application's copy of its layout index at 0.
     p.kit.app->m_savedHudMode = 5;
     Hud fresh;
     EXPECT_EQ(p.kit.app->m_savedHudMode, 0);
+    // A layout loaded from its resource leaves the in-game menu movie current.
     MenuManager* menus = MenuManager::GetInstance();
     menus->LoadMovie(hud.m_hudMovieIndex, false, true, false, false);
+    menus->LoadMovie(hud.m_inGameMenuMovieIndex, false, true, false, false);
     menus->m_currentMovie = -1;
-    HUDControlServices::SetCurrentMovie(true);
-    EXPECT_EQ(menus->m_currentMovie, hud.m_hudMovieIndex);
+    ASSERT_NE(hud.GetEngine(), nullptr);
+    hud.GetEngine()->PushLayoutFromResource(-1);
+    EXPECT_EQ(menus->m_currentMovie, hud.m_inGameMenuMovieIndex);
 }
 
 } // namespace

@@ -572,8 +572,8 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
         menus.m_currentMovie = kMenuMovie;
         death.Class("MenuDeath").Answer("hasFocus", 1.0);
         EXPECT_TRUE(hud->IsDeathMenuFocused());
-        menus.menuStackUsable = false;
-        EXPECT_FALSE(hud->IsDeathMenuFocused());
+        menus.m_currentMovie = -1;
+        EXPECT_FALSE(hud->IsDeathMenuFocused()) << "no current movie";
         menus.m_movies[kMenuMovie].fx = nullptr;
     }
 

@@ -1203,11 +1203,15 @@ TEST_F(MatchLobbyMenu, AnActiveMatchsResultsStartTheReportCountdownOnce)
 {
     Gameplay& game = *kit.gameplay;
     MenuManager* menus = MenuManager::GetInstance();
+    // The report's clip shows in a movie of its own.
+    static constexpr std::int32_t kReportMovie = 77;
+    gametest::HeldMenuMovie report(gametest::MenuTestMovieSpec{{}, {"menu_report"}, {}});
+    report.HandTo(*menus, kReportMovie);
     struct Restore
     {
         ~Restore()
         {
-            menus->visibleClips.erase("menu_report");
+            menus->m_movies.erase(kReportMovie);
             game.m_world->m_isMultiplayer = false;
             game.m_reportCountdown = -1;
         }
@@ -1215,7 +1219,6 @@ TEST_F(MatchLobbyMenu, AnActiveMatchsResultsStartTheReportCountdownOnce)
         Gameplay& game;
     } restore{menus, game};
     game.m_world->m_isMultiplayer = true;
-    menus->visibleClips.insert("menu_report");
     Add(0, "Me", 0, 3);
     Add(1, "You", 1, 2);
     context.synchronizer.m_matchState.state = 1;

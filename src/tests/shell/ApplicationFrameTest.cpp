@@ -120,7 +120,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     Application::s_LaunchAutoLogin = true;
     // The pending error is shown over the menu movie on screen.
     ScreenMovie screen;
-    screen.menus.visibleClips.insert("menu_startThree");
     // A movie advanced: the frame's drawing is still to come.
     screen.menus.Update(0);
     ASSERT_TRUE(screen.menus.NeedsRedraw());

@@ -275,15 +275,17 @@ TEST(GameplayCheckpoints, TheMenuStackIsOpenForTwoMenusOrForTheDeathMenuAlone)
         {false, 3, true, false}, {true, 0, true, false}, {true, -1, true, false}, {true, 1, false, false},
         {true, 1, true, true},   {true, 2, false, true}, {true, 5.7, false, true}, {true, 1e300, true, false},
     };
+    // The death menu's clip, in a movie of its own beside the stack's.
+    constexpr std::int32_t kDeathMovie = 9;
+    gametest::HeldMenuMovie death(gametest::MenuTestMovieSpec{{}, {"menu_death"}, {}});
+    death.HandTo(*menus, kDeathMovie);
     for (const Case& c : cases) {
         p.game().m_hud->menuMovieLoaded = c.loaded;
         stack.Class("MenusStack").Answer("getStackLength", c.length);
-        menus->visibleClips.clear();
-        if (c.deathVisible)
-            menus->visibleClips.insert("menu_death");
+        death.fx.find("menu_death").setVisible(c.deathVisible);
         EXPECT_EQ(c.open, p.game().IsMenuStackOpen()) << c.loaded << " " << c.length << " " << c.deathVisible;
     }
-    menus->visibleClips.clear();
+    menus->m_movies.erase(kDeathMovie);
     menus->m_movies.erase(p.game().m_hud->menuIndex);
 }
 

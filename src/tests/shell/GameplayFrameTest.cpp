@@ -212,8 +212,16 @@ TEST(GameplayFrame, ClearColourAndHeldFrames)
     EXPECT_FALSE(p.game().ShouldRender());
     p.game().m_paused = true;
     EXPECT_FALSE(p.game().ShouldRender()) << "no menu on the top movie";
-    MenuManager::GetInstance()->topMovieHasMenu = true;
+    // A pause menu pushed on a movie of its own shows.
+    static constexpr std::int32_t kPauseMovie = 31;
+    MenuManager* menus = MenuManager::GetInstance();
+    gametest::HeldMenuMovie pause(gametest::MenuTestMovieSpec{{}, {"menu_pause"}, {}});
+    pause.HandTo(*menus, kPauseMovie);
+    menus->PushMenu("menu_pause", kPauseMovie);
     EXPECT_TRUE(p.game().ShouldRender());
+    menus->PopMenu("menu_pause");
+    EXPECT_FALSE(p.game().ShouldRender()) << "popped";
+    menus->m_movies.erase(kPauseMovie);
 }
 
 TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)

@@ -504,14 +504,17 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
     Match m;
     m.game().m_hud->menuMovieLoaded = true;
     MenuManager* menus = MenuManager::GetInstance();
+    // The HUD's menu movie (2), a script movie with the report's clip, heard
+    // on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {"menu_report"}, {}, true});
+    menuMovie.HandTo(*menus, 2);
+    menuMovie.fx.update(0, 0);
+    menuMovie.fx.find("menu_report").setVisible(false);
     m.game().StartReportCountdown();
     EXPECT_EQ(-1, m.game().m_reportCountdown) << "not while the report is hidden";
-    menus->visibleClips.insert("menu_report");
+    menuMovie.fx.find("menu_report").setVisible(true);
     m.game().StartReportCountdown();
     EXPECT_EQ(20000, m.game().m_reportCountdown);
-    // The HUD's menu movie (2), a script movie heard on its stage.
-    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
-    menuMovie.HandTo(*menus, 2);
     gametest::AnswerRecorder heard(&menuMovie.fx, {"END_MATCH_REFRESH_TIMER"});
     for (int frame = 0; frame < 41; ++frame)
         m.game().UpdateReportCountdown(500);
@@ -549,19 +552,19 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
     EXPECT_EQ(0, m.game().m_endOfMatchTimer);
     EXPECT_EQ(6, m.sync->m_lastNextMatchRequest) << "no next match requested";
     EXPECT_FALSE(witness.Popped()) << "no menu popped";
-    menus->visibleClips.clear();
 }
 
 TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
 {
     Match m;
     m.game().m_hud->menuMovieLoaded = true;
-    MenuManager::GetInstance()->visibleClips.insert("menu_armory");
     m.match->timeLimit = 5;
     m.sync->m_matchState.clock = 312500;
-    // The HUD's menu movie (2), a script movie heard on its stage.
-    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    // The HUD's menu movie (2), a script movie with the armory's clip, heard
+    // on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {"menu_armory"}, {}, true});
     menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    menuMovie.fx.update(0, 0);
     gametest::AnswerRecorder heard(&menuMovie.fx, {"MATCH_LOBBY_REFRESH_TIMER"});
     m.game().UpdateMenuTimers(16);
     EXPECT_TRUE(heard.Lines().empty());
@@ -571,16 +574,15 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ((Calls{"MATCH_LOBBY_REFRESH_TIMER data=12 success=true", "MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
               heard.Lines());
-    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
-    // The menu-open timer runs only while a menu is on the top movie's stack.
-    MenuManager::GetInstance()->topMovieHasMenu = true;
+    // The menu-open timer runs only while a menu shows on the top movie.
+    MenuManager::GetInstance()->PushMenu("menu_armory", 2);
     m.game().m_menuOpenTimer = 0;
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(16, m.game().m_menuOpenTimer);
-    MenuManager::GetInstance()->topMovieHasMenu = false;
+    MenuManager::GetInstance()->PopMenu("menu_armory");
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
-    MenuManager::GetInstance()->visibleClips.clear();
+    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
 }
 
 TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)

@@ -183,14 +183,13 @@ private:
         MenuManager* menus = MenuManager::GetInstance();
         menus->menuRequest = false;
         menus->topMovieTime = 0;
-        menus->visibleClips.clear();
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
         menus->topMenu = nullptr;
         menus->m_residentMovie = -1;
         menus->m_suppressDraw = false;
         menus->states.clear();
-        menus->topMovieHasMenu = false;
+        menus->m_pushedMenus.clear();
         menus->m_briefing = 0;
         GraphicsSettings::Reset();
         ResetRenderSettings();
