@@ -167,7 +167,7 @@ void customMatchPresetsSaveOption(const vantle::ASNativeEventState& state)
     Application* app = Application::s_instance;
     if (synchronizer != nullptr && app != nullptr && app->IsOnlineMode() &&
         (!HasMatchHostSlot(*synchronizer) || WorldSynchronizer::IsMatchHost()))
-        app->m_onlineServices.UpdateRoomSettings(-1, 0);
+        app->m_onlineServices.UpdateRoomSettings(-1, false);
 }
 
 void onChangeMapOrType(const vantle::ASNativeEventState& state)
