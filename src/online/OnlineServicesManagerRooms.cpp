@@ -20,7 +20,6 @@
 #include "online/MatchWelcome.h"
 #include "online/MenuAnswer.h"
 #include "profile/PlayerProfileBase.h"
-#include "profile/PlayerProfileOnline.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
@@ -32,8 +31,6 @@ namespace {
 // A team room's seats, and the game mode without military support.
 constexpr std::int32_t kTeamRoomCapacity = 6;
 constexpr std::int32_t kNoMilitarySupportMode = 8;
-// The online profile's match status once the game is being connected.
-constexpr std::int32_t kProfileConnecting = PlayerProfileOnline::PS_IDLE;
 // The room attributes the update compares with the match settings.
 const char* const kWorldId = "WorldId";
 const char* const kGameMode = "GameMode";
@@ -212,8 +209,6 @@ void OnlineServicesManager::ConnectGame()
     } else {
         return;
     }
-    if (PlayerProfileOnline* profile = OnlineProfile())
-        profile->SetState(kProfileConnecting);
     SetState(OSMS_WELCOME_MESSAGE);
 }
 
