@@ -915,11 +915,25 @@ TEST_F(OnlineRooms, InvitationsMakeOneTeamRoomAndAreSentOnceItIsEntered)
     manager().InviteFriend("google:9", true);
     EXPECT_EQ((std::vector<std::string>{"google:9 online"}), Invited());
 
-    // A room that stops being a team room is joined as a match room.
-    ASSERT_TRUE(lobbyServer.Push(Room("t1", "orbnet:ann").Reply("get room info")));
-    ASSERT_TRUE(Run([&] { return manager().GetState() != Manager::OSMS_IN_TEAM_ROOM; }));
-    EXPECT_TRUE(manager().GetState() == Manager::OSMS_JOIN_ROOM || manager().GetState() == Manager::OSMS_WELCOME_MESSAGE)
-        << manager().GetState();
+    // A room that stops being a team room is joined as a match room; here
+    // another player owns its started game, so this player asks for the game
+    // controller and welcomes it with the team's owner and no owner members.
+    const std::string port = std::to_string(lobbyServer.Port());
+    lobbyServer.Reply("get game controller",
+                      {R"({"action":"get game controller","success":true,"controller_host":"127.0.0.1",)"
+                       R"("controller_port":)" + port + "}"});
+    lobbyServer.Reply("connect game", {R"({"success":true,"action":"connect game","slot":"2"})"});
+    kolvanetest::RoomJsonBuilder match = Room("t1", "orbnet:zoe");
+    match.Member("orbnet:ann").Set("game_started", "true");
+    ASSERT_TRUE(lobbyServer.Push(match.Reply("get room info")));
+    ASSERT_TRUE(RunTo(Manager::OSMS_GET_CONNECTION_ID));
+    EXPECT_EQ(1u, Sent("get game controller").size());
+    EXPECT_TRUE(Sent("launch game").empty());
+    const std::string welcome = std::string("\x01") +
+                                R"({"credentials":"orbnet:ann","name":"Ann","team":"orbnet:ann"})" + "\n" +
+                                std::string(1, '\0');
+    ASSERT_TRUE(Run([&] { return lobbyServer.Received().find(welcome) != std::string::npos; }))
+        << lobbyServer.Received();
 
     // Outside the lobby and the rooms: the failure answered.
     manager().SetState(Manager::OSMS_WELCOME_MESSAGE);
