@@ -215,7 +215,9 @@ void onCreateCustomGame(const vantle::ASNativeEventState& state)
     EventAnswer answer(state);
     answer.SetNumber("type", 3);
     if (app->IsOnlineMode()) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "ASEvents/onCreateCustomGame: no online rooms in this build");
+        // Online the lobby makes a room that carries the match settings.
+        app->m_onlineServices.CreateCustomGame();
+        answer.Succeed("ON_LOADING_START");
         return;
     }
     // On the local network this player hosts: the world's load opens the

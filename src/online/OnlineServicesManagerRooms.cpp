@@ -171,8 +171,11 @@ void OnlineServicesManager::StepFindNewHost()
             m_room.Refresh();
         const std::string owner = RoomOwnerCredential(m_room);
         if (!owner.empty() && SameTextIgnoringCase(owner, m_credential)) {
-            if (WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer())
-                synchronizer->SendSetMatchHost(synchronizer->GetPlayer(synchronizer->GetLocalPlayerIndex()));
+            WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
+            GameObject* player =
+                synchronizer != nullptr ? synchronizer->GetPlayer(synchronizer->GetLocalPlayerIndex()) : nullptr;
+            if (player != nullptr)
+                synchronizer->SendSetMatchHost(player);
             UpdateRoomSettings(-1, true);
         }
         m_lobby.StopOwnerWatch();

@@ -1109,4 +1109,26 @@ TEST_F(OnlineRooms, ARefusedJoinShowsTheErrorOfACustomMatchAndSearchesAgainForAQ
     manager().online = false;
 }
 
+// A custom game's room carries the stored user name, the seats and the
+// match settings, and is not ready yet.
+TEST_F(OnlineRooms, ACustomGamesRoomCarriesTheMatchSettings)
+{
+    MultiplayerMatchSettings& match = settings.matchSettings;
+    match.customGame = true;
+    match.SetMaxPlayers(8);
+    match.gameMode = 3;
+    manager().SetState(Manager::OSMS_IN_ROOM);
+    ASSERT_TRUE(manager().CreateCustomGame());
+    EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState());
+    ASSERT_TRUE(Run([&] { return !Sent("create room").empty(); }));
+    const webmoor::Json::Value made = Sent("create room")[0];
+    EXPECT_EQ("ann", made["name"].asString());
+    EXPECT_EQ(8, made["capacity"].asInt());
+    EXPECT_EQ("false", webmoor::JsonText(made["IsReady"]));
+    EXPECT_EQ("true", webmoor::JsonText(made["IsCustomMatch"]));
+    EXPECT_EQ("3", webmoor::JsonText(made["GameMode"]));
+    EXPECT_EQ("true", webmoor::JsonText(made["MilitarySupport"]));
+    EXPECT_EQ("true", webmoor::JsonText(made["VoiceChat"]));
+}
+
 } // namespace
