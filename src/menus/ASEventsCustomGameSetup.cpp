@@ -167,7 +167,7 @@ void customMatchPresetsSaveOption(const vantle::ASNativeEventState& state)
     Application* app = Application::s_instance;
     if (synchronizer != nullptr && app != nullptr && app->IsOnlineMode() &&
         (!HasMatchHostSlot(*synchronizer) || WorldSynchronizer::IsMatchHost()))
-        app->m_onlineServices.UpdateRoomSettings(-1, 0);
+        app->m_onlineServices.UpdateRoomSettings(-1, false);
 }
 
 void onChangeMapOrType(const vantle::ASNativeEventState& state)
@@ -215,7 +215,9 @@ void onCreateCustomGame(const vantle::ASNativeEventState& state)
     EventAnswer answer(state);
     answer.SetNumber("type", 3);
     if (app->IsOnlineMode()) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "ASEvents/onCreateCustomGame: no online rooms in this build");
+        // Online the lobby makes a room that carries the match settings.
+        app->m_onlineServices.CreateCustomGame();
+        answer.Succeed("ON_LOADING_START");
         return;
     }
     // On the local network this player hosts: the world's load opens the

@@ -88,7 +88,7 @@ void onJoinCustomGame(const vantle::ASNativeEventState& state)
     if (app == nullptr || settings == nullptr || gameplay == nullptr)
         return;
     if (app->IsOnlineMode()) {
-        app->m_onlineServices.JoinRoom(id);
+        app->m_onlineServices.JoinCustomGame(id);
         EventAnswer answer(state);
         answer.SetNumber("type", 1);
         answer.Succeed("ON_LOADING_START");

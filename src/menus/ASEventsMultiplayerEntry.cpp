@@ -15,7 +15,6 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
-#include "standin/OnlineRooms.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"

@@ -809,7 +809,7 @@ void Comms::HandleRefusal(bool roomFull)
     }
     if (application) {
         application->ShowErrorMP(code, true);
-        application->m_onlineServices.LeaveRoom();
+        application->m_onlineServices.ReturnToLobby();
     }
     if (roomFull) {
         UpdateServerDiscoveredList();

@@ -929,6 +929,37 @@ void OnlineServicesManager::StepState(bool timedOut)
             SetState(OSMS_LOGGED_IN);
         }
         break;
+    case OSMS_LOGGED_IN:
+        StepLoggedIn();
+        break;
+    case OSMS_JOIN_ROOM:
+        StepJoinRoom();
+        break;
+    case OSMS_IN_TEAM_ROOM:
+        StepTeamRoom();
+        break;
+    case OSMS_WELCOME_MESSAGE:
+        if (m_controller.IsReady()) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 1, "SendWelcomeMessage");
+            SendWelcomeMessage();
+        }
+        break;
+    case OSMS_GET_CONNECTION_ID: {
+        bool empty = true;
+        if (m_controller.IsReceiveQueueEmpty(empty) == kolvane::kSuccess && !empty) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 1, "StartCommunication");
+            if (IsRoomOwner()) {
+                kolvane::RoomUpdateSettings ready;
+                ready.IsReady.Set(true);
+                m_lobby.UpdateRoom(ready);
+            }
+            SetState(OSMS_START_COMMUNICATION);
+        }
+        break;
+    }
+    case OSMS_FIND_NEW_ROOM_HOST:
+        StepFindNewHost();
+        break;
     case OSMS_LIST_ROOMS: {
         // A lobby that is gone or failed has no listing to wait for: the
         // list then goes out empty.

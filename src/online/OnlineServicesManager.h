@@ -12,7 +12,9 @@
 #include "kolvane/Controller.h"
 #include "kolvane/Host.h"
 #include "kolvane/Lobby.h"
+#include "kolvane/LobbySettings.h"
 #include "kolvane/Room.h"
+#include "kolvane/RoomSearch.h"
 #include "kolvane/Services.h"
 #include "kolvane/Session.h"
 #include "online/FeedsManager.h"
@@ -23,7 +25,6 @@
 #include "online/ProfileOperations.h"
 #include "progression/MultiplayerProfileManager.h"
 #include "standin/MessagingService.h"
-#include "standin/OnlineRooms.h"
 #include "webmoor/Console.h"
 #include "webmoor/Webmoor.h"
 
@@ -37,7 +38,10 @@ struct OnlineSessionAccess;
 // locations, the price list, the session, the portal operations, the lobby,
 // the alerts, free items, the profile, the players online, the server time
 // and the gifts), keeps the lobby link, owns the managers of the social
-// features and answers the menus by movie events. One state machine, stepped
+// features, runs the player's rooms and matches (the team room with invited
+// friends, the game controller's welcome, the hand-over to the game
+// transport and the host's succession) and answers the menus by movie
+// events. One state machine, stepped
 // once per frame by Update; every error goes through SetState(-1, id). It is
 // also the web library's console: the library's important lines and the
 // manager's own state messages are kept in a small coloured on-screen log.
@@ -45,8 +49,7 @@ struct OnlineSessionAccess;
 // workers (the on-screen log has its own lock).
 class OnlineServicesManager : public webmoor::ConsoleImplInterface,
                               public PortalOwner,
-                              public FriendOwner,
-                              public OnlineRooms
+                              public FriendOwner
 {
 public:
     enum State : std::int32_t
@@ -158,6 +161,45 @@ public:
     void SetListRoomsState() { SetState(OSMS_LIST_ROOMS); }
     void OnRoomListReceived();
 
+    // Rooms and matches.
+    // A friend invited: in the lobby a team room is made first and the
+    // invitation waits until it is entered; in a team room or a match it
+    // goes at once; elsewhere the menus hear that it failed.
+    void InviteFriend(const char* credential, bool isOnline);
+    // The listed room with exactly this id joined (as a team from a team
+    // room); false when no listed room has it.
+    bool JoinCustomGame(const std::string& roomId);
+    // A room of the match settings made for the custom game being set up.
+    bool CreateCustomGame();
+    // A room made from the settings (the current one left first unless in a
+    // team room); true when the lobby took the request.
+    bool CreateRoom(const kolvane::RoomSettings& settings);
+    // The room record of the match settings (the creation column).
+    kolvane::RoomSettings BuildRoomSettings() const;
+    // The match settings published to the room: only what changed, unless
+    // forced. remainingTime -1 publishes the time limit as the time left.
+    bool UpdateRoomSettings(std::int32_t remainingTime, bool force);
+    // Back to the lobby's home state, the room left (online mode only).
+    bool ReturnToLobby();
+    // Giving up a join or a creation under way: back to the lobby.
+    void CancelJoin();
+    void CancelCreate();
+    // The game server refused the player (7 full, 18 refused): a custom
+    // match shows the error and returns to the lobby; a quick match is
+    // searched again in the room's game mode.
+    void OnJoinRoomError(std::int32_t error);
+    // The match host left: the lobby is asked for the room's new owner.
+    void FindNewHost();
+    // The room name waiting (an automatic start's, an accepted invitation's)
+    // searched for in the lobby.
+    void JoinPendingRoom();
+    // An automatic start's step: the pending room searched for once the
+    // player is in the lobby (until then the lobby state picks it up).
+    void ProcessAutoStart();
+    // The credential of the owner of the last team room entered (empty:
+    // none since the manager was made).
+    const std::string& GetTeamOwnerCredential() const { return m_teamOwnerCredential; }
+
     // The players online by the stats service's last count; -1 until a
     // count arrives and again whenever the connection state is dropped.
     std::int32_t GetNumPlayersOnline() const { return m_numPlayersOnline; }
@@ -201,6 +243,14 @@ public:
     std::uint32_t m_dirtyPresets = 0;
     // The game mode of the quick match being joined, -1 none.
     std::int32_t m_quickMatchGameMode = -1;
+    // The room name an automatic start or an accepted invitation leaves to
+    // search for in the lobby (empty: none).
+    std::string m_pendingRoomName;
+    // Online mode without a transport (the menus' online section), the
+    // ready flag, and the connection state a system event resets.
+    bool online = false;
+    bool ready = false;
+    std::int32_t connectionState = 1;
 
 private:
     // The tests' way to a logged-in session without a backend.
@@ -230,6 +280,21 @@ private:
     // 1 and keeps the state; an accepted one hands the match to the game
     // transport at the controller's host (OSMS_CONNECTING_TO_SERVER).
     void AnswerController(const std::string& answer, const std::string& host);
+    // The room states' steps.
+    void StepLoggedIn();
+    void StepJoinRoom();
+    void StepTeamRoom();
+    void StepFindNewHost();
+    // Launches the room's game (owner) or asks for its game controller.
+    void ConnectGame();
+    void SendWelcomeMessage();
+    // The invitations queued before the team room existed, sent.
+    void SendPendingInvitations();
+    // The one road of an invitation to the messaging service.
+    void SendFriendInvite(const std::string& credential, bool isOnline);
+    // The attribute map of the match settings; update: the update column.
+    webmoor::CustomAttributeList RoomAttributes(bool update, std::int32_t remainingTime) const;
+    bool IsRoomOwner() const;
     bool IsLobbyInitialized() const;
     bool IsLobbyError() const;
     bool IsInRoom() const;
@@ -256,6 +321,7 @@ private:
     std::string m_credential;
     std::string m_gamePortalUrl;
     std::map<std::string, bool> m_pendingInvitations;
+    std::string m_teamOwnerCredential;
     webmoor::Webmoor m_webmoor;
     std::int32_t m_state = OSMS_UNINITIALIZED;
     double m_stateEnterTime = 0.0;

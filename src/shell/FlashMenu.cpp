@@ -230,7 +230,7 @@ void FlashMenu::Update(std::int32_t dt)
     Application* app = Application::s_instance;
     if (Application::s_autoStartGame && app != nullptr) {
         OnlineServicesManager& online = app->m_onlineServices;
-        online.m_roomName = Application::s_roomName != nullptr ? Application::s_roomName : "";
+        online.m_pendingRoomName = Application::s_roomName != nullptr ? Application::s_roomName : "";
         if (!app->IsOnlineMode() || (online.IsLoggedIn() && online.IsReady()))
             Application::s_LaunchAutoLogin = true;
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kolvane/Client.h"
 #include "standin/CallLog.h"
@@ -12,4 +13,10 @@ class MessagingService
 public:
     void Init(const kolvane::Client&) { CallLog::Record("MessagingService::Init"); }
     void Update(std::int32_t) {}
+    // A friend's invitation to the player's room (recorded with the
+    // credential and the online flag).
+    void SendFriendInvite(const std::string& credential, bool isOnline)
+    {
+        CallLog::Record("MessagingService::SendFriendInvite " + credential + (isOnline ? " online" : " offline"));
+    }
 };

@@ -80,7 +80,7 @@ void World::UpdateGameMode(std::int32_t dtMs)
         Application* application = Application::s_instance;
         if (application && application->IsOnlineMode() &&
             (synchronizer->IsMatchHost() || synchronizer->GetLocalPlayerIndex() < 0))
-            application->m_onlineServices.UpdateRoomSettings();
+            application->m_onlineServices.UpdateRoomSettings(-1, false);
     }
     const Gameplay* gameplay = Gameplay::s_instance;
     if ((gameplay && gameplay->m_paused) || synchronizer->IsMatchOver())

@@ -135,13 +135,20 @@ TEST_F(FriendEvents, TheFriendsRankingIsAskedOfTheLeaderboard)
 
 TEST_F(FriendEvents, AnInvitationIsSentWithItsFlagAndAnAcceptedOneJoinsTheRoomFromTheMainMenu)
 {
+    // In a match the invitations go at once to the messaging service.
+    app.m_onlineServices.SetState(OnlineServicesManager::OSMS_IN_ROOM);
     CallLog::Clear();
     gametest::Raise(movie.fx, "INVITE_FRIEND_TO_PARTY",
                     NewObject(movie.fx, {{"id", Text("orbnet:zoe")}, {"isOnline", Flag(true)}}));
     gametest::Raise(movie.fx, "INVITE_FRIEND_TO_PARTY", NewObject(movie.fx, {{"id", Text("orbnet:al")}}));
-    EXPECT_EQ((Lines{"OnlineServicesManager::InviteFriend orbnet:zoe online",
-                     "OnlineServicesManager::InviteFriend orbnet:al offline"}),
-              CallLog::Calls());
+    Lines invited;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("MessagingService::SendFriendInvite", 0) == 0)
+            invited.push_back(call);
+    EXPECT_EQ((Lines{"MessagingService::SendFriendInvite orbnet:zoe online",
+                     "MessagingService::SendFriendInvite orbnet:al offline"}),
+              invited);
+    app.m_onlineServices.SetState(OnlineServicesManager::OSMS_UNINITIALIZED);
 
     Application::ClearAutoStart();
     Application::SetRoomName(nullptr);

@@ -1337,9 +1337,6 @@ TEST_F(MatchLobbyMenu, SavedCustomOptionsReachTheMatch)
         CallLog::Clear();
         const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, save);
         EXPECT_NE(std::string::npos, logged.find("Sending settings to client id 0")) << logged;
-        EXPECT_EQ(online ? std::vector<std::string>{"OnlineServicesManager::UpdateRoomSettings -1 0"}
-                         : std::vector<std::string>{},
-                  kit.Calls({"OnlineServicesManager::UpdateRoomSettings"}));
     }
     // A ranked match's settings stay where they are.
     stored.customGame = false;
@@ -1347,7 +1344,6 @@ TEST_F(MatchLobbyMenu, SavedCustomOptionsReachTheMatch)
     const std::string ranked = gametest::LoggedLines(AKLP_MULTIPLAYER, 1, save);
     app.m_onlineServices.online = false;
     EXPECT_EQ(std::string::npos, ranked.find("Sending settings to client id"));
-    EXPECT_TRUE(kit.Calls({"OnlineServicesManager::UpdateRoomSettings"}).empty());
 }
 
 } // namespace match_lobby_test

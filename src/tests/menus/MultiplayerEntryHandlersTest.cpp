@@ -241,7 +241,7 @@ TEST_F(MultiplayerEntry, MatchmakingMakesTheModesRankedSettingsAndRemembersTheMo
     match().ruleFlag3 = true;
     match().ruleFlag6 = true;
     match().ruleFlag4 = false;
-    CallLog::Clear();
+    app().m_onlineServices.SetState(OnlineServicesManager::OSMS_IN_ROOM);
     const std::string logged = gametest::LoggedLines(
         AKLP_MULTIPLAYER, 1, [&] { Raise("USER_STARTS_MATCHMAKING_GAME", {{"id", Number(17)}}); });
     const std::string world = "GameSettings::SetWorldId - old world id -1 - new world id ";
@@ -256,27 +256,26 @@ TEST_F(MultiplayerEntry, MatchmakingMakesTheModesRankedSettingsAndRemembersTheMo
     EXPECT_FALSE(match().ruleFlag6) << "Private";
     EXPECT_TRUE(match().ruleFlag4) << "AutoBalance";
     EXPECT_EQ(17, app().m_onlineServices.m_quickMatchGameMode);
-    // Not in a room: a search, no room made.
-    EXPECT_EQ(std::vector<std::string>{"OnlineServicesManager::BuildRoomSettings"},
-              kit.Calls({"OnlineServicesManager::"}));
+    // Not in a room: a search, no room made (the manager stays where it is).
+    EXPECT_EQ(OnlineServicesManager::OSMS_IN_ROOM, app().m_onlineServices.GetState());
 
-    // Asked to create one: a room of the settings, the mode not stored.
+    // Asked to create one: a room of the settings, made from the lobby's
+    // home state; the mode not stored.
     app().m_onlineServices.m_quickMatchGameMode = -1;
-    CallLog::Clear();
     startMatchmaking(2, true);
+    EXPECT_EQ(OnlineServicesManager::OSMS_LOGGED_IN, app().m_onlineServices.GetState());
     EXPECT_EQ(2, match().gameMode);
     EXPECT_EQ(5, match().timeLimit);
-    EXPECT_EQ((std::vector<std::string>{"OnlineServicesManager::BuildRoomSettings",
-                                        "OnlineServicesManager::CreateRoom"}),
-              kit.Calls({"OnlineServicesManager::"}));
     EXPECT_EQ(-1, app().m_onlineServices.m_quickMatchGameMode);
 
-    // Cancelled: no mode, the join given up.
+    // Cancelled online: no mode, the join given up (back to the lobby).
     app().m_onlineServices.m_quickMatchGameMode = 17;
-    CallLog::Clear();
+    app().m_onlineServices.online = true;
+    app().m_onlineServices.SetState(OnlineServicesManager::OSMS_JOIN_ROOM);
     Raise("ON_CANCEL_MATCHMAKING");
+    app().m_onlineServices.online = false;
     EXPECT_EQ(-1, app().m_onlineServices.m_quickMatchGameMode);
-    EXPECT_EQ(std::vector<std::string>{"OnlineServicesManager::CancelJoin"}, kit.Calls({"OnlineServicesManager::"}));
+    EXPECT_EQ(OnlineServicesManager::OSMS_LOGGED_IN, app().m_onlineServices.GetState());
 }
 
 // Ids that no record of the table is kept as change nothing.
@@ -287,25 +286,33 @@ TEST_F(MultiplayerEntry, MatchmakingRefusesModesOutsideTheTable)
     tables.SetGameModes(four);
     match().gameMode = 3;
     match().timeLimit = 9;
+    app().m_onlineServices.SetState(OnlineServicesManager::OSMS_IN_ROOM);
     for (const double id : {-1.0, 4.0, 31.0, 1e30, -1e30}) {
-        CallLog::Clear();
         const std::string logged = gametest::LoggedLines(
             AKLP_MENU, 2, [&] { Raise("USER_STARTS_MATCHMAKING_GAME", {{"id", Number(id)}}); });
         EXPECT_NE(std::string::npos, logged.find("ASEvents/startMatchmaking: refused game mode")) << id;
         EXPECT_EQ(3, match().gameMode) << id;
         EXPECT_EQ(9, match().timeLimit) << id;
         EXPECT_EQ(-1, app().m_onlineServices.m_quickMatchGameMode) << id;
-        EXPECT_TRUE(kit.Calls({"OnlineServicesManager::"}).empty()) << id;
+        EXPECT_EQ(OnlineServicesManager::OSMS_IN_ROOM, app().m_onlineServices.GetState()) << id;
     }
 }
 
+// Only online does giving up a join or a creation return to the lobby.
 TEST_F(MultiplayerEntry, CancellingAJoinOrACreationReachesTheOnlineServices)
 {
-    CallLog::Clear();
-    Raise("ON_CANCEL_JOIN");
-    Raise("ON_CANCEL_CREATE");
-    EXPECT_EQ((std::vector<std::string>{"OnlineServicesManager::CancelJoin", "OnlineServicesManager::CancelCreate"}),
-              kit.Calls({"OnlineServicesManager::"}));
+    OnlineServicesManager& online = app().m_onlineServices;
+    for (const char* event : {"ON_CANCEL_JOIN", "ON_CANCEL_CREATE"}) {
+        for (const bool on : {false, true}) {
+            online.online = on;
+            online.SetState(OnlineServicesManager::OSMS_JOIN_ROOM);
+            Raise(event);
+            EXPECT_EQ(on ? OnlineServicesManager::OSMS_LOGGED_IN : OnlineServicesManager::OSMS_JOIN_ROOM,
+                      online.GetState())
+                << event << " " << on;
+        }
+    }
+    online.online = false;
 }
 
 // A transport that records the devices it is asked to connect.
@@ -326,11 +333,11 @@ TEST_F(MultiplayerEntry, AJoinedGameIsTheRoomOrTheListedServerOfItsId)
 {
     gametest::AnswerRecorder heard(&movie.fx, {"ON_LOADING_START", "ON_CANCEL_JOIN"}, {"data", "success", "type"});
     app().m_onlineServices.online = true;
-    CallLog::Clear();
+    app().m_onlineServices.SetState(OnlineServicesManager::OSMS_LOGGED_IN);
     Raise("JOIN_CUSTOM_GAME", {{"id", gametest::Text("room-42")}});
     app().m_onlineServices.online = false;
-    EXPECT_EQ(std::vector<std::string>{"OnlineServicesManager::JoinRoom room-42"},
-              kit.Calls({"OnlineServicesManager::"}));
+    // Without a lobby no listed room has the id: the manager stays put.
+    EXPECT_EQ(OnlineServicesManager::OSMS_LOGGED_IN, app().m_onlineServices.GetState());
     EXPECT_EQ(std::vector<std::string>{"ON_LOADING_START data={type=1} success=true"}, heard.Lines());
 
     // No transport: no server to join, and no answer.

@@ -237,9 +237,8 @@ TEST(WlanLink, FullServerTurnsAwayTheFourthClientAndDiscoveries)
         CallLog::Clear();
         match.app.m_pendingMPError = -1;
         ASSERT_TRUE(fourth.Connect(0));
-        const std::string expected = online ? "OnlineServicesManager::OnJoinRoomError 7" : "OnlineServicesManager::LeaveRoom";
-        link.Pump(10, [&] { return gametest::Logged(expected); });
-        EXPECT_TRUE(gametest::Logged(expected));
+        link.Pump(10, [&] { return !fourth.m_connected; });
+        EXPECT_FALSE(fourth.m_connected);
         EXPECT_EQ(online ? -1 : 7, match.app.m_pendingMPError);
         // The disconnected client finds its socket closed in its next update.
         link.Pump(10, [] { return true; });

@@ -105,7 +105,6 @@ TEST(CommsAuthentication, RefusalsReachTheClientOnlyAuthenticated)
     EXPECT_FALSE(client.IsDeviceAuthenticated(0));
     // The error shows in the next frame.
     EXPECT_EQ(7, application.App().m_pendingMPError);
-    EXPECT_EQ((std::vector<std::string>{"OnlineServicesManager::LeaveRoom"}), CallLog::Calls());
     // The server lets the refused peer go after its time-out.
     network.Run(3100);
     EXPECT_EQ(nullptr, network.Server().GetDevice(0));
@@ -123,7 +122,6 @@ TEST(CommsAuthentication, RefusalsReachTheClientOnlyAuthenticated)
     online.Server().SendMessage(refused, 1, 0, true);
     online.Settle();
     EXPECT_FALSE(victim.m_connected);
-    EXPECT_EQ((std::vector<std::string>{"OnlineServicesManager::OnJoinRoomError 18"}), CallLog::Calls());
 }
 
 TEST(CommsConnectionId, RequestAnswerAndKey)

@@ -23,12 +23,16 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
+#include "shell/Gameplay.h"
+#include "multiplayer/Comms.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
 #include "support/LogFilterScope.h"
 #include "support/LoopbackLobbyServer.h"
+#include "support/RoomJsonBuilder.h"
 #include "support/MenuTestMovie.h"
 #include "support/OnlineSessionAccess.h"
 #include "support/ProgressionTables.h"
@@ -767,6 +771,364 @@ TEST_F(OnlineChain, ALobbyFailureIsAnErrorOnceAndThenAWholeLogout)
     EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
     const std::vector<std::string> told = Told();
     EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "ON_USER_LOGOUT_COMPLETE data=true success=true"));
+}
+
+// Rooms and matches over the lobby server on loopback, which is also the game
+// controller that a launched game names; the player is logged in as
+// "orbnet:ann" ("Ann").
+class OnlineRooms : public OnlineChain
+{
+protected:
+    void SetUp() override
+    {
+        OnlineChain::SetUp();
+        ASSERT_TRUE(LogIn());
+        CallLog::Clear();
+    }
+    kolvanetest::RoomJsonBuilder Room(const std::string& id, const std::string& owner) const
+    {
+        kolvanetest::RoomJsonBuilder room(id);
+        room.Server("127.0.0.1", lobbyServer.Port()).Owner(owner).Member(owner);
+        return room;
+    }
+    // The lobby's answer to the action that makes or joins the room, and its
+    // description of the room.
+    void AnswerRoom(const kolvanetest::RoomJsonBuilder& room, const char* action)
+    {
+        lobbyServer.Reply(action,
+                          {kolvanetest::RoomJsonBuilder(room).Set("action", action).Set("success", true).Text()});
+        lobbyServer.Reply("get room info", {room.Reply("get room info")});
+    }
+    // The lobby messages of one action the manager sent, parsed.
+    std::vector<webmoor::Json::Value> Sent(const std::string& action)
+    {
+        std::vector<webmoor::Json::Value> sent;
+        for (const std::string& text : lobbyServer.Messages()) {
+            webmoor::Json::Value message;
+            if (webmoor::ParseJson(text, message) == webmoor::kSuccess && message.isObject() &&
+                message["action"].asString() == action)
+                sent.push_back(message);
+        }
+        return sent;
+    }
+    bool RunTo(std::int32_t state)
+    {
+        return Run([&] { return manager().GetState() == state || manager().GetState() < 0; }) &&
+               manager().GetState() == state;
+    }
+    // What the actions log in the manager's category and the lobby's.
+    std::string Logged(const std::function<void()>& action)
+    {
+        gametest::LogFilterScope only(false, 0);
+        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
+        AKLogger::SetCategoryEnabled(AKLP_ONLINE_LOBBY, true);
+        gametest::ConsoleCapture console;
+        action();
+        return console.Take();
+    }
+    std::vector<std::string> Invited() const
+    {
+        std::vector<std::string> invited;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("MessagingService::SendFriendInvite ", 0) == 0)
+                invited.push_back(call.substr(std::string("MessagingService::SendFriendInvite ").size()));
+        return invited;
+    }
+};
+
+// The owner's quick match: the room made, the game launched, the welcome
+// with the owner's members, the controller's answer and the transport.
+TEST_F(OnlineRooms, AQuickMatchOwnerWelcomesTheControllerAndHandsItsAnswerToTheTransport)
+{
+    const std::string port = std::to_string(lobbyServer.Port());
+    kolvanetest::RoomJsonBuilder room = Room("r1", "orbnet:ann");
+    room.Set("IsReady", "true");
+    AnswerRoom(room, "create room");
+    lobbyServer.Reply("launch game", {R"({"action":"launch game","success":true,"controller_host":"127.0.0.1",)"
+                                      R"("controller_port":)" + port + "}"});
+    lobbyServer.Reply("connect game", {R"({"success":true,"action":"connect game","slot":"1"})"});
+    lobbyServer.Reply("update room", {R"({"action":"update room","success":true})"});
+
+    bool welcomed = false;
+    const std::string out = Logged([&] {
+        ASSERT_TRUE(manager().CreateRoom(manager().BuildRoomSettings()));
+        welcomed = RunTo(Manager::OSMS_GET_CONNECTION_ID);
+    });
+    ASSERT_TRUE(welcomed) << out;
+    const std::vector<int> states = States(out);
+    EXPECT_EQ((std::vector<int>{18, 27, 19, 20}), std::vector<int>(states.end() - 4, states.end())) << out;
+    ASSERT_EQ(1u, Sent("create room").size());
+    EXPECT_EQ(1u, Sent("launch game").size());
+
+    // 0x01, the compact text with its line feed, 0x00.
+    ASSERT_TRUE(Run([&] { return lobbyServer.Received().find('\x01') != std::string::npos; }));
+    const std::string received = lobbyServer.Received();
+    const std::string head = std::string("\x01") + R"({"credentials":"orbnet:ann","gameParams":")";
+    const std::string tail = R"(","lobbyHost":"127.0.0.1","lobbyPort":)" + port + R"(,"name":"Ann","roomId":"r1"})" +
+                             std::string("\n") + std::string(1, '\0');
+    const std::size_t at = received.find(head);
+    ASSERT_NE(std::string::npos, at) << received;
+    const std::size_t end = received.find(tail, at);
+    ASSERT_NE(std::string::npos, end) << received;
+    const std::string text = received.substr(at + 1, end + tail.size() - 3 - at);
+    EXPECT_NE(std::string::npos,
+              gametest::WithoutLineEnds(out).find("sending welcome message to server : " + text))
+        << out;
+
+    // The answer: the owner marks the room ready, the ready room starts the
+    // transport at the controller's host.
+    ASSERT_TRUE(lobbyServer.Push("7001|42"));
+    ASSERT_TRUE(RunTo(Manager::OSMS_CONNECTING_TO_SERVER));
+    ASSERT_TRUE(Run([&] { return !Sent("update room").empty(); })) << "the owner marks the room ready";
+    EXPECT_EQ("true", webmoor::JsonText(Sent("update room").back()["IsReady"]));
+    ASSERT_NE(nullptr, app.m_transport);
+    EXPECT_EQ(Comms::COMMS_MODE_ONLINE, app.m_transport->m_mode);
+    EXPECT_EQ(7001, app.m_transport->m_port);
+    EXPECT_EQ(42u, app.m_transport->m_onlineConnectionId);
+    EXPECT_STREQ("127.0.0.1", app.m_transport->m_serverAddress);
+}
+
+// Invitations in the lobby make one team room and wait for it; in the team
+// room they go at once; elsewhere the menus hear of the failure.
+TEST_F(OnlineRooms, InvitationsMakeOneTeamRoomAndAreSentOnceItIsEntered)
+{
+    gametest::StageAnswers pushes{&movie.fx, {"PARTY_FORCE_REFRESH", "PUSH_LOBBY", "ON_INVITE_FRIEND_RESPONSE"}};
+    kolvanetest::RoomJsonBuilder team = Room("t1", "orbnet:ann");
+    team.Set("is_team_room", "true");
+    AnswerRoom(team, "create team room");
+    manager().InviteFriend("orbnet:cy", true);
+    manager().InviteFriend("orbnet:bob", true);
+    manager().InviteFriend("orbnet:cy", false);
+    ASSERT_TRUE(RunTo(Manager::OSMS_IN_TEAM_ROOM));
+    const std::vector<webmoor::Json::Value> made = Sent("create team room");
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ(6, made[0]["capacity"].asInt());
+    EXPECT_FALSE(made[0].isMember("name"));
+    EXPECT_EQ((std::vector<std::string>{"orbnet:bob online", "orbnet:cy offline"}), Invited());
+    EXPECT_EQ("orbnet:ann", manager().GetTeamOwnerCredential());
+    ASSERT_GE(pushes.Answers().size(), 2u);
+    EXPECT_EQ("PARTY_FORCE_REFRESH", pushes.Answers()[0].type);
+    EXPECT_EQ("PUSH_LOBBY", pushes.Answers()[1].type);
+
+    // In the team room an invitation goes at once.
+    CallLog::Clear();
+    manager().InviteFriend("google:9", true);
+    EXPECT_EQ((std::vector<std::string>{"google:9 online"}), Invited());
+
+    // A room that stops being a team room is joined as a match room; here
+    // another player owns its started game, so this player asks for the game
+    // controller and welcomes it with the team's owner and no owner members.
+    const std::string port = std::to_string(lobbyServer.Port());
+    lobbyServer.Reply("get game controller",
+                      {R"({"action":"get game controller","success":true,"controller_host":"127.0.0.1",)"
+                       R"("controller_port":)" + port + "}"});
+    lobbyServer.Reply("connect game", {R"({"success":true,"action":"connect game","slot":"2"})"});
+    kolvanetest::RoomJsonBuilder match = Room("t1", "orbnet:zoe");
+    match.Member("orbnet:ann").Set("game_started", "true");
+    ASSERT_TRUE(lobbyServer.Push(match.Reply("get room info")));
+    ASSERT_TRUE(RunTo(Manager::OSMS_GET_CONNECTION_ID));
+    EXPECT_EQ(1u, Sent("get game controller").size());
+    EXPECT_TRUE(Sent("launch game").empty());
+    const std::string welcome = std::string("\x01") +
+                                R"({"credentials":"orbnet:ann","name":"Ann","team":"orbnet:ann"})" + "\n" +
+                                std::string(1, '\0');
+    ASSERT_TRUE(Run([&] { return lobbyServer.Received().find(welcome) != std::string::npos; }))
+        << lobbyServer.Received();
+
+    // Outside the lobby and the rooms: the failure answered.
+    manager().SetState(Manager::OSMS_WELCOME_MESSAGE);
+    pushes.Clear();
+    CallLog::Clear();
+    const std::string out = Logged([&] { manager().InviteFriend("orbnet:zed", true); });
+    EXPECT_NE(std::string::npos, out.find("Friend Invitation failed")) << out;
+    EXPECT_TRUE(Invited().empty());
+    ASSERT_EQ(1u, pushes.Answers().size());
+    EXPECT_EQ("ON_INVITE_FRIEND_RESPONSE", pushes.Answers()[0].type);
+    EXPECT_FALSE(pushes.Answers()[0].data.asBool());
+    EXPECT_TRUE(pushes.Answers()[0].success.asBool());
+}
+
+// A pending room is searched for by four criteria; the lobby tries them
+// from the last to the first while none finds a room.
+TEST_F(OnlineRooms, APendingRoomIsSearchedByIdAndByMemberWithAndWithoutTeams)
+{
+    std::string clientId;
+    webmoor::EncodeRfc3986(Application::GetClientId(), clientId);
+    const std::string path = "/rooms/" + clientId;
+    // A listed room is joined by its exact id.
+    portal.Answer(path, kolvanetest::FakeAnswer{200, "application/json",
+                                                "[" + Room("r7", "orbnet:zoe").Text() + "]"});
+    kolvane::Lobby lobby = manager().GetLobby();
+    ASSERT_EQ(kolvane::kSuccess, lobby.ListRooms(kolvane::Optional<kolvane::RoomFilter>()));
+    ASSERT_TRUE(Run([&] {
+        bool done = false;
+        return lobby.IsFindRoomDone(done) == kolvane::kSuccess && done;
+    }));
+    for (const char* id : {"r", "r77", "R7"})
+        EXPECT_FALSE(manager().JoinCustomGame(id)) << id;
+    EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState());
+    lobbyServer.Reply("join room", {R"({"action":"join room","success":true})"});
+    EXPECT_TRUE(manager().JoinCustomGame("r7"));
+    EXPECT_EQ(Manager::OSMS_JOIN_ROOM, manager().GetState());
+    ASSERT_TRUE(Run([&] { return !Sent("join room").empty(); }));
+    EXPECT_EQ("r7", Sent("join room")[0]["room_id"].asString());
+
+    portal.Answer(path, kolvanetest::FakeAnswer{200, "application/json", "[]"});
+    manager().SetState(Manager::OSMS_IN_ROOM);
+    const std::size_t before = portal.Count(path);
+
+    manager().m_pendingRoomName = "r9|x";
+    manager().JoinPendingRoom();
+    EXPECT_TRUE(manager().m_pendingRoomName.empty());
+    EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState()) << "the search starts from the lobby";
+    ASSERT_TRUE(Run([&] { return portal.Count(path) >= before + 4; }));
+    std::vector<std::string> queries;
+    const std::vector<kolvanetest::RecordedRequest> requests = portal.Requests(path);
+    for (std::size_t i = before; i < requests.size(); ++i)
+        queries.insert(queries.begin(), requests[i].target.substr(requests[i].target.find('?') + 1));
+    EXPECT_EQ((std::vector<std::string>{"id=r9%7Cx&full=false&team=true",
+                                        "id=r9%7Cx&full=false&IsReady=true", "member=r9&full=false&IsReady=true",
+                                        "member=r9&full=false&team=true"}),
+              queries);
+}
+
+// The room's settings are published only when they changed, unless forced;
+// the update carries the time left and the settings' rank byte.
+TEST_F(OnlineRooms, RoomSettingsArePublishedWhenChangedOrForced)
+{
+    MultiplayerMatchSettings& match = settings.matchSettings;
+    match.gameMode = 8;
+    match.timeLimit = 7;
+    match.scoreLimit = 25;
+    match.rank = 0xF3;
+    kolvanetest::RoomJsonBuilder room = Room("r1", "orbnet:ann");
+    room.Set("WorldId", std::to_string(WorldSynchronizer::GetMapIndexFromWorldId(match.worldId)))
+        .Set("GameMode", "8")
+        .Set("TimeLimit", "7")
+        .Set("ScoreLimit", "25")
+        .Set("IsCustomMatch", "true");
+    AnswerRoom(room, "create room");
+    lobbyServer.Reply("update room", {R"({"action":"update room","success":true})"});
+    ASSERT_TRUE(manager().CreateRoom(manager().BuildRoomSettings()));
+    ASSERT_TRUE(RunTo(Manager::OSMS_JOIN_ROOM));
+    manager().SetState(Manager::OSMS_IN_ROOM);
+
+    Gameplay level;
+    Gameplay::s_instance = &level;
+    // A world is loaded (the manager only asks whether one is).
+    level.m_world = reinterpret_cast<World*>(&level);
+    level.m_currentWorldId = match.worldId;
+    EXPECT_FALSE(manager().UpdateRoomSettings(-1, false));
+    EXPECT_TRUE(manager().UpdateRoomSettings(0, true));
+    level.m_world = nullptr;
+    Gameplay::s_instance = nullptr;
+    ASSERT_TRUE(Run([&] { return !Sent("update room").empty(); }));
+    const std::vector<webmoor::Json::Value> updates = Sent("update room");
+    ASSERT_EQ(1u, updates.size());
+    // The lobby carries attributes as texts.
+    EXPECT_EQ("0", webmoor::JsonText(updates[0]["TimeRemaining"]));
+    EXPECT_EQ("-13", webmoor::JsonText(updates[0]["Rank"]));
+    EXPECT_EQ("false", webmoor::JsonText(updates[0]["MilitarySupport"]));
+    EXPECT_EQ("8", webmoor::JsonText(updates[0]["GameMode"]));
+}
+
+// The host's succession: the new owner who finds its own credential (in any
+// letter case) republishes the room; another owner is only logged.
+TEST_F(OnlineRooms, ANewHostIsFoundByTheRoomsOwner)
+{
+    AnswerRoom(Room("r1", "orbnet:zoe"), "create room");
+    ASSERT_TRUE(manager().CreateRoom(manager().BuildRoomSettings()));
+    ASSERT_TRUE(RunTo(Manager::OSMS_JOIN_ROOM));
+    manager().SetState(Manager::OSMS_IN_ROOM);
+    manager().FindNewHost();
+    EXPECT_EQ(Manager::OSMS_FIND_NEW_ROOM_HOST, manager().GetState());
+    std::string out = Logged([&] {
+        ASSERT_TRUE(lobbyServer.Push(Room("r1", "orbnet:bob").Reply("get room info")));
+        ASSERT_TRUE(RunTo(Manager::OSMS_LOGGED_IN));
+    });
+    EXPECT_NE(std::string::npos, out.find("New host found: orbnet:bob")) << out;
+    EXPECT_TRUE(Sent("update room").empty());
+
+    manager().SetState(Manager::OSMS_IN_ROOM);
+    manager().FindNewHost();
+    Gameplay level;
+    Gameplay::s_instance = &level;
+    level.m_world = reinterpret_cast<World*>(&level);
+    lobbyServer.Reply("update room", {R"({"action":"update room","success":true})"});
+    out = Logged([&] {
+        ASSERT_TRUE(lobbyServer.Push(Room("r1", "ORBNET:ANN").Reply("get room info")));
+        ASSERT_TRUE(RunTo(Manager::OSMS_LOGGED_IN));
+    });
+    level.m_world = nullptr;
+    Gameplay::s_instance = nullptr;
+    EXPECT_NE(std::string::npos, out.find("New host found: ORBNET:ANN")) << out;
+    EXPECT_TRUE(Run([&] { return Sent("update room").size() == 1; })) << "the forced update";
+}
+
+// A game server that refuses the player: a custom match shows the error and
+// returns to the lobby; a quick match is searched again in the room's mode.
+TEST_F(OnlineRooms, ARefusedJoinShowsTheErrorOfACustomMatchAndSearchesAgainForAQuickOne)
+{
+    tables.SetGameModes(std::vector<contentkit::GameModeSource>(4));
+    manager().online = true;
+    lobbyServer.Reply("leave room", {R"({"action":"leave room","success":true})"});
+    struct Case
+    {
+        const char* custom;
+        bool shown;
+        std::int32_t searchedMode;
+    };
+    for (const Case& c : {Case{"true", true, -1}, Case{"false", false, 2}}) {
+        SCOPED_TRACE(c.custom);
+        kolvanetest::RoomJsonBuilder room = Room("r1", "orbnet:zoe");
+        room.Set("IsCustomMatch", c.custom).Set("GameMode", "2");
+        AnswerRoom(room, "create room");
+        ASSERT_TRUE(manager().CreateRoom(manager().BuildRoomSettings()));
+        ASSERT_TRUE(RunTo(Manager::OSMS_JOIN_ROOM));
+        manager().SetState(Manager::OSMS_CONNECTING_TO_SERVER);
+        manager().m_quickMatchGameMode = -1;
+        const std::size_t left = Sent("leave room").size();
+        const std::size_t made = Sent("create room").size();
+        app.m_pendingMPError = -1;
+        const std::string out = Printed([&] { manager().OnJoinRoomError(18); });
+        EXPECT_EQ(c.shown, out.find("[Fail Reason] OnlineServicesmanager:JoinRoomError") != std::string::npos) << out;
+        EXPECT_EQ(c.shown ? 18 : -1, app.m_pendingMPError) << "the error popup of the next frame";
+        EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState());
+        // A quick match's new search: here, in the lobby's room, a new room
+        // of the mode.
+        if (c.searchedMode >= 0) {
+            ASSERT_TRUE(Run([&] { return Sent("create room").size() > made; }));
+            EXPECT_EQ(std::to_string(c.searchedMode), webmoor::JsonText(Sent("create room").back()["GameMode"]));
+        } else {
+            EXPECT_EQ(made, Sent("create room").size());
+        }
+        EXPECT_TRUE(Run([&] { return Sent("leave room").size() > left; })) << "the room left";
+        kolvane::Lobby lobby = manager().GetLobby();
+        lobby.CancelFindRoom();
+    }
+    manager().online = false;
+}
+
+// A custom game's room carries the stored user name, the seats and the
+// match settings, and is not ready yet.
+TEST_F(OnlineRooms, ACustomGamesRoomCarriesTheMatchSettings)
+{
+    MultiplayerMatchSettings& match = settings.matchSettings;
+    match.customGame = true;
+    match.SetMaxPlayers(8);
+    match.gameMode = 3;
+    manager().SetState(Manager::OSMS_IN_ROOM);
+    ASSERT_TRUE(manager().CreateCustomGame());
+    EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState());
+    ASSERT_TRUE(Run([&] { return !Sent("create room").empty(); }));
+    const webmoor::Json::Value made = Sent("create room")[0];
+    EXPECT_EQ("ann", made["name"].asString());
+    EXPECT_EQ(8, made["capacity"].asInt());
+    EXPECT_EQ("false", webmoor::JsonText(made["IsReady"]));
+    EXPECT_EQ("true", webmoor::JsonText(made["IsCustomMatch"]));
+    EXPECT_EQ("3", webmoor::JsonText(made["GameMode"]));
+    EXPECT_EQ("true", webmoor::JsonText(made["MilitarySupport"]));
+    EXPECT_EQ("true", webmoor::JsonText(made["VoiceChat"]));
 }
 
 } // namespace

@@ -729,9 +729,9 @@ TEST(FlashMenu, AutomaticStartAndTheGyroscopeReference)
         Application::s_autoStartGameHost = true;
         m.app.m_onlineServices.online = online;
         menu.Update(16);
-        EXPECT_EQ("room7", m.app.m_onlineServices.m_roomName);
+        // Not logged in yet: the room waits for the lobby's home state.
+        EXPECT_EQ("room7", m.app.m_onlineServices.m_pendingRoomName);
         EXPECT_EQ(!online, Application::s_LaunchAutoLogin) << online;
-        EXPECT_EQ(online, Logged("OnlineServicesManager::ProcessAutoStart")) << online;
         EXPECT_FALSE(Application::s_autoStartGame);
         EXPECT_FALSE(Application::s_autoStartGameHost);
         Application::SetRoomName(nullptr);

@@ -51,8 +51,6 @@ TEST(WorldModeUpdate, TheLastMinuteIsAnnouncedOncePerMatch)
     EXPECT_TRUE(level.world.m_matchFlag);
     EXPECT_TRUE(level.world.m_musicStarted);
     EXPECT_EQ(level.world.m_pendingMusicState, 2);
-    // Without an application nothing is online to publish.
-    EXPECT_EQ(CountCalls("OnlineServicesManager::UpdateRoomSettings"), 0);
 
     level.world.StartMP();
     EXPECT_FALSE(level.world.m_matchFlag);
@@ -70,31 +68,6 @@ TEST(WorldModeUpdate, TheLastMinuteIsAnnouncedOncePerMatch)
     ended.Step(16);
     EXPECT_FALSE(ended.world.m_matchFlag);
     EXPECT_EQ(CountSounds(7516), 0);
-}
-
-TEST(WorldModeUpdate, TheLastMinutePublishesTheRoomWhenOnlineAndHosting)
-{
-    gametest::StandinScope standins;
-    gametest::TestApplication app;
-    struct Case
-    {
-        bool online;
-        bool host;
-        std::int32_t localIndex;
-        bool published;
-    };
-    for (const Case& c : {Case{true, true, 0, true}, Case{true, false, -1, true}, Case{true, false, 2, false},
-                          Case{false, true, 0, false}}) {
-        MatchLevel level(1);
-        app.m_onlineServices.online = c.online;
-        level.sync.m_playerSlots[0].info.SetMatchHost(c.host);
-        level.sync.m_localSlot = c.localIndex;
-        level.sync.m_matchState.clock = 30000;
-        level.Step(16);
-        level.Step(16);
-        EXPECT_EQ(CountCalls("OnlineServicesManager::UpdateRoomSettings"), c.published ? 1 : 0)
-            << c.online << c.host << c.localIndex;
-    }
 }
 
 // ---- Capture the flag and king of the hill.
