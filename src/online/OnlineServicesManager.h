@@ -19,10 +19,11 @@
 #include "online/FriendManager.h"
 #include "online/FriendOwner.h"
 #include "online/LeaderboardManager.h"
+#include "online/MessagingOwner.h"
+#include "online/MessagingService.h"
 #include "online/PortalOwner.h"
 #include "online/ProfileOperations.h"
 #include "progression/MultiplayerProfileManager.h"
-#include "standin/MessagingService.h"
 #include "standin/OnlineRooms.h"
 #include "webmoor/Console.h"
 #include "webmoor/Webmoor.h"
@@ -46,6 +47,7 @@ struct OnlineSessionAccess;
 class OnlineServicesManager : public webmoor::ConsoleImplInterface,
                               public PortalOwner,
                               public FriendOwner,
+                              public MessagingOwner,
                               public OnlineRooms
 {
 public:
@@ -189,7 +191,14 @@ public:
     const MultiplayerProfileManager& GetMultiplayerProfileManager() const { return *m_profiles; }
     LeaderboardManager& GetLeaderboardManager() override { return *m_leaderboards; }
     FeedsManager& GetFeedsManager() { return *m_feedsManager; }
-    FriendManager& GetFriendManager() { return *m_friends; }
+    FriendManager& GetFriendManager() override { return *m_friends; }
+    MessagingService& GetMessagingService() { return *m_messaging; }
+    // The lobby's current room (an empty handle without a lobby).
+    kolvane::Room GetLobbyRoom() const override { return m_lobby.GetRoom(); }
+    // An invitation to the room the player is in, queued for the friend
+    // (by credential, with the friend's online flag) at the messaging
+    // service; it goes out once the player is in a team room or a match.
+    void SendFriendInvite(const char* credential, bool online);
     ProfileOperations& GetProfileOperations() { return *m_profileOperations; }
     const kolvane::Client& GetClient() const { return m_client; }
     // The web library handle given to Init (empty before).

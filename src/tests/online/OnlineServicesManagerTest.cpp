@@ -23,6 +23,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
+#include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -685,6 +686,44 @@ TEST_F(OnlineChain, ThePlayersOnlineAreCountedAtLoginAndForgottenAtLogout)
     manager().Logout();
     ASSERT_TRUE(Run([&] { return manager().GetState() == Manager::OSMS_UNINITIALIZED; }));
     EXPECT_EQ(-1, manager().GetNumPlayersOnline());
+}
+
+// The login's messaging: the inbox is read (and emptied) a minute of frames
+// later and its invitation handled; an invitation queued through the
+// manager waits for a match, then goes to the friend's inbox.
+TEST_F(OnlineChain, TheLoginsInboxIsReadEveryMinuteAndAnInvitationGoesOutInAMatch)
+{
+    portal.Answer("/messages/inbox/me",
+                  kolvanetest::FakeAnswer{200, "application/json",
+                                          R"([{"id":"m","from":"google:9","body":"{\"MessageType\":\"FRIEND_INVITE\"}"}])"});
+    portal.Answer("/messages/inbox/orbnet:bob", kolvanetest::FakeAnswer{200, "application/json", "{}"});
+    ASSERT_TRUE(LogIn());
+    MessagingService& messaging = manager().GetMessagingService();
+    bool read = false;
+    const std::string out = Printed([&] {
+        manager().Update(MessagingService::kPollMs);
+        read = Run([&] { return messaging.GetState() == MessagingService::kIdle; });
+    });
+    ASSERT_TRUE(read);
+    const std::vector<kolvanetest::RecordedRequest> polls = portal.Requests("/messages/inbox/me");
+    ASSERT_EQ(1u, polls.size());
+    EXPECT_NE(std::string::npos, polls[0].target.find("delete=true")) << polls[0].target;
+    EXPECT_NE(std::string::npos, out.find("Received Friend Invitation ")) << out;
+
+    manager().SendFriendInvite("orbnet:bob", true);
+    for (int i = 0; i < 10; ++i)
+        manager().Update(16);
+    EXPECT_EQ(0u, portal.Count("/messages/inbox/orbnet:bob")) << "no team room, no match";
+    Gameplay gameplay;
+    Gameplay::s_instance = &gameplay;
+    const bool sent = Run([&] { return messaging.GetQueuedMessages() == 0; });
+    Gameplay::s_instance = nullptr;
+    ASSERT_TRUE(sent);
+    const std::vector<kolvanetest::RecordedRequest> invites = portal.Requests("/messages/inbox/orbnet:bob");
+    ASSERT_EQ(1u, invites.size());
+    EXPECT_EQ("orbnet:ann", kolvanetest::FakeBackend::FormValue(invites[0].body, "from"));
+    EXPECT_EQ("{\"MessageType\":\"FRIEND_INVITE\",\"RoomID\":\"\",\"displayName\":\"Ann\"}\n",
+              kolvanetest::FakeBackend::FormValue(invites[0].body, "body"));
 }
 
 TEST_F(OnlineChain, ThePresetSaverSendsOnePresetPerRunAndEveryFrameWhileLoggingOut)
