@@ -186,7 +186,7 @@ void OnlineServicesManager::MakeManagers()
     m_feedsManager.reset();
     m_friends.reset();
     m_messaging.reset();
-    m_messaging = std::make_unique<MessagingService>();
+    m_messaging = std::make_unique<MessagingService>(*this);
     m_friends = std::make_unique<FriendManager>(*this);
     m_feedsManager = std::make_unique<FeedsManager>();
     m_profiles = std::make_unique<MultiplayerProfileManager>(m_webmoor);
@@ -273,6 +273,12 @@ bool OnlineServicesManager::LinkAccount(const char* credential1, const char* pas
 {
     return m_profileOperations != nullptr &&
            m_profileOperations->LinkAccount(credential1, password1, credential2, password2);
+}
+
+void OnlineServicesManager::SendFriendInvite(const char* credential, bool online)
+{
+    if (m_messaging != nullptr)
+        m_messaging->SendFriendInvite(credential, online);
 }
 
 void OnlineServicesManager::ClearDirtyPreset(std::int32_t preset)

@@ -21,10 +21,11 @@
 #include "online/FriendManager.h"
 #include "online/FriendOwner.h"
 #include "online/LeaderboardManager.h"
+#include "online/MessagingOwner.h"
+#include "online/MessagingService.h"
 #include "online/PortalOwner.h"
 #include "online/ProfileOperations.h"
 #include "progression/MultiplayerProfileManager.h"
-#include "standin/MessagingService.h"
 #include "webmoor/Console.h"
 #include "webmoor/Webmoor.h"
 
@@ -49,7 +50,8 @@ struct OnlineSessionAccess;
 // workers (the on-screen log has its own lock).
 class OnlineServicesManager : public webmoor::ConsoleImplInterface,
                               public PortalOwner,
-                              public FriendOwner
+                              public FriendOwner,
+                              public MessagingOwner
 {
 public:
     enum State : std::int32_t
@@ -231,7 +233,14 @@ public:
     const MultiplayerProfileManager& GetMultiplayerProfileManager() const { return *m_profiles; }
     LeaderboardManager& GetLeaderboardManager() override { return *m_leaderboards; }
     FeedsManager& GetFeedsManager() { return *m_feedsManager; }
-    FriendManager& GetFriendManager() { return *m_friends; }
+    FriendManager& GetFriendManager() override { return *m_friends; }
+    MessagingService& GetMessagingService() { return *m_messaging; }
+    // The lobby's current room (an empty handle without a lobby).
+    kolvane::Room GetLobbyRoom() const override { return m_lobby.GetRoom(); }
+    // An invitation to the room the player is in, queued for the friend
+    // (by credential, with the friend's online flag) at the messaging
+    // service; it goes out once the player is in a team room or a match.
+    void SendFriendInvite(const char* credential, bool online);
     ProfileOperations& GetProfileOperations() { return *m_profileOperations; }
     const kolvane::Client& GetClient() const { return m_client; }
     // The web library handle given to Init (empty before).
@@ -290,8 +299,6 @@ private:
     void SendWelcomeMessage();
     // The invitations queued before the team room existed, sent.
     void SendPendingInvitations();
-    // The one road of an invitation to the messaging service.
-    void SendFriendInvite(const std::string& credential, bool isOnline);
     // The attribute map of the match settings; update: the update column.
     webmoor::CustomAttributeList RoomAttributes(bool update, std::int32_t remainingTime) const;
     bool IsRoomOwner() const;

@@ -252,16 +252,10 @@ void OnlineServicesManager::SendWelcomeMessage()
 
 // Invitations.
 
-void OnlineServicesManager::SendFriendInvite(const std::string& credential, bool isOnline)
-{
-    if (m_messaging != nullptr)
-        m_messaging->SendFriendInvite(credential, isOnline);
-}
-
 void OnlineServicesManager::SendPendingInvitations()
 {
     for (const auto& [credential, isOnline] : m_pendingInvitations)
-        SendFriendInvite(credential, isOnline);
+        SendFriendInvite(credential.c_str(), isOnline);
     m_pendingInvitations.clear();
 }
 
@@ -278,7 +272,7 @@ void OnlineServicesManager::InviteFriend(const char* credential, bool isOnline)
         return;
     }
     if (m_state == OSMS_IN_ROOM || m_state == OSMS_IN_TEAM_ROOM) {
-        SendFriendInvite(friendCredential, isOnline);
+        SendFriendInvite(friendCredential.c_str(), isOnline);
         return;
     }
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "Friend Invitation failed");

@@ -11,7 +11,6 @@
 #include "records/StructsFlashMenu.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
 #include "support/VersionUpdaterAccess.h"
 #include "support/ConsoleCapture.h"
 #include "settings/GameSettings.h"
@@ -137,17 +136,11 @@ TEST_F(FriendEvents, AnInvitationIsSentWithItsFlagAndAnAcceptedOneJoinsTheRoomFr
 {
     // In a match the invitations go at once to the messaging service.
     app.m_onlineServices.SetState(OnlineServicesManager::OSMS_IN_ROOM);
-    CallLog::Clear();
     gametest::Raise(movie.fx, "INVITE_FRIEND_TO_PARTY",
                     NewObject(movie.fx, {{"id", Text("orbnet:zoe")}, {"isOnline", Flag(true)}}));
     gametest::Raise(movie.fx, "INVITE_FRIEND_TO_PARTY", NewObject(movie.fx, {{"id", Text("orbnet:al")}}));
-    Lines invited;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("MessagingService::SendFriendInvite", 0) == 0)
-            invited.push_back(call);
-    EXPECT_EQ((Lines{"MessagingService::SendFriendInvite orbnet:zoe online",
-                     "MessagingService::SendFriendInvite orbnet:al offline"}),
-              invited);
+    EXPECT_EQ((Lines{"orbnet:zoe online", "orbnet:al offline"}),
+              app.m_onlineServices.GetMessagingService().GetQueuedInvitations());
     app.m_onlineServices.SetState(OnlineServicesManager::OSMS_UNINITIALIZED);
 
     Application::ClearAutoStart();

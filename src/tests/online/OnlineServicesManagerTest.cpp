@@ -18,14 +18,14 @@
 
 #include "kolvane/BackendEndpoints.h"
 #include "menus/MenuManager.h"
+#include "multiplayer/Comms.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "progression/LocalStoreMP.h"
 #include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "multiplayer/Comms.h"
-#include "multiplayer/WorldSynchronizer.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -691,6 +691,44 @@ TEST_F(OnlineChain, ThePlayersOnlineAreCountedAtLoginAndForgottenAtLogout)
     EXPECT_EQ(-1, manager().GetNumPlayersOnline());
 }
 
+// The login's messaging: the inbox is read (and emptied) a minute of frames
+// later and its invitation handled; an invitation queued through the
+// manager waits for a match, then goes to the friend's inbox.
+TEST_F(OnlineChain, TheLoginsInboxIsReadEveryMinuteAndAnInvitationGoesOutInAMatch)
+{
+    portal.Answer("/messages/inbox/me",
+                  kolvanetest::FakeAnswer{200, "application/json",
+                                          R"([{"id":"m","from":"google:9","body":"{\"MessageType\":\"FRIEND_INVITE\"}"}])"});
+    portal.Answer("/messages/inbox/orbnet:bob", kolvanetest::FakeAnswer{200, "application/json", "{}"});
+    ASSERT_TRUE(LogIn());
+    MessagingService& messaging = manager().GetMessagingService();
+    bool read = false;
+    const std::string out = Printed([&] {
+        manager().Update(MessagingService::kPollMs);
+        read = Run([&] { return messaging.GetState() == MessagingService::kIdle; });
+    });
+    ASSERT_TRUE(read);
+    const std::vector<kolvanetest::RecordedRequest> polls = portal.Requests("/messages/inbox/me");
+    ASSERT_EQ(1u, polls.size());
+    EXPECT_NE(std::string::npos, polls[0].target.find("delete=true")) << polls[0].target;
+    EXPECT_NE(std::string::npos, out.find("Received Friend Invitation ")) << out;
+
+    manager().SendFriendInvite("orbnet:bob", true);
+    for (int i = 0; i < 10; ++i)
+        manager().Update(16);
+    EXPECT_EQ(0u, portal.Count("/messages/inbox/orbnet:bob")) << "no team room, no match";
+    Gameplay gameplay;
+    Gameplay::s_instance = &gameplay;
+    const bool sent = Run([&] { return messaging.GetQueuedMessages() == 0; });
+    Gameplay::s_instance = nullptr;
+    ASSERT_TRUE(sent);
+    const std::vector<kolvanetest::RecordedRequest> invites = portal.Requests("/messages/inbox/orbnet:bob");
+    ASSERT_EQ(1u, invites.size());
+    EXPECT_EQ("orbnet:ann", kolvanetest::FakeBackend::FormValue(invites[0].body, "from"));
+    EXPECT_EQ("{\"MessageType\":\"FRIEND_INVITE\",\"RoomID\":\"\",\"displayName\":\"Ann\"}\n",
+              kolvanetest::FakeBackend::FormValue(invites[0].body, "body"));
+}
+
 TEST_F(OnlineChain, ThePresetSaverSendsOnePresetPerRunAndEveryFrameWhileLoggingOut)
 {
     ASSERT_TRUE(LogIn());
@@ -826,14 +864,8 @@ protected:
         action();
         return console.Take();
     }
-    std::vector<std::string> Invited() const
-    {
-        std::vector<std::string> invited;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("MessagingService::SendFriendInvite ", 0) == 0)
-                invited.push_back(call.substr(std::string("MessagingService::SendFriendInvite ").size()));
-        return invited;
-    }
+    // The invitations waiting at the messaging service.
+    std::vector<std::string> Invited() { return manager().GetMessagingService().GetQueuedInvitations(); }
 };
 
 // The owner's quick match: the room made, the game launched, the welcome

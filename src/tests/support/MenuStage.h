@@ -5,11 +5,13 @@
 // the online managers' tests and fuzz targets see what the menus are told.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "menus/MenuManager.h"
+#include "support/ComponentTestMovie.h"
 #include "support/MenuTestMovie.h"
 #include "support/StageAnswers.h"
 #include "vantle/render/RenderFX.h"
@@ -21,11 +23,16 @@ class MenuStage
 public:
     static constexpr std::int32_t kMovie = 3;
 
-    explicit MenuStage(const std::vector<std::string>& events)
+    // named: resources served beside the movie (a language file);
+    // component: the movie is a component movie, as the main menu's is.
+    explicit MenuStage(const std::vector<std::string>& events, const std::map<std::string, std::string>& named = {},
+                       bool component = false)
+        : m_files({{kMovie, component ? BuildComponentMovie({}) : BuildMenuTestMovie({{"menu_online"}, {}, {}, true})}},
+                  named)
     {
         if (!m_files.Loaded())
             return;
-        m_menus.LoadMovie(kMovie, false, true, true, false);
+        m_menus.LoadMovie(kMovie, false, true, true, component);
         if (MenuManager::Movie* movie = m_menus.GetMovie(kMovie))
             m_answers = std::make_unique<StageAnswers>(movie->Player(), events);
     }
@@ -54,7 +61,7 @@ public:
 
 private:
     // A version-3 script movie: its stage takes the host's listeners.
-    MenuTestFiles m_files{{{kMovie, BuildMenuTestMovie({{"menu_online"}, {}, {}, true})}}};
+    MenuTestFiles m_files;
     MenuManager m_menus{nullptr, true};
     std::unique_ptr<StageAnswers> m_answers;
     std::vector<StageAnswers::Answer> m_none;
