@@ -296,8 +296,9 @@ if min(pixel("hud", 640, 343)) < 200:
     failed.append("no crosshair above the centre of the HUD's picture: %s" % (pixel("hud", 640, 343),))
 if uniform(shots["enemy"]) < 1000:
     failed.append("no soldier in the middle of the enemy's view: %d pixels of his uniform" % uniform(shots["enemy"]))
-# The stage's 200 pixels of the full bar are some 266 of the screen's 1280.
-if bar(shots["hud"]) < 240:
+# The stage's 200 pixels of the full bar are some 225 of the screen's: the
+# HUD's 3:2 stage is 1080 of its 1280 across.
+if bar(shots["hud"]) < 210:
     failed.append("the health bar is not full at the start: %d pixels" % bar(shots["hud"]))
 if not 0 < bar(shots["hurt"]) < bar(shots["hud"]) - 10:
     failed.append("the health bar of the hurt player is not shorter: %d against %d pixels at the start" %

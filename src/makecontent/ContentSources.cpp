@@ -2798,6 +2798,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
         {"when", Type::Text, false, false},     {"unless", Type::Text, false, false},
         {"back", Type::Name, false, false},     {"pressed_on", Type::Text, false, false},
+        {"anchor", Type::Names, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -2965,6 +2966,37 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     methodTargets.emplace_back(hud.clips.size(), entry.line, method.target);
                 clip.methods.push_back(method);
             }
+            if (const SourceText::Entry* anchor = checked.Find("anchor")) {
+                // Across, then down: the share of the window's room beyond
+                // the stage by which the clip moves; or the whole window.
+                static const std::map<std::string, float> kAcross = {{"left", 0.0f}, {"centre", 0.5f}, {"right", 1.0f}};
+                static const std::map<std::string, float> kDown = {{"top", 0.0f}, {"middle", 0.5f}, {"bottom", 1.0f}};
+                const std::vector<std::string> words = Split(anchor->value);
+                const auto across = words.size() == 2 ? kAcross.find(words[0]) : kAcross.end();
+                const auto down = words.size() == 2 ? kDown.find(words[1]) : kDown.end();
+                if (words.size() == 1 && words[0] == "window") {
+                    clip.anchored = clip.spansWindow = true;
+                } else if (across != kAcross.end() && down != kDown.end()) {
+                    clip.anchored = true;
+                    clip.anchorX = across->second;
+                    clip.anchorY = down->second;
+                } else {
+                    refuse(anchor->line, "an anchor is across (left, centre or right) and down (top, middle or "
+                                         "bottom), or window");
+                }
+                // A clip moves with its parent: one anchor on the way up.
+                for (std::string up = clip.parent; clip.anchored && !up.empty();) {
+                    const auto parentClip = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                                         [&](const HudSpec::Clip& c) { return c.id == up; });
+                    if (parentClip == hud.clips.end())
+                        break;
+                    if (parentClip->anchored) {
+                        refuse(anchor->line, "the clip \"" + parentClip->id + "\" that holds it is anchored");
+                        break;
+                    }
+                    up = parentClip->parent;
+                }
+            }
             if (clip.input && !clip.hasText)
                 refuse(section.line, "a text input has a text (empty at first) for what is typed");
             else if (clip.input && clip.label >= 0)
@@ -3059,6 +3091,16 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(checked.Find("held")->line, "held belongs to a button's flag");
             hud.controls.push_back(control);
         }
+    }
+    // Anchors place the clips of a movie the host lays on a fixed stage,
+    // the HUD's: a movie with buttons is a page of the menus.
+    for (const SourceText::Section& section : source.Sections()) {
+        if (section.kind != "clip")
+            continue;
+        const auto clip = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                       [&](const HudSpec::Clip& c) { return c.id == section.name; });
+        if (clip != hud.clips.end() && clip->anchored && HudMovieMaker::HasButtons(hud, clip->movie))
+            refuse(section.line, "an anchored clip belongs to a movie without buttons");
     }
     // A method writes into a clip of its own movie that has a text.
     for (const auto& [index, line, name] : methodTargets) {

@@ -665,6 +665,129 @@ mb::Bytes BuildPopupEndScript()
     return script.bytes();
 }
 
+// Whether a movie has clips that keep to the window's edges.
+bool HasAnchors(const HudSpec& hud, const std::string& movie)
+{
+    return std::any_of(hud.clips.begin(), hud.clips.end(),
+                       [&](const HudSpec::Clip& clip) { return clip.movie == movie && clip.anchored; });
+}
+
+// The root's first-frame script of a movie with anchored clips: it gives
+// the root the method "resetHudPosition" that the host calls with the
+// window's size (an object with "width" and "height" in pixels). The host
+// lays the movie on a 3:2 stage from the window's corner: the window's
+// height at most 1.5 times as wide, else its width at most 2/3 as high,
+// the stage's movie units scaled onto it, so the window shows dx movie
+// units more across and dy more down. Each anchored clip goes to its
+// place plus its shares of dx and dy; a clip that spans the window is
+// stretched over it. A size that is not a positive number leaves every
+// clip where it is; the places are the source's, so the method can be
+// called again for another window.
+mb::Bytes BuildAnchorScript(const HudSpec& hud, const HudSpec::Movie& stage)
+{
+    using Op = mb::ActionAssembler::Code;
+    using Item = mb::PushItem;
+    mb::ActionAssembler body;
+    const auto get = [&body](const char* name) { body.push({Item::string(name)}).op(Op::GetVariable); };
+    // local = the value the code leaves on the stack.
+    const auto local = [&body](const char* name, const auto& value) {
+        body.push({Item::string(name)});
+        value();
+        body.op(Op::DefineLocal);
+    };
+    // Leaves the method unless the local is above 0 (a NaN is not).
+    const auto positive = [&](const char* name) {
+        get(name);
+        body.push({Item::integer(0)}).op(Op::Greater).op(Op::Not).branchIf("end");
+    };
+    const double width = stage.width;
+    const double height = stage.height;
+    local("w", [&] {
+        get("size");
+        body.push({Item::string("width")}).op(Op::GetMember);
+    });
+    local("h", [&] {
+        get("size");
+        body.push({Item::string("height")}).op(Op::GetMember);
+    });
+    positive("w");
+    positive("h");
+    local("lw", [&] { get("w"); });
+    local("lh", [&] { get("h"); });
+    // Wider than 3:2 (w * 2 > h * 3): lw = int(h * 1.5); higher: lh =
+    // int(w * 0.6666667), as the host truncates them.
+    get("w");
+    body.push({Item::integer(2)}).op(Op::Multiply);
+    get("h");
+    body.push({Item::integer(3)}).op(Op::Multiply).op(Op::Greater).op(Op::Not).branchIf("notWide");
+    local("lw", [&] {
+        get("h");
+        body.push({Item::number(1.5)}).op(Op::Multiply).op(Op::ToInteger);
+    });
+    body.jump("sized").label("notWide");
+    get("h");
+    body.push({Item::integer(3)}).op(Op::Multiply);
+    get("w");
+    body.push({Item::integer(2)}).op(Op::Multiply).op(Op::Greater).op(Op::Not).branchIf("sized");
+    local("lh", [&] {
+        get("w");
+        body.push({Item::floating(0.6666667f)}).op(Op::Multiply).op(Op::ToInteger);
+    });
+    body.label("sized");
+    positive("lw");
+    positive("lh");
+    // dx = w * width / lw - width, and dy likewise.
+    local("dx", [&] {
+        get("w");
+        body.push({Item::number(width)}).op(Op::Multiply);
+        get("lw");
+        body.op(Op::Divide).push({Item::number(width)}).op(Op::Subtract);
+    });
+    local("dy", [&] {
+        get("h");
+        body.push({Item::number(height)}).op(Op::Multiply);
+        get("lh");
+        body.op(Op::Divide).push({Item::number(height)}).op(Op::Subtract);
+    });
+    for (const HudSpec::Clip& clip : hud.clips) {
+        if (clip.movie != stage.name || !clip.anchored)
+            continue;
+        const auto pushClip = [&] {
+            get("this");
+            for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, clip.id)))
+                body.push({Item::string(step)}).op(Op::GetMember);
+        };
+        // member = base + shift * share, or 100 * (extent + shift) / extent.
+        const auto place = [&](const char* member, double base, const char* shift, double share) {
+            pushClip();
+            body.push({Item::string(member), Item::number(base)});
+            get(shift);
+            body.push({Item::number(share)}).op(Op::Multiply).op(Op::Add2).op(Op::SetMember);
+        };
+        const auto stretch = [&](const char* member, double extent, const char* shift) {
+            pushClip();
+            body.push({Item::string(member), Item::number(extent)});
+            get(shift);
+            body.op(Op::Add2).push({Item::number(100.0 / extent)}).op(Op::Multiply).op(Op::SetMember);
+        };
+        if (clip.spansWindow) {
+            stretch("_xscale", width, "dx");
+            stretch("_yscale", height, "dy");
+        } else {
+            place("_x", clip.x, "dx", clip.anchorX);
+            place("_y", clip.y, "dy", clip.anchorY);
+        }
+    }
+    body.label("end");
+
+    mb::ActionAssembler script;
+    script.push({Item::string("this")}).op(Op::GetVariable);
+    script.push({Item::string("resetHudPosition")});
+    script.defineFunction("", {"size"}, body);
+    script.op(Op::SetMember).end();
+    return script.bytes();
+}
+
 // Writes the clip's contents and its own sprite into the movie's tags,
 // children first; answers the sprite's id.
 class MovieWriter
@@ -892,6 +1015,9 @@ contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::strin
     for (const HudSpec::Clip& clip : hud.clips)
         if (clip.movie == movie && clip.parent.empty())
             writer.Place(out, clip, depth++);
+    // After the clips are placed, so that the root's first frame has them.
+    if (!scripted && HasAnchors(hud, movie))
+        mb::writeTag(out, kDoAction, BuildAnchorScript(hud, *stage));
     mb::writeShowFrame(out);
     mb::writeTag(out, 0, {});
     return mb::movieFile(out.bytes(), true, scripted ? kScriptMovieVersion : kPlainMovieVersion);

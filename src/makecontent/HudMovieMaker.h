@@ -144,6 +144,17 @@ struct HudSpec
         // on the last turns transparent again and stops. 0: no pop-up.
         // Replaces frames.
         std::int32_t plays = 0;
+        // Where the clip keeps to when the movie's 3:2 stage lies in a
+        // wider or taller window: the share of the window's room beyond
+        // the stage (across, then down) by which the movie's
+        // "resetHudPosition" moves it from its place (0 the stage's left
+        // or top edge, 1 the window's right or bottom edge, 0.5 the
+        // middle); a clip that spans the window is stretched over that
+        // room instead. A clip of a movie with buttons keeps its place.
+        bool anchored = false;
+        bool spansWindow = false;
+        float anchorX = 0.0f;
+        float anchorY = 0.0f;
     };
     static constexpr std::size_t kMaxMethodArguments = 8;
     static constexpr std::int32_t kMaxPlayFrames = 600;
@@ -191,7 +202,9 @@ public:
     // The text fields ask for the description's first font, named in the
     // movie without outlines of its own. A movie with buttons is a
     // version-3 script movie whose script raises a button's event when it
-    // is clicked and hides its hidden pages (clips on its root); the other
+    // is clicked and hides its hidden pages (clips on its root); a movie
+    // with anchored clips answers the host's "resetHudPosition" (the
+    // window's width and height) by placing them for the window; the other
     // movies have no script.
     static contentkit::Bytes BuildMovie(const HudSpec& hud, const std::string& movie);
     // Whether a movie of the description has buttons.

@@ -80,6 +80,9 @@ public:
         // changed.
         std::vector<MenuBase*> stack;
         std::int32_t stackAge = 0;
+        // The screen size a fixed-stage movie was told last (0 x 0: none).
+        std::int32_t toldWidth = 0;
+        std::int32_t toldHeight = 0;
         // Whether the movie has run a frame, and a loading-done notice that
         // waits for it: a movie's script hears its stage's events only once
         // its first frame has run.
@@ -525,6 +528,17 @@ private:
     // The screen size the application keeps (the driver's without one).
     void DeviceScreenSize(std::int32_t& width, std::int32_t& height) const;
     void SecondScreenModeSize(std::int32_t& width, std::int32_t& height) const;
+    // The stage of the fixed-stage movies for a screen, kept from the last
+    // screen whose size it could be computed for.
+    void LogicalStageSize(std::int32_t& width, std::int32_t& height);
+    std::int32_t m_logicalWidth = 1024;
+    std::int32_t m_logicalHeight = 682;
+    // A fixed-stage movie told a screen's size ("resetHudPosition"), and
+    // the live ones that ran a frame told the device screen's when it is
+    // not the size they were told last (a resized window, a movie new to
+    // the screen).
+    void TellScreenSize(std::int32_t key, std::int32_t width, std::int32_t height);
+    void TellChangedScreenSize();
     // One movie placed and scaled for the second screen.
     void PlaceOnSecondScreen(Movie& entry, Movie::SecondScreenClip& record, bool& ratioKnown, std::int32_t& offset);
 

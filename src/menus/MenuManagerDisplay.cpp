@@ -77,6 +77,30 @@ void MenuManager::SecondScreenModeSize(std::int32_t& width, std::int32_t& height
     height = m_driver ? static_cast<std::int32_t>(m_driver->getSecondaryScreenHeight()) : 0;
 }
 
+void MenuManager::LogicalStageSize(std::int32_t& width, std::int32_t& height)
+{
+    // The screen drawn on (the driver's screen rectangle the renderer
+    // passes) in logical units, one a pixel on this platform's windows, at
+    // most 3:2 wide and at most 2:3 high. Asked every frame, so that a
+    // resized window takes effect at once; a screen without a size (a
+    // minimised window) keeps the last stage.
+    std::int32_t lw = width;
+    std::int32_t lh = height;
+    if (lw > 0 && lh > 0) {
+        const float aspect = static_cast<float>(lw) / static_cast<float>(lh);
+        if (aspect > 1.5f)
+            lw = static_cast<std::int32_t>(static_cast<float>(lh) * 1.5f);
+        else if (aspect < 1.5f)
+            lh = static_cast<std::int32_t>(static_cast<float>(lw) * 0.6666667f);
+        if (lw > 0 && lh > 0) {
+            m_logicalWidth = lw;
+            m_logicalHeight = lh;
+        }
+    }
+    width = m_logicalWidth;
+    height = m_logicalHeight;
+}
+
 void MenuManager::SizeHudOverlays() const
 {
     const Hud* hud = Gameplay::CurrentHud();
@@ -116,7 +140,12 @@ void MenuManager::SizeHudOverlays() const
 void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                 bool secondScreen, bool layoutOnly, bool armoryBackgroundPass)
 {
+    std::int32_t stageWidth = width;
+    std::int32_t stageHeight = height;
+    LogicalStageSize(stageWidth, stageHeight);
     SizeHudOverlays();
+    if (!secondScreen)
+        TellChangedScreenSize();
     const bool secondReported =
         m_driver != nullptr && (m_driver->getSecondaryScreenWidth() != 0 || m_driver->getSecondaryScreenHeight() != 0);
     const bool multiplayer = m_residentMovie != -1 && InMultiplayerMatch();
@@ -149,11 +178,14 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
             entry.deviceViewport.stageHeight = entry.fitToScreen ? height : kFixedStageHeight;
         }
         // The screen rectangle the movie draws into, then its stage within
-        // it: the whole screen for every movie. The fixed-stage movies keep
-        // their kind's scale mode over it, their stored stage 960 x 640;
-        // the game's HUD content places itself over the whole screen.
+        // it: the whole screen, or the fixed 3:2 stage from the screen's
+        // corner, whose movies place their edge clips at the screen's edges
+        // when they are told its size.
         movie->setViewport(x, y, width, height, mode);
-        movie->setViewportUnchecked(x, y, width, height, mode);
+        if (entry.fitToScreen)
+            movie->setViewportUnchecked(x, y, width, height, mode);
+        else
+            movie->setViewportUnchecked(x, y, stageWidth, stageHeight, mode);
         if (skipDraw)
             continue;
         if (!armoryBackgroundPass) {
@@ -200,23 +232,49 @@ void MenuManager::ResetHudPosition(bool secondScreen)
             return;
         width = static_cast<std::int32_t>(static_cast<std::int64_t>(modeWidth) * height / modeHeight);
     }
+    for (const std::int32_t key : SelectKeys(kEveryMovie, true))
+        TellScreenSize(key, width, height);
+}
+
+void MenuManager::TellScreenSize(std::int32_t key, std::int32_t width, std::int32_t height)
+{
+    const auto found = m_movies.find(key);
+    if (found == m_movies.end() || found->second.component || found->second.fitToScreen)
+        return;
+    Movie& entry = found->second;
+    vantle::RenderFX* movie = entry.Player();
+    if (movie == nullptr || movie->getPlayer() == nullptr)
+        return;
+    entry.toldWidth = width;
+    entry.toldHeight = height;
+    MovieRun run(*this, entry);
+    vantle::ASValue size;
+    auto* object = new vantle::ASObject(movie->getPlayer());
+    size.setObject(object);
+    vantle::ASValue number;
+    number.setNumber(static_cast<double>(width));
+    object->setMember(vantle::String("width"), number);
+    number.setNumber(static_cast<double>(height));
+    object->setMember(vantle::String("height"), number);
+    movie->getRootMovieHandle().invokeMethod(vantle::String("resetHudPosition"), &size, 1);
+}
+
+void MenuManager::TellChangedScreenSize()
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    DeviceScreenSize(width, height);
+    // A screen without a size has nothing to tell.
+    if (width <= 0 || height <= 0)
+        return;
+    // A movie hears what its first frame's script set up: one that has not
+    // run a frame yet is told at the first layout after it has.
     for (const std::int32_t key : SelectKeys(kEveryMovie, true)) {
         const auto found = m_movies.find(key);
-        if (found == m_movies.end() || found->second.component || found->second.fitToScreen)
+        if (found == m_movies.end() || !found->second.ranFrame ||
+            (found->second.toldWidth == width && found->second.toldHeight == height))
             continue;
-        vantle::RenderFX* movie = found->second.Player();
-        if (movie == nullptr || movie->getPlayer() == nullptr)
-            continue;
-        MovieRun run(*this, found->second);
-        vantle::ASValue size;
-        auto* object = new vantle::ASObject(movie->getPlayer());
-        size.setObject(object);
-        vantle::ASValue number;
-        number.setNumber(static_cast<double>(width));
-        object->setMember(vantle::String("width"), number);
-        number.setNumber(static_cast<double>(height));
-        object->setMember(vantle::String("height"), number);
-        movie->getRootMovieHandle().invokeMethod(vantle::String("resetHudPosition"), &size, 1);
+        TellScreenSize(key, width, height);
     }
 }
 

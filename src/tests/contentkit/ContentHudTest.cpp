@@ -21,6 +21,7 @@
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
+#include "support/ApplicationFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/MemoryFileHost.h"
 #include "support/MovieSession.h"
@@ -445,6 +446,84 @@ TEST_F(MadeHudDrawn, TheHudsPanelsLieOverTheFrameWhichShowsThroughElsewhereAndUn
     // screen's left edge) and the hidden mission-start card.
     for (const auto& [x, y] : {std::pair{32, 32}, {20, 45}, {0, 30}, {30, 26}})
         EXPECT_TRUE(isLevel(x, y)) << x << "," << y;
+}
+
+// The made HUD movie as the game's host lays it over a window at the
+// pbuffer's top left: on the 3:2 stage from the window's corner, the movie
+// told the window's size, its edge clips at the window's edges.
+class MadeHudOnTheWindow : public MadeHudDrawn
+{
+protected:
+    static constexpr std::int32_t kHudKey = 14212;
+
+    void SetUp() override
+    {
+        MadeHudDrawn::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The application keeps the window's size; made once the pbuffer's
+        // thread is registered, whose queue draws.
+        standins = std::make_unique<gametest::StandinScope>();
+        app = std::make_unique<gametest::TestApplication>();
+        menus = std::make_unique<MenuManager>(driver.get(), true);
+        menus->m_movies[kHudKey].fx = fx.get();
+        // The movie has run its first frame, which sets up its script.
+        menus->Update(0);
+    }
+    void TearDown() override
+    {
+        menus.reset();
+        app.reset();
+        standins.reset();
+        MadeHudDrawn::TearDown();
+    }
+    // The frame, then the HUD over a window of that size.
+    void DrawWindow(int width, int height)
+    {
+        app->SetScreenSize(width, height);
+        clear(kLevel);
+        menus->DisplayMovies(0, 0, width, height, false, false, false);
+    }
+    bool IsLevel(int x, int y) { return near(probe(x, y), kLevelR, kLevelG, kLevelB, 6); }
+    bool IsBar(int x, int y)
+    {
+        const vantle_test::Pixel p = probe(x, y);
+        return p.g > 150 && p.r < 110;
+    }
+
+    std::unique_ptr<gametest::StandinScope> standins;
+    std::unique_ptr<gametest::TestApplication> app;
+    std::unique_ptr<MenuManager> menus;
+};
+
+TEST_F(MadeHudOnTheWindow, TheHealthBarAndTheAmmunitionKeepToTheWindowsEdges)
+{
+    // 16:9, 64 x 36: a stage of 54 x 36 (0.05625 pixels a movie unit), the
+    // window 177.8 units wider. The bar (movie x 26 to 226, y 586 to 610)
+    // keeps to the left on row 33, at the stage's scale; the ammunition
+    // panel (776 to 936 across) goes right by the window's extra width,
+    // into the strip beyond the stage, and leaves its place on the stage.
+    DrawWindow(64, 36);
+    for (const int x : {2, 7, 11})
+        EXPECT_TRUE(IsBar(x, 33)) << x;
+    EXPECT_FALSE(IsBar(14, 33)) << "the bar is drawn at the stage's scale, not stretched";
+    bool ammunition = false;
+    for (int x = 54; x < 64; ++x)
+        ammunition = ammunition || !IsLevel(x, 33);
+    EXPECT_TRUE(ammunition) << "no ammunition panel right of the stage";
+    EXPECT_TRUE(IsLevel(48, 33)) << "the ammunition stays where the stage ends";
+
+    // 4:3, 64 x 48: a stage of 64 x 42, the window 91.4 units higher: both
+    // go down by that, the bar from rows 38 to 39 to rows 44 to 45, the
+    // panel below the stage's bottom (row 42).
+    DrawWindow(64, 48);
+    for (const int x : {2, 8, 14})
+        EXPECT_TRUE(IsBar(x, 45)) << x;
+    EXPECT_FALSE(IsBar(8, 39)) << "the bar stays at the stage's bottom";
+    ammunition = false;
+    for (int x = 52; x < 63; ++x)
+        ammunition = ammunition || !IsLevel(x, 45);
+    EXPECT_TRUE(ammunition) << "no ammunition panel below the stage";
 }
 
 } // namespace

@@ -461,7 +461,7 @@ TEST_F(HeadlessFrame, InputSwitchesOnlyTheSelectedLiveMoviesAndKeysReachEveryMov
 
 // ---- Layout.
 
-TEST_F(MenuFrame, EachKindGetsItsScaleModeAndTheDeviceViewportIsKeptForTheSecondScreen)
+TEST_F(MenuFrame, FixedStagesKeepThreeToTwoAndEachKindGetsItsScaleMode)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(
         {{kMenus, BoxMovie(kRed)}, {kHud, BoxMovie(kGreen, 960, 640)}, {kFaded, BoxMovie(kRed)}}));
@@ -471,7 +471,7 @@ TEST_F(MenuFrame, EachKindGetsItsScaleModeAndTheDeviceViewportIsKeptForTheSecond
     const struct
     {
         int width, height, stageWidth, stageHeight;
-    } screens[] = {{1280, 720, 1280, 720}, {1024, 768, 1024, 768}};
+    } screens[] = {{1280, 720, 1080, 720}, {1024, 768, 1024, 682}};
     for (const auto& screen : screens) {
         menus->DisplayMovies(0, 0, screen.width, screen.height, false, true, false);
         const vantle::Root* hud = Fx(kHud)->getRoot();
@@ -590,6 +590,30 @@ TEST_F(MenuFrame, WithASecondScreenTheDeviceScreenDrawsTheHigherKeysFirst)
 
 // ---- The screen size told to the movies, and the second screen's scale.
 
+// The sizes the roots' "resetHudPosition" natives were given, in order.
+std::vector<std::pair<double, double>>& ToldSizes()
+{
+    static std::vector<std::pair<double, double>> told;
+    return told;
+}
+
+// A root's "resetHudPosition" as a native that records the size it is given.
+void RecordToldSizes(vantle::RenderFX& movie)
+{
+    const auto record = [](const vantle::FunctionCall& fn) {
+        vantle::ASObject* size = fn.nargs > 0 ? fn.arg(0).toObject() : nullptr;
+        if (size == nullptr)
+            return;
+        vantle::ASValue width, height;
+        size->getMember(vantle::String("width"), &width);
+        size->getMember(vantle::String("height"), &height);
+        ToldSizes().emplace_back(width.toNumber(), height.toNumber());
+    };
+    vantle::ASValue native;
+    native.setCppFunction(+record);
+    movie.getRootMovieHandle().setMember(vantle::String("resetHudPosition"), native);
+}
+
 TEST_F(MenuFrame, FixedStageMoviesAreToldTheScreenTheyAreDrawnOn)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(
@@ -599,23 +623,10 @@ TEST_F(MenuFrame, FixedStageMoviesAreToldTheScreenTheyAreDrawnOn)
     Load(kFaded, false);
     menus->SetMovieActive(kFaded, false);
     menus->Update(2000);
-    // The root's "resetHudPosition" records the sizes it is given.
-    static std::vector<std::pair<double, double>> told;
+    std::vector<std::pair<double, double>>& told = ToldSizes();
     told.clear();
-    const auto record = [](const vantle::FunctionCall& fn) {
-        vantle::ASObject* size = fn.nargs > 0 ? fn.arg(0).toObject() : nullptr;
-        if (size == nullptr)
-            return;
-        vantle::ASValue width, height;
-        size->getMember(vantle::String("width"), &width);
-        size->getMember(vantle::String("height"), &height);
-        told.emplace_back(width.toNumber(), height.toNumber());
-    };
-    for (const std::int32_t key : {kMenus, kHud, kFaded}) {
-        vantle::ASValue native;
-        native.setCppFunction(+record);
-        Fx(key)->getRootMovieHandle().setMember(vantle::String("resetHudPosition"), native);
-    }
+    for (const std::int32_t key : {kMenus, kHud, kFaded})
+        RecordToldSizes(*Fx(key));
     menus->ResetHudPosition(false);
     ASSERT_EQ(1u, told.size()) << "only the live fixed-stage movie";
     EXPECT_EQ(std::make_pair(64.0, 64.0), told[0]);
@@ -637,6 +648,50 @@ TEST_F(MenuFrame, FixedStageMoviesAreToldTheScreenTheyAreDrawnOn)
     EXPECT_FALSE(menus->m_secondScreen);
     EXPECT_EQ(3u, told.size());
     driver->setSecondaryScreenSize(0, 0);
+}
+
+// Without a second screen the device screen's layout tells a fixed-stage
+// movie the screen's size once it has run a frame (its script is set up
+// then), and again only when the size is not the one it was told last.
+TEST_F(MenuFrame, TheDeviceLayoutTellsAFixedStageMovieANewScreenSizeOnce)
+{
+    gametest::StandinScope standins;
+    FrameApplication app;
+    app.SetScreenSize(1280, 720);
+    ASSERT_NO_FATAL_FAILURE(Serve({{kMenus, BoxMovie(kRed)}, {kHud, BoxMovie(kGreen, 960, 640)}}));
+    Load(kMenus, true);
+    Load(kHud, false);
+    std::vector<std::pair<double, double>>& told = ToldSizes();
+    told.clear();
+    RecordToldSizes(*Fx(kMenus));
+    RecordToldSizes(*Fx(kHud));
+    menus->DisplayMovies(0, 0, 1280, 720, false, true, false);
+    EXPECT_TRUE(told.empty()) << "no frame run yet";
+    menus->Update(16);
+    menus->DisplayMovies(0, 0, 1280, 720, false, true, false);
+    menus->DisplayMovies(0, 0, 1280, 720, false, false, false);
+    ASSERT_EQ(1u, told.size()) << "the fixed-stage movie, once";
+    EXPECT_EQ(std::make_pair(1280.0, 720.0), told[0]);
+    // The second screen's pass tells nothing; the device screen's next
+    // layout tells the device's size again after the second screen's.
+    driver->setSecondaryScreenSize(1024, 768);
+    menus->ResetHudPosition(true);
+    menus->DisplayMovies(0, 0, 640, 480, true, true, false);
+    ASSERT_EQ(2u, told.size());
+    EXPECT_EQ(std::make_pair(960.0, 720.0), told[1]);
+    menus->DisplayMovies(0, 0, 1280, 720, false, true, false);
+    ASSERT_EQ(3u, told.size());
+    EXPECT_EQ(std::make_pair(1280.0, 720.0), told[2]);
+    driver->setSecondaryScreenSize(0, 0);
+    // A resized window, and a minimised one, which keeps its stage.
+    app.SetScreenSize(1024, 768);
+    menus->DisplayMovies(0, 0, 1024, 768, false, true, false);
+    ASSERT_EQ(4u, told.size());
+    EXPECT_EQ(std::make_pair(1024.0, 768.0), told[3]);
+    EXPECT_EQ(682, Fx(kHud)->getFittedViewportHeight());
+    menus->DisplayMovies(0, 0, 0, 0, false, true, false);
+    EXPECT_EQ(682, Fx(kHud)->getFittedViewportHeight());
+    EXPECT_EQ(4u, told.size());
 }
 
 // ---- The HUD's overlays.
