@@ -10,8 +10,10 @@
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -265,26 +267,122 @@ void HudBindings::StopAwaitingKey() { sAwaited = InputBindings::ACTION_COUNT; }
 
 const brum::InputBindings& HudBindings::Player() { return PlayerBindings(); }
 
+namespace {
+
+// The input given to an action by the rebinding, in its first key slot
+// (slot 0) or as its controller input (kPadSlot). No two actions share an
+// input: one that had it takes in its place the input the rebound action
+// gives up, so that no action is left without the input it had (an action
+// that had the new key as its second one swaps its two keys).
+void Give(InputBindings& table, InputBindings::Action action, std::int32_t slot, std::int32_t input)
+{
+    InputBindings::Binding binding = table.Get(action);
+    std::int32_t& place = slot == kPadSlot ? binding.pad : binding.keys[0];
+    const std::int32_t old = place;
+    if (old == input)
+        return;
+    if (slot != kPadSlot && binding.keys[1] == input)
+        binding.keys[1] = old;
+    place = input;
+    table.Set(action, binding);
+    for (std::int32_t a = 0; a < InputBindings::ACTION_COUNT; ++a) {
+        const auto other = static_cast<InputBindings::Action>(a);
+        if (other == action)
+            continue;
+        InputBindings::Binding taken = table.Get(other);
+        bool changed = false;
+        if (slot == kPadSlot && taken.pad == input) {
+            taken.pad = old;
+            changed = true;
+        }
+        for (std::int32_t k = 0; slot != kPadSlot && k < 2; ++k)
+            if (taken.keys[k] == input) {
+                // Not the same key twice in one binding.
+                taken.keys[k] = old == taken.keys[1 - k] ? InputBindings::kNone : old;
+                changed = true;
+            }
+        if (changed) {
+            table.Set(other, taken);
+            AKLogger::Log(AKLP_MENU, 1, "rebinding %s: %s moves from %s\n", InputBindings::GetName(action),
+                          slot == kPadSlot ? InputBindings::GetPadName(input) : InputBindings::GetKeyName(input),
+                          InputBindings::GetName(other));
+        }
+    }
+    // Kept at once in the settings record, with the other settings; the
+    // settings file lists them too.
+    if (brum::PropertyMap* properties = brum::PropertyMap::sThis)
+        table.Write(*properties);
+    if (GameSettings* settings = GameSettings::GetInstance())
+        settings->Save();
+}
+
+// The awaited action, and the wait ended.
+InputBindings::Action TakeAwaited()
+{
+    return std::exchange(sAwaited, InputBindings::ACTION_COUNT);
+}
+
+} // namespace
+
 bool HudBindings::TakeAwaitedKey(std::int32_t code)
 {
     if (sAwaited == InputBindings::ACTION_COUNT)
         return false;
-    const InputBindings::Action action = sAwaited;
-    sAwaited = InputBindings::ACTION_COUNT;
+    const InputBindings::Action action = TakeAwaited();
     if (code >= InputBindings::kMouseBase || InputBindings::GetKeyName(code) == nullptr) {
         AKLogger::Log(AKLP_MENU, 0, "rebinding %s: key %d has no name, the binding stays",
                       InputBindings::GetName(action), code);
         return true;
     }
-    brum::InputBindings& table = PlayerBindings();
-    InputBindings::Binding binding = table.Get(action);
-    if (binding.keys[1] == code)
-        binding.keys[1] = binding.keys[0];
-    binding.keys[0] = code;
-    table.Set(action, binding);
+    Give(PlayerBindings(), action, 0, code);
+    return true;
+}
+
+bool HudBindings::TakeAwaitedInput(const brum::CoreEvent& event)
+{
+    if (sAwaited == InputBindings::ACTION_COUNT)
+        return false;
+    std::int32_t input = InputBindings::kNone;
+    std::int32_t slot = 0;
+    switch (event.type) {
+    case brum::IET_MOUSE_BTN_DOWN: {
+        const std::int32_t button = static_cast<const brum::MouseEvent&>(event).button;
+        if (button >= 0 && button <= 2)
+            input = InputBindings::kMouseBase + button;
+        break;
+    }
+    case brum::IET_MOUSE_WHEEL: {
+        const float wheel = static_cast<const brum::MouseEvent&>(event).wheel;
+        if (wheel != 0.0f)
+            input = wheel < 0.0f ? InputBindings::MOUSE_WHEEL_DOWN : InputBindings::MOUSE_WHEEL_UP;
+        break;
+    }
+    case brum::IET_GAMEPAD_BUTTON_PRESSED: {
+        const std::int32_t button = static_cast<const brum::GamepadButtonEvent&>(event).button;
+        // The controller's Back is the system back, which leaves the page
+        // and so ends the wait, as Escape does.
+        if (button >= 0 && button < InputBindings::PAD_LEFT_TRIGGER && button != InputBindings::PAD_BACK) {
+            input = button;
+            slot = kPadSlot;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (input == InputBindings::kNone)
+        return false;
+    Give(PlayerBindings(), TakeAwaited(), slot, input);
+    return true;
+}
+
+void HudBindings::UseStoredBindings(const brum::InputBindings& table)
+{
+    // Asked first, so that the settings file's bindings, once read, are
+    // not read again over these.
+    PlayerBindings() = table;
     if (brum::PropertyMap* properties = brum::PropertyMap::sThis)
         table.Write(*properties);
-    return true;
 }
 
 HudBindings* Hud::GetBindings()

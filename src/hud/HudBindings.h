@@ -67,8 +67,10 @@ public:
     void ReleaseAll();
 
     // The settings page's rebinding: the next key pressed (a letter, a
-    // digit, space or a shift key) becomes the action's first key, stored in
-    // the settings file at once and played by from the next HUD made. An
+    // digit, space or a shift key), mouse button or wheel turn becomes the
+    // action's first key, the next controller button its controller input;
+    // played by from the next HUD made. No two actions share an input: the
+    // action that had it takes the one the rebound action gave up. An
     // action name the table lacks is refused (false, with a log line).
     static bool AwaitKey(const char* action);
     static bool IsAwaitingKey();
@@ -78,6 +80,13 @@ public:
     // The awaited key taken: true when it was awaited (the key then goes no
     // further), also for a key no binding can name, which ends the wait.
     static bool TakeAwaitedKey(std::int32_t code);
+    // The same for a mouse button's press, a wheel turn or a controller
+    // button's press: true when it was awaited and taken (the input then
+    // goes no further); false for any other event, the wait going on.
+    static bool TakeAwaitedInput(const brum::CoreEvent& event);
+    // The bindings the settings record holds, played by from now on in
+    // place of the settings file's, which are written over with them.
+    static void UseStoredBindings(const brum::InputBindings& table);
     // The player's bindings as play uses them (the settings file's, with
     // the keys rebound since).
     static const brum::InputBindings& Player();

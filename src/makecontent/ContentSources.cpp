@@ -9,6 +9,7 @@
 #include "hud/HudBindings.h"
 #include "keynav/BackKey.h"
 #include "menus/ASEvents.h"
+#include "menus/MenuFlashBase.h"
 #include "progression/AchievementsManager.h"
 #include "progression/LocalStoreMP.h"
 #include "profile/PerkMP.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <locale>
 #include <map>
 #include <set>
@@ -2649,14 +2651,44 @@ void ReadButton(const SourceText& source, const SourceText::Section& section, bo
     const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
     const SourceText::Entry* event = nullptr;
     const SourceText::Entry* shows = nullptr;
+    const SourceText::Entry* native = nullptr;
+    const SourceText::Entry* closes = nullptr;
     for (const SourceText::Entry& entry : section.entries) {
         if (entry.key == "event")
             event = &entry;
         else if (entry.key == "shows")
             shows = &entry;
+        else if (entry.key == "native")
+            native = &entry;
+        else if (entry.key == "closes")
+            closes = &entry;
     }
     if (!good)
         return;
+    if (native && event) {
+        refuse(native->line, "a button raises an event or calls a native, not both");
+    } else if (native) {
+        ParseText(native->value, clip.native);
+        // The game binds the natives of its list alone: any other would be
+        // a method that does nothing.
+        const auto& natives = MenuFlashBase::kNatives;
+        if (std::none_of(std::begin(natives), std::end(natives),
+                         [&](const MenuFlashBase::NativeEntry& n) { return clip.native == n.method; }))
+            refuse(native->line, "\"" + clip.native + "\" is no native the game binds to a menu movie's class Natives");
+        else if (clip.rects.empty())
+            refuse(native->line, "a button has a rect to be clicked in");
+        else if (clip.name.compare(0, 3, "btn") != 0 && !clip.button)
+            refuse(section.line, "a button's name begins with \"btn\" unless it says button = yes");
+    }
+    if (closes) {
+        if (closes->value != "yes" && closes->value != "no")
+            refuse(closes->line, "closes is \"yes\" or \"no\"");
+        else if (!event && !native)
+            refuse(closes->line, "closes belongs to a button");
+        else if (shows)
+            refuse(closes->line, "a button closes its page or shows another, not both");
+        clip.closes = closes->value == "yes";
+    }
     if (event) {
         ParseText(event->value, clip.event);
         // The game's handlers are the only listeners a menu movie's stage
@@ -2798,6 +2830,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
         {"when", Type::Text, false, false},     {"unless", Type::Text, false, false},
         {"back", Type::Name, false, false},     {"pressed_on", Type::Text, false, false},
+        {"native", Type::Text, false, false},   {"closes", Type::Name, false, false},
         {"anchor", Type::Names, false, false},
     };
     static const std::vector<Rule> controlRules = {
@@ -3037,7 +3070,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             }
             ReadAnswer(source, section, checked.Good(), page, clip, errors);
             // One back button a page, which the back key presses.
-            if (clip.back && clip.event.empty())
+            if (clip.back && clip.event.empty() && clip.native.empty())
                 refuse(checked.Find("back")->line, "back belongs to a button");
             else if (clip.back && page != nullptr &&
                      std::any_of(hud.clips.begin(), hud.clips.end(), [&](const HudSpec::Clip& other) {

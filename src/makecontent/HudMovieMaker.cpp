@@ -74,6 +74,10 @@ bool HiddenPage(const HudSpec::Clip& clip) { return clip.parent.empty() && !clip
 // the movie player does not give the mouse by itself.
 bool TakesMouseByScript(const HudSpec::Clip& clip) { return clip.button && clip.name.compare(0, 3, "btn") != 0; }
 
+// Whether a click on the clip does something: it raises an event or calls a
+// native.
+bool Acts(const HudSpec::Clip& clip) { return !clip.event.empty() || !clip.native.empty(); }
+
 // The names of a clip's path from its movie's root, in order.
 std::vector<std::string> PathSteps(const std::string& path)
 {
@@ -130,7 +134,7 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
             continue;
         std::vector<const HudSpec::Clip*> buttons;
         for (const HudSpec::Clip& clip : hud.clips)
-            if (clip.movie == movie && !clip.event.empty() && &clip != &page && PageOf(hud, clip) == &page)
+            if (clip.movie == movie && Acts(clip) && &clip != &page && PageOf(hud, clip) == &page)
                 buttons.push_back(&clip);
         if (buttons.empty())
             continue;
@@ -210,7 +214,13 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
 //    move a focus through its buttons in the source's order (the focused
 //    one drawn larger, the root's member "menuFocus" its index, -1 none),
 //    Return presses the focused button and the back key the page's back
-//    button, as a click would. A shown page starts without a focus.
+//    button, as a click would. A shown page starts without a focus. A page
+//    with a back button has its member "menuBack" true once the pages are
+//    set.
+//  - A button that calls a native calls the static method of that name of
+//    the movie's class "Natives" (declared with empty bodies, for the game
+//    to bind); a button that closes hides its page after its event or
+//    native.
 //  - A page that asks the game listens on the stage to its answer from the
 //    time the pages are set, and raises its question when it is shown
 //    (then, for a page shown from the first; else after the click that
@@ -235,6 +245,30 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     b.addClass(menuClass);
     b.body(menuClass.iinit);
     b.body(menuClass.cinit);
+    // The natives the buttons call: static methods of the class "Natives",
+    // empty until the game binds its host functions to them.
+    std::vector<std::string> natives;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && !clip.native.empty() &&
+            std::find(natives.begin(), natives.end(), clip.native) == natives.end())
+            natives.push_back(clip.native);
+    const std::uint32_t nativesClassName = b.qname("", "Natives");
+    if (!natives.empty()) {
+        mb::AbcClass nativesClass;
+        nativesClass.name = nativesClassName;
+        nativesClass.superName = b.qname("", "Object");
+        nativesClass.iinit = b.method();
+        nativesClass.cinit = b.method();
+        std::vector<std::uint32_t> bodies = {nativesClass.iinit, nativesClass.cinit};
+        for (const std::string& native : natives) {
+            const std::uint32_t method = b.method();
+            bodies.push_back(method);
+            nativesClass.classTraits.push_back(mb::AbcTrait::method(b.qname("", native), method));
+        }
+        b.addClass(nativesClass);
+        for (const std::uint32_t body : bodies)
+            b.body(body);
+    }
     // The pages that ask the game, each with the listener of its answer.
     std::vector<std::pair<const HudSpec::Clip*, std::uint32_t>> asking;
     for (const HudSpec::Clip& clip : hud.clips)
@@ -309,6 +343,18 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     if (!asking.empty() || !pressed.empty())
         frame.op("getlocal_2").op("getproperty", {name("stage")}).branch("iffalse", "done");
     frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
+    // A page with a back button says so (its member "menuBack"), for the
+    // game to leave the back key to it.
+    int backs = 0;
+    for (const HudSpec::Clip& clip : hud.clips) {
+        const HudSpec::Clip* page = clip.movie == movie && clip.back && Acts(clip) ? PageOf(hud, clip) : nullptr;
+        if (page == nullptr)
+            continue;
+        const std::string missing = "nopage" + std::to_string(backs++);
+        frame.op("getlocal_2").op("pushstring", {b.string(page->name)}).op("callproperty", {name("getChildByName"), 1});
+        frame.op("dup").branch("iffalse", missing).op("pushtrue").op("setproperty", {name("menuBack")});
+        frame.branch("jump", missing + "set").label(missing).op("pop").label(missing + "set");
+    }
     // The keys come to the root once it has the stage's focus.
     frame.op("getlocal_2").op("pushint", {b.integer(-1)}).op("setproperty", {name("menuFocus")});
     frame.op("getlocal_2").op("getproperty", {name("stage")}).op("dup").branch("iffalse", "unfocused");
@@ -363,7 +409,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     bool locking = false;
     std::uint32_t stack = 6;
     for (const HudSpec::Clip& clip : hud.clips) {
-        if (clip.movie != movie || clip.event.empty())
+        if (clip.movie != movie || !Acts(clip))
             continue;
         const std::string other = "other" + std::to_string(buttons++);
         click.op("getlocal_2").op("pushstring", {b.string(clip.name)}).branch("ifne", other);
@@ -371,6 +417,14 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
             locking = true;
             click.op("getlocal_1").op("getproperty", {name("target")}).op("getproperty", {name("locked")});
             click.branch("iftrue", "locked");
+        }
+        if (!clip.native.empty()) {
+            click.op("getlex", {nativesClassName}).op("callpropvoid", {b.qname("", clip.native), 0});
+            if (const HudSpec::Clip* page = PageOf(hud, clip); page != nullptr && clip.closes)
+                setPage(page->name, false);
+            click.op("returnvoid");
+            click.label(other);
+            continue;
         }
         click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("getproperty", {name("stage")});
         click.op("findpropstrict", {eventClass}).op("pushstring", {b.string(clip.event)});
@@ -405,6 +459,8 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
             stack = std::max(stack, static_cast<std::uint32_t>(4 + 2 * fields + deepest));
         }
         click.op("callpropvoid", {name("dispatchEvent"), 1});
+        if (const HudSpec::Clip* page = PageOf(hud, clip); page != nullptr && clip.closes)
+            setPage(page->name, false);
         if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
             setPage(PageOf(hud, clip)->name, false);
             setPage(shown->name, true);
@@ -1027,7 +1083,7 @@ bool HudMovieMaker::HasButtons(const HudSpec& hud, const std::string& movie)
 {
     return std::any_of(hud.clips.begin(), hud.clips.end(),
                        [&](const HudSpec::Clip& clip) {
-                           return clip.movie == movie && (!clip.event.empty() || clip.button);
+                           return clip.movie == movie && (Acts(clip) || clip.button);
                        });
 }
 

@@ -82,6 +82,14 @@ struct HudSpec
         // (field name, the input clip's id), after the others.
         std::vector<std::pair<std::string, std::string>> textData{};
         std::string shows{};
+        // A button that calls this native of the game when it is clicked,
+        // in place of an event: a static method of its movie's script class
+        // "Natives", which the game binds to its host function as the movie
+        // starts ("NativeResumeGame").
+        std::string native{};
+        // A button that hides its page once it has raised its event or
+        // called its native (a menu the game put up, which leaves with it).
+        bool closes = false;
         // A text input: the clip's text field takes the keyboard when it is
         // clicked and holds at most kInputLength characters the player types.
         bool input = false;

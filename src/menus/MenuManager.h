@@ -175,8 +175,10 @@ public:
     // every loaded movie that has it.
     void DispatchEvent(const std::string& path, const std::string& event);
     // The key handler for presses and releases; true when a pushed menu of
-    // the host took the key (the system back, 54, presses its way back),
-    // which then goes no further.
+    // the host took the key, which then goes no further: the system back
+    // (54) pressed while the menu on top names its back button (its page's
+    // member "menuBack", which its movie's script sets and presses for the
+    // key).
     bool OnKey(std::int32_t code, bool pressed);
     // A framework key event (pressed or released) handed to every loaded
     // movie, active or not, in key order: the focused field of a movie
@@ -375,7 +377,8 @@ public:
     void log(int level, const char* text) override;
 
     // Whether the manager hosts the movie player, and the menus pushed
-    // (movie key, clip name) whose clips show until they are popped.
+    // (movie key, clip name) whose clips show until they are popped or
+    // their movie's script hides them.
     bool IsMovieHost() const { return m_hostMovies; }
     std::vector<std::pair<std::int32_t, std::string>> m_pushedMenus;
 
@@ -450,9 +453,8 @@ private:
     void HidePushedMenus(std::int32_t key, const std::string& name = {});
     // The clip at a path of a movie the host loaded; empty when none.
     vantle::CharacterHandle FindHostedClip(std::int32_t movie, const std::string& path);
-    // What a pushed menu's button does when it is pressed: the pause
-    // menu's resume and quit.
-    void PressMenuButton(const std::string& menu, const std::string& button);
+    // The pushed menus of a movie that its script closed (hid) forgotten.
+    void ForgetClosedMenus(std::int32_t key);
     MenuButtonPresses m_buttonPresses;
 
     // The clip at a path in the first selected live movie that has it.

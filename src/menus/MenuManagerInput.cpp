@@ -1,48 +1,23 @@
 #include "menus/MenuManager.h"
 
-#include "hud/Hud.h"
-#include "shell/Application.h"
-#include "shell/FlashMenu.h"
-#include "shell/Gameplay.h"
+#include "vantle/core/String.h"
+#include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASValue.h"
 
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 // The keys of the movies: every key event reaches every loaded movie, active
-// or not, in key order, where a focused text field types and edits with it;
-// the back key presses a pushed menu's way back. A pushed menu's buttons,
-// clicked through the frame's touch feed, do what the menu's movie would
-// ask of the game through its natives.
+// or not, in key order, where a focused text field types and edits with it
+// and a menu page's script moves its focus and presses its buttons (the
+// back key its page's back button). A pushed menu's buttons do what they do
+// through the game's handlers and natives their movie's script calls.
 
 namespace {
 
 // The system back (Escape on a desktop, a controller's back button).
 constexpr std::int32_t kBackKey = 54;
-
-// What the menus' buttons do.
-enum class Action
-{
-    kResume,
-    kQuit
-};
-
-struct Button
-{
-    const char* menu;
-    const char* button;
-    Action action;
-    // The button the back key presses in its menu.
-    bool back;
-};
-
-// The pause menu's resume and quit, the back key resuming; the
-// debriefing's quit, which the back key presses too.
-constexpr Button kButtons[] = {
-    {"menu_pause", "btn_resume", Action::kResume, true},
-    {"menu_pause", "btn_quit", Action::kQuit, false},
-    {"menu_debrief", "quit_btn", Action::kQuit, true},
-};
 
 } // namespace
 
@@ -51,13 +26,9 @@ bool MenuManager::OnKey(std::int32_t code, bool pressed)
     // Releases are left to the HUD, whose key fingers lift with them.
     if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || code != kBackKey)
         return false;
-    const std::string top = m_pushedMenus.back().second;
-    for (const Button& button : kButtons)
-        if (button.back && top == button.menu) {
-            PressMenuButton(button.menu, button.button);
-            return true;
-        }
-    return false;
+    const auto& [movie, name] = m_pushedMenus.back();
+    const vantle::CharacterHandle page = FindHostedClip(movie, name);
+    return page.isValid() && page.getMember(vantle::String("menuBack")).toBool();
 }
 
 void MenuManager::OnEvent(const brum::CoreEvent& event)
@@ -80,30 +51,11 @@ void MenuManager::OnEvent(const brum::CoreEvent& event)
     }
 }
 
-void MenuManager::PressMenuButton(const std::string& menu, const std::string& button)
+void MenuManager::ForgetClosedMenus(std::int32_t key)
 {
-    const Button* pressed = nullptr;
-    for (const Button& candidate : kButtons)
-        if (menu == candidate.menu && button == candidate.button)
-            pressed = &candidate;
-    if (pressed == nullptr)
-        return;
-    PopMenu(menu);
-    if (pressed->action == Action::kResume) {
-        // Back to play, the HUD shown again and the sounds resumed.
-        if (Hud* hud = Gameplay::CurrentHud())
-            hud->ResumeGame(true);
-    } else {
-        // The mission is left for the main menu, which the state machine
-        // enters on its next update. A main menu without a movie has no
-        // menu to come back to (it would start the level asked for again):
-        // then the game ends.
-        if (Gameplay* game = Gameplay::s_instance)
-            game->RequestMainMenu();
-        FlashMenu* mainMenu = FlashMenu::s_instance;
-        if (mainMenu && mainMenu->GetMainMovie() >= 0)
-            mainMenu->RequestMainMenu();
-        else if (Application* application = Application::s_instance)
-            application->Shutdown(true);
-    }
+    m_pushedMenus.erase(std::remove_if(m_pushedMenus.begin(), m_pushedMenus.end(),
+                                       [&](const auto& pushed) {
+                                           return pushed.first == key && !FindHostedClip(key, pushed.second).isVisible();
+                                       }),
+                        m_pushedMenus.end());
 }

@@ -121,8 +121,11 @@ bool MenuManager::UpdateMovie(std::int32_t key, std::int32_t dt, bool catchUp)
     if (still->second.inputEnabled && !(application && application->IsLoading()))
         FeedTouches(still->second);
     const auto after = m_movies.find(key);
-    if (after != m_movies.end())
+    if (after != m_movies.end()) {
         after->second.stackAge += dt;
+        // A menu its script closed in the frame's events or touches.
+        ForgetClosedMenus(key);
+    }
     return true;
 }
 
@@ -179,10 +182,6 @@ void MenuManager::FeedTouches(Movie& entry)
         MovieRun run(*this, entry);
         entry.Player()->onInput(input, 0);
     }
-    // A pushed menu's button that the pointer clicked does what it is for.
-    const MenuButtonPresses::Click click = m_buttonPresses.TakeClick();
-    if (!click.button.empty())
-        PressMenuButton(click.menu, click.button);
 }
 
 void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly)

@@ -12,6 +12,8 @@
 
 #include "Memory/CustomAlloc.h"
 #include "brum/FileStream.h"
+#include "brum/input/InputBindings.h"
+#include "hud/HudBindings.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -38,6 +40,59 @@ constexpr std::int32_t kHeadBytes = 700;
 constexpr std::int32_t kBlobHeaderBytes = 8;
 
 std::int32_t BytesLeft(DataStream& stream) { return stream.GetSize() - stream.Tell(); }
+
+// The player's bindings after the record's tail: a count, then each action's
+// binding as the settings file words it ("mouse_left space
+// pad_right_trigger"), in the actions' order; a reader that knows only the
+// tail passes them over.
+constexpr std::int32_t kMostBindings = 64;
+constexpr std::int32_t kBindingTextCapacity = 256;
+
+void WriteBindings(DataStream& stream)
+{
+    using brum::InputBindings;
+    const InputBindings& bindings = HudBindings::Player();
+    stream.WriteInt(InputBindings::ACTION_COUNT);
+    for (std::int32_t a = 0; a < InputBindings::ACTION_COUNT; ++a)
+        stream.WriteString16(InputBindings::Format(bindings.Get(static_cast<InputBindings::Action>(a))).c_str());
+}
+
+// The bindings of a record that holds them, played by from now on; true
+// also for a record without them (the settings file's are played), false
+// for a section that is there but damaged, which changes nothing.
+bool ReadBindings(DataStream& stream)
+{
+    using brum::InputBindings;
+    if (BytesLeft(stream) < 4)
+        return true;
+    const std::int32_t count = stream.ReadInt();
+    if (count < 1 || count > kMostBindings) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - %d bindings is no count of bindings", count);
+        return false;
+    }
+    InputBindings bindings;
+    for (std::int32_t a = 0; a < count; ++a) {
+        char text[kBindingTextCapacity] = {};
+        const std::int32_t length = BytesLeft(stream) >= 2 ? static_cast<std::int16_t>(stream.PeekU16()) : -1;
+        if (length < 0 || length >= kBindingTextCapacity || length > BytesLeft(stream) - 2) {
+            AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - binding %d of the record does not fit it", a);
+            return false;
+        }
+        stream.ReadString16(text, sizeof text);
+        if (a >= InputBindings::ACTION_COUNT)
+            continue;
+        const auto action = static_cast<InputBindings::Action>(a);
+        InputBindings::Binding binding;
+        if (text[0] != '\0' && !InputBindings::Parse(text, binding)) {
+            AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - %s's binding names no input (%zu bytes)",
+                          InputBindings::GetName(action), std::strlen(text));
+            return false;
+        }
+        bindings.Set(action, binding);
+    }
+    HudBindings::UseStoredBindings(bindings);
+    return true;
+}
 
 } // namespace
 
@@ -221,6 +276,7 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteInt(static_cast<std::int32_t>(gyroSensitivity));
     stream.WriteInt(0);
     stream.WriteInt(0);
+    WriteBindings(stream);
 
     if (Application::s_instance != nullptr)
         Application::s_instance->SetGyroscopeAiming(gyroscopicAiming);
@@ -279,8 +335,15 @@ void GameSettings::Load()
         DataStream stream(&bytes, 0);
         // One too short to hold a version is damaged.
         const std::int32_t version = size >= 4 ? stream.PeekInt() : kRecordVersion;
-        if (ReadRecord(stream))
+        if (ReadRecord(stream)) {
+            // The stored language's strings, as a fresh record loads its
+            // own: nothing else loads them for a player who comes back (a
+            // language not chosen yet, or none the game has, is English).
+            if (Application::s_instance != nullptr)
+                Application::s_instance->ChangeLanguage(
+                    static_cast<std::int32_t>(std::min<std::uint32_t>(language, kLanguageNotChosen)));
             return;
+        }
         resetByReader = version != kOldRecordVersion && version != kRecordVersion;
         trouble = resetByReader ? "is of an unknown version" : "is damaged";
     }
@@ -298,6 +361,9 @@ void GameSettings::Load()
     // could not be moved is still in its place.
     MakeCipherSeeds();
     StartFresh(0);
+    // A record refused is refused whole: the keys rebound with it go too.
+    if (trouble != nullptr)
+        HudBindings::UseStoredBindings(brum::InputBindings());
     if (trouble == nullptr || setAside)
         Save();
 }
@@ -408,6 +474,8 @@ bool GameSettings::ReadRecord(DataStream& stream)
         gyroSensitivity = static_cast<std::uint32_t>(stream.ReadInt());
         stream.ReadInt();
         stream.ReadInt();
+        if (!ReadBindings(stream))
+            return false;
     }
     m_localProfile->GetMultiplayerGameSettings()->Validate(m_localProfile.get());
     return true;

@@ -624,6 +624,12 @@ public:
     // The key whose press a pushed menu of the menu host took, -1 when none:
     // its release acts nowhere else.
     std::int64_t m_menuTakenKey = -1;
+    // A controller button that the settings page's rebinding took is
+    // followed by the navigation key the platform makes of it, whose press
+    // and release are the rebinding's too: kNextNavigationKey until that
+    // press comes, then its code until its release, else -1.
+    static constexpr std::int64_t kNextNavigationKey = -2;
+    std::int64_t m_rebindingKey = -1;
     // Game-pad mode (1 while the player's last input was a key or a game
     // controller's button, 0 after the mouse or a touch), with the game keys
     // in use beside it; the external controller (1 while a game controller

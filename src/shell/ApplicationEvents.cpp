@@ -69,6 +69,31 @@ void Print(const char* text)
 
 bool Application::OnEvent(const brum::CoreEvent& event)
 {
+    if (m_rebindingKey != -1) {
+        const bool key = event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED;
+        const auto* navigation = key ? &static_cast<const brum::KeyEvent&>(event) : nullptr;
+        if (navigation != nullptr && navigation->device == 0) {
+            if (event.type == brum::IET_KEY_PRESSED && m_rebindingKey == kNextNavigationKey) {
+                m_rebindingKey = navigation->keyCode;
+                return false;
+            }
+            if (event.type == brum::IET_KEY_RELEASED && m_rebindingKey == navigation->keyCode) {
+                m_rebindingKey = -1;
+                return false;
+            }
+        }
+        // A button without a navigation key of its own.
+        if (m_rebindingKey == kNextNavigationKey)
+            m_rebindingKey = -1;
+    }
+    // A mouse button, wheel turn or controller button the settings page's
+    // rebinding waits for is the page's alone.
+    if (HudBindings::TakeAwaitedInput(event)) {
+        if (event.type == brum::IET_GAMEPAD_BUTTON_PRESSED)
+            m_rebindingKey = kNextNavigationKey;
+        PushKeyNames();
+        return false;
+    }
     if (event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED) {
         // The movies get every key event first; while one of their text
         // fields has the keyboard the key is the field's alone, but the

@@ -142,8 +142,11 @@ void Application::Frame()
     if (m_accelerometer != nullptr)
         m_accelerometer->Update();
     UpdateHudButtons();
+    // While the settings page's rebinding waits, the mouse is held as in
+    // play too, so that its buttons and wheel come as themselves (not as a
+    // finger on the page) for the rebinding to take.
     if (brum::ImplAppBase* impl = GetImpl())
-        impl->SetRelativeMouse(HudBindings::WantsMouseLook(Gameplay::CurrentHud()));
+        impl->SetRelativeMouse(HudBindings::WantsMouseLook(Gameplay::CurrentHud()) || HudBindings::IsAwaitingKey());
     if (m_pendingMPError != -1)
         ShowErrorMP(m_pendingMPError, false);
     UpdateTransport();

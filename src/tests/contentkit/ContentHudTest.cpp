@@ -27,6 +27,8 @@
 #include "support/MovieSession.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASClass.h"
+#include "vantle/script/FunctionCall.h"
 #include "vantle/vantle.h"
 
 #include <algorithm>
@@ -205,6 +207,12 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     menus.update(16, 0);
     for (const char* path : {"menu_pause", "menu_pause.btn_resume", "menu_pause.btn_quit", "menu_pause.lbl"})
         EXPECT_TRUE(menus.find(path).isValid()) << path;
+    // The pause menu's resume calls the game's native, which the movie's
+    // class Natives declares for the game to bind.
+    vantle::weak_ptr<vantle::ASClass> natives = menus.findClass("", "Natives");
+    ASSERT_NE(nullptr, natives.get());
+    EXPECT_TRUE(vantle::ASClass::setNativeMethod(natives, vantle::String("NativeResumeGame"),
+                                                 [](const vantle::FunctionCall&) {}));
 }
 
 // The objective markers answer the three methods the game calls on them:

@@ -441,6 +441,86 @@ TEST(HudBindingsRebinding, TheNextKeyBecomesTheActionsFirstKeyInTheSettings)
     EXPECT_FALSE(HudBindings::IsAwaitingKey());
 }
 
+// No two actions share an input: the action that had the rebound key, mouse
+// button or controller button takes the one the rebound action gave up
+// (none when the rebound action had none, and not the same key twice). A
+// mouse button's press, a wheel turn and a controller button's press are
+// taken as keys are; the controller's Back (the system back, which leaves
+// the page), its releases and the mouse's moves are not, and the wait goes
+// on.
+TEST(HudBindingsRebinding, AReboundInputLeavesTheActionThatHadItTheOldOne)
+{
+    brum::PropertyMap properties;
+    const auto mouse = [](std::uint16_t type, std::int32_t button, float wheel = 0.0f) {
+        brum::MouseEvent event;
+        event.type = type;
+        event.button = button;
+        event.wheel = wheel;
+        return event;
+    };
+    const auto pad = [](std::uint16_t type, std::int32_t button) {
+        brum::GamepadButtonEvent event;
+        event.type = type;
+        event.button = button;
+        return event;
+    };
+    const brum::MouseEvent right = mouse(brum::IET_MOUSE_BTN_DOWN, 1);
+    const brum::MouseEvent wheelUp = mouse(brum::IET_MOUSE_WHEEL, -1, 1.0f);
+    const brum::MouseEvent moved = mouse(brum::IET_MOUSE_MOVED, -1);
+    const brum::MouseEvent released = mouse(brum::IET_MOUSE_BTN_UP, 1);
+    const brum::GamepadButtonEvent padY = pad(brum::IET_GAMEPAD_BUTTON_PRESSED, brum::InputBindings::PAD_Y);
+    const brum::GamepadButtonEvent padBack = pad(brum::IET_GAMEPAD_BUTTON_PRESSED, brum::InputBindings::PAD_BACK);
+    const brum::GamepadButtonEvent padUp = pad(brum::IET_GAMEPAD_BUTTON_RELEASED, brum::InputBindings::PAD_Y);
+    const struct
+    {
+        const char* what;
+        // A key, or -1 for the event.
+        std::int32_t key;
+        const brum::CoreEvent* event;
+        bool taken;
+        const char* fire;
+        // The other action whose binding changes (reload's, kept, when none
+        // does) and its binding then.
+        const char* other;
+        const char* otherBinding;
+    } cases[] = {
+        {"reload's key", HudBindings::kKeyR, nullptr, true, "r space pad_right_trigger", "reload", "mouse_left pad_x"},
+        {"next weapon's second key", 26, nullptr, true, "q space pad_right_trigger", "nextWeapon",
+         "wheel_down mouse_left pad_y"},
+        {"fire's own second key", HudBindings::kKeySpace, nullptr, true, "space mouse_left pad_right_trigger", "reload",
+         "r pad_x"},
+        {"the right button", -1, &right, true, "mouse_right space pad_right_trigger", "aim", "mouse_left pad_left_trigger"},
+        {"the wheel", -1, &wheelUp, true, "wheel_up space pad_right_trigger", "previousWeapon", "mouse_left pad_dpad_left"},
+        {"next weapon's controller button", -1, &padY, true, "mouse_left space pad_y", "nextWeapon",
+         "wheel_down q pad_right_trigger"},
+        {"the controller's back", -1, &padBack, false, "mouse_left space pad_right_trigger", "reload", "r pad_x"},
+        {"a controller button let go", -1, &padUp, false, "mouse_left space pad_right_trigger", "reload", "r pad_x"},
+        {"a move", -1, &moved, false, "mouse_left space pad_right_trigger", "reload", "r pad_x"},
+        {"a mouse button let go", -1, &released, false, "mouse_left space pad_right_trigger", "reload", "r pad_x"},
+    };
+    const brum::InputBindings defaults;
+    for (const auto& c : cases) {
+        for (std::int32_t a = 0; a < brum::InputBindings::ACTION_COUNT; ++a) {
+            const auto action = static_cast<brum::InputBindings::Action>(a);
+            const std::string text = brum::InputBindings::Format(defaults.Get(action));
+            properties.SetProperty(std::string("last.bind.") + brum::InputBindings::GetName(action), text, false);
+            properties.SetProperty(std::string("bind.") + brum::InputBindings::GetName(action), text, false);
+        }
+        ASSERT_TRUE(HudBindings::AwaitKey("fire"));
+        if (c.event != nullptr) {
+            EXPECT_EQ(c.taken, HudBindings::TakeAwaitedInput(*c.event)) << c.what;
+        } else {
+            EXPECT_TRUE(HudBindings::TakeAwaitedKey(c.key)) << c.what;
+        }
+        EXPECT_EQ(!c.taken, HudBindings::IsAwaitingKey()) << c.what;
+        HudBindings::StopAwaitingKey();
+        EXPECT_EQ(c.fire, properties.GetString("bind.fire")) << c.what;
+        EXPECT_EQ(c.otherBinding, properties.GetString(std::string("bind.") + c.other)) << c.what;
+    }
+    // Nobody waits: nothing is taken.
+    EXPECT_FALSE(HudBindings::TakeAwaitedInput(right));
+}
+
 // The mouse looks (the platform's relative mouse mode) only while a living
 // player plays: a pause or a menu of play, death, no player or no game
 // give the cursor back.

@@ -289,8 +289,9 @@ TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushe
     menus.SetControllerEnabled(kAllMovies, 0, true);
     EXPECT_TRUE(Player(kHud)->isControllerEnabled(0));
 
-    // A pushed menu shows its clip; the system back leaves it only when it
-    // has a back button, and other keys pass.
+    // A pushed menu shows its clip; the system back is the menu's (its
+    // movie's script presses its back button) only when its page says it
+    // has one, and other keys and releases pass.
     menus.PushMenu("menu_b", kMenus);
     EXPECT_TRUE(Clip(kMenus, "menu_b").isVisible());
     EXPECT_FALSE(menus.OnKey(54, true)) << "menu_b has no back button";
@@ -298,12 +299,20 @@ TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushe
     EXPECT_FALSE(Clip(kMenus, "menu_b").isVisible());
     menus.PushMenu("menu_pause");
     ASSERT_TRUE(Clip(kHud, "menu_pause").isVisible());
+    EXPECT_FALSE(menus.OnKey(54, true)) << "no back button named";
+    vantle::ASValue yes;
+    yes.setBool(true);
+    Clip(kHud, "menu_pause").setMember(vantle::String("menuBack"), yes);
     for (const std::int32_t other : {52, 12})
         EXPECT_FALSE(menus.OnKey(other, true)) << other;
     EXPECT_FALSE(menus.OnKey(54, false)) << "releases pass";
-    EXPECT_TRUE(Clip(kHud, "menu_pause").isVisible());
     EXPECT_TRUE(menus.OnKey(54, true));
-    EXPECT_FALSE(Clip(kHud, "menu_pause").isVisible()) << "resumed";
+    // Closed by its movie, the menu is off the stack after the movie's
+    // next frame, and the back key passes again.
+    Clip(kHud, "menu_pause").setVisible(false);
+    menus.Update(16);
+    EXPECT_TRUE(menus.m_pushedMenus.empty());
+    EXPECT_FALSE(menus.OnKey(54, true));
 }
 
 // The names of a movie's states, in attach order.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "brum/Fs.h"
+#include "brum/input/InputBindings.h"
+#include "hud/HudBindings.h"
 #include "settings/GameSettings.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/WallClock.h"
@@ -67,6 +69,17 @@ void Fill(GameSettings& settings)
     settings.gyroSensitivity = 70;
 }
 
+// The bytes of the bindings' section after the record's tail: the count,
+// then each binding's text with its 16-bit length.
+std::size_t BindingsBytes()
+{
+    std::size_t size = 4;
+    for (std::int32_t a = 0; a < brum::InputBindings::ACTION_COUNT; ++a)
+        size += 2 + brum::InputBindings::Format(
+                        HudBindings::Player().Get(static_cast<brum::InputBindings::Action>(a))).size();
+    return size;
+}
+
 TEST(SettingsRecord, LayoutOfAVersion102Record)
 {
     SettingsScope scope;
@@ -119,11 +132,13 @@ TEST(SettingsRecord, LayoutOfAVersion102Record)
     at += 8;
     EXPECT_EQ(4, WordAt(bytes, at));
     EXPECT_EQ(0, std::memcmp(bytes.data() + at + 4, "mail", 4));
-    // The tail: the gyroscope's sensitivity and two zeros.
-    const std::size_t tail = bytes.size() - 12;
+    // The tail: the gyroscope's sensitivity and two zeros, then the
+    // player's bindings, a count and each action's text.
+    const std::size_t tail = bytes.size() - 12 - BindingsBytes();
     EXPECT_EQ(70, WordAt(bytes, tail));
     EXPECT_EQ(0, WordAt(bytes, tail + 4));
     EXPECT_EQ(0, WordAt(bytes, tail + 8));
+    EXPECT_EQ(brum::InputBindings::ACTION_COUNT, WordAt(bytes, tail + 12));
 }
 
 TEST(SettingsRecord, CipherBlobs)
@@ -493,6 +508,63 @@ TEST(SettingsRecord, AnUnreadableSaveStartsAFreshRecordAndSaysSoOnce)
     EXPECT_EQ(0u, settings.language);
     EXPECT_NE(0u, settings.cipherSeedA);
     EXPECT_TRUE(std::filesystem::is_directory(scope.SavePath()));
+}
+
+// The player's bindings go with the record: read back, they are played by;
+// a record without them (written before they were kept there) keeps the
+// bindings as they are; a section whose count or texts are wrong refuses
+// the record, the bindings unchanged.
+TEST(SettingsRecord, TheBindingsGoWithTheRecordAndAWrongSectionRefusesIt)
+{
+    SettingsScope scope;
+    using brum::InputBindings;
+    const InputBindings defaults;
+    InputBindings rebound;
+    InputBindings::Binding fire = rebound.Get(InputBindings::ACTION_FIRE);
+    fire.keys[0] = HudBindings::kKeyR;
+    rebound.Set(InputBindings::ACTION_FIRE, fire);
+    HudBindings::UseStoredBindings(rebound);
+    const std::vector<std::uint8_t> record = FilledRecord();
+    const std::size_t section = record.size() - BindingsBytes();
+    HudBindings::UseStoredBindings(defaults);
+    const auto playedFire = [] { return InputBindings::Format(HudBindings::Player().Get(InputBindings::ACTION_FIRE)); };
+    {
+        GameSettings settings;
+        ASSERT_TRUE(gametest::ReadSettingsRecord(settings, record));
+        EXPECT_EQ("r space pad_right_trigger", playedFire());
+    }
+    HudBindings::UseStoredBindings(defaults);
+    {
+        GameSettings settings;
+        EXPECT_TRUE(gametest::ReadSettingsRecord(
+            settings, std::vector<std::uint8_t>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(section))));
+        EXPECT_EQ("mouse_left space pad_right_trigger", playedFire());
+    }
+    // Fire's text "r space pad_right_trigger", after the count and the
+    // four moves' one-letter texts: its length at 16.
+    const struct
+    {
+        const char* what;
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+    } damages[] = {
+        {"no count", 0, {0, 0, 0, 0}},
+        {"a count past every action there could be", 0, {0xFF, 0, 0, 0}},
+        {"a negative count", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"a text naming no input", 18, {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x',
+                                       'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'}},
+        {"a text longer than a binding can be", 16, {0xFF, 0x7F}},
+        {"a negative length", 16, {0xFF, 0xFF}},
+    };
+    for (const auto& d : damages) {
+        std::vector<std::uint8_t> bytes = record;
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(section + d.offset));
+        GameSettings settings;
+        gametest::ConsoleCapture console;
+        EXPECT_FALSE(gametest::ReadSettingsRecord(settings, bytes)) << d.what;
+        EXPECT_NE(std::string::npos, console.Take().find("GameSettings::ReadRecord - ")) << d.what;
+        EXPECT_EQ("mouse_left space pad_right_trigger", playedFire()) << d.what;
+    }
 }
 
 TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)

@@ -132,17 +132,9 @@ TEST(ApplicationEvents, AnActiveKeyboardRequestLetsOnlyItsKeyThrough)
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_FALSE(e.app.IsKeyDown(20));
     EXPECT_FALSE(e.app.IsKeyReleased(20));
-    // The system back passes, and the menu host takes it as its back key:
-    // the pause menu it shows goes.
-    gametest::MenuTestFiles files{{{5, gametest::BuildMenuTestMovie({{"menu_pause"}, {}, {}})}}};
-    MenuManager menus(nullptr, true);
-    menus.LoadMovie(5, false, true, false, false);
-    menus.PushMenu("menu_pause", 5);
-    const vantle::CharacterHandle pause = menus.GetMovie(5)->Player()->find("menu_pause");
-    ASSERT_TRUE(pause.isVisible());
+    // The system back passes.
     e.Send(Key(brum::IET_KEY_PRESSED, 54));
     EXPECT_TRUE(e.app.IsKeyDown(54));
-    EXPECT_FALSE(pause.isVisible());
 }
 
 TEST(ApplicationEvents, WhileATextFieldHasTheKeyboardOnlyTheSystemBackActs)

@@ -105,6 +105,9 @@ struct StoredWords
 {
     bool fullscreen = false;
     std::string fire;
+    // Fire's and reload's bindings as the run plays by them, in the
+    // settings file's words.
+    std::string playedFire, playedReload;
 };
 StoredWords StoredWordsAtStart()
 {
@@ -114,6 +117,9 @@ StoredWords StoredWordsAtStart()
         words.fullscreen = full.status == brum::PropertyMap::STATUS_FOUND && full.value.b;
         words.fire = properties->GetString("last.bind.fire");
     }
+    const brum::InputBindings& played = HudBindings::Player();
+    words.playedFire = brum::InputBindings::Format(played.Get(brum::InputBindings::ACTION_FIRE));
+    words.playedReload = brum::InputBindings::Format(played.Get(brum::InputBindings::ACTION_RELOAD));
     return words;
 }
 std::ostream& operator<<(std::ostream& out, const Stored& s)
@@ -195,7 +201,7 @@ constexpr std::int32_t kKeyFrames = 10;
 // The settings road's taps on the stage, each a settle after the last, once
 // the main menu has long been up: Settings on the main page; music at 25,
 // look sensitivity at 75 and invert look on; full screen; fire's key (the
-// run then presses K); Back; Quit (menus/settings.txt places the buttons).
+// run then presses R, reload's key); Back; Quit (menus/settings.txt places the buttons).
 constexpr std::pair<std::int32_t, std::int32_t> kSettingsTaps[] = {
     {480, 400}, {512, 312}, {696, 184}, {650, 248}, {834, 440}, {440, 494}, {480, 556}, {480, 476}};
 constexpr std::int32_t kSettingsMacroStart = 900;
@@ -357,10 +363,10 @@ struct FrontDoorGame : wholeprogram::CapturingGame
             sSeen.first = StoredNow();
             sSeen.words = StoredWordsAtStart();
         }
-        // The rebinding waits for a key: K, pressed and let go.
+        // The rebinding waits for a key: R, reload's, pressed and let go.
         if (m_keyFrames > 0 || HudBindings::IsAwaitingKey()) {
             if (m_keyFrames < 2)
-                wholeprogram::PushKey(SDLK_k, m_keyFrames == 0);
+                wholeprogram::PushKey(SDLK_r, m_keyFrames == 0);
             ++m_keyFrames;
             sSeen.keyTaken = !HudBindings::IsAwaitingKey();
         }
@@ -522,10 +528,13 @@ TEST(FrontDoor, ThePagesGoByKeysAlone)
 // run's macro (a program given options and no level starts at the main
 // menu), changes the music volume, the look sensitivity and the inverted
 // look through the game's option handler, which stores the settings record
-// at once; its window switch goes full screen and fire's key is rebound,
-// both kept in the settings file; a restart reads them all back. A damaged record is refused whole: the backup
-// (a whole earlier record) is read, and with the backup damaged too the
-// settings start fresh from their defaults.
+// at once; its window switch goes full screen, kept in the settings file,
+// and fire is rebound to reload's key, which reload gives up for fire's old
+// one (no key plays two actions), kept in the settings record; a restart
+// reads them all back. A damaged record is refused whole: the backup (a
+// whole earlier record, its bindings with it) is read, and with the backup
+// damaged too the settings and the bindings start fresh from their
+// defaults.
 TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefusedWhole)
 {
     Home home;
@@ -555,31 +564,41 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     EXPECT_FALSE(sSeen.words.fullscreen);
     EXPECT_TRUE(sSeen.keyTaken) << out;
     // Each controls row names its action's key as the game answers the
-    // page: the defaults once shown, fire's K at once after the rebinding.
+    // page: the defaults once shown, then at once after the rebinding fire's
+    // R and reload's mouse_left, which fire gave up.
     EXPECT_EQ((std::vector<std::string>{"Fire: mouse_left | Jump: v | Reload: r",
-                                        "Fire: k | Jump: v | Reload: r"}),
+                                        "Fire: r | Jump: v | Reload: mouse_left"}),
               sSeen.keyRows)
         << out;
 
-    // The window's switch and the rebound key are in the settings file the
-    // restart reads: full screen, and K fire's first key, its second key
-    // and controller trigger kept.
+    // The window's switch is in the settings file and the rebound keys in
+    // the settings record the restart reads: full screen, R fire's first
+    // key (its second key and controller trigger kept), mouse_left
+    // reload's; the settings file lists them as they are played.
+    const std::string rebound = "r space pad_right_trigger";
+    const std::string reloadRebound = "mouse_left pad_x";
     ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
     EXPECT_EQ(set, sSeen.first) << out;
     EXPECT_TRUE(sSeen.words.fullscreen) << out;
-    EXPECT_EQ("k space pad_right_trigger", sSeen.words.fire) << out;
-    // The restart's answer names the rebound key too (its labels are the
-    // actions' own names while the string packs are not loaded yet).
+    EXPECT_EQ(rebound, sSeen.words.playedFire) << out;
+    EXPECT_EQ(reloadRebound, sSeen.words.playedReload) << out;
+    EXPECT_EQ(rebound, sSeen.words.fire) << out;
+    // The restart's answer names the rebound keys too, under the labels of
+    // the string packs, which the stored record's language loaded.
     ASSERT_EQ(1u, sSeen.keyRows.size()) << out;
-    EXPECT_NE(std::string::npos, sSeen.keyRows[0].find("ire: k | ")) << sSeen.keyRows[0];
-    EXPECT_NE(std::string::npos, sSeen.keyRows[0].find("ump: v | ")) << sSeen.keyRows[0];
-    EXPECT_NE(std::string::npos, sSeen.keyRows[0].find("eload: r")) << sSeen.keyRows[0];
+    EXPECT_EQ("Fire: r | Jump: v | Reload: mouse_left", sSeen.keyRows[0]) << out;
 
     // The last record damaged: a whole earlier one is read, never a part.
     ASSERT_TRUE(home.Damage("SaveGame.bin"));
     ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
     const Stored beforeInvert{25, defaults.sounds, 75, false};
     EXPECT_TRUE(sSeen.first == set || sSeen.first == beforeInvert) << sSeen.first << "\n" << out;
+    // The bindings of that record, both rebound or neither.
+    const std::string defaultFire = "mouse_left space pad_right_trigger";
+    const std::string defaultReload = "r pad_x";
+    EXPECT_TRUE((sSeen.words.playedFire == rebound && sSeen.words.playedReload == reloadRebound) ||
+                (sSeen.words.playedFire == defaultFire && sSeen.words.playedReload == defaultReload))
+        << sSeen.words.playedFire << " / " << sSeen.words.playedReload;
     // The damaged record is kept aside for whoever would mend it.
     EXPECT_TRUE(std::filesystem::exists(home.File("SaveGame.bin.bad"))) << out;
 
@@ -591,6 +610,8 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     ASSERT_TRUE(home.Damage("backupSaveFile.dat"));
     ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
     EXPECT_EQ(defaults, sSeen.first) << out;
+    EXPECT_EQ(defaultFire, sSeen.words.playedFire) << out;
+    EXPECT_EQ(defaultReload, sSeen.words.playedReload) << out;
 }
 
 } // namespace
