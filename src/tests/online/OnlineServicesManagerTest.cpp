@@ -943,9 +943,10 @@ TEST_F(OnlineRooms, InvitationsMakeOneTeamRoomAndAreSentOnceItIsEntered)
     EXPECT_EQ("PUSH_LOBBY", pushes.Answers()[1].type);
 
     // In the team room an invitation goes at once.
-    CallLog::Clear();
+    std::vector<std::string> invited = Invited();
     manager().InviteFriend("google:9", true);
-    EXPECT_EQ((std::vector<std::string>{"google:9 online"}), Invited());
+    invited.push_back("google:9 online");
+    EXPECT_EQ(invited, Invited());
 
     // A room that stops being a team room is joined as a match room; here
     // another player owns its started game, so this player asks for the game
@@ -970,10 +971,10 @@ TEST_F(OnlineRooms, InvitationsMakeOneTeamRoomAndAreSentOnceItIsEntered)
     // Outside the lobby and the rooms: the failure answered.
     manager().SetState(Manager::OSMS_WELCOME_MESSAGE);
     pushes.Clear();
-    CallLog::Clear();
+    invited = Invited();
     const std::string out = Logged([&] { manager().InviteFriend("orbnet:zed", true); });
     EXPECT_NE(std::string::npos, out.find("Friend Invitation failed")) << out;
-    EXPECT_TRUE(Invited().empty());
+    EXPECT_EQ(invited, Invited()) << "nothing queued";
     ASSERT_EQ(1u, pushes.Answers().size());
     EXPECT_EQ("ON_INVITE_FRIEND_RESPONSE", pushes.Answers()[0].type);
     EXPECT_FALSE(pushes.Answers()[0].data.asBool());
