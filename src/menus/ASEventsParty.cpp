@@ -6,6 +6,7 @@
 #include "kolvane/Lobby.h"
 #include "kolvane/Room.h"
 #include "kolvane/User.h"
+#include "online/FriendManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "settings/GameSettings.h"
@@ -18,7 +19,6 @@
 #include "webmoor/CustomAttributeList.h"
 #include "webmoor/TextEncoding.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -81,15 +81,6 @@ void AddMember(EventAnswer& answer, vantle::ASArray& party, const std::string& n
     party.pushBack(value);
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string CredentialOf(const kolvane::User& user)
 {
@@ -121,7 +112,7 @@ void sendPartyInfos(vantle::RenderFX* movie, const kolvane::Room& room, const st
             user.GetName(name);
             std::int32_t rank = webmoor::StringToInt(attributes["rank"].GetText());
             std::int32_t picture = webmoor::StringToInt(attributes["avatar"].GetText());
-            if (!localCredential.empty() && SameIgnoringCase(credential, localCredential)) {
+            if (!localCredential.empty() && FriendManager::SameIgnoringCase(credential, localCredential)) {
                 name = local.name;
                 rank = local.rank;
                 picture = local.picture;

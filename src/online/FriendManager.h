@@ -149,6 +149,8 @@ public:
     const std::vector<FriendRequest>& GetFriendRequests() const { return m_friendRequests; }
     const std::vector<std::string>& GetFriendsWithGame() const { return m_friendsWithGame; }
     bool IsStrangerStatsPending() const { return m_strangerStatsPending; }
+    // Credentials (and names) are the same whatever the letters' case.
+    static bool SameIgnoringCase(const std::string& a, const std::string& b);
 
 private:
     enum class Wait
@@ -182,7 +184,6 @@ private:
     void SendImportFailure();
     void StepStrangerStats();
     static void SendStrangerStatsFailure();
-    static bool SameIgnoringCase(const std::string& a, const std::string& b);
 
     FriendOwner& m_owner;
     kolvane::Client m_client;

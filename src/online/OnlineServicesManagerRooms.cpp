@@ -5,7 +5,6 @@
 
 #include "online/OnlineServicesManager.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,14 +36,16 @@ const char* const kGameMode = "GameMode";
 const char* const kTimeLimit = "TimeLimit";
 const char* const kScoreLimit = "ScoreLimit";
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
+
+// The lobby's creation record of a room's settings.
+kolvane::RoomCreateSettings CreateSettings(const kolvane::RoomSettings& settings)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    kolvane::RoomCreateSettings create;
+    create.name = settings.name;
+    create.capacity = settings.capacity;
+    create.IsReady = settings.IsReady;
+    create.attributes = settings.attributes;
+    return create;
 }
 
 const MultiplayerMatchSettings* MatchSettings()
@@ -170,7 +171,7 @@ void OnlineServicesManager::StepFindNewHost()
         if (m_room.IsValid())
             m_room.Refresh();
         const std::string owner = RoomOwnerCredential(m_room);
-        if (!owner.empty() && SameTextIgnoringCase(owner, m_credential)) {
+        if (!owner.empty() && FriendManager::SameIgnoringCase(owner, m_credential)) {
             WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
             GameObject* player =
                 synchronizer != nullptr ? synchronizer->GetPlayer(synchronizer->GetLocalPlayerIndex()) : nullptr;
@@ -331,12 +332,7 @@ bool OnlineServicesManager::CreateRoom(const kolvane::RoomSettings& settings)
         m_lobby.LeaveRoom();
         SetState(OSMS_LOGGED_IN);
     }
-    kolvane::RoomCreateSettings create;
-    create.name = settings.name;
-    create.capacity = settings.capacity;
-    create.IsReady = settings.IsReady;
-    create.attributes = settings.attributes;
-    return m_lobby.CreateRoom(create) == kolvane::kSuccess;
+    return m_lobby.CreateRoom(CreateSettings(settings)) == kolvane::kSuccess;
 }
 
 bool OnlineServicesManager::CreateCustomGame()
@@ -345,12 +341,7 @@ bool OnlineServicesManager::CreateCustomGame()
         return false;
     const kolvane::RoomSettings settings = BuildRoomSettings();
     SetState(OSMS_LOGGED_IN);
-    kolvane::RoomCreateSettings create;
-    create.name = settings.name;
-    create.capacity = settings.capacity;
-    create.IsReady = settings.IsReady;
-    create.attributes = settings.attributes;
-    return m_lobby.CreateRoom(create) == kolvane::kSuccess;
+    return m_lobby.CreateRoom(CreateSettings(settings)) == kolvane::kSuccess;
 }
 
 bool OnlineServicesManager::JoinCustomGame(const std::string& roomId)
