@@ -186,7 +186,6 @@ private:
         menus->visibleClips.clear();
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
-        menus->topMenu = nullptr;
         menus->m_residentMovie = -1;
         menus->m_suppressDraw = false;
         menus->states.clear();
