@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/ProgressBar.h"
-#include "standin/MovieClipHandle.h"
 #include "vantle/render/CharacterHandle.h"
 #include "zanith/core/rect.h"
 #include "zanith/core/vector2d.h"
@@ -586,7 +585,7 @@ public:
     // A child (e.g. ".Obj", "" for the clip itself) of the objective label
     // clip "labels<i>" below the objectives state, in the current movie; an
     // empty handle without the state or the movie host.
-    MovieClipHandle ObjectiveLabel(std::int32_t i, const char* child) const;
+    vantle::CharacterHandle ObjectiveLabel(std::int32_t i, const char* child) const;
     // The label id an objective marks complete (-1 none).
     static std::int32_t CompletesLabelOf(const Structs::ObjectivePure& descriptor);
     // The alert message's text (HTML) in the HUD movie.

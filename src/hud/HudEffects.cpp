@@ -16,7 +16,7 @@
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
-#include "standin/MovieClipHandle.h"
+#include "menus/AnswerValues.h"
 #include "progression/MultiplayerManager.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Objective.h"
@@ -67,13 +67,12 @@ constexpr std::int32_t kEveryMovie = -2;
 
 } // namespace
 
-MovieClipHandle Hud::ObjectiveLabel(std::int32_t i, const char* child) const
+vantle::CharacterHandle Hud::ObjectiveLabel(std::int32_t i, const char* child) const
 {
-    const MenuManager* menus = MenuManager::GetInstance();
-    if (!menus || !m_menuObjectives)
-        return MovieClipHandle();
+    if (!m_menuObjectives)
+        return {};
     const std::string path = m_menuObjectives->GetClip() + ".labels" + std::to_string(i) + (child ? child : "");
-    return MovieClipHandle(menus->m_currentMovie, path.c_str());
+    return MenuManager::GetInstance()->FindClip(-1, path);
 }
 
 std::int32_t Hud::CompletesLabelOf(const Structs::ObjectivePure& descriptor) { return descriptor.subTextId; }
@@ -215,7 +214,7 @@ void Hud::UpdateFlashEffect(std::int32_t dt)
 void Hud::ResetObjectiveLabels()
 {
     for (std::int32_t i = 1; i <= m_objectiveEntryCount; ++i) {
-        MovieClipHandle label = ObjectiveLabel(i, "");
+        vantle::CharacterHandle label = ObjectiveLabel(i, "");
         if (!label.isValid())
             break;
         label.setVisible(false);
@@ -240,7 +239,7 @@ void Hud::RestoreObjectiveLabels(std::int32_t n)
             continue;
         const std::int32_t completes = CompletesLabelOf(*descriptor);
         for (std::int32_t j = 1; j <= m_objectiveEntryCount; ++j) {
-            MovieClipHandle label = ObjectiveLabel(j, "");
+            vantle::CharacterHandle label = ObjectiveLabel(j, "");
             if (!label.isValid())
                 continue;
             const std::int32_t entry = m_objectiveEntries[static_cast<std::size_t>(j - 1)];
@@ -267,7 +266,7 @@ void Hud::SetTopHealthBarText(std::int32_t stringId)
         return;
     const char* text = hudinput::StringText(stringId);
     for (const char* path : {".topHealthBar.Text.lbl", ".topHealthBar.Text.lbl_shadow"})
-        MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + path).c_str()).setText(text);
+        menus->FindClip(m_hudMovieIndex, bar->GetClip() + path).setText(vantle::String(text != nullptr ? text : ""));
 }
 
 void Hud::ShowTopHealthBar(bool show)
@@ -280,7 +279,7 @@ void Hud::ShowTopHealthBar(bool show)
         show ? m_progressBar->Show(ProgressBar::kBar | ProgressBar::kText)
              : m_progressBar->Hide(ProgressBar::kBar | ProgressBar::kText);
     if (bar)
-        MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + ".topHealthBar.lbl_shadow").c_str()).setVisible(show);
+        menus->FindClip(m_hudMovieIndex, bar->GetClip() + ".topHealthBar.lbl_shadow").setVisible(show);
 }
 
 void Hud::StartMatchIntro()
@@ -316,14 +315,17 @@ void Hud::ShowMatchIntro(std::int32_t stringId)
         const WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
         const GameSettings* settings = GameSettings::GetInstance();
         const Structs::MPGameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
-        MovieClipHandle::Argument name;
+        // The mode's name (undefined without a mode), the side, the goal.
+        vantle::ASValue arguments[3];
         if (sync && sync->IsWaitingForPlayers())
-            name = MovieClipHandle::Argument("WarmUp");
+            arguments[0] = menuanswer::Text("WarmUp");
         else if (mode)
-            name = MovieClipHandle::Argument(hudinput::StringText(mode->name));
-        const std::int32_t team = m_player ? m_player->GetTeam() : 0;
-        MovieClipHandle(m_hudMovieIndex, m_menuMultiMessage->GetName())
-            .invokeMethod("introGameModeAndTeam", {name, team, hudinput::StringText(stringId)});
+            arguments[0] = menuanswer::Text(hudinput::StringText(mode->name));
+        arguments[1] = menuanswer::Number(m_player ? m_player->GetTeam() : 0);
+        arguments[2] = menuanswer::Text(hudinput::StringText(stringId));
+        MenuManager::GetInstance()
+            ->FindClip(m_hudMovieIndex, m_menuMultiMessage->GetName())
+            .invokeMethod(vantle::String("introGameModeAndTeam"), arguments, 3);
     }
     if (Gameplay* gameplay = Gameplay::s_instance)
         gameplay->PlayGameModeIntro();

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "standin/MovieClipHandle.h"
 
 #include "characters/Character.h"
 #include "hud/HudInputSupport.h"
@@ -19,6 +18,7 @@
 #include "objects/GameObject.h"
 #include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
+#include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "shell/StringTable.h"
 #include "menus/MenuMultiMessage.h"
@@ -58,17 +58,22 @@ void Mark(MenuDisplayName& markers, std::int32_t slot, GameObject* target, std::
 }
 
 
-std::vector<MovieClipHandle::Argument> Numbers(std::initializer_list<std::int32_t> values)
+std::vector<vantle::ASValue> Numbers(std::initializer_list<std::int32_t> values)
 {
-    return std::vector<MovieClipHandle::Argument>(values.begin(), values.end());
+    std::vector<vantle::ASValue> numbers;
+    for (const std::int32_t value : values)
+        numbers.push_back(menuanswer::Number(value));
+    return numbers;
 }
 
 // A method of the message state's clip in the HUD movie.
 void CallMessagesClip(const MenuBase* state, std::int32_t movie, const char* method,
-                      const std::vector<MovieClipHandle::Argument>& arguments)
+                      const std::vector<vantle::ASValue>& arguments)
 {
-    if (state)
-        MovieClipHandle(movie, state->GetName()).invokeMethod(method, arguments);
+    if (state == nullptr)
+        return;
+    vantle::CharacterHandle clip = MenuManager::GetInstance()->FindClip(movie, state->GetName());
+    clip.invokeMethod(vantle::String(method), arguments.data(), static_cast<std::int32_t>(arguments.size()));
 }
 
 std::int32_t Percent(const ProgressBar& bar) { return static_cast<std::int32_t>(bar.GetPercent()); }
@@ -183,7 +188,7 @@ void Hud::UpdateGameModeScores()
     const bool ownIsBar0 = sync && m_player && sync->GetPlayerTeam(m_player) == 0;
     const ProgressBar& own = ownIsBar0 ? *m_progressBar2 : *m_progressBar3;
     const ProgressBar& other = ownIsBar0 ? *m_progressBar3 : *m_progressBar2;
-    const std::vector<MovieClipHandle::Argument> teams = Numbers({own.GetValue(), Percent(own), other.GetValue(), Percent(other)});
+    const std::vector<vantle::ASValue> teams = Numbers({own.GetValue(), Percent(own), other.GetValue(), Percent(other)});
     std::string score;
     switch (hudinput::MatchGameMode()) {
     case 0: {
@@ -193,8 +198,8 @@ void Hud::UpdateGameModeScores()
             std::swap(first, second);
         score = ScoreLine(*first, *second);
         CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "deathMatchScores",
-                         {std::string(first->GetText()), first->GetValue(), std::string(second->GetText()),
-                          second->GetValue()});
+                         {menuanswer::Text(first->GetText()), menuanswer::Number(first->GetValue()),
+                          menuanswer::Text(second->GetText()), menuanswer::Number(second->GetValue())});
         break;
     }
     case 1:
@@ -210,11 +215,11 @@ void Hud::UpdateGameModeScores()
         break;
     case 4:
     case 9: {
-        std::vector<MovieClipHandle::Argument> scores = teams;
+        std::vector<vantle::ASValue> scores = teams;
         for (std::int32_t z = 0; z < WorldSynchronizer::kZoneCount; ++z)
-            scores.emplace_back(sync ? ZoneState(*sync, z) : 1);
+            scores.push_back(menuanswer::Number(sync ? ZoneState(*sync, z) : 1));
         for (std::int32_t z = 0; z < WorldSynchronizer::kZoneCount; ++z)
-            scores.emplace_back(sync ? static_cast<std::int32_t>(sync->GetZoneTimer(z)) : 0);
+            scores.push_back(menuanswer::Number(sync ? static_cast<std::int32_t>(sync->GetZoneTimer(z)) : 0));
         CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "conquestScores", scores);
         score = ScoreLine(own, other);
         break;
@@ -276,7 +281,8 @@ void Hud::UpdateFlagIndicators()
         indicator = IsHeldByPlayer(*sync, 0) || IsHeldByPlayer(*sync, 1);
     }
     if (m_menuMultiMessage)
-        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "flagIndicatorVisibility", {indicator});
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "flagIndicatorVisibility",
+                         {menuanswer::Flag(indicator)});
 }
 
 void Hud::UpdateObjectiveIndicators()
@@ -378,7 +384,8 @@ void Hud::UpdateObjectiveIndicators()
         }
     }
     if (m_menuMultiMessage)
-        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "bombIndicatorVisibility", {bombIndicator});
+        CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "bombIndicatorVisibility",
+                         {menuanswer::Flag(bombIndicator)});
 }
 
 void Hud::UpdateVipIndicators(bool visible)
@@ -386,5 +393,5 @@ void Hud::UpdateVipIndicators(bool visible)
     if (!m_isMultiplayer || !m_player || !m_menuMultiMessage)
         return;
     m_menuMultiMessage->SetVisible(true);
-    CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "vipIndicatorVisibility", {visible});
+    CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "vipIndicatorVisibility", {menuanswer::Flag(visible)});
 }

@@ -7,6 +7,7 @@
 #include "resources/AKLogger.h"
 #include "shell/ProgressBarSWF.h"
 #include "standin/HUDControlServices.h"
+#include "menus/AnswerValues.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuMultiMessage.h"
@@ -14,7 +15,6 @@
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void Hud::LoadMovies(bool multiplayer)
     menus->PrecacheBitmaps(false);
     // HUD touches go to the control tree, not to the movie.
     menus->SetInputEnabled(false, m_hudMovieIndex, true);
-    menus->SetMovieVariable("isStandardRatio", standardRatio ? "true" : "false", kEveryMovie);
+    menus->SetRootVariable("isStandardRatio", menuanswer::Flag(standardRatio), kEveryMovie);
 
     MenuStateRecords** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
                                 &m_menuMissionStart};
@@ -105,10 +105,10 @@ void Hud::LoadMovies(bool multiplayer)
             m_progressBar = std::make_unique<ProgressBarSWF>(m_hudMovieIndex, (top + ".Bar").c_str(),
                                                              (top + ".Text.lbl").c_str());
             HideState(bar);
-            MovieClipHandle(m_hudMovieIndex, (top + ".Text").c_str()).setVisible(true);
-            MovieClipHandle(m_hudMovieIndex, (top + ".lbl_shadow").c_str()).setVisible(true);
-            MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + ".topProgressBar").c_str()).setVisible(false);
-            MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + ".RankPop").c_str()).setVisible(false);
+            menus->FindClip(m_hudMovieIndex, top + ".Text").setVisible(true);
+            menus->FindClip(m_hudMovieIndex, top + ".lbl_shadow").setVisible(true);
+            menus->FindClip(m_hudMovieIndex, bar->GetClip() + ".topProgressBar").setVisible(false);
+            menus->FindClip(m_hudMovieIndex, bar->GetClip() + ".RankPop").setVisible(false);
         } else {
             AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: the HUD movie has no \"menu_ProgressBar\"\n");
         }

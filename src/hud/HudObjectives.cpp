@@ -2,7 +2,9 @@
 #include "menus/MenuMultiMessage.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "characters/Character.h"
 #include "characters/FPArms.h"
@@ -21,6 +23,7 @@
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
+#include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "weapons/Objective.h"
 #include "world/World.h"
@@ -37,14 +40,22 @@ constexpr std::int32_t kEveryMovie = -2;
 const char* const kProgressBarState = "menu_ProgressBar";
 
 // The clip of a menu state in a movie; an empty handle without the state.
-MovieClipHandle StateClip(const MenuStateRecords* state, std::int32_t movie)
+vantle::CharacterHandle StateClip(const MenuStateRecords* state, std::int32_t movie)
 {
-    return state ? MovieClipHandle(movie, state->GetClip().c_str()) : MovieClipHandle();
+    return state ? MenuManager::GetInstance()->FindClip(movie, state->GetClip()) : vantle::CharacterHandle();
 }
 
-MovieClipHandle StateClip(const MenuBase* state, std::int32_t movie)
+vantle::CharacterHandle StateClip(const MenuBase* state, std::int32_t movie)
 {
-    return state ? MovieClipHandle(movie, state->GetName()) : MovieClipHandle();
+    return state ? MenuManager::GetInstance()->FindClip(movie, state->GetName()) : vantle::CharacterHandle();
+}
+
+// A script method of a clip called with the arguments; nothing on an empty
+// handle.
+void CallClip(vantle::CharacterHandle clip, const char* method, std::initializer_list<vantle::ASValue> arguments)
+{
+    const std::vector<vantle::ASValue> values(arguments);
+    clip.invokeMethod(vantle::String(method), values.data(), static_cast<std::int32_t>(values.size()));
 }
 
 // The last index of the id among the entries, -1 when it is not there.
@@ -108,7 +119,7 @@ void Hud::UpdateObjectives(Objective* objective)
 
 void Hud::ShowPerkPrivilege(bool on)
 {
-    StateClip(m_menuMultiMessage, m_hudMovieIndex).invokeMethod("showPerkPrivilege", {on});
+    CallClip(StateClip(m_menuMultiMessage, m_hudMovieIndex), "showPerkPrivilege", {menuanswer::Flag(on)});
 }
 
 void Hud::StartKillSignature(std::int32_t textIndex, std::int32_t backgroundIndex, std::int32_t soundIndex,
@@ -126,9 +137,9 @@ void Hud::StartKillSignature(std::int32_t textIndex, std::int32_t backgroundInde
         std::string(name ? name : "") + "\n" + hudinput::StringText(signatures.GetText(textIndex)->text);
     const std::int32_t rank = sync ? sync->GetPlayerRank(killer) : 0;
     const std::int32_t veteranRank = sync ? sync->GetPlayerVeteranRank(killer) : 0;
-    StateClip(m_menuDeathInterface, m_hudMovieIndex)
-        .invokeMethod("StartKillSignature", {std::move(text), backgroundIndex, pictureIndex, rank, veteranRank,
-                                             playSound});
+    CallClip(StateClip(m_menuDeathInterface, m_hudMovieIndex), "StartKillSignature",
+             {menuanswer::Text(text), menuanswer::Number(backgroundIndex), menuanswer::Number(pictureIndex),
+              menuanswer::Number(rank), menuanswer::Number(veteranRank), menuanswer::Flag(playSound)});
 
     const GameSettings* settings = GameSettings::GetInstance();
     if (!playSound || (settings && settings->muteKillSignAudio))
@@ -159,7 +170,7 @@ void Hud::ShowDeathMenu(std::int32_t dt)
             menus->SetControllerEnabled(m_hudMovieIndex, 0, true);
         }
         if (IsInGameScoreShown())
-            StateClip(m_menuDeathInterface, m_hudMovieIndex).invokeMethod("showScoreboard", {});
+            CallClip(StateClip(m_menuDeathInterface, m_hudMovieIndex), "showScoreboard", {});
     }
     // The control step does not run while the death menu is up.
     m_aimState.frameTime = dt;
@@ -197,7 +208,7 @@ void Hud::ResumeGame(bool fromPause)
         m_menuMultiMessage->SetVisible(true);
         UpdateGameModeScores();
     }
-    MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(true);
+    MenuManager::GetInstance()->FindClip(m_hudMovieIndex, "HUD.mc_hint").setVisible(true);
     if (wasPaused)
         RebuildGlyphCaches();
     SetCrouchButtonFrame(m_player && m_player->IsCrouched() ? 1 : 0);

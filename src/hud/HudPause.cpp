@@ -17,7 +17,6 @@
 #include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
 #include "world/World.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
@@ -88,7 +87,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
         m_menuDisplayName->Pause();
     if (m_menuMultiMessage)
         m_menuMultiMessage->SetVisible(false);
-    MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);
+    MenuManager::GetInstance()->FindClip(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);
     CloseInGameScore();
 
     // A mission that has just ended puts up its own menu.
@@ -125,10 +124,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
 
 bool Hud::IsInGameScoreShown() const
 {
-    MenuManager* menus = MenuManager::GetInstance();
-    if (!menus || !menus->GetMovie(m_inGameMenuMovieIndex))
-        return false;
-    return MovieClipHandle(m_inGameMenuMovieIndex, "menu_InGameScore").isVisible();
+    return MenuManager::GetInstance()->FindClip(m_inGameMenuMovieIndex, "menu_InGameScore").isVisible();
 }
 
 void Hud::SyncInGameScore()

@@ -205,8 +205,8 @@ void MenuBase::OnConfirm()
         StringTable* strings = StringTable::GetInstance();
         if (label != -1 && hud != nullptr && strings != nullptr)
             if (MenuManager* menus = MenuManager::GetInstance())
-                menus->SetLabelText(hud->m_inGameMenuMovieIndex, m_name + "." + kConfirmLabel,
-                                    strings->GetString(label));
+                menus->SetClipHtmlText((m_name + "." + kConfirmLabel).c_str(), strings->GetString(label),
+                                       vantle::CharacterHandle(), 0, hud->m_inGameMenuMovieIndex);
     }
     RefreshTexts();
 }

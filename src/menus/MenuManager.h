@@ -4,7 +4,6 @@
 #include "menus/MenuBase.h"
 #include "menus/MenuFlashBase.h"
 #include "standin/MenuStateRecords.h"
-#include "standin/MenuMovie.h"
 #include "vantle/HostInterface.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/script/ASValue.h"
@@ -45,8 +44,8 @@ class IVideoDriver;
 // buttons doing what the menu's are for. Made without a screen but asked to
 // host movies, it loads and plays them without drawing. The menu stacks
 // are the menu movies' own; stage events, root variables, clip texts and
-// script calls act on the loaded movies. The pending menu request, the top
-// movie's time and the top menu are what tests set.
+// script calls act on the loaded movies. The pending menu request and the top
+// movie's time are what tests set.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -191,28 +190,22 @@ public:
     // A pushed menu's clip hidden and the menu forgotten; a component movie
     // on top is told on its stage ("POP_MENU").
     void PopMenu(const std::string& name);
-    // A movie character shown or hidden in a menu (-2: every menu).
-    // The clip at the path in the first live movie of the selection that
-    // has it: shown and played from its start, or stopped and hidden.
-    void ShowCharacter(const char* name, std::int32_t menu);
-    void HideCharacter(const char* name, std::int32_t menu);
+    // The clip at a path in the first live movie of the selection (-2
+    // every movie in key order) that has it: shown and played from its
+    // start (its first two frames run at once), or stopped and hidden.
+    void ShowClip(const char* path, std::int32_t index);
+    void HideClip(const char* path, std::int32_t index);
     // Shown and played from a label.
     void ShowClipAtLabel(const char* name, const char* label, std::int32_t menu);
-    // The menu on top of the stack: its movie handle and its two movie
-    // references (either may be absent).
-    struct TopMenu
-    {
-        std::int32_t movieHandle = 0;
-        MenuMovie* movies[2] = {};
-    };
-    // The top menu, null while the stack is empty.
-    const TopMenu* GetTopMenu() const { return topMenu; }
+    // The clip at a path below the root of the movie of that key (-1 the
+    // current one), live or not; a leading "root." names the root. Empty
+    // when the key is not loaded or the path does not resolve.
+    vantle::CharacterHandle FindClip(std::int32_t movie, const std::string& path);
 
     std::map<std::int32_t, Movie> m_movies;
     std::int32_t m_currentMovie = -1;
     bool menuRequest = false;
     std::int32_t topMovieTime = 0;
-    TopMenu* topMenu = nullptr;
 
     // A movie by resource id made current and answered by its key (the id
     // itself); one already loaded only becomes current. Otherwise the other
@@ -255,8 +248,12 @@ public:
     // an event on the dispatcher a script class's static method answers;
     // the briefing flag byte.
     MenuBase* FindState(const std::string& name, std::int32_t movie);
-    // A text field's HTML text, made ready by FormatText.
-    void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text);
+    // The HTML text of the text field at a path below the start clip (an
+    // empty start: below the root) of the movie of that key, made ready by
+    // FormatText; reserved is not used. Nothing for a key not loaded or a
+    // path that does not resolve.
+    void SetClipHtmlText(const char* path, const char* text, const vantle::CharacterHandle& start,
+                         std::int32_t reserved, std::int32_t index);
     void PopAllMenus(bool activeToo);
     // Every menu of a movie (-1 the current one, -2 every movie), or only
     // its active ones; the pushed menus' clips are hidden too.
@@ -292,10 +289,9 @@ public:
     double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
                             const std::string& method, const std::string& argument);
     // A variable of the root of the selected live movies (the first for a
-    // key, each for -2), made when missing; "true" and "false" are booleans,
-    // other texts strings. Reading: undefined for a missing member, the
-    // number 0 for a movie not loaded.
-    void SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie);
+    // key, each for -2), made when missing. Reading: undefined for a missing
+    // member, the number 0 for a movie not loaded.
+    void SetRootVariable(const char* name, const vantle::ASValue& value, std::int32_t index);
     vantle::ASValue GetRootVariable(const std::string& name, std::int32_t movie);
     void UpdateCurrentMovie(std::int32_t ms);
     // The script menu stack's pushes and pops listened to on a movie: the
@@ -451,8 +447,6 @@ private:
     // Hides the clips of the menus pushed on a movie (-2 every movie), or
     // of the one of that name alone, and forgets them.
     void HidePushedMenus(std::int32_t key, const std::string& name = {});
-    // The clip at a path of a movie the host loaded; empty when none.
-    vantle::CharacterHandle FindHostedClip(std::int32_t movie, const std::string& path);
     // The pushed menus of a movie that its script closed (hid) forgotten.
     void ForgetClosedMenus(std::int32_t key);
     MenuButtonPresses m_buttonPresses;

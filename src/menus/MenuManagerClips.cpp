@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "vantle/core/String.h"
@@ -41,17 +42,18 @@ vantle::ASValue MenuManager::TextValue(const std::string& text)
     return value;
 }
 
-void MenuManager::SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie)
+void MenuManager::SetRootVariable(const char* name, const vantle::ASValue& value, std::int32_t index)
 {
-    const vantle::ASValue made = TextValue(value);
-    for (Movie* entry : SelectMovies(movie, true)) {
+    if (name == nullptr)
+        return;
+    for (Movie* entry : SelectMovies(index, true)) {
         vantle::RenderFX* player = entry->Player();
         vantle::CharacterHandle root = player ? player->getRootMovieHandle() : vantle::CharacterHandle();
         if (!root.isValid())
             continue;
-        root.setMember(vantle::String(name.c_str()), made);
+        root.setMember(vantle::String(name), value);
         // A key names one movie; -2 writes every live one.
-        if (movie != kEveryMovie)
+        if (index != kEveryMovie)
             return;
     }
 }
@@ -86,27 +88,27 @@ bool MenuManager::HasVisibleClip(const std::string& name)
     return clip.isValid() && clip.isVisible();
 }
 
-void MenuManager::HideCharacter(const char* name, std::int32_t menu)
+void MenuManager::HideClip(const char* path, std::int32_t index)
 {
-    vantle::CharacterHandle clip = FindLiveClip(name, menu);
+    vantle::CharacterHandle clip = FindLiveClip(path, index);
     if (!clip.isValid())
         return;
     clip.stop();
     clip.setVisible(false);
 }
 
-void MenuManager::ShowCharacter(const char* name, std::int32_t menu)
+void MenuManager::ShowClip(const char* path, std::int32_t index)
 {
-    if (name == nullptr)
+    if (path == nullptr)
         return;
-    for (Movie* entry : SelectMovies(menu, true)) {
+    for (Movie* entry : SelectMovies(index, true)) {
         vantle::RenderFX* player = entry->Player();
         if (player == nullptr)
             continue;
         // The clip's frame actions run in the steps below and may unload
         // movies.
         MovieRun run(*this, *entry);
-        vantle::CharacterHandle clip = player->find(name);
+        vantle::CharacterHandle clip = player->find(path);
         if (!clip.isValid())
             continue;
         // Twice through the first frames, so that the clip's first frame
@@ -129,13 +131,22 @@ void MenuManager::ShowClipAtLabel(const char* name, const char* label, std::int3
     clip.gotoAndPlay(label);
 }
 
-void MenuManager::SetLabelText(std::int32_t movie, const std::string& path, const std::string& text)
+void MenuManager::SetClipHtmlText(const char* path, const char* text, const vantle::CharacterHandle& start,
+                                  std::int32_t /*reserved*/, std::int32_t index)
 {
-    vantle::CharacterHandle clip = FindHostedClip(movie, path);
+    if (path == nullptr)
+        return;
+    Movie* entry = GetMovie(index);
+    vantle::RenderFX* player = entry ? entry->Player() : nullptr;
+    if (player == nullptr)
+        return;
+    // An empty start searches from the root; callers may name the root.
+    const char* below = std::strncmp(path, "root.", 5) == 0 ? path + 5 : path;
+    vantle::CharacterHandle clip = player->find(below, start);
     if (!clip.isValid())
         return;
     vantle::String formatted;
-    FormatText(formatted, text.c_str());
+    FormatText(formatted, text != nullptr ? text : "");
     clip.setHtmlText(formatted);
 }
 

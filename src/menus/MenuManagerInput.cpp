@@ -27,7 +27,7 @@ bool MenuManager::OnKey(std::int32_t code, bool pressed)
     if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || code != kBackKey)
         return false;
     const auto& [movie, name] = m_pushedMenus.back();
-    const vantle::CharacterHandle page = FindHostedClip(movie, name);
+    const vantle::CharacterHandle page = FindClip(movie, name);
     return page.isValid() && page.getMember(vantle::String("menuBack")).toBool();
 }
 
@@ -55,7 +55,7 @@ void MenuManager::ForgetClosedMenus(std::int32_t key)
 {
     m_pushedMenus.erase(std::remove_if(m_pushedMenus.begin(), m_pushedMenus.end(),
                                        [&](const auto& pushed) {
-                                           return pushed.first == key && !FindHostedClip(key, pushed.second).isVisible();
+                                           return pushed.first == key && !FindClip(key, pushed.second).isVisible();
                                        }),
                         m_pushedMenus.end());
 }

@@ -347,16 +347,21 @@ void MenuManager::LocalizeAllStates()
 
 void MenuManager::AddKeyboardState() { AddState(new MenuKeyboard(), kEveryMovie); }
 
-vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const std::string& path)
+vantle::CharacterHandle MenuManager::FindClip(std::int32_t movie, const std::string& path)
 {
     Movie* entry = GetMovie(movie);
     vantle::RenderFX* player = entry ? entry->Player() : nullptr;
-    return player ? player->find(path.c_str()) : vantle::CharacterHandle();
+    if (player == nullptr)
+        return {};
+    // The callers' paths may start at the movie's root by name.
+    constexpr const char* kRoot = "root.";
+    const char* below = path.compare(0, 5, kRoot) == 0 ? path.c_str() + 5 : path.c_str();
+    return player->find(below);
 }
 
 void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
 {
-    vantle::CharacterHandle clip = FindHostedClip(movie, path);
+    vantle::CharacterHandle clip = FindClip(movie, path);
     if (!clip.isValid())
         return;
     if (html)
@@ -385,7 +390,7 @@ void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
 
 bool MenuManager::ShowPushedMenu(const std::string& name, std::int32_t parameter)
 {
-    vantle::CharacterHandle clip = FindHostedClip(parameter, name);
+    vantle::CharacterHandle clip = FindClip(parameter, name);
     if (!clip.isValid())
         return false;
     // A menu's clip may wait placed transparent: shown, it is opaque.
@@ -411,7 +416,7 @@ void MenuManager::HidePushedMenus(std::int32_t key, const std::string& name)
             ++pushed;
             continue;
         }
-        if (vantle::CharacterHandle clip = FindHostedClip(pushed->first, pushed->second); clip.isValid())
+        if (vantle::CharacterHandle clip = FindClip(pushed->first, pushed->second); clip.isValid())
             clip.setVisible(false);
         pushed = m_pushedMenus.erase(pushed);
     }

@@ -147,8 +147,8 @@ void GameObject::OnEnterState(StateAutomat::State* state)
         PlaySound(record->actionParam, action == kActionLoopSoundAtNode ? 1 : 0, 0, 0, 1.0f, nullptr, node, nullptr);
         break;
     }
-    case kActionShowCharacter: MenuManager::GetInstance()->ShowCharacter(target, kAllMenus); break;
-    case kActionHideCharacter: MenuManager::GetInstance()->HideCharacter(target, kAllMenus); break;
+    case kActionShowCharacter: MenuManager::GetInstance()->ShowClip(target, kAllMenus); break;
+    case kActionHideCharacter: MenuManager::GetInstance()->HideClip(target, kAllMenus); break;
     case kActionMusicState:
         if (target && m_world)
             m_world->m_pendingMusicState = m_world->GetMusicStateId(target);

@@ -36,11 +36,14 @@ class CWlanIPhone;
 class FileSystemBrum;
 class GameState;
 class GyroscopeAndroid;
-class MenuMovie;
+class MenuFlashBase;
 class StringTable;
 class TouchScreenAndroid;
 class VirtualKeyboardRequest;
-struct EditTextCharacter;
+namespace vantle {
+class EditTextCharacter;
+class RenderFX;
+} // namespace vantle
 
 // The game's application object over the framework's App: one exists
 // (s_instance), made by CreateApplication. It owns the engine device and the
@@ -292,12 +295,14 @@ public:
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();
 
-    // The top menu's movie handle (0 without a top menu), its movie (the
-    // first reference, else the second; null without one) and that movie's
-    // focused edit-text character (null when the focus is elsewhere).
-    std::int32_t GetTopMenuHandle() const;
-    MenuMovie* GetTopMenuMovie() const;
-    EditTextCharacter* GetFocusedTextField() const;
+    // The top menu is the menu manager's current movie: its component movie
+    // (null when it is a menu movie or there is none), the movie that plays
+    // (its menu movie, else its component movie; null without a current
+    // movie) and that movie's focused edit text (null when the focus is
+    // elsewhere or its input is off).
+    MenuFlashBase* GetTopMenuHandle() const;
+    vantle::RenderFX* GetTopMenuMovie() const;
+    vantle::EditTextCharacter* GetFocusedTextField() const;
 
     // Hooks that do nothing on this platform: every pressed key, resume, after
     // the debug overlay, the in-game menu closing, the store's update link

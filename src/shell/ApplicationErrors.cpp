@@ -18,7 +18,6 @@
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
 #include "standin/UIEventHandlers.h"
 
 namespace {
@@ -48,7 +47,7 @@ MenuManager::EventFields ErrorFields(const char* message)
 // Hides a clip of the current movie when it is visible; true when it was.
 bool HideIfVisible(std::int32_t movie, const char* path)
 {
-    MovieClipHandle clip(movie, path);
+    vantle::CharacterHandle clip = MenuManager::GetInstance()->FindClip(movie, path);
     if (!clip.isVisible())
         return false;
     clip.setVisible(false);
@@ -167,5 +166,7 @@ void Application::HideFacebookButtons()
     HideIfVisible(movie, "root.menu_report.facebook_btn");
     // The Orbnet button takes the place of the hidden one.
     if (importButtonHidden)
-        MovieClipHandle(movie, "root.menu_importSelectService.bottom_mc.orbnet_btn").setMember("x", 0.0);
+        MenuManager::GetInstance()
+            ->FindClip(movie, "root.menu_importSelectService.bottom_mc.orbnet_btn")
+            .setMember(vantle::String("x"), vantle::ASValue(0.0));
 }

@@ -21,6 +21,9 @@
 #include "hud/HudBindings.h"
 #include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/text/EditTextCharacter.h"
 #include "progression/MultiplayerManager.h"
 #include "sound/SoundManager.h"
 #include "zanith/video/IVideoDriver.h"
@@ -436,45 +439,46 @@ void Application::DeleteKeyboardRequest()
     m_keyboardRequest = nullptr;
 }
 
-std::int32_t Application::GetTopMenuHandle() const
+MenuFlashBase* Application::GetTopMenuHandle() const
 {
-    const MenuManager* menus = MenuManager::GetInstance();
-    const MenuManager::TopMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
-    return top != nullptr ? top->movieHandle : 0;
+    MenuManager::Movie* current = MenuManager::GetInstance()->GetMovie(-1);
+    return current != nullptr ? current->componentMovie : nullptr;
 }
 
-MenuMovie* Application::GetTopMenuMovie() const
+vantle::RenderFX* Application::GetTopMenuMovie() const
 {
-    const MenuManager* menus = MenuManager::GetInstance();
-    const MenuManager::TopMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
-    if (top == nullptr)
-        return nullptr;
-    return top->movies[0] != nullptr ? top->movies[0] : top->movies[1];
+    MenuManager::Movie* current = MenuManager::GetInstance()->GetMovie(-1);
+    return current != nullptr ? current->Player() : nullptr;
 }
 
-EditTextCharacter* Application::GetFocusedTextField() const
+vantle::EditTextCharacter* Application::GetFocusedTextField() const
 {
-    const MenuMovie* movie = GetTopMenuMovie();
-    return movie != nullptr ? movie->GetFocusedEditText() : nullptr;
+    const vantle::RenderFX* movie = GetTopMenuMovie();
+    vantle::Character* focused = movie != nullptr ? movie->getFocusedEditText() : nullptr;
+    return static_cast<vantle::EditTextCharacter*>(focused);
 }
 
 void Application::UpdateVirtualKeyboard()
 {
-    EditTextCharacter* field = GetFocusedTextField();
-    if (!brum::kb_visible || field == nullptr)
+    vantle::EditTextCharacter* focused = GetFocusedTextField();
+    if (!brum::kb_visible || focused == nullptr)
         return;
+    vantle::CharacterHandle field(focused);
     VirtualKeyboardRequest* request = GetKeyboardRequest();
     if (!isKeyboardActive) {
         isKeyboardActive = true;
-        request->textMode = field->textMode;
-        request->SetText(field->text.c_str());
+        // A password field types in password mode; the fields know no other.
+        request->textMode = focused->m_password != 0 ? 1 : 0;
+        request->SetText(field.getText().c_str());
         request->Open();
     } else {
-        field->text = request->GetText();
+        field.setText(vantle::String(request->GetText().c_str()));
     }
     if (!request->active) {
-        field->text = request->GetText();
-        GetTopMenuMovie()->ClearFocus();
+        field.setText(vantle::String(request->GetText().c_str()));
+        // Told, so that the field lets go of the focus (an edit text keeps
+        // it through a plain clear) and turns its text entry off.
+        GetTopMenuMovie()->setFocus(vantle::CharacterHandle(), 0, true);
         isKeyboardActive = false;
     }
 }

@@ -13,9 +13,9 @@
 #include "progression/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuStateRecords.h"
+#include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "menus/MultiplayerMenuPushes.h"
-#include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
 #include "online/OnlineServicesManager.h"
 #include "online/PlatformServices.h"
@@ -37,8 +37,6 @@ constexpr std::uint32_t kMandatoryUpdate = VersionUpdater::kRequiredUpdate;
 constexpr std::uint32_t kOptionalUpdate = VersionUpdater::kOptionalUpdate;
 constexpr std::int32_t kLostConnectionText = 262357;
 constexpr std::int32_t kMandatoryUpdateText = 262353;
-
-const char* Bool(bool value) { return value ? "true" : "false"; }
 
 // The version updater's update type; 0 once it is gone (at process exit).
 std::uint32_t UpdateType()
@@ -100,7 +98,7 @@ void FlashMenu::OnEnter()
     m_menus = MenuManager::GetInstance();
     RequestMainMenu();
     ShowModeMovie();
-    m_menus->SetMovieVariable("isGyroAvailable", Bool(Application::IsGyroscopeSupported()), -1);
+    m_menus->SetRootVariable("isGyroAvailable", menuanswer::Flag(Application::IsGyroscopeSupported()), -1);
 
     if (m_firstVisit)
         m_checkUpdateInMainMenu = true;
@@ -164,7 +162,7 @@ void FlashMenu::ShowModeMovie()
         RefreshLanguageEffects();
     const Application* app = Application::s_instance;
     const bool standard = app != nullptr && IsStandardRatio(app->GetScreenWidth(), app->GetScreenHeight());
-    m_menus->SetMovieVariable("isStandardRatio", Bool(standard), -1);
+    m_menus->SetRootVariable("isStandardRatio", menuanswer::Flag(standard), -1);
     m_shownMode = mode;
 }
 
@@ -183,7 +181,7 @@ void FlashMenu::RefreshLanguageEffects()
     m_menus->RefreshTexts();
     if (m_requestedMode == 0) {
         vantle::clearGlyphCaches(nullptr);
-        m_menus->SetMovieVariable("isKorean", Bool(language == 6), -1);
+        m_menus->SetRootVariable("isKorean", menuanswer::Flag(language == 6), -1);
     }
     // Outlines and shadows do not suit the Japanese, Korean, Chinese and
     // Russian glyphs, and need the glyph texture cache.
@@ -358,11 +356,12 @@ void FlashMenu::CheckNetwork(std::int32_t dt)
 void FlashMenu::UpdateMainMenuMode()
 {
     const std::int32_t movie = CurrentMovie(m_menus);
-    MovieClipHandle check(movie, "root.menu_login.mc_infos.login_mc.check_cmp");
+    MenuManager* menus = m_menus != nullptr ? m_menus : MenuManager::GetInstance();
+    vantle::CharacterHandle check = menus->FindClip(movie, "root.menu_login.mc_infos.login_mc.check_cmp");
     check.setVisible(false);
     check.setEnabled(false);
-    MovieClipHandle(movie, "root.menu_login.mc_infos.login_mc.rememberMe_mc").setVisible(false);
-    MovieClipHandle button(movie, "root.btn5");
+    menus->FindClip(movie, "root.menu_login.mc_infos.login_mc.rememberMe_mc").setVisible(false);
+    vantle::CharacterHandle button = menus->FindClip(movie, "root.btn5");
     button.setEnabled(false);
     button.setAlpha(0.5f);
 

@@ -150,7 +150,7 @@ void Gameplay::PauseForOverlay()
     if (MenuStateRecords* main = menus->FindStateRecords("menu_newHUD", -2))
         main->Freeze();
     if (m_hud->GetProgressBarState() == kProgressBarShowing)
-        menus->HideCharacter("menu_ProgressBar", -2);
+        menus->HideClip("menu_ProgressBar", -2);
     if (!multiplayer) {
         for (const char* name : {"menu_always_visible", "menu_MissionStart"})
             if (MenuStateRecords* state = menus->FindStateRecords(name, -2))
@@ -158,7 +158,7 @@ void Gameplay::PauseForOverlay()
         if (menus->FindStateRecords("menu_skip", -2) != nullptr)
             m_hud->HideSkipAnimationMenu();
     }
-    menus->HideCharacter("HUD.mc_hint", m_hud->displayMovieIndex);
+    menus->HideClip("HUD.mc_hint", m_hud->displayMovieIndex);
     m_hud->RefreshHint(false);
     menus->SetControllerEnabled(m_hud->menuIndex, 0, true);
 }

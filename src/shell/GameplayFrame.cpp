@@ -209,7 +209,8 @@ void Gameplay::ShowMissionStartCard()
     for (std::size_t i = 0; i < 4; ++i) {
         const std::int32_t id = m_levelDescriptor->GetWord(fields[i]);
         const char* text = id != -1 && strings != nullptr ? strings->GetString(id) : nullptr;
-        menus->SetLabelText(movie, m_missionStartCard->GetClip() + "." + kLabels[i], text != nullptr ? text : "");
+        const std::string path = m_missionStartCard->GetClip() + "." + kLabels[i];
+        menus->SetClipHtmlText(path.c_str(), text != nullptr ? text : "", vantle::CharacterHandle(), 0, movie);
     }
     m_cardDuration = m_levelDescriptor->GetWord(kCardDisplayTime);
     m_missionStartCount = m_cardDuration;

@@ -1,42 +1,51 @@
 #include "shell/ProgressBarSWF.h"
 
+#include "menus/MenuManager.h"
 #include "standin/MenuStateRecords.h"
+#include "vantle/script/ASValue.h"
 
 ProgressBarSWF::ProgressBarSWF(std::int32_t movieIndex, const char* barClip, const char* textClip)
-    : m_movieIndex(movieIndex), m_barClip(movieIndex, barClip), m_textClip(movieIndex, textClip)
+    : m_movieIndex(movieIndex), m_barPath(barClip ? barClip : ""), m_textPath(textClip ? textClip : "")
 {
 }
 
 ProgressBarSWF::~ProgressBarSWF() = default;
 
+vantle::CharacterHandle ProgressBarSWF::Clip(const std::string& path) const
+{
+    return path.empty() ? vantle::CharacterHandle() : MenuManager::GetInstance()->FindClip(m_movieIndex, path);
+}
+
 void ProgressBarSWF::Show(std::uint32_t flags)
 {
     if (flags & kBar) {
-        m_barClip.setVisible(true);
-        m_barClip.gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Show_Ipad" : "show");
+        vantle::CharacterHandle bar = Clip(m_barPath);
+        bar.setVisible(true);
+        bar.gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Show_Ipad" : "show");
     }
-    if ((flags & kText) && m_textClip.isValid())
-        m_textClip.setVisible(true);
+    if (flags & kText)
+        Clip(m_textPath).setVisible(true);
 }
 
 void ProgressBarSWF::Hide(std::uint32_t flags)
 {
     if (flags & kBar)
-        m_barClip.gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Hide_Ipad" : "hide");
-    if ((flags & kText) && m_textClip.isValid())
-        m_textClip.setVisible(false);
+        Clip(m_barPath).gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Hide_Ipad" : "hide");
+    if (flags & kText)
+        Clip(m_textPath).setVisible(false);
 }
 
 bool ProgressBarSWF::IsVisible(std::uint32_t flags) const
 {
+    const vantle::CharacterHandle text = (flags & kText) ? Clip(m_textPath) : vantle::CharacterHandle();
     if (flags & kBar) {
-        bool visible = m_barClip.isVisible();
-        if ((flags & kText) && m_textClip.isValid())
-            visible = visible && m_textClip.isVisible();
+        bool visible = Clip(m_barPath).isVisible();
+        if (text.isValid())
+            visible = visible && text.isVisible();
         return visible;
     }
-    if ((flags & kText) && m_textClip.isValid())
-        return m_textClip.isVisible();
+    if (text.isValid())
+        return text.isVisible();
     return true;
 }
 
@@ -46,14 +55,23 @@ void ProgressBarSWF::SetText(const char* format, ...)
     va_start(arguments, format);
     FormatText(format, arguments);
     va_end(arguments);
-    if (m_textClip.isValid())
-        m_textClip.setText(m_text);
+    Clip(m_textPath).setText(vantle::String(m_text));
 }
 
-const char* ProgressBarSWF::GetText() const { return m_textClip.isValid() ? m_textClip.getText() : m_text; }
+const char* ProgressBarSWF::GetText() const
+{
+    // The field's own text lives as long as the field.
+    const vantle::CharacterHandle text = Clip(m_textPath);
+    return text.isValid() ? text.getText().c_str() : m_text;
+}
 
 void ProgressBarSWF::UpdateDisplay(float percent)
 {
-    if (m_barClip.getMember("TimeBarValue").isNumber())
-        m_barClip.setMember("TimeBarValue", m_reversed ? 100.0f - percent : percent);
+    vantle::CharacterHandle bar = Clip(m_barPath);
+    const vantle::String member("TimeBarValue");
+    if (!bar.getMember(member).isNumber())
+        return;
+    vantle::ASValue value;
+    value.setNumber(m_reversed ? 100.0f - percent : percent);
+    bar.setMember(member, value);
 }

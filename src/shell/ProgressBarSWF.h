@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "shell/ProgressBar.h"
-#include "standin/MovieClipHandle.h"
+#include "vantle/render/CharacterHandle.h"
 
 // A progress bar drawn by a movie: the bar clip's script variable
 // "TimeBarValue" receives the percentage (100 minus it when reversed), and an
@@ -34,7 +35,12 @@ public:
     std::int32_t GetMovieIndex() const { return m_movieIndex; }
 
 private:
+    // The clip at a path of the bar's movie, found again at every use: the
+    // movie may have been unloaded or its timeline may have made the clip
+    // anew. Empty for an empty path.
+    vantle::CharacterHandle Clip(const std::string& path) const;
+
     std::int32_t m_movieIndex;
-    MovieClipHandle m_barClip;
-    MovieClipHandle m_textClip;
+    std::string m_barPath;
+    std::string m_textPath;
 };

@@ -29,8 +29,9 @@ void VantorelLogoState::OnEnter()
     vantle::registerNativeFunction("NativeGetVideoPath", NativeGetVantorelLogoPath);
     vantle::registerNativeFunction("NativeGetVideoSubtitle", NativeGetVideoSubtitle);
     vantle::registerNativeFunction("NativeStartVideoAudio", NativeStartVantorelLogoAudio);
-    m_videoClip =
-        menus->GetMovie(-1) != nullptr ? MovieClipHandle(menus->m_currentMovie, "mc_video") : MovieClipHandle();
+    // Followed by its path: the movie's timeline may make the clip anew.
+    m_videoClip = menus->FindClip(-1, "mc_video");
+    m_videoClip.setResolveByPath(true);
     m_finished = false;
 }
 
@@ -43,7 +44,7 @@ void VantorelLogoState::Update(std::int32_t dt)
 
 void VantorelLogoState::OnExit()
 {
-    m_videoClip = MovieClipHandle();
+    m_videoClip = vantle::CharacterHandle();
     MenuManager::GetInstance()->UnloadAllMovies();
     Application::ClearTrackedTouches();
     GameState::OnExit();

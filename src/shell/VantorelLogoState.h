@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/GameState.h"
-#include "standin/MovieClipHandle.h"
+#include "vantle/render/CharacterHandle.h"
 
 #include <cstdint>
 
@@ -37,5 +37,5 @@ public:
 
     bool m_finished = false;
     // Empty outside the state.
-    MovieClipHandle m_videoClip;
+    vantle::CharacterHandle m_videoClip;
 };

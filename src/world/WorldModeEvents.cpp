@@ -13,7 +13,9 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "progression/AchievementsManager.h"
-#include "standin/MovieClipHandle.h"
+#include "menus/MenuManager.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/script/ASValue.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "progression/MultiplayerStatsManager.h"
@@ -37,10 +39,14 @@ std::int32_t TeamOf(GameObject* object)
 void ShowActionProgress(std::int32_t percent)
 {
     const Hud* hud = CurrentHud();
-    MovieClipHandle bar(hud ? hud->menuIndex : -1, "actionProgressBar");
+    if (hud == nullptr)
+        return;
+    vantle::CharacterHandle bar = MenuManager::GetInstance()->FindClip(hud->menuIndex, "actionProgressBar");
     if (!bar.isValid())
         return;
-    bar.setMember("percent", percent);
+    vantle::ASValue value;
+    value.setNumber(percent);
+    bar.setMember(vantle::String("percent"), value);
     bar.setVisible(percent >= 0);
 }
 

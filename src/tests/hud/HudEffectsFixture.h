@@ -22,7 +22,8 @@
 #include "standin/CallLog.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
+#include "menus/MenuMultiMessage.h"
+#include "support/MenuTestMovie.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
 #include "support/RecordingSoundManager.h"
@@ -44,7 +45,6 @@ protected:
     void SetUp() override
     {
         HudMovieFixture::SetUp();
-        MovieClipHandle::RemoveClips();
         HudControlSpec root = Named("HUD");
         HudControlSpec overlay = Clip("icons", 2);
         overlay.name = "damage_overlay1";
@@ -97,7 +97,7 @@ protected:
         Gameplay::s_instance = nullptr;
         gameplay.m_world = nullptr;
         gameplay.m_synchronizer = nullptr;
-        MovieClipHandle::RemoveClips();
+        menus.m_movies.clear();
         HudMovieFixture::TearDown();
     }
 
@@ -128,32 +128,33 @@ protected:
         return n;
     }
 
-    // The objectives state with `count` label clips "labels<i>", each shown
-    // and with an "Obj" child (labels "incomplete" and "complete") stopped at
+    // The host's movie also holds the objectives state's label clips, the
+    // message and death menu states' clips and the top health bar's clips
+    // and labels.
+    static constexpr std::int32_t kObjectiveLabels = 5;
+    MenuTestMovieSpec HostedMovie() const override
+    {
+        MenuTestMovieSpec spec = HudMovieFixture::HostedMovie();
+        AddObjectiveLabelClips(spec, kObjectiveLabels);
+        spec.clips.push_back(MenuMultiMessage::kStateName);
+        spec.clips.push_back("menu_deathInterface");
+        spec.clips.push_back("menu_ProgressBar.topHealthBar.lbl_shadow");
+        spec.texts.push_back("menu_ProgressBar.topHealthBar.Text.lbl");
+        spec.texts.push_back("menu_ProgressBar.topHealthBar.Text.lbl_shadow");
+        return spec;
+    }
+
+    // The objectives state with `count` label clips "labels<i>" (at most
+    // kObjectiveLabels), each shown and its "Obj" child stopped at
     // "complete".
     void AddObjectiveLabels(std::int32_t count)
     {
         hud->m_menuObjectives = &objectivesState;
         m_labelClips = count;
-        for (std::int32_t i = 1; i <= count; ++i) {
-            MovieClipHandle::AddClip(kHudMovie, Label(i)).visible = true;
-            MovieClipHandle::Clip& obj = MovieClipHandle::AddClip(kHudMovie, Label(i) + ".Obj");
-            obj.labels = {"incomplete", "complete"};
-            obj.stoppedAt = "complete";
-        }
+        ShowObjectiveLabels(texts, count);
     }
-    static std::string Label(std::int32_t i) { return "menu_objectives.labels" + std::to_string(i); }
     // Each label clip: "+" shown or "-" hidden, then its "Obj" child's label.
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= m_labelClips; ++i) {
-            const MovieClipHandle::Clip* label = MovieClipHandle::FindClip(kHudMovie, Label(i));
-            const MovieClipHandle::Clip* obj = MovieClipHandle::FindClip(kHudMovie, Label(i) + ".Obj");
-            out.push_back(std::string(label && label->visible ? "+" : "-") + (obj ? obj->stoppedAt : "?"));
-        }
-        return out;
-    }
+    std::vector<std::string> Labels() { return ObjectiveLabelStates(texts, m_labelClips); }
 
     TempHome home;
     GameSettings settings;

@@ -256,26 +256,25 @@ TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
     menus.states["menu_ProgressBar"] = &barState;
     hud->m_progressBar = std::make_unique<ProgressBar>();
     const std::string top = "menu_ProgressBar.topHealthBar";
-    MovieClipHandle::AddClip(kHudMovie, top + ".lbl_shadow");
-    MovieClipHandle::AddClip(kHudMovie, top + ".Text.lbl");
-    MovieClipHandle::AddClip(kHudMovie, top + ".Text.lbl_shadow");
+    vantle::CharacterHandle shadow = texts.find((top + ".lbl_shadow").c_str());
+    shadow.setVisible(false);
 
     hud->StartTopHealthBar(500);
     EXPECT_TRUE(barState.IsShown());
     EXPECT_TRUE(hud->m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText));
     EXPECT_TRUE(hud->m_progressBar->IsRunning());
-    EXPECT_TRUE(MovieClipHandle::FindClip(kHudMovie, top + ".lbl_shadow")->visible);
+    EXPECT_TRUE(shadow.isVisible());
 
     for (const auto& [id, text] : {std::pair{7, "s7"}, std::pair{0x7FFF0000, ""}}) {
         hud->SetTopHealthBarText(id);
-        EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, top + ".Text.lbl")->text, text);
-        EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, top + ".Text.lbl_shadow")->text, text);
+        EXPECT_EQ(TextAt((top + ".Text.lbl").c_str()), text);
+        EXPECT_EQ(TextAt((top + ".Text.lbl_shadow").c_str()), text);
     }
 
     hud->ShowTopHealthBar(false);
     EXPECT_FALSE(barState.IsShown());
     EXPECT_FALSE(hud->m_progressBar->IsVisible(ProgressBar::kBar));
-    EXPECT_FALSE(MovieClipHandle::FindClip(kHudMovie, top + ".lbl_shadow")->visible);
+    EXPECT_FALSE(shadow.isVisible());
     menus.states.clear();
 }
 
@@ -321,7 +320,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        MovieClipHandle::AddClip(kHudMovie, MenuMultiMessage::kStateName);
+        gametest::ClipCallRecorder banner;
+        ASSERT_TRUE(banner.Install(texts.find(MenuMultiMessage::kStateName), {"introGameModeAndTeam"}));
         sync.m_matchState.state = c.state;
         sync.m_waitingForPlayers = c.waiting;
         player->m_team = c.team;
@@ -339,15 +339,15 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
         // goal for the player's side.
         EXPECT_EQ(hints.Html("HUD.mc_hint.text_hint"), c.hint);
         EXPECT_EQ(hints.Html("HUD.text_objective"), c.objective);
-        EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, MenuMultiMessage::kStateName)->calls, c.banner);
+        EXPECT_EQ(banner.Calls(), c.banner);
         EXPECT_EQ(Logged("SoundManager::PlayEvent"), c.announcement);
     }
     // The banner shown directly while waiting names the warm-up.
-    MovieClipHandle::AddClip(kHudMovie, MenuMultiMessage::kStateName);
+    gametest::ClipCallRecorder banner;
+    ASSERT_TRUE(banner.Install(texts.find(MenuMultiMessage::kStateName), {"introGameModeAndTeam"}));
     sync.m_waitingForPlayers = true;
     hud->ShowMatchIntro(21);
-    EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, MenuMultiMessage::kStateName)->calls,
-              Calls{"introGameModeAndTeam(\"WarmUp\", 1, \"s21\")"});
+    EXPECT_EQ(banner.Calls(), Calls{"introGameModeAndTeam(\"WarmUp\", 1, \"s21\")"});
     gameplay.m_synchronizer = nullptr;
     hud->m_menuHud = nullptr;
     hud->m_menuMultiMessage = nullptr;

@@ -1,5 +1,5 @@
 #include "menus/MenuMultiMessage.h"
-#include "standin/MovieClipHandle.h"
+#include "support/MenuTestMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +81,21 @@ protected:
         for (GameObject* flag : level->sync.m_modeFlags)
             flag->m_flags |= GameObject::kFlagEnabled;
         CallLog::Clear();
-        MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
+        // The HUD movie's message state clip, whose widget methods record.
+        hudMovie.HandTo(*MenuManager::GetInstance(), kHudMovie);
+        hud.m_hudMovieIndex = kHudMovie;
+        EXPECT_TRUE(widgets.Install(hudMovie.fx.find(MenuMultiMessage::kStateName),
+                                    {"deathMatchScores", "teamDeathMatchScores", "ctfScores", "conquestScores",
+                                     "sabotageSetDevicePercent", "bombDefuseTimerHud", "flagIndicatorVisibility",
+                                     "bombIndicatorVisibility", "vipIndicatorVisibility"}));
+        widgets.Clear();
         return hud;
     }
     void TearDown() override
     {
         level.reset();
         names.clip = vantle::CharacterHandle();
-        MovieClipHandle::RemoveClips();
+        MenuManager::GetInstance()->m_movies.erase(kHudMovie);
     }
 
     // The arguments of each call of the widget method on the message
@@ -97,9 +104,7 @@ protected:
     {
         const std::string prefix = method + "(";
         std::vector<std::string> found;
-        const MovieClipHandle::Clip* clip =
-            level ? MovieClipHandle::FindClip(level->hud.m_hudMovieIndex, MenuMultiMessage::kStateName) : nullptr;
-        for (const std::string& call : clip ? clip->calls : std::vector<std::string>()) {
+        for (const std::string& call : widgets.Calls()) {
             if (call.rfind(prefix, 0) != 0)
                 continue;
             std::string arguments = call.substr(prefix.size(), call.size() - prefix.size() - 1);
@@ -147,6 +152,9 @@ protected:
     MenuMultiMessage messages;
     MenuDisplayName names{nullptr};
     std::unique_ptr<MatchLevel> level;
+    static constexpr std::int32_t kHudMovie = 14212;
+    gametest::HeldMenuMovie hudMovie{gametest::MenuTestMovieSpec{{}, {MenuMultiMessage::kStateName}, {}}};
+    gametest::ClipCallRecorder widgets;
 };
 
 TEST_F(HudModeWidgetsTest, EachModeWritesItsScoreWidgetFromTheOwnTeamsBarFirst)
@@ -317,7 +325,7 @@ TEST_F(HudModeWidgetsTest, FlagIndicatorsFollowTheHoldersOfModesTwoAndThree)
     EXPECT_EQ(Last("flagIndicatorVisibility"), "false");
     hud.m_isMultiplayer = false;
     CallLog::Clear();
-    MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
+    widgets.Clear();
     hud.UpdateFlagIndicators();
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_TRUE(Calls("flagIndicatorVisibility").empty());
@@ -434,7 +442,7 @@ TEST_F(HudModeWidgetsTest, TheVipIndicatorShowsInAMatchAndTheWorldsCallsReachThe
     EXPECT_EQ(Calls("bombIndicatorVisibility").size(), 1u);
     hud.m_isMultiplayer = false;
     CallLog::Clear();
-    MovieClipHandle::AddClip(hud.m_hudMovieIndex, MenuMultiMessage::kStateName);
+    widgets.Clear();
     hud.UpdateVipIndicators(true);
     EXPECT_TRUE(Calls("vipIndicatorVisibility").empty());
 }

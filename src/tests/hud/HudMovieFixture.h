@@ -88,7 +88,7 @@ protected:
         for (const HudClip& clip : MovieClips())
             InstallRecorders(fx.find(clip.name.c_str()));
         s_clipCalls.clear();
-        session.host.files["texts.swf"] = BuildMenuTestMovie({{}, {}, {std::begin(kHudTexts), std::end(kHudTexts)}});
+        session.host.files["texts.swf"] = BuildMenuTestMovie(HostedMovie());
         texts.load("texts.swf", nullptr);
     }
     void TearDown() override
@@ -102,6 +102,9 @@ protected:
 
     // The movie's clips: a fixture that binds more controls adds its own.
     virtual std::vector<HudClip> MovieClips() const { return HudTestClips(); }
+    // The movie the host is given (HostTexts): the text fields, and what a
+    // fixture adds.
+    virtual MenuTestMovieSpec HostedMovie() const { return {{}, {}, {std::begin(kHudTexts), std::end(kHudTexts)}}; }
     // The control of a layout loaded with the game's own kinds.
     template <typename T = HUDControlSWF>
     T* Find(const char* name)

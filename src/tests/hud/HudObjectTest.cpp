@@ -28,7 +28,6 @@
 #include "standin/MenuStateRecords.h"
 #include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
 #include "support/HudStatesMovie.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
@@ -544,31 +543,41 @@ protected:
     {
         HudObjectTest::SetUp();
         CallLog::Clear();
-        MovieClipHandle::RemoveClips();
         for (MenuStateRecords* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar,
                                 &deathInterface}) {
             state->m_visible = true;
             menus.states[state->GetName()] = state;
         }
-        for (const char* clip : {"topHealthBar", "topHealthBar.Bar", "topHealthBar.Text", "topHealthBar.Text.lbl",
-                                 "topHealthBar.lbl_shadow", "topProgressBar", "RankPop"})
-            MovieClipHandle::AddClip(kHudMovie, std::string("menu_ProgressBar.") + clip).visible =
-                std::string(clip).find("Text") == std::string::npos && std::string(clip) != "topHealthBar.lbl_shadow";
     }
     void TearDown() override
     {
+        menus.m_movies.clear();
         HudObjectTest::TearDown();
-        MovieClipHandle::RemoveClips();
     }
-    static bool Visible(const std::string& clip)
+    // The HUD movie given to the host before the load, with the progress
+    // bar state's clips: the top health bar's text and shadow hidden, the
+    // other bars shown.
+    void HoldHudMovie()
     {
-        return MovieClipHandle(kHudMovie, ("menu_ProgressBar." + clip).c_str()).isVisible();
+        hudMovie = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{
+            {},
+            {"menu_ProgressBar.topHealthBar.Bar", "menu_ProgressBar.topHealthBar.lbl_shadow",
+             "menu_ProgressBar.topProgressBar", "menu_ProgressBar.RankPop"},
+            {"menu_ProgressBar.topHealthBar.Text.lbl"}});
+        hudMovie->HandTo(menus, kHudMovie);
+        for (const char* clip : {"topHealthBar.Text", "topHealthBar.Text.lbl", "topHealthBar.lbl_shadow"})
+            hudMovie->fx.find((std::string("menu_ProgressBar.") + clip).c_str()).setVisible(false);
+    }
+    bool Visible(const std::string& clip)
+    {
+        return menus.FindClip(kHudMovie, "menu_ProgressBar." + clip).isVisible();
     }
 
     MenuManager menus;
     MenuStateRecords newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
         checkpoint{"menu_checkpoint"}, missionStart{"menu_MissionStart"}, progressBar{"menu_ProgressBar"},
         deathInterface{"menu_deathInterface"};
+    std::unique_ptr<gametest::HeldMenuMovie> hudMovie;
 };
 
 TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
@@ -612,12 +621,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     ASSERT_NE(h.m_menuDisplayName, nullptr);
     EXPECT_STREQ(h.m_menuDisplayName->GetName(), "ALLIESNAME");
     EXPECT_FALSE(h.m_menuDisplayName->IsVisible());
-    // The top health bar: its text and shadow shown, the other bars hidden.
     ASSERT_NE(h.m_progressBar, nullptr);
-    EXPECT_TRUE(Visible("topHealthBar.Text"));
-    EXPECT_TRUE(Visible("topHealthBar.lbl_shadow"));
-    EXPECT_FALSE(Visible("topProgressBar"));
-    EXPECT_FALSE(Visible("RankPop"));
     EXPECT_EQ(h.m_progressBar2, nullptr);
     EXPECT_TRUE(h.IsHidden());
 
@@ -634,6 +638,21 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_EQ(menus.m_currentMovie, 14218);
     EXPECT_EQ(menus.m_movies.size(), 2u) << "nothing loaded again";
     EXPECT_FALSE(progressBar.IsVisible());
+}
+
+// The campaign's top health bar: its text and shadow shown, the other bars
+// of its state hidden.
+TEST_F(HudMoviesTest, TheCampaignLoadShowsTheTopHealthBarsTextAndHidesTheOtherBars)
+{
+    services.screenSize = {1024.0f, 768.0f};
+    Hud& h = Make();
+    HoldHudMovie();
+    h.LoadMovies(false);
+    ASSERT_NE(h.m_progressBar, nullptr);
+    EXPECT_TRUE(Visible("topHealthBar.Text"));
+    EXPECT_TRUE(Visible("topHealthBar.lbl_shadow"));
+    EXPECT_FALSE(Visible("topProgressBar"));
+    EXPECT_FALSE(Visible("RankPop"));
 }
 
 TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)

@@ -47,11 +47,12 @@ protected:
                     out.push_back(call);
         return out;
     }
-    static Calls CallsOf(std::int32_t movie, const std::string& clip)
+    // The calls of the death menu's clip.
+    void RecordDeathMenu(const std::vector<std::string>& methods)
     {
-        const MovieClipHandle::Clip* found = MovieClipHandle::FindClip(movie, clip);
-        return found ? found->calls : Calls{"(no clip)"};
+        ASSERT_TRUE(deathCalls.Install(texts.find("menu_deathInterface"), methods));
     }
+    gametest::ClipCallRecorder deathCalls;
 };
 
 // Three objectives and five label clips: all five hidden, only the first
@@ -159,14 +160,15 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        MovieClipHandle::AddClip(kHudMovie, "menu_deathInterface");
+        RecordDeathMenu({"StartKillSignature"});
+        deathCalls.Clear();
         gameplay.m_paused = c.paused;
         settings.muteKillSignAudio = c.muted;
         sounds.Reset();
         hud->StartKillSignature(c.text, c.background, c.sound, c.picture, c.killer ? killer.get() : nullptr,
                                 c.playSound);
         const std::string flag = c.playSound ? "true" : "false";
-        EXPECT_EQ(CallsOf(kHudMovie, "menu_deathInterface"),
+        EXPECT_EQ(deathCalls.Calls(),
                   c.shown ? Calls{"StartKillSignature(\"Killer\ns31\", 1, 2, 0, 0, " + flag + ")"} : Calls{});
         EXPECT_EQ(PlaysOf(8800), c.plays);
     }
@@ -225,14 +227,17 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
         EXPECT_FLOAT_EQ(hud->m_aimState.frameFactor, 1.2f);
     }
     // With the in-game score up, the death menu shows its score board.
-    MovieClipHandle::AddClip(kHudMovie, "menu_deathInterface");
-    MovieClipHandle::AddClip(14217, "menu_InGameScore").visible = true;
+    RecordDeathMenu({"showScoreboard"});
+    deathCalls.Clear();
+    gametest::HeldMenuMovie inGameMenus({{}, {"menu_InGameScore"}, {}});
+    inGameMenus.HandTo(menus, 14217);
     world.m_mainCharacter = player.get();
     player->deathMenuBlock = 0;
     gameplay.m_paused = gameplay.m_secondPause = false;
     menus.PopAllMenus(kHudMovie, false);
     hud->ShowDeathMenu(16);
-    EXPECT_EQ(CallsOf(kHudMovie, "menu_deathInterface"), Calls{"showScoreboard()"});
+    EXPECT_EQ(deathCalls.Calls(), Calls{"showScoreboard()"});
+    menus.m_movies.erase(14217);
     gameplay.m_synchronizer = nullptr;
 }
 

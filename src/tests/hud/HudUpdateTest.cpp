@@ -1,5 +1,5 @@
 #include "menus/MenuMultiMessage.h"
-#include "standin/MovieClipHandle.h"
+#include "support/MenuTestMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,14 @@ using namespace gametest;
 
 class HudUpdateTest : public HudFrameFixture
 {
+protected:
+    // The host's movie also holds the message state's clip.
+    MenuTestMovieSpec HostedMovie() const override
+    {
+        MenuTestMovieSpec spec = HudFrameFixture::HostedMovie();
+        spec.clips.push_back(MenuMultiMessage::kStateName);
+        return spec;
+    }
 };
 
 TEST_F(HudUpdateTest, TheNotificationHidesInTheFrameItsTimeRunsOut)
@@ -160,11 +168,12 @@ TEST_F(HudUpdateTest, OnlyTheSabotageAndBombModesRefreshTheirScoreWidgetsHere)
                           Case{2, "ctfScores", false}, Case{4, "conquestScores", false},
                           Case{5, "sabotageSetDevicePercent", true}, Case{6, "bombDefuseTimerHud", true}}) {
         settings.matchSettings.gameMode = c.mode;
-        MovieClipHandle::Clip& clip = MovieClipHandle::AddClip(hud->m_hudMovieIndex, MenuMultiMessage::kStateName);
+        gametest::ClipCallRecorder widgets;
+        ASSERT_TRUE(widgets.Install(texts.find(MenuMultiMessage::kStateName), {c.widget}));
         hud->Update(16);
         const std::string prefix = std::string(c.widget) + "(";
         bool called = false;
-        for (const std::string& call : clip.calls)
+        for (const std::string& call : widgets.Calls())
             called = called || call.rfind(prefix, 0) == 0;
         EXPECT_EQ(called, c.refreshed) << "mode " << c.mode;
     }

@@ -10,7 +10,7 @@
 #include "standin/CallLog.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
+#include "support/MenuTestMovie.h"
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
@@ -49,9 +49,10 @@ protected:
     void SetUp() override
     {
         HudLayoutFixture::SetUp();
-        MovieClipHandle::RemoveClips();
         HostTexts(menus, kHudMovie);
-        menus.m_movies[kMenuMovie];
+        // The in-game menus' score board, hidden.
+        inGameMenus.HandTo(menus, kMenuMovie);
+        Board().setVisible(false);
         hud->m_hudMovieIndex = kHudMovie;
         hud->m_inGameMenuMovieIndex = kMenuMovie;
         hud->m_menuDisplayName = &names;
@@ -60,11 +61,13 @@ protected:
     void TearDown() override
     {
         Hud::s_playerInCutscene = false;
-        MovieClipHandle::RemoveClips();
+        menus.m_movies.clear();
         HudLayoutFixture::TearDown();
     }
+    vantle::CharacterHandle Board() { return menus.FindClip(kMenuMovie, "menu_InGameScore"); }
 
     MenuManager menus;
+    gametest::HeldMenuMovie inGameMenus{gametest::MenuTestMovieSpec{{}, {"menu_InGameScore"}, {}}};
     MenuDisplayName names{nullptr};
 };
 
@@ -195,13 +198,15 @@ TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
     };
     // The in-game menu movie (a script movie with a stage), heard there.
     const std::string event = "ON_TOGGLE_INGAMESCORE ";
-    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {"menu_InGameScore"}, {}, true});
     menuMovie.HandTo(menus, kMenuMovie);
+    menuMovie.fx.update(0, 0);
+    ASSERT_TRUE(Board().isValid());
     gametest::AnswerRecorder heard(&menuMovie.fx, {"ON_TOGGLE_INGAMESCORE"});
     for (const Case& c : {Case{true, false, {event + "data=true success=true"}}, Case{true, true, {}},
                           Case{false, true, {event + "data=false success=true"}}, Case{false, false, {}}}) {
         SCOPED_TRACE(std::to_string(c.toggle) + std::to_string(c.shown));
-        MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = c.shown;
+        Board().setVisible(c.shown);
         hud->m_scoreToggle = c.toggle;
         heard.Clear();
         hud->SyncInGameScore();
@@ -209,7 +214,7 @@ TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
     }
     // Closing clears the toggle and closes a shown board.
     hud->m_scoreToggle = true;
-    MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = true;
+    Board().setVisible(true);
     heard.Clear();
     hud->CloseInGameScore();
     EXPECT_FALSE(hud->m_scoreToggle);
@@ -507,7 +512,6 @@ TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
     WorldSynchronizer sync(&world);
     hud->m_menuDeathInterface = &death;
     hud->m_menuInGameStats = &stats;
-    MovieClipHandle::Clip& board = MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore");
     struct Case
     {
         const char* label;
@@ -531,7 +535,7 @@ TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
     gameplay.m_synchronizer = &sync;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        board.visible = c.boardShown;
+        Board().setVisible(c.boardShown);
         death.m_visible = c.deathShown;
         stats.m_visible = c.statsShown;
         ++sync.m_scoreDisplayUpdates;

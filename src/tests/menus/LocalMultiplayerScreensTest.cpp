@@ -19,7 +19,6 @@
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/MovieClipHandle.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakeTimer.h"
 #include "support/GameplayFixture.h"
@@ -600,18 +599,22 @@ TEST_F(LocalMultiplayerScreens, InMatchRowsHoldTheCountdownKillThePlayerAndOpenT
             n += name == "menu_armory" ? 1 : 0;
         return n;
     };
-    game.m_hud->m_inGameMenuMovieIndex = kMovie;
-    MovieClipHandle::Clip& board = MovieClipHandle::AddClip(kMovie, "menu_InGameScore");
-    board.visible = true;
+    // The in-game menus: the armoury and the score board, shown.
+    constexpr std::int32_t kInGameMenus = 44;
+    gametest::HeldMenuMovie inGame(gametest::MenuTestMovieSpec{{}, {"menu_InGameScore", "menu_armory"}, {}});
+    inGame.HandTo(menus(), kInGameMenus);
+    game.m_hud->m_inGameMenuMovieIndex = kInGameMenus;
+    vantle::CharacterHandle board = inGame.fx.find("menu_InGameScore");
     ASSERT_TRUE(game.m_hud->IsInGameScoreShown());
     const std::size_t before = armouries();
     Send("MPOpenWeaponsSelector");
     EXPECT_EQ(before, armouries());
     Send("MPShowWeaponSelector");
     EXPECT_EQ(before + 1, armouries());
-    board.visible = false;
+    board.setVisible(false);
     Send("MPOpenWeaponsSelector");
     EXPECT_EQ(before + 2, armouries());
+    menus().m_movies.erase(kInGameMenus);
 
     // Without a player character nothing dies; with one, it does.
     player->health = 100.0f;

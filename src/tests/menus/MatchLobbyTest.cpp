@@ -30,7 +30,6 @@
 #include "resources/DataStream.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/MovieClipHandle.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
@@ -768,31 +767,31 @@ TEST_F(MatchLobbyMenu, StartNowClearsTheHudsObjectiveLabels)
     } restore{hud, hud->m_menuObjectives, hud->m_objectiveEntryCount};
     hud->m_menuObjectives = &objectives;
     hud->m_objectiveEntryCount = 2;
-    const std::int32_t movie = MenuManager::GetInstance()->m_currentMovie;
-    const auto Label = [](std::int32_t i) { return "menu_objectives.labels" + std::to_string(i); };
-    const auto Labels = [&] {
+    // The HUD's objective labels in the current movie.
+    MenuManager* menus = MenuManager::GetInstance();
+    gametest::MenuTestMovieSpec spec;
+    gametest::AddObjectiveLabelClips(spec, 2);
+    gametest::HeldMenuMovie labels(spec);
+    constexpr std::int32_t kLabelsMovie = 9990;
+    const std::int32_t current = menus->m_currentMovie;
+    labels.HandTo(*menus, kLabelsMovie);
+    menus->m_currentMovie = kLabelsMovie;
+    const auto Labels = [&labels] {
         std::string shown;
-        for (std::int32_t i = 1; i <= 2; ++i) {
-            const MovieClipHandle::Clip* label = MovieClipHandle::FindClip(movie, Label(i));
-            const MovieClipHandle::Clip* obj = MovieClipHandle::FindClip(movie, Label(i) + ".Obj");
-            shown += std::string(label != nullptr && label->visible ? "+" : "-") +
-                     (obj != nullptr ? obj->stoppedAt : std::string("?")) + " ";
-        }
+        for (const std::string& state : gametest::ObjectiveLabelStates(labels.fx, 2))
+            shown += state + " ";
         return shown;
     };
     for (const bool withMatch : {true, false}) {
-        for (std::int32_t i = 1; i <= 2; ++i) {
-            MovieClipHandle::AddClip(movie, Label(i)).visible = true;
-            MovieClipHandle::Clip& obj = MovieClipHandle::AddClip(movie, Label(i) + ".Obj");
-            obj.labels = {"incomplete", "complete"};
-            obj.stoppedAt = "complete";
-        }
+        gametest::ShowObjectiveLabels(labels.fx, 2);
         ASSERT_EQ("+complete +complete ", Labels());
         context.withMatch = withMatch;
         kit.gameplay->m_lobbyFlag = false;
         Native(NativeStartNow);
         EXPECT_EQ("-incomplete -incomplete ", Labels()) << (withMatch ? "in a match" : "without a match");
     }
+    menus->m_movies.erase(kLabelsMovie);
+    menus->m_currentMovie = current;
 }
 
 TEST_F(MatchLobbyMenu, TheVoteKeepsItsTwoBits)
@@ -1030,12 +1029,17 @@ TEST_F(MatchLobbyMenu, TheScoreboardAnswerShowsTheLiveOrAStoredMatch)
 TEST_F(MatchLobbyMenu, TheHudPushesTheLiveBoardWhileTheScoreClipShows)
 {
     Hud& hud = *kit.gameplay->m_hud;
-    MovieClipHandle::Clip& clip = MovieClipHandle::AddClip(hud.m_inGameMenuMovieIndex, "menu_InGameScore");
+    // In-game menus with the score clip, in place of the lobby's.
+    gametest::HeldMenuMovie scores{gametest::MenuTestMovieSpec{{}, {"menu_InGameScore"}, {}, true}};
+    scores.HandTo(*MenuManager::GetInstance(), hud.m_inGameMenuMovieIndex);
+    scores.fx.update(0, 0);
+    vantle::CharacterHandle clip = scores.fx.find("menu_InGameScore");
+    ASSERT_TRUE(clip.isValid());
     kit.gameplay->m_synchronizer = &context.synchronizer;
     Add(0, "Me", 0, 1);
-    Heard heard(inGame.fx, {"SCOREBOARD_DATA_READY"});
+    Heard heard(scores.fx, {"SCOREBOARD_DATA_READY"});
     for (const bool shown : {true, false}) {
-        clip.visible = shown;
+        clip.setVisible(shown);
         heard.events.clear();
         ++context.synchronizer.m_scoreDisplayUpdates;
         hud.RefreshScoreboard();
@@ -1043,7 +1047,7 @@ TEST_F(MatchLobbyMenu, TheHudPushesTheLiveBoardWhileTheScoreClipShows)
         EXPECT_EQ(shown ? 1u : 0u, heard.events.size());
     }
     kit.gameplay->m_synchronizer = nullptr;
-    MovieClipHandle::RemoveClips();
+    inGame.HandTo(*MenuManager::GetInstance(), hud.m_inGameMenuMovieIndex);
 }
 
 // The end-of-match results and awards of the live match.

@@ -4,6 +4,7 @@
 // answer recorder, the frame step and layout, and the back key of a pushed
 // menu.
 
+#include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
@@ -70,23 +71,26 @@ TEST_F(MenuHostTest, TextsAndRootVariablesReachTheMoviesTheySelect)
     EXPECT_EQ("Mission", Text(kMenus, "menu_a.title"));
     // A label gets the movies' typography: a space before ':' does not
     // break.
-    menus.SetLabelText(kMenus, "caption", "Objectif : 3");
+    menus.SetClipHtmlText("caption", "Objectif : 3", {}, 0, kMenus);
     EXPECT_STREQ("Objectif\xC2\xA0: 3", Clip(kMenus, "caption").getHtmlText().c_str());
     // Unknown paths and keys change nothing.
     menus.SetClipText(kMenus, "menu_a.missing", "x", true);
-    menus.SetLabelText(42, "caption", "x");
+    menus.SetClipHtmlText("caption", "x", {}, 0, 42);
+    menus.SetClipHtmlText("menu_a.missing", "x", {}, 0, kMenus);
+    // Below a start clip, a name found there first.
+    menus.SetClipHtmlText("title", "Briefing", Clip(kMenus, "menu_a"), 0, kMenus);
+    EXPECT_STREQ("Briefing", Clip(kMenus, "menu_a.title").getHtmlText().c_str());
 
-    // A key writes its movie's root; -2 every live movie; "true" and
-    // "false" become booleans, a number a number, other texts strings.
-    menus.SetMovieVariable("isKorean", "true", kTopMovie);
+    // A key writes its movie's root; -2 every live movie.
+    menus.SetRootVariable("isKorean", menuanswer::Flag(true), kTopMovie);
     EXPECT_TRUE(menus.GetRootVariable("isKorean", kHud).isBool());
     EXPECT_TRUE(menus.GetRootVariable("isKorean", kHud).toBool());
     EXPECT_TRUE(menus.GetRootVariable("isKorean", kMenus).isUndefined());
     menus.SetMovieActive(kHud, false);
     menus.Update(2000);
-    menus.SetMovieVariable("isStandardRatio", "false", kAllMovies);
-    menus.SetMovieVariable("count", "12", kAllMovies);
-    menus.SetMovieVariable("name", "Ark", kAllMovies);
+    menus.SetRootVariable("isStandardRatio", menuanswer::Flag(false), kAllMovies);
+    menus.SetRootVariable("count", menuanswer::Number(12), kAllMovies);
+    menus.SetRootVariable("name", menuanswer::Text("Ark"), kAllMovies);
     EXPECT_FALSE(menus.GetRootVariable("isStandardRatio", kMenus).toBool());
     EXPECT_TRUE(menus.GetRootVariable("isStandardRatio", kMenus).isBool());
     EXPECT_EQ(12.0, menus.GetRootVariable("count", kMenus).toNumber());
@@ -100,24 +104,24 @@ TEST_F(MenuHostTest, TextsAndRootVariablesReachTheMoviesTheySelect)
 TEST_F(MenuHostTest, ClipsShowAndHideInTheFirstLiveMovieThatHasThem)
 {
     // Both movies have "shared": only the lower key's is hidden.
-    menus.HideCharacter("shared", kAllMovies);
+    menus.HideClip("shared", kAllMovies);
     EXPECT_FALSE(Clip(kMenus, "shared").isVisible());
     EXPECT_TRUE(Clip(kHud, "shared").isVisible());
     // An idle movie is passed over.
     menus.SetMovieActive(kMenus, false);
     menus.Update(2000);
-    menus.HideCharacter("shared", kAllMovies);
+    menus.HideClip("shared", kAllMovies);
     EXPECT_FALSE(Clip(kHud, "shared").isVisible());
     menus.SetMovieActive(kMenus, true);
 
-    menus.ShowCharacter("shared", kMenus);
+    menus.ShowClip("shared", kMenus);
     EXPECT_TRUE(Clip(kMenus, "shared").isVisible());
     // A state clip shown plays from its start; at a label, from there.
-    menus.HideCharacter("menu_b", kMenus);
+    menus.HideClip("menu_b", kMenus);
     menus.ShowClipAtLabel("menu_b", "focus_in", kMenus);
     EXPECT_TRUE(Clip(kMenus, "menu_b").isVisible());
     EXPECT_EQ(Clip(kMenus, "menu_b").getLabelFrame("focus_in"), Clip(kMenus, "menu_b").getCurrentFrame());
-    menus.ShowCharacter(nullptr, kAllMovies);
+    menus.ShowClip(nullptr, kAllMovies);
 
     // One root child left visible.
     menus.ShowOnlyRootChild(kMenus, "menu_b");
@@ -260,7 +264,7 @@ TEST_F(MenuHostTest, AMovieUnloadedFromItsOwnDispatchGoesWhenTheDispatchReturns)
 
     menus.LoadMovie(kMenus, false, true, true, false);
     ASSERT_NE(nullptr, Player(kMenus)->getRoot()) << "the player starts again";
-    menus.SetLabelText(kMenus, "caption", "again");
+    menus.SetClipHtmlText("caption", "again", {}, 0, kMenus);
     EXPECT_STREQ("again", Clip(kMenus, "caption").getHtmlText().c_str());
 }
 

@@ -11,7 +11,6 @@
 #include "support/ProgressionTables.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
@@ -54,7 +53,6 @@ struct ErrorPopup
     ~ErrorPopup()
     {
         MenuManager::GetInstance()->m_movies.erase(kErrorMovie);
-        MovieClipHandle::RemoveClips();
     }
     static void NoMovie() { MenuManager::GetInstance()->m_movies.clear(); }
     void ShowMovie() { movie.HandTo(*MenuManager::GetInstance(), kErrorMovie); }
@@ -240,32 +238,38 @@ TEST(ApplicationErrors, SocialButtonsAreHiddenWhereVisibleAndTheOrbnetButtonTake
         "root.menu_debrief.GooglePlus_btn", "root.menu_matchLobby.GooglePlus_btn",
         "root.menu_login.mc_medias.facebook_btn", "root.menu_debrief.facebook_btn",
         "root.menu_importSelectService.bottom_mc.fb_btn", "root.menu_report.facebook_btn"};
+    // The popup's movie gives way to one holding the buttons, all shown.
+    std::vector<std::string> clips;
     for (const std::string& path : paths)
-        MovieClipHandle::AddClip(kErrorMovie, path).visible = true;
-    MovieClipHandle::Clip& orbnet = MovieClipHandle::AddClip(kErrorMovie, "root.menu_importSelectService.bottom_mc.orbnet_btn");
-    orbnet.visible = true;
-    orbnet.members["x"] = MovieClipHandle::Value{MovieClipHandle::Value::NUMBER, 120.0};
+        clips.push_back(path.substr(5));
+    clips.push_back("menu_importSelectService.bottom_mc.orbnet_btn");
+    gametest::HeldMenuMovie buttons(gametest::MenuTestMovieSpec{{}, clips, {}});
+    buttons.HandTo(*MenuManager::GetInstance(), kErrorMovie);
+    const auto visible = [&buttons](const std::string& path) { return buttons.fx.find(path.c_str() + 5).isVisible(); };
+    vantle::CharacterHandle orbnet = buttons.fx.find("menu_importSelectService.bottom_mc.orbnet_btn");
+    const vantle::String x("x");
+    orbnet.setMember(x, vantle::ASValue(120.0));
 
     e.app.HideFacebookButtons();
-    EXPECT_FALSE(MovieClipHandle(kErrorMovie, "root.menu_login.mc_medias").isVisible());
-    EXPECT_TRUE(MovieClipHandle(kErrorMovie, "root.menu_social.GooglePlus_btn").isVisible()) << "Google+ not yet";
-    EXPECT_EQ(0.0, orbnet.members["x"].toNumber());
+    EXPECT_FALSE(visible("root.menu_login.mc_medias"));
+    EXPECT_TRUE(visible("root.menu_social.GooglePlus_btn")) << "Google+ not yet";
+    EXPECT_EQ(0.0, orbnet.getMember(x).toNumber());
     e.app.HideGooglePlusButtons();
     for (const std::string& path : paths)
-        EXPECT_FALSE(MovieClipHandle(kErrorMovie, path.c_str()).isVisible()) << path;
-    EXPECT_TRUE(orbnet.visible);
+        EXPECT_FALSE(visible(path)) << path;
+    EXPECT_TRUE(orbnet.isVisible());
 
     // Everything already hidden: the Orbnet button is not moved again.
-    orbnet.members["x"] = MovieClipHandle::Value{MovieClipHandle::Value::NUMBER, 120.0};
+    orbnet.setMember(x, vantle::ASValue(120.0));
     e.app.HideFacebookButtons();
     e.app.HideGooglePlusButtons();
-    EXPECT_EQ(120.0, orbnet.members["x"].toNumber());
+    EXPECT_EQ(120.0, orbnet.getMember(x).toNumber());
 
     // No movie on screen: nothing is touched.
-    MovieClipHandle::AddClip(kErrorMovie, "root.menu_report.facebook_btn").visible = true;
+    buttons.fx.find("menu_report.facebook_btn").setVisible(true);
     ErrorPopup::NoMovie();
     e.app.HideFacebookButtons();
-    EXPECT_TRUE(MovieClipHandle(kErrorMovie, "root.menu_report.facebook_btn").isVisible());
+    EXPECT_TRUE(visible("root.menu_report.facebook_btn"));
 }
 
 } // namespace

@@ -393,33 +393,40 @@ TEST(ApplicationEvents, KeyboardTextAndTheTextFieldBridge)
 
     // The keyboard opens for the focused field, carries the typing back and
     // gives the text over when it closes.
-    EditTextCharacter field;
-    field.text = "name";
-    field.textMode = 2;
-    MenuMovie movie;
-    movie.focusedTextField = &field;
-    MenuManager::TopMenu top;
-    top.movies[1] = &movie;
-    MenuManager::GetInstance()->topMenu = &top;
+    // A password field of the top menu's movie (the current one) has the
+    // focus.
+    MenuManager* menus = MenuManager::GetInstance();
+    gametest::HeldMenuMovie movie({{}, {}, {"field"}});
+    movie.HandTo(*menus, 5);
+    menus->m_currentMovie = 5;
+    vantle::CharacterHandle field = movie.fx.find("field");
+    field.setText(vantle::String("name"));
+    vantle::ASValue password;
+    password.setBool(true);
+    field.setMember(vantle::String("displayAsPassword"), password);
+    movie.fx.setFocus(field, 0, true);
+    ASSERT_NE(nullptr, e.app.GetFocusedTextField());
     brum::kb_visible = true;
     e.app.UpdateVirtualKeyboard();
     EXPECT_TRUE(isKeyboardActive);
     VirtualKeyboardRequest* request = e.app.GetKeyboardRequest();
     EXPECT_TRUE(request->active);
-    EXPECT_EQ(2, request->textMode);
+    EXPECT_EQ(1, request->textMode);
     EXPECT_EQ("name", request->GetText());
     e.app.SetKeyboardText("name@x");
     e.app.UpdateVirtualKeyboard();
-    EXPECT_EQ("name@x", field.text);
+    EXPECT_STREQ("name@x", field.getText().c_str());
     e.app.SetKeyboardText("done");
     e.app.OnKeyboardClosed();
     e.app.UpdateVirtualKeyboard();
-    EXPECT_EQ("done", field.text);
+    EXPECT_STREQ("done", field.getText().c_str());
     EXPECT_FALSE(isKeyboardActive);
-    EXPECT_TRUE(Logged("MenuMovie::ClearFocus"));
+    // The field lost the focus when the keyboard closed.
+    EXPECT_EQ(nullptr, movie.fx.getFocus(0));
     EXPECT_EQ(nullptr, e.app.GetFocusedTextField());
     brum::kb_visible = false;
-    MenuManager::GetInstance()->topMenu = nullptr;
+    menus->m_movies.clear();
+    menus->m_currentMovie = -1;
 }
 
 TEST(ApplicationEvents, CalibrationCountsItsSteps)

@@ -295,25 +295,35 @@ TEST(ApplicationUtilities, TopMenuQueries)
 {
     StandinScope standins;
     TestApplication app;
-    EXPECT_EQ(0, app.GetTopMenuHandle());
+    EXPECT_EQ(nullptr, app.GetTopMenuHandle());
     EXPECT_EQ(nullptr, app.GetTopMenuMovie());
     EXPECT_EQ(nullptr, app.GetFocusedTextField());
 
-    // The first movie reference when there is one, else the second.
-    MenuMovie first;
-    MenuMovie second;
-    EditTextCharacter field;
-    second.focusedTextField = &field;
-    MenuManager::TopMenu top;
-    top.movieHandle = 17;
-    top.movies[1] = &second;
-    MenuManager::GetInstance()->topMenu = &top;
-    EXPECT_EQ(17, app.GetTopMenuHandle());
-    EXPECT_EQ(&second, app.GetTopMenuMovie());
-    EXPECT_EQ(&field, app.GetFocusedTextField());
-    top.movies[0] = &first;
-    EXPECT_EQ(&first, app.GetTopMenuMovie());
+    // The top menu is the current movie: a menu movie has no component
+    // movie, and its focused edit text is the field.
+    MenuManager* menus = MenuManager::GetInstance();
+    gametest::HeldMenuMovie movie({{}, {"button"}, {"name"}});
+    movie.HandTo(*menus, 17);
+    menus->m_currentMovie = 17;
+    EXPECT_EQ(&movie.fx, app.GetTopMenuMovie());
+    EXPECT_EQ(nullptr, app.GetTopMenuHandle());
     EXPECT_EQ(nullptr, app.GetFocusedTextField());
+    movie.fx.setFocus(movie.fx.find("name"), 0, true);
+    EXPECT_EQ(movie.fx.find("name").getCharacter(), app.GetFocusedTextField());
+    // A focus elsewhere, or input switched off, gives no field.
+    movie.fx.setFocus(movie.fx.find("button"), 0, true);
+    EXPECT_EQ(nullptr, app.GetFocusedTextField());
+    movie.fx.setFocus(movie.fx.find("name"), 0, true);
+    movie.fx.setInputEnabled(false);
+    EXPECT_EQ(nullptr, app.GetFocusedTextField());
+
+    // A component movie is the top menu's handle.
+    MenuFlashBase component;
+    menus->m_movies[18].componentMovie = &component;
+    menus->m_currentMovie = 18;
+    EXPECT_EQ(&component, app.GetTopMenuHandle());
+    menus->m_movies.clear();
+    menus->m_currentMovie = -1;
 }
 
 } // namespace

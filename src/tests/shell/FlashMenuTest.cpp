@@ -17,7 +17,6 @@
 #include "level/CustomSceneManager.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuStateRecords.h"
-#include "standin/MovieClipHandle.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/CurrentOnlineProfile.h"
@@ -110,15 +109,16 @@ struct MenuFixture
         gametest::VersionUpdaterAccess::Reset();
         Gameplay::s_instance = nullptr;
         Application::s_networkProbe = nullptr;
-        MovieClipHandle::RemoveClips();
         vantle::clearBuiltinTables();
         vantle::g_disableEffectsOnText = false;
     }
     // Movie 101 held, so that what its stage hears is kept in order, with
-    // its script menu stack.
-    gametest::AnswerRecorder& HoldMain()
+    // its script menu stack, and the further clips named.
+    gametest::AnswerRecorder& HoldMain(const std::vector<std::string>& clips = {})
     {
-        main = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{{}, {"stack"}, {}, true},
+        std::vector<std::string> held = {"stack"};
+        held.insert(held.end(), clips.begin(), clips.end());
+        main = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{{}, held, {}, true},
                                                          std::vector<gametest::ScriptClassSpec>{kMenusStack});
         main->HandTo(*MenuManager::GetInstance(), 101);
         stack = AnswerMenusStack(main->fx);
@@ -577,22 +577,26 @@ TEST(FlashMenu, NetworkCheckPopsTheMultiplayerMenusWhenTheNetworkIsGone)
 TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
 {
     MenuFixture m;
-    MovieClipHandle::Clip& check = MovieClipHandle::AddClip(101, "root.menu_login.mc_infos.login_mc.check_cmp");
-    MovieClipHandle::Clip& remember = MovieClipHandle::AddClip(101, "root.menu_login.mc_infos.login_mc.rememberMe_mc");
-    MovieClipHandle::Clip& button = MovieClipHandle::AddClip(101, "root.btn5");
-    check.visible = remember.visible = button.visible = true;
     gametest::VersionUpdaterAccess::SetUpdateType(2);
     m.app.SetInMenuSection(true);
-    gametest::AnswerRecorder& told = m.HoldMain();
+    gametest::AnswerRecorder& told = m.HoldMain(
+        {"menu_login.mc_infos.login_mc.check_cmp", "menu_login.mc_infos.login_mc.rememberMe_mc", "btn5"});
+    // The movie places its clips, shown and enabled, on its first step.
+    m.main->fx.update(0, 0);
+    vantle::CharacterHandle check = m.main->fx.find("menu_login.mc_infos.login_mc.check_cmp");
+    vantle::CharacterHandle remember = m.main->fx.find("menu_login.mc_infos.login_mc.rememberMe_mc");
+    vantle::CharacterHandle button = m.main->fx.find("btn5");
+    ASSERT_TRUE(check.isVisible() && remember.isVisible() && button.isVisible());
+    ASSERT_TRUE(check.isEnabled() && button.isEnabled());
     FlashMenu& menu = m.Entered();
     const std::string notice = "GET_UPDATE_AVAILABLE data={updateMessage=";
 
     menu.Update(16);
-    EXPECT_FALSE(check.visible);
-    EXPECT_FALSE(check.enabled);
-    EXPECT_FALSE(remember.visible);
-    EXPECT_FALSE(button.enabled);
-    EXPECT_EQ(0.5f, button.alpha);
+    EXPECT_FALSE(check.isVisible());
+    EXPECT_FALSE(check.isEnabled());
+    EXPECT_FALSE(remember.isVisible());
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(0.5f, button.getAlpha());
     EXPECT_EQ((std::vector<std::string>{notice + ",updateStatus=2} success=true"}), told.Lines());
     EXPECT_FALSE(menu.m_updateNoticePending);
     EXPECT_FALSE(menu.m_checkUpdateInMainMenu) << "an optional update clears the check";

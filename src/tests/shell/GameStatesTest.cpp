@@ -8,7 +8,6 @@
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VantorelLogoState.h"
 #include "menus/MenuManager.h"
-#include "standin/MovieClipHandle.h"
 #include "support/MenuTestMovie.h"
 #include "support/ApplicationFixture.h"
 #include "vantle/script/ASEnvironment.h"
@@ -25,7 +24,6 @@ using gametest::Logged;
 struct States
 {
     States() { app.m_touchScreen = new TouchScreenAndroid(); }
-    ~States() { MovieClipHandle::RemoveClips(); }
     // A touch held when a state is left.
     void Touch() { app.m_touchScreen->OnTouchBegan(zanith::core::vector2df(10, 20), 1); }
     bool Touched() const { return app.m_touchScreen->GetQueuedCount() > 0 || app.m_touchScreen->GetTouchCount() > 0; }
@@ -37,25 +35,21 @@ struct States
 TEST(VantorelLogoState, PlaysUntilTheMovieHidesItsVideoClip)
 {
     States s;
-    MovieClipHandle::Clip& clip = MovieClipHandle::AddClip(VantorelLogoState::kLogoMovie, "mc_video");
-    clip.visible = true;
+    // The logo movie, already given to the host, holds its video clip, shown.
+    gametest::HeldMenuMovie movie({{}, {"mc_video"}, {}});
     VantorelLogoState logo(nullptr, nullptr);
     MenuManager* menus = MenuManager::GetInstance();
-    menus->LoadMovie(500, false, true, true, false);
+    movie.HandTo(*menus, VantorelLogoState::kLogoMovie);
     logo.OnEnter();
-    // The logo movie alone, current, a menu movie fitted to the screen.
-    EXPECT_EQ(nullptr, menus->GetMovie(500));
     EXPECT_EQ(VantorelLogoState::kLogoMovie, menus->m_currentMovie);
-    ASSERT_NE(nullptr, menus->GetMovie(VantorelLogoState::kLogoMovie));
-    EXPECT_TRUE(menus->GetMovie(-1)->rootFlag && menus->GetMovie(-1)->fitToScreen);
-    EXPECT_FALSE(menus->GetMovie(-1)->component);
+    EXPECT_EQ(movie.fx.find("mc_video"), logo.m_videoClip);
     for (const char* name : {"NativeGetVideoPath", "NativeGetVideoSubtitle", "NativeStartVideoAudio"})
         EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String(name), nullptr)) << name;
     gametest::MenuUpdateWitness updates(menus);
     logo.Update(16);
     EXPECT_FALSE(logo.IsFinished());
     EXPECT_EQ(16, updates.Elapsed());
-    clip.visible = false;
+    movie.fx.find("mc_video").setVisible(false);
     logo.Update(16);
     EXPECT_TRUE(logo.IsFinished());
 
@@ -75,7 +69,16 @@ TEST(VantorelLogoState, AMovieWithoutTheClipFinishesOnItsFirstUpdate)
 {
     States s;
     VantorelLogoState logo(nullptr, nullptr);
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->LoadMovie(500, false, true, true, false);
     logo.OnEnter();
+    // The logo movie alone, current, a menu movie fitted to the screen.
+    EXPECT_EQ(nullptr, menus->GetMovie(500));
+    EXPECT_EQ(VantorelLogoState::kLogoMovie, menus->m_currentMovie);
+    ASSERT_NE(nullptr, menus->GetMovie(VantorelLogoState::kLogoMovie));
+    EXPECT_TRUE(menus->GetMovie(-1)->rootFlag && menus->GetMovie(-1)->fitToScreen);
+    EXPECT_FALSE(menus->GetMovie(-1)->component);
+    EXPECT_FALSE(logo.m_videoClip.isValid()) << "the movie has no content";
     EXPECT_FALSE(logo.IsFinished());
     logo.Update(16);
     EXPECT_TRUE(logo.IsFinished());

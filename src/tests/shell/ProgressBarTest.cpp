@@ -4,40 +4,53 @@
 
 #include "shell/ProgressBar.h"
 #include "shell/ProgressBarSWF.h"
-#include "standin/MovieClipHandle.h"
+#include "menus/MenuManager.h"
 #include "standin/MenuStateRecords.h"
 #include "support/ClockDevice.h"
+#include "support/MenuTestMovie.h"
+#include "vantle/render/CharacterHandle.h"
 
 namespace {
 
-using Clip = MovieClipHandle::Clip;
-using Value = MovieClipHandle::Value;
-
 constexpr std::int32_t kMovie = 3;
 
-// A HUD movie with a bar clip (numeric "TimeBarValue") and a text clip.
+// A HUD movie with a bar clip (numeric "TimeBarValue", a frame for each of
+// its labels) and a text field, given to a menu host under its key.
 class ProgressBarTest : public ::testing::Test
 {
 protected:
     ProgressBarTest()
-        : m_bar(MovieClipHandle::AddClip(kMovie, "root.bar")),
-          m_text(MovieClipHandle::AddClip(kMovie, "root.label"))
     {
-        m_bar.labels = {"show", "hide", "Show_Ipad", "Hide_Ipad"};
-        m_bar.members["TimeBarValue"] = Value{Value::NUMBER, -1.0};
+        m_movie.HandTo(m_menus, kMovie);
+        m_bar = m_movie.fx.find("bar");
+        m_text = m_movie.fx.find("label");
+        SetShown(-1.0);
         m_clock.Set(1000);
     }
     ~ProgressBarTest() override
     {
-        MovieClipHandle::RemoveClips();
+        m_menus.m_movies.clear();
         MenuStateRecords::s_isIpadRes = false;
     }
 
-    double Shown() const { return m_bar.members.at("TimeBarValue").number; }
+    vantle::ASValue Member() const { return m_bar.getMember(vantle::String("TimeBarValue")); }
+    double Shown() const { return Member().toNumber(); }
+    void SetShown(const vantle::ASValue& value) { m_bar.setMember(vantle::String("TimeBarValue"), value); }
+    // The label the bar's timeline stands at ("" none).
+    std::string BarLabel() const
+    {
+        for (const char* label : {"show", "hide", "Show_Ipad", "Hide_Ipad"})
+            if (m_bar.getLabelFrame(label) == m_bar.getCurrentFrame())
+                return label;
+        return "";
+    }
 
     gametest::ClockDevice m_clock;
-    Clip& m_bar;
-    Clip& m_text;
+    MenuManager m_menus;
+    gametest::HeldMenuMovie m_movie{
+        gametest::MenuTestMovieSpec{{}, {"bar"}, {"label"}, false, {{"bar", {"show", "hide", "Show_Ipad", "Hide_Ipad"}}}}};
+    vantle::CharacterHandle m_bar;
+    vantle::CharacterHandle m_text;
 };
 
 TEST_F(ProgressBarTest, StartsHiddenAndStoppedAtZeroOfAThousand)
@@ -138,36 +151,35 @@ TEST_F(ProgressBarTest, PercentEdges)
 
 TEST_F(ProgressBarTest, ClipWithoutANumberIsLeftAlone)
 {
-    for (const Value stored : {Value{}, Value{Value::OTHER, 0.0}}) {
-        if (stored.kind == Value::UNDEFINED)
-            m_bar.members.erase("TimeBarValue");
-        else
-            m_bar.members["TimeBarValue"] = stored;
-        ProgressBarSWF bar(kMovie, "root.bar", nullptr);
+    for (const bool present : {false, true}) {
+        SetShown(present ? vantle::ASValue("full") : vantle::ASValue());
+        ProgressBarSWF bar(kMovie, "bar", nullptr);
         bar.Start(100, 50, false);
         EXPECT_EQ(bar.GetPercent(), 50.0f);
-        const bool present = m_bar.members.count("TimeBarValue") != 0;
-        EXPECT_EQ(present, stored.kind != Value::UNDEFINED);
-        if (present) {
-            EXPECT_FALSE(m_bar.members.at("TimeBarValue").isNumber());
-        }
+        EXPECT_FALSE(Member().isNumber());
+        EXPECT_EQ(present, Member().isString());
     }
 }
 
 TEST_F(ProgressBarTest, ShowHideAndVisibilityByFlags)
 {
     ProgressBarSWF bar(kMovie, "root.bar", "root.label");
+    m_bar.setVisible(false);
+    m_text.setVisible(false);
     bar.Show(ProgressBar::kBar);
-    EXPECT_TRUE(m_bar.visible);
-    EXPECT_FALSE(m_text.visible);
+    EXPECT_TRUE(m_bar.isVisible());
+    EXPECT_EQ("show", BarLabel());
+    EXPECT_FALSE(m_text.isVisible());
     bar.Hide(ProgressBar::kBar | ProgressBar::kText);
     // Hiding the bar plays its hide label; the clip's script hides it.
-    EXPECT_TRUE(m_bar.visible);
+    EXPECT_TRUE(m_bar.isVisible());
+    EXPECT_EQ("hide", BarLabel());
     MenuStateRecords::s_isIpadRes = true;
     bar.Show(ProgressBar::kBar | ProgressBar::kText);
+    EXPECT_EQ("Show_Ipad", BarLabel());
     bar.Hide(ProgressBar::kBar);
-    EXPECT_EQ(m_bar.played, (std::vector<std::string>{"show", "hide", "Show_Ipad", "Hide_Ipad"}));
-    EXPECT_TRUE(m_text.visible);
+    EXPECT_EQ("Hide_Ipad", BarLabel());
+    EXPECT_TRUE(m_text.isVisible());
 
     const struct
     {
@@ -185,23 +197,29 @@ TEST_F(ProgressBarTest, ShowHideAndVisibilityByFlags)
         {false, false, 0, true},
     };
     for (const auto& c : cases) {
-        m_bar.visible = c.bar;
-        m_text.visible = c.text;
+        m_bar.setVisible(c.bar);
+        m_text.setVisible(c.text);
         EXPECT_EQ(bar.IsVisible(c.flags), c.visible) << c.bar << c.text << c.flags;
     }
 
     // Without a text clip: text flags change nothing and kText alone is true.
     ProgressBarSWF lone(kMovie, "root.bar", "root.missing");
-    m_bar.visible = true;
+    m_bar.setVisible(true);
     EXPECT_TRUE(lone.IsVisible(ProgressBar::kBar | ProgressBar::kText));
     EXPECT_TRUE(lone.IsVisible(ProgressBar::kText));
     lone.SetText("%d pts", 12);
     EXPECT_STREQ(lone.GetText(), "12 pts");
 
     bar.SetText("%s", "Team A");
-    EXPECT_EQ(m_text.text, "Team A");
-    m_text.text = "changed by the movie";
+    EXPECT_STREQ(m_text.getText().c_str(), "Team A");
+    m_text.setText(vantle::String("changed by the movie"));
     EXPECT_STREQ(bar.GetText(), "changed by the movie");
+
+    // The movie gone, the bar keeps its own text and its clips answer nothing.
+    m_menus.m_movies.erase(kMovie);
+    EXPECT_FALSE(bar.IsVisible(ProgressBar::kBar));
+    bar.SetText("%s", "Team B");
+    EXPECT_STREQ(bar.GetText(), "Team B");
 }
 
 } // namespace

@@ -185,7 +185,6 @@ private:
         menus->topMovieTime = 0;
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
-        menus->topMenu = nullptr;
         menus->m_residentMovie = -1;
         menus->m_suppressDraw = false;
         menus->states.clear();

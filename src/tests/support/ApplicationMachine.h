@@ -5,13 +5,14 @@
 // to an application whose device reads the kit's file system.
 
 #include "shell/VantorelLogoState.h"
-#include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
+#include "support/MenuTestMovie.h"
 
 #include "resources/CustomFileSystem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,15 @@ inline std::vector<StateSpec> StartUpMachine()
 class MachineKit
 {
 public:
-    // The logo movie's video clip is there and visible: the logo state runs
+    // The logo movie's video clip is there and shown: the logo state runs
     // until a test says it is finished.
-    MachineKit() { MovieClipHandle::AddClip(VantorelLogoState::kLogoMovie, "mc_video").visible = true; }
+    MachineKit() { resources.Set(VantorelLogoState::kLogoMovie, BuildMenuTestMovie({{}, {"mc_video"}, {}})); }
     MachineKit(const MachineKit&) = delete;
     MachineKit& operator=(const MachineKit&) = delete;
     ~MachineKit()
     {
         delete app;
-        MovieClipHandle::RemoveClips();
+        menus.reset();
     }
 
     void SetMachine(const std::vector<StateSpec>& states) { resources.Set(13546, BuildAutomaton(states)); }
@@ -56,8 +57,12 @@ public:
         return *app;
     }
     // The machine bound to the kit's resource, as Init binds it.
+    // Without a start-up of its own, a movie host without a screen plays
+    // the states' movies.
     StateAutomat& Bind()
     {
+        if (MenuManager::s_instance == nullptr)
+            menus = std::make_unique<MenuManager>(nullptr, true);
         app->m_automat = new StateAutomat(app, nullptr);
         app->m_automat->InitFromResource(13546);
         return *app->m_automat;
@@ -66,6 +71,7 @@ public:
     StandinScope standins;
     LevelResources resources;
     TestApplication* app = nullptr;
+    std::unique_ptr<MenuManager> menus;
 };
 
 } // namespace gametest

@@ -24,7 +24,6 @@
 #include "settings/GameSettings.h"
 #include "progression/AchievementsManager.h"
 #include "standin/CallLog.h"
-#include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "support/StoreFixtures.h"
@@ -160,13 +159,11 @@ public:
         device = Add("Device", 0);
         pickUp = AddToLevel(world, MakePlainKind<MatchPickUp>("PickUp", 0, nullptr, &world,
                                                                GameObject::kTypePickableObject));
-        actionBar = &MovieClipHandle::AddClip(hud.menuIndex, "actionProgressBar");
         CallLog::Clear();
     }
     ~MatchLevel()
     {
         hud.m_menuMultiMessage = nullptr;
-        MovieClipHandle::RemoveClips();
         gametest::ClearStore();
         gametest::RecordingSoundManager::Get().plays.clear();
         AchievementsManager::DestroyInstance();
@@ -215,11 +212,6 @@ public:
     {
         for (std::int32_t t = 0; t < ms; t += dt)
             Step(dt);
-    }
-    // The percent "actionProgressBar" shows; -1 while it is hidden.
-    std::int32_t ActionProgress() const
-    {
-        return actionBar->visible ? static_cast<std::int32_t>(actionBar->members["percent"].toNumber()) : -1;
     }
     // The sound ids played, in order.
     static std::vector<std::int32_t> SoundsPlayed()
@@ -314,7 +306,6 @@ public:
     GameObject* zones[3] = {};
     GameObject* device = nullptr;
     MatchPickUp* pickUp = nullptr;
-    MovieClipHandle::Clip* actionBar = nullptr;
 };
 
 } // namespace gametest

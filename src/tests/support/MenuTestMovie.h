@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -648,5 +649,107 @@ private:
     std::vector<std::string> m_members;
     std::vector<Answer> m_answers;
 };
+
+// Script methods of a test movie's clips that the game calls, installed on
+// a clip as host natives: each call is kept in order as "name(arg, ...)",
+// numbers as %g, flags as true and false, texts quoted, anything else as
+// "undefined". One recorder lives at a time.
+class ClipCallRecorder
+{
+public:
+    ClipCallRecorder() { s_current = this; }
+    ~ClipCallRecorder() { s_current = nullptr; }
+    ClipCallRecorder(const ClipCallRecorder&) = delete;
+    ClipCallRecorder& operator=(const ClipCallRecorder&) = delete;
+
+    // False when the clip is not there.
+    bool Install(vantle::CharacterHandle clip, const std::vector<std::string>& methods)
+    {
+        if (!clip.isValid())
+            return false;
+        for (const std::string& method : methods) {
+            vantle::ASValue native;
+            native.setCppFunction(&Called);
+            clip.setMember(vantle::String(method.c_str()), native);
+        }
+        return true;
+    }
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    void Clear() { m_calls.clear(); }
+
+private:
+    static void Called(const vantle::FunctionCall& fn)
+    {
+        if (s_current == nullptr)
+            return;
+        std::string line = std::string(fn.name != nullptr ? fn.name : "?") + "(";
+        for (std::int32_t i = 0; i < fn.nargs; ++i) {
+            const vantle::ASValue& argument = fn.arg(i);
+            if (i > 0)
+                line += ", ";
+            if (argument.isNumber()) {
+                char number[32];
+                std::snprintf(number, sizeof number, "%g", argument.toNumber());
+                line += number;
+            } else if (argument.isBool()) {
+                line += argument.toBool() ? "true" : "false";
+            } else if (argument.isString()) {
+                line += std::string("\"") + argument.toString().c_str() + "\"";
+            } else {
+                line += "undefined";
+            }
+        }
+        s_current->m_calls.push_back(line + ")");
+    }
+
+    static inline ClipCallRecorder* s_current = nullptr;
+    std::vector<std::string> m_calls;
+};
+
+// The objectives state's label family in a test movie: the clips
+// "menu_objectives.labels<i>" (i from 1 to count), each with a child "Obj"
+// whose timeline has the labels "incomplete" and "complete".
+inline void AddObjectiveLabelClips(MenuTestMovieSpec& spec, std::int32_t count)
+{
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const std::string obj = "menu_objectives.labels" + std::to_string(i) + ".Obj";
+        spec.clips.push_back(obj);
+        spec.labels[obj] = {"incomplete", "complete"};
+    }
+}
+
+// The label a clip's timeline stands at, of those given ("" none).
+inline std::string LabelAt(const vantle::CharacterHandle& clip, const std::vector<std::string>& labels)
+{
+    for (const std::string& label : labels)
+        if (clip.isValid() && clip.getLabelFrame(label.c_str()) == clip.getCurrentFrame())
+            return label;
+    return "";
+}
+
+// Labels 1 to count of the family: "+" shown or "-" hidden, then the label
+// its "Obj" child stands at ("?" for a missing clip); and the family set
+// up shown, each child stopped at "complete".
+inline std::vector<std::string> ObjectiveLabelStates(vantle::RenderFX& movie, std::int32_t count)
+{
+    std::vector<std::string> states;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const std::string label = "menu_objectives.labels" + std::to_string(i);
+        const vantle::CharacterHandle clip = movie.find(label.c_str());
+        const vantle::CharacterHandle obj = movie.find((label + ".Obj").c_str());
+        states.push_back(std::string(clip.isVisible() ? "+" : "-") +
+                         (obj.isValid() ? LabelAt(obj, {"incomplete", "complete"}) : "?"));
+    }
+    return states;
+}
+
+inline void ShowObjectiveLabels(vantle::RenderFX& movie, std::int32_t count)
+{
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const std::string label = "menu_objectives.labels" + std::to_string(i);
+        movie.find(label.c_str()).setVisible(true);
+        movie.find((label + ".Obj").c_str()).gotoAndStop("complete");
+    }
+}
 
 } // namespace gametest

@@ -13,6 +13,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
+#include "support/MatchActionBar.h"
 #include "support/LevelKitNavigation.h"
 #include "support/ProgressionTables.h"
 #include "support/LogFilterScope.h"
@@ -343,6 +344,7 @@ TEST(WorldModeEvents, TheHillFlagIsCapturedAndDroppedTowardsTheHill)
 TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
 {
     MatchLevel level(6);
+    gametest::MatchActionBar bar(level.hud);
     level.NameModeEvents();
     Character* b0 = level.players[1][0];
     Character* a1 = level.players[0][1];
@@ -360,7 +362,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
     EXPECT_EQ(level.hud.actionBar.GetTotal(), 10000);
     EXPECT_EQ(level.hud.actionBarText, 131202);
-    EXPECT_EQ(level.ActionProgress(), 0);
+    EXPECT_EQ(bar.Progress(), 0);
 
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3,
                      [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.device), 0); }),
@@ -392,7 +394,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_TRUE(level.hud.actionBar.IsRunning());
     EXPECT_EQ(level.world.OnMultiplayerEvent(a2, 1), 1);
     EXPECT_FALSE(level.hud.actionBar.IsRunning());
-    EXPECT_EQ(level.ActionProgress(), -1);
+    EXPECT_EQ(bar.Progress(), -1);
 
     // While waiting for players no bomb event runs.
     level.sync.m_waitingForPlayers = true;

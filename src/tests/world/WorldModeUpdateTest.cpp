@@ -14,6 +14,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
+#include "support/MatchActionBar.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
@@ -143,6 +144,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
     for (const Case& c : {Case{1, -1, 9900, 10000}, Case{2, -1, 6600, 6700}, Case{2, 20, 5300, 5400},
                           Case{3, -1, 4900, 5000}}) {
         MatchLevel level(4);
+        gametest::MatchActionBar bar(level.hud);
         for (std::int32_t i = 0; i < c.members; ++i)
             level.sync.AddZoneMember(1, level.players[0][i]);
         if (c.perkValue >= 0) {
@@ -152,7 +154,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
         level.Run(c.notYet, 100);
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(1), -1) << c.members << " " << c.perkValue;
         EXPECT_GT(level.world.m_objectiveProgress[1], 90);
-        EXPECT_EQ(level.ActionProgress(), level.world.m_objectiveProgress[1]);
+        EXPECT_EQ(bar.Progress(), level.world.m_objectiveProgress[1]);
         level.Run(c.captured - c.notYet, 100);
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(1), 0) << c.members << " " << c.perkValue;
         EXPECT_EQ(level.sync.GetZoneTimer(1), 0.0f);
@@ -173,6 +175,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
 TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
 {
     MatchLevel level(9);
+    gametest::MatchActionBar bar(level.hud);
     level.sync.AddZoneMember(0, level.players[0][1]);
     level.sync.AddZoneMember(0, level.players[1][1]);
     level.sync.SetZoneTimer(0, 1234.0f);
@@ -183,7 +186,7 @@ TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
     EXPECT_EQ(level.sync.GetZoneRate(0), 1.5f);
     EXPECT_EQ(level.sync.GetZoneOwnerTeam(0), -1);
     // The main character is in no zone: the bar is hidden.
-    EXPECT_EQ(level.ActionProgress(), -1);
+    EXPECT_EQ(bar.Progress(), -1);
     EXPECT_EQ(level.sync.GetTeamScore(1), 0);
 
     // Zone 2 is team 1's and empty: a point every 5000 ms, queued and sent
@@ -218,6 +221,7 @@ TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
 TEST(WorldModeUpdate, TheBombIsPlantedDefusedOrExplodesWhenItsBarsFill)
 {
     MatchLevel level(6);
+    gametest::MatchActionBar bar(level.hud);
     // The first point decides a bomb match; while a score snapshot is held
     // the end conditions wait, so that the bars can be followed past it.
     level.sync.m_scoreSnapshotValid = true;
@@ -227,7 +231,7 @@ TEST(WorldModeUpdate, TheBombIsPlantedDefusedOrExplodesWhenItsBarsFill)
     b0->SetLinkedObject(level.sites[0]);
     ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
     level.Run(5000, 100);
-    EXPECT_EQ(level.ActionProgress(), 50);
+    EXPECT_EQ(bar.Progress(), 50);
     level.Run(5000, 100);
     EXPECT_EQ(level.sync.GetBombOwner(), level.sites[0]);
     EXPECT_TRUE(level.hud.countdownBar.IsRunning());
