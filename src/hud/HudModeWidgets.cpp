@@ -66,14 +66,19 @@ std::vector<vantle::ASValue> Numbers(std::initializer_list<std::int32_t> values)
     return numbers;
 }
 
-// A method of the message state's clip in the HUD movie.
+// A method of the message state's clip in the HUD movie. A HUD whose
+// content shows no such display (a bomb's indicator, a deathmatch's scores)
+// defines no method for it, and the call is left out.
 void CallMessagesClip(const MenuBase* state, std::int32_t movie, const char* method,
                       const std::vector<vantle::ASValue>& arguments)
 {
     if (state == nullptr)
         return;
     vantle::CharacterHandle clip = MenuManager::GetInstance()->FindClip(movie, state->GetName());
-    clip.invokeMethod(vantle::String(method), arguments.data(), static_cast<std::int32_t>(arguments.size()));
+    const vantle::String name(method);
+    if (!clip.isValid() || clip.getMember(name).isUndefined())
+        return;
+    clip.invokeMethod(name, arguments.data(), static_cast<std::int32_t>(arguments.size()));
 }
 
 std::int32_t Percent(const ProgressBar& bar) { return static_cast<std::int32_t>(bar.GetPercent()); }
