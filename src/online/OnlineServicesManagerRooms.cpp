@@ -14,6 +14,7 @@
 #include "kolvane/Result.h"
 #include "menus/ASEvents.h"
 #include "menus/AnswerValues.h"
+#include "menus/LocalRoom.h"
 #include "menus/MultiplayerMenuPushes.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "online/MatchWelcome.h"
@@ -27,9 +28,8 @@
 
 namespace {
 
-// A team room's seats, and the game mode without military support.
+// A team room's seats.
 constexpr std::int32_t kTeamRoomCapacity = 6;
-constexpr std::int32_t kNoMilitarySupportMode = 8;
 // The room attributes the update compares with the match settings.
 const char* const kWorldId = "WorldId";
 const char* const kGameMode = "GameMode";
@@ -237,16 +237,17 @@ void OnlineServicesManager::SendWelcomeMessage()
         m_room.GetLobbyPort(port);
         fields.lobbyPort = static_cast<std::int32_t>(port);
     }
-    const std::string text = MatchWelcome::WriteText(fields);
-    // The player's name is the player's own text: printed, it stays text.
-    const std::string shown = brum::EscapeMarkup(text.substr(0, text.find('\n')), text.size());
-    AKLogger::Log(AKLP_ONLINE_LOBBY, 1, "sending welcome message to server : %s", shown.c_str());
     std::string message;
     if (!MatchWelcome::BuildMessage(fields, message)) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "OnlineServicesManager::SendWelcomeMessage - the message is too long");
         SetState(OSMS_ERROR, kErrorGeneric);
         return;
     }
+    // The JSON text between the message's first byte and its line feed; the
+    // player's name is the player's own text: printed, it stays text.
+    const std::string text = message.substr(1, message.find('\n') - 1);
+    const std::string shown = brum::EscapeMarkup(text, text.size());
+    AKLogger::Log(AKLP_ONLINE_LOBBY, 1, "sending welcome message to server : %s", shown.c_str());
     m_controller.Send(message.data(), static_cast<std::uint32_t>(message.size()));
     SetState(OSMS_GET_CONNECTION_ID);
 }
@@ -306,7 +307,7 @@ webmoor::CustomAttributeList OnlineServicesManager::RoomAttributes(bool update, 
     attributes.Add("Regeneration", webmoor::CustomArgument(true));
     attributes.Add("Private", webmoor::CustomArgument(match->ruleFlag6));
     attributes.Add("AutoBalance", webmoor::CustomArgument(match->ruleFlag4));
-    attributes.Add("MilitarySupport", webmoor::CustomArgument(match->gameMode != kNoMilitarySupportMode));
+    attributes.Add("MilitarySupport", webmoor::CustomArgument(LocalRoom::HasMilitarySupport(match->gameMode)));
     attributes.Add("TimeRemaining", webmoor::CustomArgument(remaining));
     attributes.Add("IsCustomMatch", webmoor::CustomArgument(match->customGame));
     attributes.Add("VoiceChat", webmoor::CustomArgument(true));
