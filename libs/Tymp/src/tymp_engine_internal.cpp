@@ -23,18 +23,15 @@ namespace tymp {
 std::atomic<TympEngineInternal*> TympEngineInternal::s_tympEngineInternal{nullptr};
 
 namespace {
-// Finds an object by handle in the main map, then the pending map (under its
-// own lock), re-confirming the handle when found.
+// Finds an object by handle in a pending map, under that map's own lock,
+// re-confirming the handle when found.
 template <typename Obj>
-Obj* FindObjectById(const Handle& handle, const IdMap<Obj>& main, const IdMap<Obj>& pending, RWLock& pendingLock,
-                    const std::atomic<std::uint32_t>* serials)
+Obj* FindPendingObject(const Handle& handle, const IdMap<Obj>& pending, RWLock& pendingLock,
+                       const std::atomic<std::uint32_t>* serials)
 {
-    Obj* found = main.Find(handle.GetId());
-    if (!found) {
-        pendingLock.ReadLock();
-        found = pending.Find(handle.GetId());
-        pendingLock.ReadUnlock();
-    }
+    pendingLock.ReadLock();
+    Obj* found = pending.Find(handle.GetId());
+    pendingLock.ReadUnlock();
     if (!found)
         return nullptr;
     handle.SetUserData(serials[found->GetSlot()].load(std::memory_order_acquire), found->GetSlot());
@@ -449,14 +446,14 @@ DecoderFactory TympEngineInternal::GetDecoderFactory(std::int32_t type) const
     return type >= 0 && type < m_decoderFactoryCount ? m_decoderFactories[type] : nullptr;
 }
 
-EmitterObj* TympEngineInternal::FindEmitterById(const Handle& handle)
+EmitterObj* TympEngineInternal::FindPendingEmitter(const Handle& handle)
 {
-    return FindObjectById(handle, m_emitters, m_pendingEmitters, m_pendingEmitterLock, m_slotSerials);
+    return FindPendingObject(handle, m_pendingEmitters, m_pendingEmitterLock, m_slotSerials);
 }
 
-DataObj* TympEngineInternal::FindDataSourceById(const Handle& handle)
+DataObj* TympEngineInternal::FindPendingDataSource(const Handle& handle)
 {
-    return FindObjectById(handle, m_dataSources, m_pendingDataSources, m_pendingDataLock, m_slotSerials);
+    return FindPendingObject(handle, m_pendingDataSources, m_pendingDataLock, m_slotSerials);
 }
 
 std::uint32_t TympEngineInternal::NextSlot()

@@ -175,16 +175,25 @@ public:
 
     // The caller holds the object's lookup lock (emitter or data lock) for
     // reading. Inline: a handle whose slot serial still confirms its cached
-    // pointer is answered with a few loads; any other is looked up by id.
+    // pointer is answered with a few loads; any other is looked up by id, in
+    // the main registry's index inline (a handle whose slot saw a destruction
+    // elsewhere is nearly always there), and only then out of line in the
+    // pending registry, under its own lock.
     EmitterObj* FindEmitter(const Handle& handle)
     {
-        Handlable* cached = ConfirmedObject(handle);
-        return cached ? static_cast<EmitterObj*>(cached) : FindEmitterById(handle);
+        if (Handlable* cached = ConfirmedObject(handle))
+            return static_cast<EmitterObj*>(cached);
+        if (EmitterObj* found = m_emitters.Find(handle.GetId()))
+            return Reconfirm(handle, found);
+        return FindPendingEmitter(handle);
     }
     DataObj* FindDataSource(const Handle& handle)
     {
-        Handlable* cached = ConfirmedObject(handle);
-        return cached ? static_cast<DataObj*>(cached) : FindDataSourceById(handle);
+        if (Handlable* cached = ConfirmedObject(handle))
+            return static_cast<DataObj*>(cached);
+        if (DataObj* found = m_dataSources.Find(handle.GetId()))
+            return Reconfirm(handle, found);
+        return FindPendingDataSource(handle);
     }
 
     // The cached pointer of a handle while its slot's serial is the one the
@@ -198,9 +207,10 @@ public:
             return nullptr;
         return handle.GetCachedObject();
     }
-    // The registries' answers for a handle, which is confirmed again when found.
-    EmitterObj* FindEmitterById(const Handle& handle);
-    DataObj* FindDataSourceById(const Handle& handle);
+    // The pending registries' answers for a handle, which is confirmed again
+    // when found; null when the object is in neither registry.
+    EmitterObj* FindPendingEmitter(const Handle& handle);
+    DataObj* FindPendingDataSource(const Handle& handle);
 
     std::uint64_t NextEmitterId() { return m_nextEmitterId.fetch_add(1); }
     std::uint64_t NextDataId() { return m_nextDataId.fetch_add(1); }
@@ -245,6 +255,15 @@ public:
     std::atomic<std::int32_t> m_suspendCount{0};
 
 private:
+    // Gives the handle the serial of the found object's slot, so that its next
+    // lookup takes the confirmed path again.
+    template <typename Obj>
+    Obj* Reconfirm(const Handle& handle, Obj* found) const
+    {
+        const std::uint32_t slot = found->GetSlot();
+        handle.SetUserData(m_slotSerials[slot].load(std::memory_order_acquire), slot);
+        return found;
+    }
     void RaiseSerial(std::uint32_t slot);
     // Destroys the decoder, then the stream, then the data source.
     static void FreeDataSource(DataObj* data);
