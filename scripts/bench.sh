@@ -64,10 +64,11 @@ runs.update(medians)
 # result that did not check out) has no time: it is listed with its reason.
 skipped = {case(b): b.get("error_message", "") for b in iterations if b.get("error_occurred") and case(b) not in runs}
 # A peer is named without the "/iterations:N" or "/repeats:N" that a fixed count
-# adds to a case's name.
+# adds to a case's name, and without the "/manual_time" of a case that times
+# itself.
 by_name = dict(runs)
 for name, run in runs.items():
-    by_name.setdefault(re.sub(r"/(iterations|repeats):\d+", "", name), run)
+    by_name.setdefault(re.sub(r"/(iterations|repeats):\d+|/manual_time$", "", name), run)
 checks = []
 for name, run in runs.items():
     label = run.get("label", "")

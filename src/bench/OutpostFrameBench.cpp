@@ -3,22 +3,26 @@
 // OpenGL ES 2.0 driver on Mesa's off-screen surface. The level is the
 // outpost (six rooms; the view from the hall through the doorway into the
 // corridor) or, built with ARKWARDEN_BENCH_LEVEL_WARREN, the warren (50
-// rooms in a grid of 10 by 5; the view from the west end of its middle row
-// along the row's doorways, which sees the ten rooms of that row and, through
-// their side doorways, a few of the rows beside it, while the view's wedge
-// holds most of the grid). The player stands out of every soldier's sight;
+// rooms in a grid of 10 by 5) seen along a camera path: a walk through the
+// rooms of its middle row, one view a room, each looking along the row, into
+// the rows beside it through a side doorway or at a slant (the two views down
+// the row's doorways see that row's ten rooms and, through their side
+// doorways, some of the rows beside it, while the view's wedge holds most of
+// the grid). The player stands out of every soldier's sight;
 // the view is the level scene's own free camera, placed at eye height and
 // made the active one before every frame, as the whole-program test of the
 // portals places its views: a place given to the player does not settle
-// the player's first-person camera there. Once play has
+// the player's first-person camera there. Each frame takes the next view of
+// the path, the same views in the same order in every case. Once play has
 // settled, each case runs whole frames: the game's update at a fixed 33 ms,
 // then its drawing (the level scene, the HUD movie) submitted to the driver,
 // and glFinish, so that no frame's drawing runs on into the next one's time.
 // The portal-culled frame is printed beside the same frame with portal
 // culling off (every room registered through the camera's whole view) as a
 // ratio; each case counts the rooms it registered and the 3D draw calls of
-// its last frame. The level scene's own part (cull, register, submit:
-// RenderFrame) is also timed alone, both ways, beside each other as a ratio.
+// its frames (means over the path). The level scene's own part (cull,
+// register, submit: RenderFrame) is also timed alone, both ways, beside each
+// other as a ratio.
 
 #include "EGLTestContext.h"
 #include "RegisterCase.h"
@@ -41,6 +45,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -49,32 +54,53 @@ namespace {
 using zanith::core::vector3df;
 
 constexpr std::int32_t kStepMs = 33;
-// Submissions of the level scene a run of the cull-and-submit cases times.
-constexpr std::int32_t kSubmissions = 40;
 constexpr std::int32_t kGameplayState = 2;
 // Frames of play before the player is placed, and before the cases run.
 constexpr std::int32_t kSettleFrames = 30;
 // A start that never reaches play ends after this many frames.
 constexpr std::int32_t kFrameLimit = 1800;
+// One view of a camera path: where the level scene's camera stands and what
+// it looks at.
+struct View
+{
+    vector3df eye;
+    vector3df target;
+};
+
 #ifdef ARKWARDEN_BENCH_LEVEL_WARREN
 const char* const kLevel = "warren.lvl";
 const char* const kCulledCase = "WarrenFrame/portal_culled";
 const char* const kAllRoomsCase = "WarrenFrame/all_rooms";
 const char* const kCulledSubmitCase = "WarrenFrame/cull_and_submit_portal_culled";
 const char* const kAllRoomsSubmitCase = "WarrenFrame/cull_and_submit_all_rooms";
+const char* const kCulledScissoredCase = "WarrenFrame/cull_and_submit_scissored_portal_culled";
+const char* const kAllRoomsScissoredCase = "WarrenFrame/cull_and_submit_scissored_all_rooms";
 // The player in the south-west corner room, looking north-east.
 const vector3df kPlace(250.0f, 0.0f, 250.0f);
 const float kYaw = std::atan2(600.0f, -400.0f);
-// The view: in the west room of the middle row (c0r2, z 1200 to 1800), at eye
-// height, looking east along the row's doorways (z 1400 to 1600, 200 high).
-const vector3df kEye(50.0f, 170.0f, 1500.0f);
-const vector3df kTarget(6000.0f, 150.0f, 1500.0f);
+// The path: eye height in each room of the middle row (c0r2 to c9r2, x 0 to
+// 6000, z 1200 to 1800; rooms 600 a side, doorways 200 wide and high in the
+// middle of every shared wall), from west to east. East is +x, north +z.
+const View kPath[] = {
+    {{50.0f, 170.0f, 1500.0f}, {6000.0f, 150.0f, 1500.0f}},   // c0r2: east down the row's doorways
+    {{900.0f, 170.0f, 1500.0f}, {900.0f, 150.0f, 3000.0f}},   // c1r2: north through the side doorway
+    {{1500.0f, 170.0f, 1500.0f}, {3000.0f, 150.0f, 3000.0f}}, // c2r2: north-east
+    {{2100.0f, 170.0f, 1500.0f}, {2100.0f, 150.0f, 0.0f}},    // c3r2: south through the side doorway
+    {{2700.0f, 170.0f, 1500.0f}, {6000.0f, 150.0f, 1500.0f}}, // c4r2: east along the row
+    {{3300.0f, 170.0f, 1500.0f}, {4800.0f, 150.0f, 0.0f}},    // c5r2: south-east
+    {{3900.0f, 170.0f, 1500.0f}, {0.0f, 150.0f, 1500.0f}},    // c6r2: west back along the row
+    {{4500.0f, 170.0f, 1500.0f}, {3000.0f, 150.0f, 3000.0f}}, // c7r2: north-west
+    {{5100.0f, 170.0f, 1500.0f}, {5100.0f, 150.0f, 3000.0f}}, // c8r2: north through the side doorway
+    {{5950.0f, 170.0f, 1500.0f}, {0.0f, 150.0f, 1500.0f}},    // c9r2: west down the row's doorways
+};
 #else
 const char* const kLevel = "outpost.lvl";
 const char* const kCulledCase = "OutpostFrame/portal_culled";
 const char* const kAllRoomsCase = "OutpostFrame/all_rooms";
 const char* const kCulledSubmitCase = "OutpostFrame/cull_and_submit_portal_culled";
 const char* const kAllRoomsSubmitCase = "OutpostFrame/cull_and_submit_all_rooms";
+const char* const kCulledScissoredCase = "OutpostFrame/cull_and_submit_scissored_portal_culled";
+const char* const kAllRoomsScissoredCase = "OutpostFrame/cull_and_submit_scissored_all_rooms";
 // In the hall's south-west part, looking at the doorway to the corridor
 // (the view goes along the yaw's sine and minus its cosine on the ground): the
 // corridor is seen through it, and the store's guard, whose
@@ -82,11 +108,18 @@ const char* const kAllRoomsSubmitCase = "OutpostFrame/cull_and_submit_all_rooms"
 // player, so that every frame shows the same quiet level.
 const vector3df kPlace(300.0f, 0.0f, 150.0f);
 const float kYaw = std::atan2(700.0f, -350.0f);
-// The view: in the hall at eye height, looking east at the doorway to the
-// corridor, which it sees through the doorway.
-const vector3df kEye(500.0f, 170.0f, 500.0f);
-const vector3df kTarget(1500.0f, 150.0f, 500.0f);
+// The path of one view: in the hall at eye height, looking east at the
+// doorway to the corridor, which it sees through the doorway.
+const View kPath[] = {
+    {{500.0f, 170.0f, 500.0f}, {1500.0f, 150.0f, 500.0f}},
+};
 #endif
+constexpr std::size_t kPathLength = sizeof(kPath) / sizeof(kPath[0]);
+// Frames and submissions a run of a case times: whole walks of the path.
+constexpr std::int32_t kFrames = static_cast<std::int32_t>(kPathLength * ((20 + kPathLength - 1) / kPathLength));
+constexpr std::int32_t kSubmissions = static_cast<std::int32_t>(kPathLength * ((40 + kPathLength - 1) / kPathLength));
+// The view of the path the next frame shows.
+std::size_t s_view = 0;
 
 int s_benchArgc = 0;
 char** s_benchArgv = nullptr;
@@ -143,12 +176,13 @@ struct OutpostGame : iFPS
         CustomSceneManager* scene = CustomSceneManager::s_instance;
         if (!scene || !scene->m_interpolatedCamera)
             return;
-        scene->m_interpolatedCamera->setPosition(kEye);
-        scene->m_interpolatedCamera->setTarget(kTarget);
+        const View& view = kPath[s_view % kPathLength];
+        scene->m_interpolatedCamera->setPosition(view.eye);
+        scene->m_interpolatedCamera->setTarget(view.target);
         scene->m_interpolatedCamera->updateAbsolutePosition();
         if (scene->getActiveCamera() != scene->m_interpolatedCamera.get())
             scene->SetActiveCamera(scene->m_interpolatedCamera);
-        scene->SetCurrentRoom(scene->GetRoomAt(kEye));
+        scene->SetCurrentRoom(scene->GetRoomAt(view.eye));
     }
     void RunCases()
     {
@@ -176,23 +210,49 @@ void OutpostFrame(benchmark::State& state, bool allRooms)
     }
     Character* player = Player();
     const float health = player ? player->health : 0.0f;
+    zanith::video::IVideoDriver* driver = scene->getVideoDriver();
     scene->SetRegisterAllRooms(allRooms);
-    for (auto _ : state)
+    // Every run walks the path from its first view.
+    s_view = 0;
+    double rooms = 0;
+    double draws = 0;
+    for (auto _ : state) {
         game->Frame();
-    state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
-    if (zanith::video::IVideoDriver* driver = scene->getVideoDriver())
-        state.counters["draws"] = static_cast<double>(driver->FrameCounters[1]);
+        state.PauseTiming();
+        rooms += static_cast<double>(scene->m_visibleRooms.size());
+        draws += driver ? static_cast<double>(driver->FrameCounters[1]) : 0.0;
+        ++s_view;
+        state.ResumeTiming();
+    }
+    state.counters["rooms"] = benchmark::Counter(rooms, benchmark::Counter::kAvgIterations);
+    state.counters["draws"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
     scene->SetRegisterAllRooms(false);
     // A fight would make the frames unlike one another.
     if (!player || player != Player() || player->health != health)
         state.SkipWithError("the player was hit or left play: the frames were not alike");
 }
 
+// The processor time this thread has used, in seconds.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The level scene's own part of the frame: its culling, registration and
-// submission to the driver (RenderFrame), timed without the rasteriser's
-// work, which glFinish does outside the time. Counts the rooms and the 3D
-// draw calls and triangles one submission sends.
-void CullAndSubmit(benchmark::State& state, bool allRooms)
+// submission to the driver (RenderFrame), timed as the processor time this
+// thread spends in it (a busy machine's other work stays out), without the
+// rasteriser's work, which glFinish does outside the time. Counts the rooms
+// and the 3D draw calls and triangles one submission sends (means over the
+// path).
+// Mesa's rasteriser bins each triangle into the screen tiles it covers as it
+// is submitted, on this thread: work that grows with the pixels drawn, not
+// with the rooms, which a GPU does on its own. With `scissored` every
+// submission is drawn through a scissor of one pixel, so that the time is
+// the culling, the registration and the draw calls themselves; the draw
+// calls and triangles sent are the same.
+void CullAndSubmit(benchmark::State& state, bool allRooms, bool scissored)
 {
     CustomSceneManager* scene = CustomSceneManager::s_instance;
     zanith::video::IVideoDriver* driver = scene ? scene->getVideoDriver() : nullptr;
@@ -201,33 +261,47 @@ void CullAndSubmit(benchmark::State& state, bool allRooms)
         return;
     }
     scene->SetRegisterAllRooms(allRooms);
+    s_view = 0;
     OutpostGame::PlaceView();
     zanith::os::Timer::tick();
-    std::uint32_t draws = 0;
-    std::uint32_t triangles = 0;
+    const zanith::core::recti kept = driver->getOutputState().Scissor;
+    const bool keptOn = driver->getOutputState().getScissorEnable();
+    if (scissored)
+        driver->setScissor(zanith::core::recti(0, 0, 1, 1), true);
+    double rooms = 0;
+    double draws = 0;
+    double triangles = 0;
     for (auto _ : state) {
         const std::uint32_t drawsBefore = driver->FrameCounters[1];
         const std::uint32_t trianglesBefore = driver->FrameCounters[0];
+        const double start = ThreadSeconds();
         scene->RenderFrame(nullptr);
-        draws = driver->FrameCounters[1] - drawsBefore;
-        triangles = driver->FrameCounters[0] - trianglesBefore;
-        state.PauseTiming();
+        state.SetIterationTime(ThreadSeconds() - start);
+        draws += driver->FrameCounters[1] - drawsBefore;
+        triangles += driver->FrameCounters[0] - trianglesBefore;
+        rooms += static_cast<double>(scene->m_visibleRooms.size());
         glFinish();
-        // A new frame's tick, as the device gives each frame: the batched
-        // geometry registers its segments once a tick.
+        // The next view of the path, and a new frame's tick, as the device
+        // gives each frame: the batched geometry registers its segments once
+        // a tick.
+        ++s_view;
+        OutpostGame::PlaceView();
         zanith::os::Timer::tick();
-        state.ResumeTiming();
     }
-    state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
-    state.counters["draws"] = static_cast<double>(draws);
-    state.counters["triangles"] = static_cast<double>(triangles);
+    if (scissored)
+        driver->setScissor(kept, keptOn);
+    state.counters["rooms"] = benchmark::Counter(rooms, benchmark::Counter::kAvgIterations);
+    state.counters["draws"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
+    state.counters["triangles"] = benchmark::Counter(triangles, benchmark::Counter::kAvgIterations);
     scene->SetRegisterAllRooms(false);
 }
 
 void PortalCulled(benchmark::State& state) { OutpostFrame(state, false); }
 void AllRooms(benchmark::State& state) { OutpostFrame(state, true); }
-void CulledSubmit(benchmark::State& state) { CullAndSubmit(state, false); }
-void AllRoomsSubmit(benchmark::State& state) { CullAndSubmit(state, true); }
+void CulledSubmit(benchmark::State& state) { CullAndSubmit(state, false, false); }
+void AllRoomsSubmit(benchmark::State& state) { CullAndSubmit(state, true, false); }
+void CulledSubmitScissored(benchmark::State& state) { CullAndSubmit(state, false, true); }
+void AllRoomsSubmitScissored(benchmark::State& state) { CullAndSubmit(state, true, true); }
 
 brum::App* CreateGame(int argc, char** argv)
 {
@@ -241,17 +315,38 @@ brum::App* CreateGame(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    benchsupport::Register(kCulledCase, PortalCulled, kAllRoomsCase, nullptr, benchmark::kMillisecond);
-    benchsupport::Register(kAllRoomsCase, AllRooms, "", nullptr, benchmark::kMillisecond);
-    // A fixed count of submissions: the rasteriser's work between them is
-    // outside the time, and a count set by the timed part alone would run it
-    // for minutes.
+    // Fixed counts of frames and submissions, whole walks of the path, so
+    // that both ways show the same views as often. The rasteriser's work
+    // between the submissions is outside the time, and a count set by the
+    // timed part alone would run it for minutes.
+    const std::string framePeer = std::string("peer=") + kAllRoomsCase;
+    benchmark::RegisterBenchmark(kCulledCase, [framePeer](benchmark::State& state) {
+        PortalCulled(state);
+        state.SetLabel(framePeer);
+    })->Iterations(kFrames)->Repetitions(benchsupport::kRepetitions)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kAllRoomsCase, AllRooms)
+        ->Iterations(kFrames)
+        ->Repetitions(benchsupport::kRepetitions)
+        ->DisplayAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
     const std::string submitPeer = std::string("peer=") + kAllRoomsSubmitCase;
     benchmark::RegisterBenchmark(kCulledSubmitCase, [submitPeer](benchmark::State& state) {
         CulledSubmit(state);
         state.SetLabel(submitPeer);
-    })->Iterations(kSubmissions)->Repetitions(benchsupport::kRepetitions)->DisplayAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    })->UseManualTime()->Iterations(kSubmissions)->Repetitions(benchsupport::kRepetitions)->DisplayAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kAllRoomsSubmitCase, AllRoomsSubmit)
+        ->UseManualTime()
+        ->Iterations(kSubmissions)
+        ->Repetitions(benchsupport::kRepetitions)
+        ->DisplayAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+    const std::string scissoredPeer = std::string("peer=") + kAllRoomsScissoredCase;
+    benchmark::RegisterBenchmark(kCulledScissoredCase, [scissoredPeer](benchmark::State& state) {
+        CulledSubmitScissored(state);
+        state.SetLabel(scissoredPeer);
+    })->UseManualTime()->Iterations(kSubmissions)->Repetitions(benchsupport::kRepetitions)->DisplayAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kAllRoomsScissoredCase, AllRoomsSubmitScissored)
+        ->UseManualTime()
         ->Iterations(kSubmissions)
         ->Repetitions(benchsupport::kRepetitions)
         ->DisplayAggregatesOnly(true)

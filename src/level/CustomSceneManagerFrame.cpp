@@ -340,7 +340,9 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     if (mask & kDrawTransparent) {
         SetDepthRange(driver, DepthRangePair::Normal);
         std::sort(m_transparentList.begin(), m_transparentList.end(), LessTransparentRenderEntry);
-        if (m_transparentRemap) {
+        // The regrouping's context fills tables of its full capacity: a frame
+        // with nothing transparent (most frames of a level of rooms) skips it.
+        if (m_transparentRemap && !m_transparentList.empty()) {
             std::vector<TransparentRenderEntry> sorted;
             sorted.reserve(m_transparentList.size());
             for (const zanith::scene::SMaterialEntry& entry : m_transparentList)

@@ -46,8 +46,10 @@ void CustomSceneManager::UpdatePortalVisibility(zanith::scene::ISceneNode* /*sta
     if (posed)
         posed->fpArms->RestoreSpinePose();
 
-    std::vector<VisibleRoom>().swap(m_visibleRooms);
-    SPortalViewFrustumList::Reset();
+    // Both keep their storage from pass to pass: a pass allocates only when
+    // it reaches more rooms or narrows more frustums than any pass before.
+    m_visibleRooms.clear();
+    SPortalViewFrustumList::Clear();
     SPortalViewFrustumList::s_cameraFrustum = &m_cameraPortalFrustum;
     m_portalTraversals = 0;
     m_traversalBudget = k_traversalsPerPortal * CountPortals(m_rooms);
@@ -106,8 +108,7 @@ void CustomSceneManager::VisitRoom(SceneRoom* room, const SPortalViewFrustum* fr
                 list.frustums[0] = camera;
                 list.count = 1;
             } else {
-                SPortalViewFrustumList::s_frustumPool.push_back(*frustum);
-                list.frustums[list.count++] = &SPortalViewFrustumList::s_frustumPool.back();
+                list.frustums[list.count++] = SPortalViewFrustumList::s_frustumPool.push_back(*frustum);
             }
         }
     }

@@ -130,7 +130,9 @@ const SPortalViewFrustum* ScenePortal::ClipFrustum(const SPortalViewFrustum* fru
     const zanith::core::plane3df& nearPlane = frustum->planes[SPortalViewFrustum::k_near];
     const zanith::core::plane3df& leftPlane = frustum->planes[SPortalViewFrustum::k_left];
     const zanith::core::plane3df& rightPlane = frustum->planes[SPortalViewFrustum::k_right];
-    zanith::core::CMatrix4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+    // The view-projection product is made at the first corner inside the
+    // view: a portal wholly outside it, the common case, needs none.
+    zanith::core::CMatrix4 viewProjection(zanith::core::CMatrix4::EM4CONST_NOTHING);
     std::uint32_t codes[4];
     float screenX[4] = {};
     std::int32_t firstInside = -1;
@@ -149,6 +151,8 @@ const SPortalViewFrustum* ScenePortal::ClipFrustum(const SPortalViewFrustum* fru
             code = k_outRight;
         } else {
             code = k_inside;
+            if (firstInside < 0)
+                viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
             const float* m = viewProjection.pointer();
             const float x = p.X * m[0] + p.Y * m[4] + p.Z * m[8] + m[12];
             const float w = p.X * m[3] + p.Y * m[7] + p.Z * m[11] + m[15];
