@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -480,6 +481,71 @@ TEST(WlanLink, NothingIsReadWhileALevelLoads)
     link.Server().loading = false;
     link.Pump(10, [&] { return !link.Server().IsQueueEmpty(); });
     EXPECT_EQ(std::vector<Bytes>{message}, gametest::DrainMessages(link.Server()));
+}
+
+// The link message types of a datagram's packets, in order; an empty list
+// when a packet does not fit what is left.
+std::vector<std::uint8_t> PacketTypes(const Bytes& datagram)
+{
+    std::vector<std::uint8_t> types;
+    std::size_t offset = 0;
+    while (offset + 14 <= datagram.size()) {
+        const std::uint8_t type = datagram[offset + 13];
+        std::size_t size = type < std::size(linkwire::kTypeSizes) ? linkwire::kTypeSizes[type] : 0;
+        if (type == linkwire::BT_MESSAGE_CUSTOM && offset + 16 <= datagram.size())
+            size = linkwire::ReadU16(&datagram[offset + 14]);
+        if (size == 0 || offset + 13 + size > datagram.size())
+            return {};
+        types.push_back(type);
+        offset += 13 + size;
+    }
+    return offset == datagram.size() ? types : std::vector<std::uint8_t>{};
+}
+
+// What one update sends a peer leaves in one datagram: the resends of two
+// unacknowledged messages, the acknowledgement of what the peer sent and the
+// ping round, in that order (each went in a datagram of its own before).
+TEST(WlanLink, AnUpdatesPacketsToAPeerShareADatagram)
+{
+    MatchScope match;
+    gametest::FakeTimer clock;
+    clock.now = 50000;
+    UdpTransport server;
+    server.SetClock(&clock);
+    server.m_port = 0;
+    ASSERT_TRUE(server.StartServer(true));
+    RawPeer peer;
+    auto* record = new CommsDevice();
+    record->m_address = peer.Address();
+    ASSERT_TRUE(server.AddDevice(record, 0, false, false));
+    server.OpenLink(0);
+    server.Connected(0);
+    server.ResetPeerTimers();
+    server.m_lastReceiveTime[0] = clock.now;
+
+    // Two reliable messages, each sent at once; the peer's own reliable
+    // message, read by the first update, which starts the ping rounds.
+    const Bytes message = {7, 8, 9};
+    server.SendCustomMessage(message.data(), 3, 0, true);
+    server.SendCustomMessage(message.data(), 3, 0, true);
+    Bytes fromPeer(13, 0);
+    fromPeer[0] = 1;
+    fromPeer.insert(fromPeer.end(), {linkwire::BT_MESSAGE_CUSTOM, 6, 0, 1, 2, 3});
+    peer.SendTo(server.GetBoundPort(), fromPeer);
+    for (int i = 0; i < 500 && server.IsQueueEmpty(); ++i)
+        server.update();
+    ASSERT_FALSE(server.IsQueueEmpty());
+    EXPECT_EQ(3u, peer.Received().size());
+
+    // Past the resend interval, the acknowledgement interval and the ping
+    // round's second.
+    clock.now += 1001;
+    server.update();
+    const std::vector<Bytes> datagrams = peer.Received();
+    ASSERT_EQ(1u, datagrams.size());
+    const std::vector<std::uint8_t> expected = {linkwire::BT_MESSAGE_CUSTOM, linkwire::BT_MESSAGE_CUSTOM,
+                                                linkwire::BT_MESSAGE_ACK, linkwire::BT_MESSAGE_PING};
+    EXPECT_EQ(expected, PacketTypes(datagrams[0]));
 }
 
 // A transport with one peer in slot 0 and no socket, its link open without
