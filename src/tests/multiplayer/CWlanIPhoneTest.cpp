@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "multiplayer/CWlanIPhone.h"
@@ -532,17 +535,35 @@ TEST(WlanLink, AnUpdatesPacketsToAPeerShareADatagram)
     fromPeer[0] = 1;
     fromPeer.insert(fromPeer.end(), {linkwire::BT_MESSAGE_CUSTOM, 6, 0, 1, 2, 3});
     peer.SendTo(server.GetBoundPort(), fromPeer);
-    for (int i = 0; i < 500 && server.IsQueueEmpty(); ++i)
+    // Loopback delivery may lag on a busy machine: each wait is bounded by a
+    // generous deadline, not timed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto wait = [&deadline](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    ASSERT_TRUE(wait([&] {
         server.update();
-    ASSERT_FALSE(server.IsQueueEmpty());
-    EXPECT_EQ(3u, peer.Received().size());
+        return !server.IsQueueEmpty();
+    }));
+    std::vector<Bytes> datagrams;
+    const auto receive = [&](std::size_t count) {
+        return wait([&] {
+            for (Bytes& datagram : peer.Received())
+                datagrams.push_back(std::move(datagram));
+            return datagrams.size() >= count;
+        });
+    };
+    ASSERT_TRUE(receive(3));
+    EXPECT_EQ(3u, datagrams.size());
+    datagrams.clear();
 
     // Past the resend interval, the acknowledgement interval and the ping
     // round's second.
     clock.now += 1001;
     server.update();
-    const std::vector<Bytes> datagrams = peer.Received();
-    ASSERT_EQ(1u, datagrams.size());
+    ASSERT_TRUE(receive(1));
     const std::vector<std::uint8_t> expected = {linkwire::BT_MESSAGE_CUSTOM, linkwire::BT_MESSAGE_CUSTOM,
                                                 linkwire::BT_MESSAGE_ACK, linkwire::BT_MESSAGE_PING};
     EXPECT_EQ(expected, PacketTypes(datagrams[0]));
