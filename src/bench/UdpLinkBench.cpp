@@ -2,12 +2,12 @@
 // process, pumped in a loop, the server sending batches of 16 messages of 64
 // or 512 bytes, reliable or not (one link batch each, packed into datagrams
 // of at most 1,400 bytes), which the client reads out of its ring
-// (reliable batches stay inside the 32-packet window, so every batch is
-// acknowledged before the next). CWlanIPhone with the datagram tag beside
-// ENet doing the same (its reliable channel, and unsequenced packets) with
-// the same sizes and pumping, and beside the same CWlanIPhone link without
-// the tag (the ratio is the tag's cost: its share of the time is
-// 1 - 1 / ratio).
+// (reliable batches stay inside the 32-packet window: the client's one
+// acknowledgement of a batch reaches the server before the batch after
+// next). CWlanIPhone with the datagram tag beside ENet doing the same (its
+// reliable channel, and unsequenced packets) with the same sizes, pumping
+// and datagrams, and beside the same CWlanIPhone link without the tag (a
+// self-check: our own path less the tag's work).
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -76,6 +76,17 @@ void RunWlan(benchmark::State& state, std::size_t size, bool reliable, bool tagg
     std::uint64_t received = 0;
     std::uint64_t sum = 0;
     for (auto _ : state) {
+        // Reliable batches are acknowledged one by one, as ENet's are: link
+        // time moves on by the 200 ms the link waits between
+        // acknowledgements before each batch, as a game frame moves the
+        // clock and then sends, so that the client's acknowledgement of the
+        // last batch goes out in its next update while the server, which
+        // has just sent reliable packets carrying its own, has none due.
+        // Unreliable batches need no acknowledgement and the clock stays, as
+        // ENet's moves only the microseconds a batch takes: neither side's
+        // timers (acknowledgements, pings) come due.
+        if (reliable)
+            pair.link.clock.now += 201;
         // One batch, as the synchroniser sends a frame's messages: they
         // leave packed into datagrams when it ends, as ENet's flush sends
         // what was queued.
@@ -85,8 +96,10 @@ void RunWlan(benchmark::State& state, std::size_t size, bool reliable, bool tagg
         server.EndBatch();
         std::uint32_t got = 0;
         for (int round = 0; round < kMaxRounds && got < kBatch; ++round) {
-            // Acknowledgements go out at most every 200 ms of link time.
-            pair.link.clock.now += 201;
+            // A reliable batch not read whole in one round waits for
+            // resends, which come after 500 ms of link time.
+            if (reliable && round > 0)
+                pair.link.clock.now += 201;
             client.update();
             std::uint32_t length = 0;
             std::uint8_t device = 0;

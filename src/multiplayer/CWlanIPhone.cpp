@@ -658,10 +658,20 @@ void CWlanIPhone::ReadDatagrams()
 
 bool CWlanIPhone::update()
 {
+    // What one update sends a peer (resends, acknowledgements, pings and the
+    // answers to what it reads) shares datagrams, which leave as it returns.
+    BeginBatch();
+    UpdateLink();
+    EndBatch();
+    return true;
+}
+
+void CWlanIPhone::UpdateLink()
+{
     Comms::update();
     const std::uint64_t now = Now();
     if (!CheckTimeouts(now))
-        return true;
+        return;
     WatchNetwork(now);
     if (m_isServer && now - m_lastPingRound > 1000) {
         for (std::uint32_t slot = 0; slot < DEVICE_MAX; ++slot)
@@ -674,16 +684,15 @@ bool CWlanIPhone::update()
         if (!IsSocketOpen()) {
             m_state = WLAN_STATE_IDLE;
             m_connected = false;
-            return true;
+            return;
         }
         ReadDatagrams();
     } else if (m_state == WLAN_STATE_CONNECTED) {
         if (!IsSocketOpen()) {
             m_state = WLAN_STATE_IDLE;
-            return true;
+            return;
         }
         if (!IsLoadingLevel())
             ReadDatagrams();
     }
-    return true;
 }

@@ -122,6 +122,8 @@ private:
     bool CheckTimeouts(std::uint64_t now);
     void WatchNetwork(std::uint64_t now);
     void ReadDatagrams();
+    // One update's work, inside the batch update opens.
+    void UpdateLink();
 
     brum::platform::UdpSocket m_socket;
     std::uint8_t m_datagram[kDatagramBufferSize] = {};

@@ -372,8 +372,13 @@ void Comms::RemoveSentPacket(std::uint32_t device, std::uint32_t sequence)
     if (device >= DEVICE_MAX)
         return;
     std::list<PacketRecord>& sent = m_sentPackets[device];
-    auto it = std::find_if(sent.begin(), sent.end(), [sequence](const PacketRecord& r) { return r.sequence == sequence; });
-    if (it == sent.end()) {
+    // The records are in sending order, so their numbers ascend: the search
+    // ends at the first one past the number (an acknowledgement repeats
+    // numbers long gone, which need no walk through the rest).
+    auto it = sent.begin();
+    while (it != sent.end() && SerialLess(it->sequence, sequence))
+        ++it;
+    if (it == sent.end() || it->sequence != sequence) {
         AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "ERROR : Cannot remove packet from queue : sequence id %u not found.\n",
                       sequence);
         return;
@@ -527,7 +532,8 @@ bool Comms::ParsePackets(const std::uint8_t* data, std::uint32_t length, std::ui
             continue;
         const std::uint32_t ackBase = ReadU32(packet + 5);
         const std::uint32_t ackBits = ReadU32(packet + 9);
-        for (std::uint32_t i = 0; i < 32; ++i)
+        // Oldest first: each record removed is then at the front.
+        for (std::uint32_t i = 32; i-- > 0;)
             if (ackBits & (1u << i))
                 RemoveSentPacket(device, ackBase - i);
         // Reliable messages are handed on in the order they were sent.
@@ -600,7 +606,7 @@ bool Comms::HandleLinkMessage(const std::uint8_t* message, std::uint32_t size, s
         AKLogger::Log(AKLP_MULTIPLAYER_COMM, 0,
                       "acknowledge message : sequenceRecv: %u sequenceAck: %u remoteSequence: %u clientId: %u ack: %u\n",
                       ReadU32(message + 1), base, m_remoteSequence[device], device, bits);
-        for (std::uint32_t i = 0; i < 32; ++i)
+        for (std::uint32_t i = 32; i-- > 0;)
             if (bits & (1u << i))
                 RemoveSentPacket(device, base - i);
         return true;

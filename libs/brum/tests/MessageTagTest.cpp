@@ -1,6 +1,8 @@
 #include "brum/MessageTag.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <string>
 #include <utility>
@@ -18,14 +20,32 @@ ChallengeResponse::Digest OneShot(const std::string& key, const std::string& a, 
     return digest;
 }
 
+// libcrypto's own one-call HMAC-SHA-256 of the joined inputs.
+ChallengeResponse::Digest LibcryptoHmac(const std::string& key, const std::string& message)
+{
+    ChallengeResponse::Digest digest{};
+    unsigned int length = 0;
+    static const char kEmpty = 0;
+    HMAC(EVP_sha256(), key.empty() ? &kEmpty : key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(), &length);
+    EXPECT_EQ(length, ChallengeResponse::kDigestSize);
+    return digest;
+}
+
 // One keyed tag over many messages in turn gives, for each, the digest of a
-// fresh HMAC under the same key: nothing of one message carries into the
-// next. Keys shorter and longer than a hash block, and the empty key.
+// fresh HMAC under the same key, as libcrypto's HMAC computes it: nothing of
+// one message carries into the next. Keys shorter than a hash block, of a
+// block exactly and longer (hashed first), the empty key; messages across
+// block boundaries.
 TEST(MessageTag, EachMessageTagsAsAFreshHmacUnderTheKey)
 {
-    const std::string keys[] = {"", "Jefe", std::string(32, '\x5a'), std::string(100, 'k')};
-    const std::pair<std::string, std::string> messages[] = {
-        {"S", "first datagram"}, {"", ""}, {"C", std::string(512, 'x')}, {"S", "first datagram"}};
+    const std::string keys[] = {"", "Jefe", std::string(32, '\x5a'), std::string(64, 'b'), std::string(100, 'k')};
+    const std::pair<std::string, std::string> messages[] = {{"S", "first datagram"},
+                                                            {"", ""},
+                                                            {"C", std::string(512, 'x')},
+                                                            {std::string(55, 'a'), std::string(9, 'b')},
+                                                            {"S", std::string(1379, 'y')},
+                                                            {"S", "first datagram"}};
     for (const std::string& key : keys) {
         SCOPED_TRACE(key.size());
         MessageTag tag;
@@ -34,6 +54,7 @@ TEST(MessageTag, EachMessageTagsAsAFreshHmacUnderTheKey)
             ChallengeResponse::Digest digest;
             ASSERT_TRUE(tag.Compute({{a.data(), a.size()}, {b.data(), b.size()}}, digest));
             EXPECT_EQ(digest, OneShot(key, a, b));
+            EXPECT_EQ(digest, LibcryptoHmac(key, a + b));
         }
     }
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "multiplayer/CWlanIPhone.h"
@@ -480,6 +484,89 @@ TEST(WlanLink, NothingIsReadWhileALevelLoads)
     link.Server().loading = false;
     link.Pump(10, [&] { return !link.Server().IsQueueEmpty(); });
     EXPECT_EQ(std::vector<Bytes>{message}, gametest::DrainMessages(link.Server()));
+}
+
+// The link message types of a datagram's packets, in order; an empty list
+// when a packet does not fit what is left.
+std::vector<std::uint8_t> PacketTypes(const Bytes& datagram)
+{
+    std::vector<std::uint8_t> types;
+    std::size_t offset = 0;
+    while (offset + 14 <= datagram.size()) {
+        const std::uint8_t type = datagram[offset + 13];
+        std::size_t size = type < std::size(linkwire::kTypeSizes) ? linkwire::kTypeSizes[type] : 0;
+        if (type == linkwire::BT_MESSAGE_CUSTOM && offset + 16 <= datagram.size())
+            size = linkwire::ReadU16(&datagram[offset + 14]);
+        if (size == 0 || offset + 13 + size > datagram.size())
+            return {};
+        types.push_back(type);
+        offset += 13 + size;
+    }
+    return offset == datagram.size() ? types : std::vector<std::uint8_t>{};
+}
+
+// What one update sends a peer leaves in one datagram: the resends of two
+// unacknowledged messages, the acknowledgement of what the peer sent and the
+// ping round, in that order (each went in a datagram of its own before).
+TEST(WlanLink, AnUpdatesPacketsToAPeerShareADatagram)
+{
+    MatchScope match;
+    gametest::FakeTimer clock;
+    clock.now = 50000;
+    UdpTransport server;
+    server.SetClock(&clock);
+    server.m_port = 0;
+    ASSERT_TRUE(server.StartServer(true));
+    RawPeer peer;
+    auto* record = new CommsDevice();
+    record->m_address = peer.Address();
+    ASSERT_TRUE(server.AddDevice(record, 0, false, false));
+    server.OpenLink(0);
+    server.Connected(0);
+    server.ResetPeerTimers();
+    server.m_lastReceiveTime[0] = clock.now;
+
+    // Two reliable messages, each sent at once; the peer's own reliable
+    // message, read by the first update, which starts the ping rounds.
+    const Bytes message = {7, 8, 9};
+    server.SendCustomMessage(message.data(), 3, 0, true);
+    server.SendCustomMessage(message.data(), 3, 0, true);
+    Bytes fromPeer(13, 0);
+    fromPeer[0] = 1;
+    fromPeer.insert(fromPeer.end(), {linkwire::BT_MESSAGE_CUSTOM, 6, 0, 1, 2, 3});
+    peer.SendTo(server.GetBoundPort(), fromPeer);
+    // Loopback delivery may lag on a busy machine: each wait is bounded by a
+    // generous deadline, not timed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto wait = [&deadline](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    ASSERT_TRUE(wait([&] {
+        server.update();
+        return !server.IsQueueEmpty();
+    }));
+    std::vector<Bytes> datagrams;
+    const auto receive = [&](std::size_t count) {
+        return wait([&] {
+            for (Bytes& datagram : peer.Received())
+                datagrams.push_back(std::move(datagram));
+            return datagrams.size() >= count;
+        });
+    };
+    ASSERT_TRUE(receive(3));
+    EXPECT_EQ(3u, datagrams.size());
+    datagrams.clear();
+
+    // Past the resend interval, the acknowledgement interval and the ping
+    // round's second.
+    clock.now += 1001;
+    server.update();
+    ASSERT_TRUE(receive(1));
+    const std::vector<std::uint8_t> expected = {linkwire::BT_MESSAGE_CUSTOM, linkwire::BT_MESSAGE_CUSTOM,
+                                                linkwire::BT_MESSAGE_ACK, linkwire::BT_MESSAGE_PING};
+    EXPECT_EQ(expected, PacketTypes(datagrams[0]));
 }
 
 // A transport with one peer in slot 0 and no socket, its link open without
