@@ -99,6 +99,9 @@ constexpr std::int32_t kKeyLeft = 21;
 constexpr std::int32_t kKeyRight = 22;
 constexpr std::int32_t kKeySelect = 23;
 constexpr std::int32_t kKeyBack = 54;
+// The menu's back button (Backspace, a controller's B) presses the page's
+// back button as the system back does.
+constexpr std::int32_t kKeyBackButton = 123;
 // The focused button's scale.
 constexpr double kFocusScale = 1.06;
 
@@ -144,8 +147,10 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
         key.branch("iffalse", nextPage);
         const auto back = std::find_if(buttons.begin(), buttons.end(), [](const HudSpec::Clip* c) { return c->back; });
         if (back != buttons.end()) {
-            const std::string other = label("key");
-            isKey(kKeyBack, other);
+            const std::string other = label("key"), taken = label("key");
+            key.op("getlocal_2").op("pushint", {b.integer(kKeyBack)}).branch("ifeq", taken);
+            isKey(kKeyBackButton, other);
+            key.label(taken);
             press(**back);
             key.label(other);
         }
@@ -213,8 +218,8 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
 //    set, when it takes the stage's focus): on the page shown, the arrows
 //    move a focus through its buttons in the source's order (the focused
 //    one drawn larger, the root's member "menuFocus" its index, -1 none),
-//    Return presses the focused button and the back key the page's back
-//    button, as a click would. A shown page starts without a focus. A page
+//    Return presses the focused button and the back key (the system back or
+//    the menu's back button) the page's back button, as a click would. A shown page starts without a focus. A page
 //    with a back button has its member "menuBack" true once the pages are
 //    set.
 //  - A button that calls a native calls the static method of that name of

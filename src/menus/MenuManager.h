@@ -175,9 +175,9 @@ public:
     void DispatchEvent(const std::string& path, const std::string& event);
     // The key handler for presses and releases; true when a pushed menu of
     // the host took the key, which then goes no further: the system back
-    // (54) pressed while the menu on top names its back button (its page's
-    // member "menuBack", which its movie's script sets and presses for the
-    // key).
+    // (54) or the menu's back button (123) pressed while the menu on top
+    // names its back button (its page's member "menuBack", which its
+    // movie's script sets and presses for the key).
     bool OnKey(std::int32_t code, bool pressed);
     // A framework key event (pressed or released) handed to every loaded
     // movie, active or not, in key order: the focused field of a movie

@@ -1,5 +1,7 @@
 #include "menus/MenuManager.h"
 
+#include "brum/CoreEvent.h"
+
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -18,13 +20,33 @@ namespace {
 
 // The system back (Escape on a desktop, a controller's back button).
 constexpr std::int32_t kBackKey = 54;
+// The menu's back button (Backspace, a controller's B), which such a page
+// takes as its back key too.
+constexpr std::int32_t kBackButtonKey = 123;
+
+// A movie of pages that the content tool made hears the keys at its root,
+// which takes the stage's focus once its pages are set (its member
+// "menuPagesSet"); a click gives the focus to the button clicked, or clears
+// it, and the player hands a key only to the focus, where on such a page
+// nothing listens: the arrows and the back key would stop working after the
+// first click. Before a key, the focus goes back to the root, unless a text
+// field has it (the field types with the keys).
+void KeysToPageRoot(vantle::RenderFX& movie)
+{
+    const vantle::CharacterHandle root = movie.getRootMovieHandle();
+    if (!root.isValid() || !root.getMember(vantle::String("menuPagesSet")).toBool())
+        return;
+    if (movie.getFocus(0) == root.getCharacter() || movie.getFocusedEditText() != nullptr)
+        return;
+    movie.setFocus(root, 0, true);
+}
 
 } // namespace
 
 bool MenuManager::OnKey(std::int32_t code, bool pressed)
 {
     // Releases are left to the HUD, whose key fingers lift with them.
-    if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || code != kBackKey)
+    if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || (code != kBackKey && code != kBackButtonKey))
         return false;
     const auto& [movie, name] = m_pushedMenus.back();
     const vantle::CharacterHandle page = FindClip(movie, name);
@@ -47,6 +69,8 @@ void MenuManager::OnEvent(const brum::CoreEvent& event)
         if (movie == nullptr)
             continue;
         MovieRun run(*this, found->second);
+        if (event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED)
+            KeysToPageRoot(*movie);
         movie->handleInputEvent(event);
     }
 }

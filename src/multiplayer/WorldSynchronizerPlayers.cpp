@@ -174,8 +174,15 @@ void WorldSynchronizer::FillLocalPlayerInfo()
         veteran = kMaxVeteranRank;
     info.SetVeteranRank(veteran);
     info.SetRank(context.GetProfileRank() & 0x7F);
+    // The profile's name; a player who never chose one is named by the
+    // slot ("Player 1" the host's), so that no peer's results show a blank.
     const char* name = context.GetPlayerName();
-    info.SetName(name != nullptr ? name : "");
+    char fallback[24];
+    if (name == nullptr || name[0] == '\0') {
+        std::snprintf(fallback, sizeof fallback, "Player %d", m_localSlot + 1);
+        name = fallback;
+    }
+    info.SetName(name);
 }
 
 // The record's kill-signature fields hold 256 texts and pictures and 64

@@ -2,6 +2,8 @@
 
 #include "InputManagerImpl.h"
 
+#include "brum/PlatformEvent.h"
+
 namespace brum {
 
 InputManager::InputManager()
@@ -34,6 +36,12 @@ void InputManager::Update()
 void InputManager::SetPlatformEventSource(PlatformEventSource* source)
 {
     mImpl->SetEventSource(source);
+}
+
+bool InputManager::PlayPlatformInput(const PlayedInput& input)
+{
+    PlatformEventSource* source = mImpl->GetEventSource();
+    return source != nullptr && source->Play(input);
 }
 
 void InputManager::EnableAccelerometer(bool enabled, float interval)

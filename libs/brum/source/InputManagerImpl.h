@@ -25,6 +25,7 @@ public:
 
     bool IsAccelerometerEnabled() const { return mAccelerometerEnabled; }
     void SetEventSource(PlatformEventSource* source) { mSource = source; }
+    PlatformEventSource* GetEventSource() const { return mSource; }
 
     // Reads the accelerometer device file and posts its readings.
     class AccelerometerThread : public Thread

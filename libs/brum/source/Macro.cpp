@@ -1,13 +1,18 @@
 #include "brum/Macro.h"
 
+#include "brum/App.h"
 #include "brum/Console.h"
 #include "brum/EventManager.h"
 #include "brum/EventText.h"
 #include "brum/FileStream.h"
 #include "brum/Fs.h"
+#include "brum/InputManager.h"
+#include "brum/PlatformEvent.h"
 #include "brum/ReplaceFile.h"
+#include "brum/input/InputBindings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 
 namespace brum {
@@ -32,6 +37,82 @@ bool WriteAll(const char* path, std::uint32_t flags, const std::string& text)
 bool IsTextKind(std::int32_t type)
 {
     return (type >= AET_ORIENTATION && type <= AET_DISPLAY) || (type >= IET_MOUSE_BTN_DOWN && type <= IET_TOUCHPAD_ENDED);
+}
+
+// The name a played-input step's number goes with, null for a number that
+// is no such step.
+const char* StepName(std::uint16_t number)
+{
+    switch (number) {
+    case Macro::kMouseButtonStep:
+        return "MOUSE_BUTTON";
+    case Macro::kPadButtonStep:
+        return "PAD_BUTTON";
+    case Macro::kPadStickStep:
+        return "PAD_STICK";
+    default:
+        return nullptr;
+    }
+}
+
+bool ReadDown(std::istream& in, bool& down)
+{
+    int value = -1;
+    in >> value;
+    down = value == 1;
+    return in && (value == 0 || value == 1);
+}
+
+// A pair of shares from low to 1, finite.
+bool ReadShares(std::istream& in, float low, float (&xy)[2])
+{
+    in >> xy[0] >> xy[1];
+    for (const float v : xy)
+        if (!in || !std::isfinite(v) || v < low || v > 1.0f)
+            return false;
+    return true;
+}
+
+// The rest of a played-input step after its name and number.
+bool ReadStep(std::istream& in, std::uint16_t number, PlayedInput& input)
+{
+    input = PlayedInput();
+    if (number == Macro::kMouseButtonStep) {
+        input.kind = PlayedInput::MOUSE_BUTTON;
+        float share[2] = {};
+        if (!ReadDown(in, input.down) || !ReadShares(in, 0.0f, share))
+            return false;
+        if (App* app = App::GetInstance()) {
+            const std::uint32_t packed = app->DenormalizePosition(share);
+            input.position[0] = static_cast<std::int16_t>(packed & 0xFFFF);
+            input.position[1] = static_cast<std::int16_t>(packed >> 16);
+        }
+        return true;
+    }
+    if (number == Macro::kPadButtonStep) {
+        input.kind = PlayedInput::PAD_BUTTON;
+        std::string name;
+        in >> name;
+        input.control = -1;
+        for (std::int32_t pad = InputBindings::PAD_A; pad <= InputBindings::PAD_DPAD_RIGHT; ++pad)
+            if (const char* known = InputBindings::GetPadName(pad))
+                if (name == known)
+                    input.control = pad;
+        return in && input.control >= 0 && ReadDown(in, input.down);
+    }
+    input.kind = PlayedInput::PAD_STICK;
+    in >> input.control;
+    return in && (input.control == 0 || input.control == 1) && ReadShares(in, -1.0f, input.xy);
+}
+
+// A step read from the text; false (with the line said) when it does not
+// read as its form.
+bool ReadNamedStep(std::istream& in, const std::string& token, std::uint16_t number, PlayedInput& input)
+{
+    if (token == StepName(number) && ReadStep(in, number, input))
+        return true;
+    Println("Macro step refused: \"%.64s\" %u does not read as its form", token.c_str(), unsigned(number));
+    return false;
 }
 
 } // namespace
@@ -280,6 +361,12 @@ std::int32_t Macro::CountFrames()
             total += count;
             continue;
         }
+        if (StepName(number) != nullptr) {
+            PlayedInput input;
+            if (token != StepName(number) || !ReadStep(mText, number, input))
+                break;
+            continue;
+        }
         mText.seekg(start);
         EventSlot record;
         std::uint32_t flags = 0;
@@ -335,6 +422,20 @@ void Macro::Update()
             }
             mFrameCounter = count;
             return;
+        }
+        if (StepName(number) != nullptr) {
+            PlayedInput input;
+            if (!ReadNamedStep(mText, token, number, input)) {
+                FinishPlayback();
+                return;
+            }
+            App* app = App::GetInstance();
+            InputManager* inputs = app != nullptr ? app->GetInputManager() : nullptr;
+            if (inputs == nullptr || !inputs->PlayPlatformInput(input))
+                Println("Macro step \"%s\" not played: the platform cannot play it", token.c_str());
+            if (mState != STATE_PLAYING)
+                return;
+            continue;
         }
         mText.seekg(start);
         EventSlot record;

@@ -3,6 +3,7 @@
 #include "FileTestSupport.h"
 #include "TestApp.h"
 #include "brum/EventText.h"
+#include "brum/PlatformEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,88 @@ TEST_F(MacroTest, TextThatStopsParsingEndsPlayback)
             macro.Update();
         EXPECT_EQ(macro.GetState(), Macro::STATE_IDLE) << text;
         EXPECT_EQ(seen.back(), Macro::EVENT_PLAY_STOPPED) << text;
+    }
+}
+
+// A platform that keeps the input a macro plays as its own, one line each.
+struct PlayedInputs : brum::PlatformEventSource
+{
+    bool GetEvent(brum::PlatformEvent&) override { return false; }
+    bool Play(const brum::PlayedInput& input) override
+    {
+        std::ostringstream line;
+        if (input.kind == brum::PlayedInput::MOUSE_BUTTON)
+            line << "mouse " << input.down << ' ' << input.position[0] << ' ' << input.position[1];
+        else if (input.kind == brum::PlayedInput::PAD_BUTTON)
+            line << "pad " << input.control << ' ' << input.down;
+        else
+            line << "stick " << input.control << ' ' << input.xy[0] << ' ' << input.xy[1];
+        played.push_back(line.str());
+        return true;
+    }
+    std::vector<std::string> played;
+};
+
+// The mouse's and a controller's steps reach the platform, in their frames,
+// the mouse at its share of the screen (640 x 480); a frame marker counts
+// past them.
+TEST_F(MacroTest, MouseAndControllerStepsArePlayedByThePlatform)
+{
+    PlayedInputs platform;
+    framework.input.SetPlatformEventSource(&platform);
+    const std::string text = "MOUSE_BUTTON 98 1 0.5 0.25\nNEW_FRAME 99 2\nMOUSE_BUTTON 98 0 0.5 0.25\n"
+                             "PAD_BUTTON 97 pad_b 1\nPAD_BUTTON 97 pad_dpad_down 0\nNEW_FRAME 99 1\n"
+                             "PAD_STICK 96 0 0 -1\nPAD_STICK 96 1 0.5 1\n";
+    Macro macro(&framework.events, "", false, 0);
+    macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
+    macro.Play();
+    EXPECT_EQ(3, macro.GetTotalFrames());
+    const std::size_t playedAfterFrame[] = {1, 1, 1, 4, 4, 6, 6};
+    for (int frame = 0; frame < 7; ++frame) {
+        framework.events.DispatchEvents();
+        EXPECT_EQ(playedAfterFrame[frame], platform.played.size()) << "frame " << frame + 1;
+    }
+    EXPECT_EQ((std::vector<std::string>{"mouse 1 320 120", "mouse 0 320 120", "pad 1 1", "pad 12 0", "stick 0 0 -1",
+                                        "stick 1 0.5 1"}),
+              platform.played);
+    EXPECT_EQ(Macro::STATE_IDLE, macro.GetState());
+    EXPECT_TRUE(framework.app.log.records.empty()) << "the steps are the platform's, no events of the macro's";
+    framework.input.SetPlatformEventSource(nullptr);
+}
+
+// A step that does not read as its form ends the playback there: what came
+// before it is played, nothing after.
+TEST_F(MacroTest, AStepThatDoesNotReadAsItsFormEndsThePlayback)
+{
+    const char* const refused[] = {
+        "MOUSE_BUTTON 98 2 0.5 0.5",     // down is 0 or 1
+        "MOUSE_BUTTON 98 1 1.5 0.5",     // off the screen
+        "MOUSE_BUTTON 98 1 -0.1 0.5",
+        "MOUSE_BUTTON 98 1 nan 0.5",
+        "MOUSE_BUTTON 98 1 0.5",         // cut short
+        "PAD_BUTTON 98 1 0.5 0.5",       // a name that is not the number's
+        "PAD_BUTTON 97 pad_left_trigger 1", // a trigger is no button
+        "PAD_BUTTON 97 pad_q 1",
+        "PAD_BUTTON 97 pad_a",
+        "PAD_STICK 96 2 0 0",            // two sticks
+        "PAD_STICK 96 0 0 1.01",
+        "PAD_STICK 96 0 inf 0",
+    };
+    for (const char* step : refused) {
+        PlayedInputs platform;
+        framework.input.SetPlatformEventSource(&platform);
+        const std::string text = std::string("PAD_BUTTON 97 pad_a 1\n") + step + "\nPAD_BUTTON 97 pad_a 0\n";
+        Macro macro(&framework.events, "", false, 0);
+        std::vector<int> seen;
+        macro.AddCallback(&MacroTest::Record, &seen);
+        macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
+        macro.Play();
+        for (int frame = 0; frame < 4 && macro.GetState() == Macro::STATE_PLAYING; ++frame)
+            macro.Update();
+        EXPECT_EQ((std::vector<std::string>{"pad 0 1"}), platform.played) << step;
+        EXPECT_EQ(Macro::STATE_IDLE, macro.GetState()) << step;
+        EXPECT_EQ(Macro::EVENT_PLAY_STOPPED, seen.back()) << step;
+        framework.input.SetPlatformEventSource(nullptr);
     }
 }
 

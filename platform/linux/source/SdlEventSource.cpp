@@ -558,6 +558,90 @@ SdlEventSource::~SdlEventSource()
 {
     for (Controller& controller : mControllers)
         SDL_GameControllerClose(controller.controller);
+    if (mPlayedPad != nullptr)
+        SDL_JoystickClose(mPlayedPad);
+    if (mPlayedPadIndex >= 0)
+        SDL_JoystickDetachVirtual(mPlayedPadIndex);
+}
+
+bool SdlEventSource::PlugPlayedPad()
+{
+    if (mPlayedPad != nullptr)
+        return true;
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Recorded run controller";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) {
+        Println("SdlEventSource: no controller for the recorded run: %s", SDL_GetError());
+        return false;
+    }
+    mPlayedPadIndex = index;
+    mPlayedPad = SDL_JoystickOpen(index);
+    if (mPlayedPad == nullptr) {
+        Println("SdlEventSource: the recorded run's controller does not open: %s", SDL_GetError());
+        SDL_JoystickDetachVirtual(index);
+        mPlayedPadIndex = -1;
+        return false;
+    }
+    return true;
+}
+
+bool SdlEventSource::ApplyPlayedPad()
+{
+    if (mPlayedPad == nullptr)
+        return false;
+    if (FindController(SDL_JoystickInstanceID(mPlayedPad)) == nullptr)
+        return true;
+    bool set = true;
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button)
+        set = SDL_JoystickSetVirtualButton(mPlayedPad, button, mPlayedButtons[button]) == 0 && set;
+    for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis)
+        set = SDL_JoystickSetVirtualAxis(mPlayedPad, axis, mPlayedAxes[axis]) == 0 && set;
+    return set;
+}
+
+bool SdlEventSource::Play(const PlayedInput& input)
+{
+    switch (input.kind) {
+    case PlayedInput::MOUSE_BUTTON: {
+        SDL_Event sdl = {};
+        sdl.type = input.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        sdl.button.timestamp = SDL_GetTicks();
+        if (SDL_Window* window = SDL_GetMouseFocus())
+            sdl.button.windowID = SDL_GetWindowID(window);
+        sdl.button.which = 0;
+        sdl.button.button = SDL_BUTTON_LEFT;
+        sdl.button.state = input.down ? SDL_PRESSED : SDL_RELEASED;
+        sdl.button.clicks = 1;
+        sdl.button.x = input.position[0];
+        sdl.button.y = input.position[1];
+        return SDL_PushEvent(&sdl) == 1;
+    }
+    case PlayedInput::PAD_BUTTON:
+        // The bindings' order of the buttons is SDL's (PadInput).
+        if (input.control < 0 || input.control > SDL_CONTROLLER_BUTTON_DPAD_RIGHT || !PlugPlayedPad())
+            return false;
+        mPlayedButtons[input.control] = input.down ? 1 : 0;
+        return ApplyPlayedPad();
+    case PlayedInput::PAD_STICK: {
+        if ((input.control != 0 && input.control != 1) || !PlugPlayedPad())
+            return false;
+        const auto axis = [](float share) {
+            // Not a number is the centre.
+            const float clamped = share != share ? 0.0f : share < -1.0f ? -1.0f : share > 1.0f ? 1.0f : share;
+            return static_cast<Sint16>(clamped * 32767.0f);
+        };
+        mPlayedAxes[input.control == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX] = axis(input.xy[0]);
+        mPlayedAxes[input.control == 0 ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY] = axis(input.xy[1]);
+        return ApplyPlayedPad();
+    }
+    default:
+        return false;
+    }
 }
 
 void SdlEventSource::NoteControllers()
@@ -589,6 +673,8 @@ bool SdlEventSource::TrackController(const SDL_Event& sdl)
             if (SDL_GameControllerHasSensor(opened, type))
                 SDL_GameControllerSetSensorEnabled(opened, type, SDL_TRUE);
         NoteControllers();
+        if (mPlayedPad != nullptr && id == SDL_JoystickInstanceID(mPlayedPad))
+            ApplyPlayedPad();
         return true;
     }
     if (sdl.type == SDL_CONTROLLERDEVICEREMOVED)

@@ -89,6 +89,14 @@ public:
 
     bool GetEvent(PlatformEvent& event) override;
 
+    // A recorded run's input made SDL's own, which the pump then reads as
+    // it reads a real device's: the mouse's left button as a button event
+    // in SDL's queue; a controller's button or stick on a virtual game
+    // controller of the run's, plugged in (and announced as any controller
+    // is) at the first such input and pulled out with this source. False
+    // when SDL refuses.
+    bool Play(const PlayedInput& input) override;
+
     // Opens a game controller that is plugged in, with its gyroscope and
     // accelerometer switched on when it has them, and closes one that is
     // pulled out, telling the application how many are open after each;
@@ -161,6 +169,19 @@ private:
     void PostPadStick(std::int32_t stick, std::int32_t x, std::int32_t y);
     // Everything the controller held for play let go, its sticks centred.
     void ReleasePad(Controller& controller);
+
+    // The recorded run's virtual controller: its device index while
+    // attached, -1 before, and the joystick its state is set through.
+    // What the run holds on it is set once the pump has opened it as a
+    // game controller: set before, SDL would take it as the state the
+    // controller opens in, and no press would be posted.
+    int mPlayedPadIndex = -1;
+    SDL_Joystick* mPlayedPad = nullptr;
+    Uint8 mPlayedButtons[SDL_CONTROLLER_BUTTON_MAX] = {};
+    Sint16 mPlayedAxes[SDL_CONTROLLER_AXIS_MAX] = {};
+    bool PlugPlayedPad();
+    // The run's held state on its controller, when the pump has it open.
+    bool ApplyPlayedPad();
 
     Keyboard* mKeyboard = nullptr;
     Mouse* mMouse = nullptr;

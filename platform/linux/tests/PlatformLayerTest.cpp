@@ -777,6 +777,86 @@ TEST(SdlEventSource, AGameControllerPostsItsButtonsAndStickAndIsCounted)
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
+// A recorded run's input takes a real device's path: the mouse's button goes
+// into SDL's queue and comes out of the pump as a touch at its pixel (with
+// the input kind the pointer); the first controller step plugs in a
+// virtual controller, counted as any is, whose B, stick and Back post
+// their navigation codes as a real one's do.
+TEST(SdlEventSource, ARecordedRunsInputTakesTheDevicesPath)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
+    {
+        NavigationKeys app;
+        brum::platform::SdlEventSource source;
+        source.SetDevices(app.input.GetKeyboard(0), nullptr);
+        brum::PlatformEvent event;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        brum::PlayedInput click;
+        click.kind = brum::PlayedInput::MOUSE_BUTTON;
+        click.down = true;
+        click.position[0] = 320;
+        click.position[1] = 120;
+        // SDL's poll stops at the end of what it had when it pumped: an
+        // event pushed after comes at the next poll, as on the next frame.
+        const auto next = [&]() { return source.GetEvent(event) || source.GetEvent(event); };
+        ASSERT_TRUE(source.Play(click));
+        ASSERT_TRUE(next());
+        EXPECT_EQ(brum::PlatformEvent::DOMAIN_SCREEN, event.domain);
+        EXPECT_EQ(brum::PlatformEvent::SCREEN_TOUCH, event.screenType);
+        EXPECT_EQ(320, event.position[0]);
+        EXPECT_EQ(120, event.position[1]);
+        EXPECT_EQ("pointer", app.kind);
+        click.down = false;
+        ASSERT_TRUE(source.Play(click));
+        ASSERT_TRUE(next());
+        EXPECT_EQ(brum::PlatformEvent::SCREEN_RELEASE, event.screenType);
+
+        const auto pump = [&]() {
+            for (int poll = 0; poll < 2; ++poll)
+                while (source.GetEvent(event)) {
+                }
+            return app.Take();
+        };
+        const auto button = [&](std::int32_t pad, bool down) {
+            brum::PlayedInput input;
+            input.kind = brum::PlayedInput::PAD_BUTTON;
+            input.control = pad;
+            input.down = down;
+            EXPECT_TRUE(source.Play(input));
+            return pump();
+        };
+        const auto stick = [&](float x, float y) {
+            brum::PlayedInput input;
+            input.kind = brum::PlayedInput::PAD_STICK;
+            input.xy[0] = x;
+            input.xy[1] = y;
+            EXPECT_TRUE(source.Play(input));
+            return pump();
+        };
+        // Plugged in by its first step; what it holds arrives once it is
+        // open.
+        std::vector<std::string> posted = button(brum::InputBindings::PAD_B, true);
+        for (int frame = 0; frame < 3 && posted.empty(); ++frame)
+            posted = pump();
+        EXPECT_EQ(1, app.controllers);
+        EXPECT_EQ((std::vector<std::string>{"+123"}), posted);
+        EXPECT_EQ("keys", app.kind);
+        EXPECT_EQ((std::vector<std::string>{"-123"}), button(brum::InputBindings::PAD_B, false));
+        EXPECT_EQ((std::vector<std::string>{"+20"}), stick(0.0f, 1.0f));
+        EXPECT_EQ((std::vector<std::string>{"-20"}), stick(0.0f, 0.0f));
+        EXPECT_EQ((std::vector<std::string>{"+54"}), button(brum::InputBindings::PAD_BACK, true));
+        EXPECT_EQ((std::vector<std::string>{"-54"}), button(brum::InputBindings::PAD_BACK, false));
+        brum::PlayedInput trigger;
+        trigger.kind = brum::PlayedInput::PAD_BUTTON;
+        trigger.control = brum::InputBindings::PAD_LEFT_TRIGGER;
+        EXPECT_FALSE(source.Play(trigger)) << "a trigger is an axis, no button";
+    }
+    EXPECT_EQ(0, SDL_NumJoysticks()) << "the run's controller goes with its source";
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
 // A running application that keeps play's controller events: "+n" and "-n"
 // for an input's press and release, "stick i x y" for a stick.
 struct PadEvents : RunningApp

@@ -433,10 +433,11 @@ TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
 
 // On the campaign page a locked chapter takes the focus but Return on it
 // starts nothing; the arrows go round the page (up from the first button
-// to Back); the back key presses Back whatever has the focus.
+// to Back); the back key, and the menu's back button (a controller's B),
+// press Back whatever has the focus.
 TEST_F(MadeMenus, TheKeysGoThroughAPagesButtonsAndTheBackKeyPressesItsBack)
 {
-    constexpr std::uint32_t kUp = 19, kDown = 20, kReturn = 23, kBack = 54;
+    constexpr std::uint32_t kUp = 19, kDown = 20, kReturn = 23, kBack = 54, kBackButton = 123;
     fx.getStageHandle().addEventListener(vantle::String("ASK_FOR_CAMPAIGN_MAPS"), &AnswerChapters, nullptr, false, 0);
     for (const char* name : {"ON_START_SPECIFIC_MAP", "GO_BACK_TO_MM", "ON_ENTERING_CAMPAIGN"})
         fx.getStageHandle().addEventListener(vantle::String(name), &Hear, nullptr, false, 0);
@@ -473,6 +474,15 @@ TEST_F(MadeMenus, TheKeysGoThroughAPagesButtonsAndTheBackKeyPressesItsBack)
     ASSERT_TRUE(Handle(*page).isVisible());
     s_heard.clear();
     Key(kBack);
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
+    EXPECT_FALSE(Handle(*page).isVisible());
+    // The menu's back button (a controller's B) leaves as the back key does.
+    Key(kDown);
+    Key(kReturn);
+    ASSERT_TRUE(Handle(*page).isVisible());
+    s_heard.clear();
+    Key(kBackButton);
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("GO_BACK_TO_MM", s_heard[0].type);
     EXPECT_FALSE(Handle(*page).isVisible());

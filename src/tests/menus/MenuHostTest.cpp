@@ -311,6 +311,7 @@ TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushe
         EXPECT_FALSE(menus.OnKey(other, true)) << other;
     EXPECT_FALSE(menus.OnKey(54, false)) << "releases pass";
     EXPECT_TRUE(menus.OnKey(54, true));
+    EXPECT_TRUE(menus.OnKey(123, true)) << "a controller's B";
     // Closed by its movie, the menu is off the stack after the movie's
     // next frame, and the back key passes again.
     Clip(kHud, "menu_pause").setVisible(false);

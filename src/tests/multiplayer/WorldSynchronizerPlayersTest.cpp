@@ -73,6 +73,29 @@ TEST(WorldSynchronizerJoin, AClientsOwnRecordSpawnsItOnTheServerWithWeaponsAndAM
     gametest::GiveWeapons(host.main, {});
 }
 
+// Players who never chose a name (a fresh profile) are named by their
+// slots, and each peer's records, which its results page lists, carry the
+// other's name.
+TEST(WorldSynchronizerJoin, PlayersWithoutANameAreNamedByTheirSlotsOnEveryPeer)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    host.playerName.clear();
+    guest.playerName.clear();
+    match.MakeAll();
+    match.network.Settle();
+    host.Pump();
+    match.network.Settle();
+    guest.Pump();
+    ASSERT_NE(nullptr, host.sync->GetPlayer(1));
+    ASSERT_NE(nullptr, guest.sync->GetPlayer(0));
+    for (SyncPeer* peer : {&host, &guest}) {
+        EXPECT_STREQ("Player 1", peer->sync->GetPlayerName(peer->sync->GetPlayer(0)));
+        EXPECT_STREQ("Player 2", peer->sync->GetPlayerName(peer->sync->GetPlayer(1)));
+    }
+}
+
 // The match's own flow marks who takes part: the server's spawn, the
 // match state that carries it to the clients, the leave that clears it.
 TEST(WorldSynchronizerJoin, ASpawnedPlayerTakesPartOnEveryPeerAndALeaverOnNone)

@@ -10,7 +10,8 @@
 # world and plays. The joiner's player fires until the host's falls, which
 # decides the duel; each program then shows the results page, and the two
 # pages agree on every row (in ranking order: kills, deaths, experience),
-# each marking its own player's, the joiner's as the winner's. The joiner's
+# each marking its own player's, the joiner's as the winner's, and both
+# name both players (by their slots, as neither chose a name). The joiner's
 # Continue leaves the match for the multiplayer page, which shows the rank
 # and experience the match raised; a restart of the joiner shows them
 # again. Every program ends with status 0 on SIGTERM; one given a mistyped
@@ -67,6 +68,13 @@ echo "$client_own" | grep -q "kills 1 deaths 0 xp [1-9][0-9]* (you)$" ||
 echo "$host_own" | grep -q "kills 0 deaths 1 " || fail "the host's player did not fall once: $host_own"
 grep -a -q -F "end-of-match results: won" "$root/client.txt" || fail "the joiner's page does not say it won"
 grep -a -q -F "end-of-match results: not won" "$root/host.txt" || fail "the host's page does not say it lost"
+# Neither player chose a name (fresh profiles): each program names both by
+# their slots, the other's as its own record reached it.
+for file in "$root/host.txt" "$root/client.txt"; do
+  for named in "player 0 Player 1 " "player 1 Player 2 "; do
+    grep -a -q -F "match result: $named" "$file" || fail "$(basename "$file") does not name $named"
+  done
+done
 
 # Continue: the multiplayer page again (its second showing), with the rank
 # and experience the match raised.

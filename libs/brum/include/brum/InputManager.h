@@ -12,6 +12,7 @@
 namespace brum {
 
 class PlatformEventSource;
+struct PlayedInput;
 
 namespace input {
 class ImplBase;
@@ -48,6 +49,9 @@ public:
     void Update();
     // Where the pump reads platform events; null pumps nothing.
     void SetPlatformEventSource(PlatformEventSource* source);
+    // A recorded run's input handed to that source (see PlayedInput); false
+    // without a source or when it cannot play it.
+    bool PlayPlatformInput(const PlayedInput& input);
     void EnableAccelerometer(bool enabled, float interval);
     bool IsAccelerometerEnabled() const;
     bool Query(int a, int b);

@@ -20,7 +20,18 @@ class EventManager;
 //
 // Text form: a frame marker "NEW_FRAME 99 <count>" says how many frames pass
 // before the records after it; the other records are events in the form of
-// WriteEventText.
+// WriteEventText, or input played as the platform's own (PlayedInput), which
+// takes the path a real mouse or game controller takes:
+//   "MOUSE_BUTTON 98 <down 0|1> <x> <y>"  the left button at a share of the
+//                                         screen (each 0 to 1)
+//   "PAD_BUTTON 97 <pad_a ...> <down 0|1>" a controller button by the name
+//                                         the bindings give it, A to the
+//                                         D-pad (the macro's controller is
+//                                         plugged in at its first step)
+//   "PAD_STICK 96 <0|1> <x> <y>"          the left or right stick moved to
+//                                         a deflection (each -1 to 1)
+// A step that does not read as its form ends the playback, with a line
+// saying so; what came before it was played.
 class Macro : public EventReceiver
 {
 public:
@@ -48,6 +59,9 @@ public:
 
     static constexpr std::int32_t kRecordingPriority = 300;
     static constexpr std::int32_t kFrameMarker = 99;
+    static constexpr std::int32_t kMouseButtonStep = 98;
+    static constexpr std::int32_t kPadButtonStep = 97;
+    static constexpr std::int32_t kPadStickStep = 96;
 
     // Loads the named file. A set home flag with open flags 0 loads from the
     // data folder and saves under the home folder.

@@ -66,6 +66,27 @@ struct PlatformEvent
     std::uint64_t timestamp = 0;   // sensor readings, nanoseconds
 };
 
+// Input that a recorded run plays as the platform's own, so that it takes
+// the path a real mouse or game controller takes: the mouse's left button at
+// a window pixel, a game controller's button (the standard layout's, as
+// InputBindings numbers them: PAD_A to PAD_DPAD_RIGHT) pressed or let go,
+// or one of its sticks (0 the left, 1 the right) moved to a deflection
+// (each axis -1 to 1, down positive).
+struct PlayedInput
+{
+    enum Kind : std::int32_t
+    {
+        MOUSE_BUTTON = 0,
+        PAD_BUTTON = 1,
+        PAD_STICK = 2,
+    };
+    Kind kind = MOUSE_BUTTON;
+    bool down = false;             // the buttons
+    std::int32_t position[2] = {}; // the mouse, window pixels
+    std::int32_t control = 0;      // the pad's button or stick
+    float xy[2] = {};              // the stick's deflection
+};
+
 // Where the input pump takes platform events from: the platform layer's event
 // loop in the program, a script in tests.
 class PlatformEventSource
@@ -74,6 +95,13 @@ public:
     virtual ~PlatformEventSource() = default;
     // The next pending event without waiting; false when there is none.
     virtual bool GetEvent(PlatformEvent& event) = 0;
+    // Queues the input as the platform's own, for the pump to read like any
+    // other; false when this source cannot.
+    virtual bool Play(const PlayedInput& input)
+    {
+        (void)input;
+        return false;
+    }
 };
 
 } // namespace brum

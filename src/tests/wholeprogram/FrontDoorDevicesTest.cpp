@@ -1,0 +1,299 @@
+// The game's front door played headless by the mouse alone and by a game
+// controller alone, as recorded runs: each step is a short macro of the
+// engine's recorded input (the mouse's button at a share of the screen, a
+// controller's button or stick), which the platform layer plays as SDL's
+// own events, so the clicks and presses take the path a real device's
+// take. A step waits for what the player would wait for (the page it acts
+// on shown, the level loaded, play running), counted in frames of the run's
+// fixed step; a click aims at the middle of its button as the page places
+// it. Both roads go from the main menu into the campaign's first mission,
+// pause it, quit to the main menu and quit the program.
+
+#include "HeadlessRun.h"
+
+#include "brum/ImplAppBase.h"
+#include "brum/Macro.h"
+#include "menus/MenuManager.h"
+#include "records/Chapter.h"
+#include "records/Story.h"
+#include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
+#include "shell/iFPS.h"
+#include "vantle/geometry/Rect.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMainMenuState = 3;
+constexpr std::int32_t kLoadingState = 4;
+// Frames a step's condition holds before it acts: a page shown is set up
+// (its buttons placed, its script listening) a few frames later.
+constexpr std::int32_t kSettleFrames = 20;
+
+// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over the
+// frame's, its middle rows shown. A stage point as a share of the screen.
+float ShareX(float x) { return x * 1280.0f / 960.0f / 1280.0f; }
+float ShareY(float y) { return (y * 1280.0f / 960.0f - (640.0f * 1280.0f / 960.0f - 720.0f) / 2.0f) / 720.0f; }
+
+// A clip of a loaded movie that shows, by its path; empty when none does.
+vantle::CharacterHandle Shown(const std::string& path)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr)
+        return {};
+    for (const auto& [key, movie] : menus->m_movies) {
+        const vantle::CharacterHandle clip = menus->FindClip(key, path);
+        if (clip.isValid() && clip.isVisible())
+            return clip;
+    }
+    return {};
+}
+
+// Whether a page (a clip of a movie's root) and every clip above it show.
+bool PageShown(const char* page) { return Shown(page).isValid(); }
+
+bool InState(std::int32_t state)
+{
+    Application* app = Application::s_instance;
+    return app != nullptr && app->GetCurrentStateType() == state;
+}
+
+// A macro played from now as the run's recorded input; a long frame marker
+// at its end keeps it from being dropped before its last step plays.
+void PlayMacro(const std::string& text)
+{
+    Application* app = Application::s_instance;
+    if (app == nullptr || app->GetImpl() == nullptr)
+        return;
+    const std::string steps = text + "NEW_FRAME 99 10\n";
+    auto* macro = new brum::Macro(app->GetEventManager(), "", false, 0);
+    macro->SetData(steps.data(), static_cast<std::uint32_t>(steps.size()));
+    app->GetImpl()->SetAutoStartMacro(macro);
+    macro->Play();
+}
+
+// What a run saw.
+struct Seen
+{
+    // The steps taken, by name, in turn.
+    std::vector<std::string> steps;
+    // Where a click could not find its button.
+    std::vector<std::string> missed;
+    std::int32_t loadedWorld = -1;
+    std::int32_t firstWorld = -2;
+    bool played = false;
+    bool paused = false;
+    // The main page shown again after the mission was left.
+    bool backAtMain = false;
+};
+Seen sSeen;
+
+// One step of a road: what it waits for, and what it does once that has
+// held for the settle.
+struct Step
+{
+    std::string name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// A click on the middle of a button as the page shows it: pressed, then let
+// go two frames later.
+void Click(const std::string& path)
+{
+    const vantle::CharacterHandle button = Shown(path);
+    vantle::Rect bounds;
+    if (button.isValid())
+        button.getWorldBounds(&bounds);
+    if (!button.isValid() || bounds.xMax <= bounds.xMin) {
+        sSeen.missed.push_back(path);
+        return;
+    }
+    const float x = ShareX((bounds.xMin + bounds.xMax) / 2.0f);
+    const float y = ShareY((bounds.yMin + bounds.yMax) / 2.0f);
+    char at[64];
+    std::snprintf(at, sizeof at, "%.4f %.4f", static_cast<double>(x), static_cast<double>(y));
+    PlayMacro(std::string("MOUSE_BUTTON 98 1 ") + at + "\nNEW_FRAME 99 2\nMOUSE_BUTTON 98 0 " + at + "\n");
+}
+
+// A controller button pressed, let go two frames later.
+void Press(const char* button)
+{
+    const std::string name = button;
+    PlayMacro("PAD_BUTTON 97 " + name + " 1\nNEW_FRAME 99 2\nPAD_BUTTON 97 " + name + " 0\n");
+}
+
+// The controller's left stick pushed down and back to the middle.
+void StickDown() { PlayMacro("PAD_STICK 96 0 0 1\nNEW_FRAME 99 2\nPAD_STICK 96 0 0 0\n"); }
+
+// A key of the keyboard through SDL's queue, pressed now and let go on the
+// next frame.
+SDL_Keycode sKeyHeld = SDLK_UNKNOWN;
+void Key(SDL_Keycode key)
+{
+    wholeprogram::PushKey(key, true);
+    sKeyHeld = key;
+}
+
+// Waits: the main page, the campaign page, the loaded mission's page, play.
+bool AtMainPage() { return InState(kMainMenuState) && PageShown("page_main") && !PageShown("page_campaign"); }
+bool AtCampaignPage() { return InState(kMainMenuState) && PageShown("page_campaign"); }
+bool MissionLoaded()
+{
+    const LoadingState* loading = LoadingState::s_instance;
+    return InState(kLoadingState) && loading != nullptr && loading->m_finished && PageShown("page_loading");
+}
+bool Playing() { return InState(wholeprogram::PlayedGame::kGameplayState) && wholeprogram::PlayedGame::Player(); }
+bool PauseShown() { return PageShown("menu_pause"); }
+
+std::vector<Step> sRoad;
+
+struct DevicesGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    // A road that has not ended by then is ended (the played game's
+    // limit ends it too).
+    static constexpr std::int32_t kRoadFrames = kFrameLimit;
+
+    void UpdateStates(std::int32_t dt) override
+    {
+        CapturingGame::UpdateStates(dt);
+        if (++m_frames >= kRoadFrames) {
+            Shutdown(true);
+            return;
+        }
+        Observe();
+        if (sKeyHeld != SDLK_UNKNOWN) {
+            wholeprogram::PushKey(sKeyHeld, false);
+            sKeyHeld = SDLK_UNKNOWN;
+        }
+        if (m_next >= sRoad.size())
+            return;
+        const Step& step = sRoad[m_next];
+        m_held = step.ready() ? m_held + 1 : 0;
+        if (m_held < kSettleFrames)
+            return;
+        sSeen.steps.push_back(step.name);
+        step.act();
+        ++m_next;
+        m_held = 0;
+    }
+    // What the end state is asserted on, as it happens.
+    void Observe()
+    {
+        Gameplay* game = Gameplay::s_instance;
+        if (sSeen.loadedWorld < 0 && game != nullptr && game->m_world != nullptr && InState(kLoadingState)) {
+            sSeen.loadedWorld = game->m_currentWorldId;
+            const Structs::Story* story = game->GetCampaign();
+            const Structs::Chapter* first = story ? story->GetCampaignChapter(0) : nullptr;
+            sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
+        }
+        sSeen.played = sSeen.played || Playing();
+        sSeen.paused = sSeen.paused || (Playing() && PauseShown() && game != nullptr && game->m_paused);
+        sSeen.backAtMain = sSeen.backAtMain || (sSeen.paused && AtMainPage());
+    }
+    void Play(Character&, std::int32_t) override {}
+
+    std::size_t m_next = 0;
+    std::int32_t m_held = 0;
+    std::int32_t m_frames = 0;
+};
+
+int RunRoad(std::vector<Step> road, std::string& out)
+{
+    sSeen = Seen();
+    sRoad = std::move(road);
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    const int status = wholeprogram::RunHeadless<DevicesGame>({"arkwarden"}, out);
+    unsetenv("ARKWARDEN_AUDIO");
+    sRoad.clear();
+    return status;
+}
+
+std::vector<std::string> Names(const std::vector<Step>& road)
+{
+    std::vector<std::string> names;
+    for (const Step& step : road)
+        names.push_back(step.name);
+    return names;
+}
+
+// The end state both roads reach: every step taken with its button found,
+// the story's first mission loaded and played, paused, the main page shown
+// again after it, and the program ended by the main page's Quit with status
+// 0 before the run's limit.
+void ExpectTheWholeRoad(int status, const std::vector<std::string>& road, const std::string& out)
+{
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(road, sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    EXPECT_GE(sSeen.loadedWorld, 0) << out;
+    EXPECT_EQ(sSeen.firstWorld, sSeen.loadedWorld);
+    EXPECT_TRUE(sSeen.played);
+    EXPECT_TRUE(sSeen.paused);
+    EXPECT_TRUE(sSeen.backAtMain);
+    EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "Quit did not end the run";
+}
+
+// The mouse alone (and P, play's pause key): Campaign, the first chapter,
+// Start on the loaded mission's page; paused, Quit on the pause menu back to
+// the main menu, where Quit ends the program.
+TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
+{
+    const std::vector<Step> road = {
+        {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"escape", AtCampaignPage, [] { Key(SDLK_ESCAPE); }},
+        {"campaign again", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"pause", Playing, [] { Key(SDLK_p); }},
+        {"quit the mission", PauseShown, [] { Click("menu_pause.btn_quit"); }},
+        {"quit", [] { return sSeen.paused && AtMainPage(); }, [] { Click("page_main.btn_exit"); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out);
+    ExpectTheWholeRoad(status, Names(road), out);
+}
+
+// A game controller alone: the D-pad and the stick move the focus, A
+// presses, B and Back each leave the campaign page; Start pauses play.
+TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
+{
+    const std::vector<Step> road = {
+        {"down to campaign", AtMainPage, [] { Press("pad_dpad_down"); }},
+        {"into the campaign", AtMainPage, [] { Press("pad_a"); }},
+        {"B out", AtCampaignPage, [] { Press("pad_b"); }},
+        {"stick to campaign", AtMainPage, StickDown},
+        {"into the campaign again", AtMainPage, [] { Press("pad_a"); }},
+        {"Back out", AtCampaignPage, [] { Press("pad_back"); }},
+        {"down to campaign again", AtMainPage, [] { Press("pad_dpad_down"); }},
+        {"into the campaign a third time", AtMainPage, [] { Press("pad_a"); }},
+        {"down to the first chapter", AtCampaignPage, [] { Press("pad_dpad_down"); }},
+        {"first chapter", AtCampaignPage, [] { Press("pad_a"); }},
+        {"down to start", MissionLoaded, [] { Press("pad_dpad_down"); }},
+        {"start", MissionLoaded, [] { Press("pad_a"); }},
+        {"pause", Playing, [] { Press("pad_start"); }},
+        {"down to resume", PauseShown, [] { Press("pad_dpad_down"); }},
+        {"down to quit", PauseShown, [] { Press("pad_dpad_down"); }},
+        {"quit the mission", PauseShown, [] { Press("pad_a"); }},
+        {"up to quit", [] { return sSeen.paused && AtMainPage(); }, [] { Press("pad_dpad_up"); }},
+        {"quit", AtMainPage, [] { Press("pad_a"); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out);
+    ExpectTheWholeRoad(status, Names(road), out);
+}
+
+} // namespace
