@@ -391,7 +391,8 @@ endfunction()
 # The test command's sanitizer pass leaves them out: it never runs them, an
 # instrumented benchmark measures nothing, and their instrumented links are
 # nearly a fifth of that build. Its release pass compiles them (with GCC, warnings as
-# errors), and scripts/bench.sh builds and runs them on a build of its own.
+# errors; all_benchmarks is every one), and scripts/bench.sh builds and runs them on
+# a build of its own.
 option(ARKWARDEN_BENCHMARKS "Build the benchmarks (with ARKWARDEN_TESTS)" ON)
 function(ark_add_bench name)
   if(NOT ARKWARDEN_TESTS OR NOT ARKWARDEN_BENCHMARKS)
@@ -409,6 +410,10 @@ function(ark_add_bench name)
   add_executable(${name} ${B_SOURCES})
   ark_warnings(${name})
   ark_no_fuzz_coverage(${name})
+  if(NOT TARGET all_benchmarks)
+    add_custom_target(all_benchmarks)
+  endif()
+  add_dependencies(all_benchmarks ${name})
   if(NOT B_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ark_bench_main)
   endif()

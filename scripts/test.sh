@@ -2,9 +2,10 @@
 # Installs what is missing, builds every library and test with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer (a compiler warning fails the
 # build, in both passes), and runs all tests with CTest
-# (the fuzz targets included, each for a short time); then builds every test
-# once more in release mode with GCC (RelWithDebInfo, in the run command's
-# folder, as the program is built) and runs them all again.
+# (the fuzz targets included, each for a short time); then builds the program,
+# the libraries and the benchmarks in release mode with GCC (RelWithDebInfo, in
+# the run command's folder, as the program is built) with the tests that only
+# optimised code can show, and runs those again.
 #
 #   scripts/test.sh           the full test run
 #   scripts/test.sh --tsan    the concurrency tests under ThreadSanitizer instead
@@ -52,9 +53,14 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@")
 
 [ $release_pass -eq 1 ] || exit 0
-# Optimised code from the other compiler runs differently (timings, inlining,
-# NDEBUG, GCC's reading of the language): the whole suite runs there too.
+# Optimised code from the other compiler runs at the speed a player gets, with
+# its own inlining and NDEBUG: the whole-program runs, the soaks and the
+# concurrency tests (timing, pacing, races) run again there. The other tests'
+# behaviour the sanitizer pass has already shown; building them again with
+# GCC was over half of this pass. The libraries, the program and the
+# benchmarks are all compiled here, warnings as errors.
 release="$root/build/release"
 "$root/scripts/configure-release.sh"
-cmake --build "$release" -j "$jobs"
-(cd "$release" && ctest --output-on-failure -j "$jobs" --timeout 600)
+cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests \
+  all_benchmarks
+(cd "$release" && ctest --output-on-failure -j "$jobs" --timeout 600 -L "process|soak|concurrency")
