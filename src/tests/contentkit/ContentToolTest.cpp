@@ -478,7 +478,7 @@ const Refusal kRefusals[] = {
      "\"NativeJump\" is no native the game binds to a menu movie's class Natives"},
     {"hud/hud.txt", "native = \"NativeResumeGame\"", "native = \"NativeResumeGame\"\nevent = \"EXIT_GAME\"",
      "native = \"NativeResumeGame\"", "a button raises an event or calls a native, not both"},
-    {"hud/hud.txt", "text = \"PAUSED\"", "text = \"PAUSED\"\ncloses = yes", "closes = yes",
+    {"hud/hud.txt", "label = menu.paused", "label = menu.paused\ncloses = yes", "closes = yes",
      "closes belongs to a button"},
     {"hud/hud.txt", "closes = yes", "closes = often", "closes = often", "closes is \"yes\" or \"no\""},
     {"menus/main.txt", "shows = page_settings", "shows = page_settings\ncloses = yes", "closes = yes",
