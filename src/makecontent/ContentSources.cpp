@@ -24,6 +24,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -532,6 +533,45 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     return errors.size() == before;
 }
 
+namespace {
+
+std::string HexId(std::int64_t id)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(id));
+    return text;
+}
+
+// An entry's value: its text, after its string id when it has one ("0x20526
+// \"text\"" or "132390 \"text\""). False, with the reason, when either is
+// malformed; id is -1 when none is given.
+bool ParseLanguageEntry(const std::string& key, const std::string& value, std::int64_t& id, std::string& text,
+                        std::string& error)
+{
+    id = -1;
+    std::string quoted = value;
+    // A value that begins with a digit names its id first.
+    if (!value.empty() && std::isdigit(static_cast<unsigned char>(value.front()))) {
+        const std::size_t space = value.find_first_of(" \t");
+        const std::string word = value.substr(0, space);
+        std::int32_t number = 0;
+        if (!ParseInteger(word, number) || (word.compare(0, 2, "0x") != 0 && number < 0)) {
+            error = "\"" + word + "\" is no string id (0x20526 or 132390, before the quoted text)";
+            return false;
+        }
+        id = static_cast<std::uint32_t>(number);
+        const std::size_t from = space == std::string::npos ? value.size() : value.find_first_not_of(" \t", space);
+        quoted = from == std::string::npos ? std::string() : value.substr(from);
+    }
+    if (!ParseText(quoted, text)) {
+        error = "\"" + key + "\" must be a quoted text";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ContentSources::ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -540,26 +580,133 @@ bool ContentSources::ReadLanguage(const SourceText& source, const std::string& l
         errors.push_back(source.Where(0, "\"" + language + "\" is no language of the game"));
         return false;
     }
+    // English places every pack and entry; another language gives texts
+    // for English entries by name, and the places are the English ones.
+    const bool english = language == "en";
     Language out;
     out.name = language;
     out.origin = source.Where(1, "");
+    const std::size_t languageIndex = languages.size();
     std::set<std::string> packs;
+    // Pack number to its pack and the line that placed it.
+    std::map<std::int32_t, std::pair<contentkit::LanguagePack, std::int32_t>> placed;
+    std::int32_t nextPack = 0;
+    std::int64_t placedEntries = 0;
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"pack"}, "a language", packs, errors))
             continue;
+        // "pack = N" first: the pack's number; else the one after the
+        // pack before.
+        std::int32_t number = nextPack;
+        std::size_t first = 0;
+        if (!section.entries.empty() && section.entries[0].key == "pack") {
+            const SourceText::Entry& given = section.entries[0];
+            first = 1;
+            if (!english) {
+                errors.push_back(
+                    source.Where(given.line, "a translation's packs take their numbers from the English strings"));
+            } else if (!ParseInteger(given.value, number) || number < 0 || number > kMaxPackNumber) {
+                errors.push_back(source.Where(given.line, "\"pack\" is the pack's number, 0 to " +
+                                                              std::to_string(kMaxPackNumber)));
+                number = nextPack;
+            }
+        }
+        if (english && number > kMaxPackNumber) {
+            errors.push_back(source.Where(section.line, "the pack's number is past " + std::to_string(kMaxPackNumber)));
+            continue;
+        }
+        nextPack = number + 1;
+        if (english) {
+            const auto clash = placed.find(number);
+            if (clash != placed.end()) {
+                errors.push_back(source.Where(section.line, "the pack number " + std::to_string(number) +
+                                                                " is also the pack \"" + clash->second.first.name +
+                                                                "\"'s (line " +
+                                                                std::to_string(clash->second.second) + ")"));
+                continue;
+            }
+        }
+        // Entry index to its name, text and line.
+        struct Placed
+        {
+            std::string name;
+            std::string text;
+            std::int32_t line;
+        };
+        std::map<std::int64_t, Placed> entries;
+        std::set<std::string> entryNames;
+        std::int64_t nextEntry = 0;
+        for (std::size_t i = first; i < section.entries.size(); ++i) {
+            const SourceText::Entry& entry = section.entries[i];
+            std::int64_t id = -1;
+            std::string text, error;
+            if (entry.key == "pack") {
+                errors.push_back(source.Where(entry.line, "\"pack\" (the pack's number) comes first in its section"));
+                continue;
+            }
+            if (!ParseLanguageEntry(entry.key, entry.value, id, text, error)) {
+                errors.push_back(source.Where(entry.line, error));
+                continue;
+            }
+            if (!entryNames.insert(entry.key).second) {
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is given twice"));
+                continue;
+            }
+            if (text.size() > 0xFFFF) {
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is longer than 65535 bytes"));
+                continue;
+            }
+            if (!english) {
+                if (id >= 0)
+                    errors.push_back(
+                        source.Where(entry.line, "a translation's entries take their ids from the English strings"));
+                else
+                    m_translations.push_back({languageIndex, section.name, entry.key, text, entry.line, &source});
+                continue;
+            }
+            std::int64_t index = nextEntry;
+            if (id >= 0) {
+                if (id >> 16 != number) {
+                    const std::int64_t low = std::int64_t{number} << 16;
+                    errors.push_back(source.Where(entry.line, "the string id " + HexId(id) +
+                                                                  " lies outside the pack (number " +
+                                                                  std::to_string(number) + ", ids " + HexId(low) +
+                                                                  " to " + HexId(low | 0xFFFF) + ")"));
+                    continue;
+                }
+                index = id & 0xFFFF;
+            } else if (index > 0xFFFF) {
+                errors.push_back(
+                    source.Where(entry.line, "\"" + entry.key + "\" is past the pack's last index, 0xFFFF"));
+                continue;
+            }
+            const auto taken = entries.find(index);
+            if (taken != entries.end()) {
+                errors.push_back(source.Where(entry.line, "the string id " + HexId(std::int64_t{number} << 16 | index) +
+                                                              " is also \"" + taken->second.name + "\"'s (line " +
+                                                              std::to_string(taken->second.line) + ")"));
+                continue;
+            }
+            entries.emplace(index, Placed{entry.key, text, entry.line});
+            nextEntry = index + 1;
+        }
+        if (!english)
+            continue;
+        // The indices no line takes hold an empty entry of no name; the
+        // file holds a bounded count of entries, gaps included.
+        const std::int64_t count = entries.empty() ? 0 : entries.rbegin()->first + 1;
+        if (placedEntries + count > kMaxLanguageEntries) {
+            errors.push_back(source.Where(section.line, "the packs hold more than " +
+                                                            std::to_string(kMaxLanguageEntries) +
+                                                            " entries, the empty ones between ids included"));
+            continue;
+        }
+        placedEntries += count;
         contentkit::LanguagePack pack;
         pack.name = section.name;
-        std::set<std::string> entries;
-        for (const SourceText::Entry& entry : section.entries) {
-            std::string text;
-            if (!ParseText(entry.value, text))
-                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" must be a quoted text"));
-            else if (!entries.insert(entry.key).second)
-                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is given twice"));
-            else if (text.size() > 0xFFFF)
-                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is longer than 65535 bytes"));
-            pack.entries.emplace_back(entry.key, text);
-        }
+        pack.entries.resize(static_cast<std::size_t>(count));
+        for (auto& [index, entry] : entries)
+            pack.entries[static_cast<std::size_t>(index)] = {std::move(entry.name), std::move(entry.text)};
         // The entries' names are found by 16-bit offsets into their block.
         std::size_t nameBytes = 0;
         for (const auto& entry : pack.entries)
@@ -567,8 +714,13 @@ bool ContentSources::ReadLanguage(const SourceText& source, const std::string& l
         if (nameBytes > 0xFFFF)
             errors.push_back(source.Where(section.line, "the names of the pack \"" + section.name +
                                                             "\" take more than 65535 bytes"));
-        out.packs.push_back(std::move(pack));
+        placed.emplace(number, std::make_pair(std::move(pack), section.line));
     }
+    // The numbers no pack takes hold an empty pack of no name.
+    if (!placed.empty())
+        out.packs.resize(static_cast<std::size_t>(placed.rbegin()->first) + 1);
+    for (auto& [number, pack] : placed)
+        out.packs[static_cast<std::size_t>(number)] = std::move(pack.first);
     languages.push_back(std::move(out));
     return errors.size() == before;
 }
@@ -2227,7 +2379,7 @@ bool ContentSources::ResolveStrings(std::vector<std::string>& errors)
         if (english != languages.end())
             for (std::size_t p = 0; p < english->packs.size() && id < 0; ++p)
                 if (english->packs[p].name == pack)
-                    for (std::size_t e = 0; e < english->packs[p].entries.size(); ++e)
+                    for (std::size_t e = 0; e < english->packs[p].entries.size() && !entry.empty(); ++e)
                         if (english->packs[p].entries[e].first == entry) {
                             id = static_cast<std::int32_t>(p << 16 | e);
                             break;
@@ -2237,20 +2389,27 @@ bool ContentSources::ResolveStrings(std::vector<std::string>& errors)
         else
             ref.target() = id;
     }
-    // Every language holds the English packs and entries in the same order,
-    // so that one string id names the same text in each.
-    if (english != languages.end())
-        for (const Language& language : languages) {
-            bool same = language.packs.size() == english->packs.size();
-            for (std::size_t p = 0; same && p < language.packs.size(); ++p) {
-                same = language.packs[p].name == english->packs[p].name &&
-                       language.packs[p].entries.size() == english->packs[p].entries.size();
-                for (std::size_t e = 0; same && e < language.packs[p].entries.size(); ++e)
-                    same = language.packs[p].entries[e].first == english->packs[p].entries[e].first;
-            }
-            if (!same)
-                errors.push_back(language.origin + "the packs and entries differ from the English ones");
-        }
+    // Every other language holds the English packs and entries at the
+    // English places, so that one string id names the same text in each;
+    // its translations take the place of the English texts.
+    for (std::size_t l = 0; english != languages.end() && l < languages.size(); ++l)
+        if (languages[l].name != "en")
+            languages[l].packs = english->packs;
+    for (const Translation& translation : m_translations) {
+        std::string* text = nullptr;
+        if (english != languages.end() && translation.language < languages.size())
+            for (contentkit::LanguagePack& pack : languages[translation.language].packs)
+                if (pack.name == translation.pack)
+                    for (auto& entry : pack.entries)
+                        if (entry.first == translation.entry)
+                            text = &entry.second;
+        if (text == nullptr)
+            errors.push_back(translation.source->Where(
+                translation.line,
+                "no string \"" + translation.pack + "." + translation.entry + "\" in the English strings"));
+        else
+            *text = translation.text;
+    }
     return errors.size() == before;
 }
 

@@ -89,7 +89,10 @@
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
 //                      rooms
-//   strings/<lang>.txt the string packs of a language (en is required)
+//   strings/<lang>.txt the string packs of a language (en is required; a
+//                      pack may be placed at its number, an entry at its
+//                      string id; another language translates English
+//                      entries by name, the others keep their English text)
 //   desktop.txt        the desktop entry and the icon
 //   effects/<name>.json the game's own effect databases (the engine's
 //                      description form), with the shaders and pictures
@@ -312,9 +315,15 @@ public:
     struct Language
     {
         std::string name; // as in the language file names ("en")
+        // By pack number, each pack's entries by index; the numbers and
+        // indices no source line takes hold an empty pack or entry.
         std::vector<contentkit::LanguagePack> packs;
         std::string origin;
     };
+    // The highest pack number a language source may give, and the most
+    // entries its packs may hold, the empty ones between ids included.
+    static constexpr std::int32_t kMaxPackNumber = 255;
+    static constexpr std::int64_t kMaxLanguageEntries = 262144;
     struct Desktop
     {
         std::string name;
@@ -481,6 +490,12 @@ public:
     // page of its movie: a page may be given in a later source of the
     // menus than its button (Read checks once every source is read).
     bool CheckShownPages(std::vector<std::string>& errors);
+    // Reads one language's string source (language as in the language file
+    // names, "en") into languages; false, with its errors, when some of it
+    // is refused. A translation takes its places from the English strings
+    // once every language is read (ResolveStrings, which Read runs).
+    bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
+    bool ResolveStrings(std::vector<std::string>& errors);
 
 private:
     struct StringRef
@@ -509,7 +524,6 @@ private:
                            std::vector<std::string>& errors);
     bool CheckLevelGeometry(const SourceText& source, const Level& level, std::int32_t line,
                             std::vector<std::string>& errors);
-    bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
     bool ReadStoreCatalogue(const std::filesystem::path& path, std::vector<std::string>& errors);
     bool ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
@@ -538,7 +552,6 @@ private:
                              std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
-    bool ResolveStrings(std::vector<std::string>& errors);
     // The texts of the clips with labels, in English.
     void SetLabelTexts();
     bool ReadSounds(const SourceText& source, std::vector<std::string>& errors);
@@ -548,6 +561,19 @@ private:
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;
+    // A text of a language other than English, which takes the place of
+    // the English entry of the same pack and entry names once every
+    // language is read.
+    struct Translation
+    {
+        std::size_t language;
+        std::string pack;
+        std::string entry;
+        std::string text;
+        std::int32_t line;
+        const SourceText* source;
+    };
+    std::vector<Translation> m_translations;
     // The buttons that show a page: the clip's index, its source and the
     // line that names the page.
     struct ShownPage

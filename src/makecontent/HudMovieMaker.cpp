@@ -226,6 +226,11 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
 //    the movie's class "Natives" (declared with empty bodies, for the game
 //    to bind); a button that closes hides its page after its event or
 //    native.
+//  - A clip with a label takes its text from the game's string table (the
+//    class Text's "getString", for the game to bind) once the pages are set
+//    and after each click's event, which may have changed the language (a
+//    clip that its page's answer fills, only when the pages are set); until
+//    then, and when the table gives none, it shows its English text.
 //  - A page that asks the game listens on the stage to its answer from the
 //    time the pages are set, and raises its question when it is shown
 //    (then, for a page shown from the first; else after the click that
@@ -274,6 +279,32 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         for (const std::uint32_t body : bodies)
             b.body(body);
     }
+    // The clips with labels: their texts come from the game's string table
+    // through the static method "getString" of the class Text of
+    // "quorin.extensions" (declared with an empty body, for the game to
+    // bind), so that they follow the language the game has loaded.
+    std::vector<const HudSpec::Clip*> labelled;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && clip.label >= 0 && clip.hasText)
+            labelled.push_back(&clip);
+    const std::uint32_t textClassName = b.qname("quorin.extensions", "Text");
+    mb::AbcMethod withFlag;
+    withFlag.paramCount = 1;
+    const std::uint32_t relabel = labelled.empty() ? 0 : b.method(withFlag);
+    if (!labelled.empty()) {
+        mb::AbcClass textClass;
+        textClass.name = textClassName;
+        textClass.superName = b.qname("", "Object");
+        textClass.iinit = b.method();
+        textClass.cinit = b.method();
+        mb::AbcMethod getter;
+        getter.paramCount = 1;
+        const std::uint32_t getString = b.method(getter);
+        textClass.classTraits.push_back(mb::AbcTrait::method(b.qname("", "getString"), getString));
+        b.addClass(textClass);
+        for (const std::uint32_t body : {textClass.iinit, textClass.cinit, getString})
+            b.body(body);
+    }
     // The pages that ask the game, each with the listener of its answer.
     std::vector<std::pair<const HudSpec::Clip*, std::uint32_t>> asking;
     for (const HudSpec::Clip& clip : hud.clips)
@@ -308,7 +339,37 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     start.op("callpropvoid", {name("addEventListener"), 2});
     start.op("getlocal_0").op("pushstring", {b.string("enterFrame")}).op("newfunction", {onFrame});
     start.op("callpropvoid", {name("addEventListener"), 2});
+    if (relabel != 0)
+        start.op("getlocal_0").op("newfunction", {relabel}).op("setproperty", {name("menuRelabel")});
     start.op("returnvoid");
+
+    // The root's "menuRelabel" (locals: 0 the root, 1 whether the clips
+    // that a page's answer fills are relabelled too, which their answers
+    // would otherwise keep): each label's field, found by its path (skipped
+    // when it is not there), takes the string table's text of its string
+    // id; an empty answer (no table, or no such string) leaves the text it
+    // has.
+    mb::Avm2Assembler relabelling;
+    for (std::size_t i = 0; i < labelled.size(); ++i) {
+        const HudSpec::Clip& clip = *labelled[i];
+        const std::string at = std::to_string(i);
+        if (!clip.fills.empty())
+            relabelling.op("getlocal_1").branch("iffalse", "next" + at);
+        relabelling.op("getlocal_0");
+        std::vector<std::string> steps = PathSteps(HudMovieMaker::ClipPath(hud, clip.id));
+        steps.push_back(clip.textName);
+        for (const std::string& step : steps) {
+            relabelling.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1});
+            relabelling.op("dup").branch("iffalse", "gone" + at);
+        }
+        relabelling.op("getlex", {textClassName}).op("pushint", {b.integer(clip.label)});
+        relabelling.op("callproperty", {name("getString"), 1}).op("dup").branch("iffalse", "kept" + at);
+        relabelling.op("coerce_s").op("setproperty", {name("text")}).branch("jump", "next" + at);
+        relabelling.label("kept" + at).op("pop").op("pop").branch("jump", "next" + at);
+        relabelling.label("gone" + at).op("pop");
+        relabelling.label("next" + at);
+    }
+    relabelling.op("returnvoid");
 
     // Locals: 1 the event, 2 the root, 3 whether every page was found.
     mb::Avm2Assembler frame;
@@ -348,6 +409,9 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     if (!asking.empty() || !pressed.empty())
         frame.op("getlocal_2").op("getproperty", {name("stage")}).branch("iffalse", "done");
     frame.op("getlocal_2").op("pushtrue").op("setproperty", {pagesSet});
+    // The labels in the language the game has loaded.
+    if (relabel != 0)
+        frame.op("getlocal_2").op("pushtrue").op("callpropvoid", {name("menuRelabel"), 1});
     // A page with a back button says so (its member "menuBack"), for the
     // game to leave the back key to it.
     int backs = 0;
@@ -464,6 +528,10 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
             stack = std::max(stack, static_cast<std::uint32_t>(4 + 2 * fields + deepest));
         }
         click.op("callpropvoid", {name("dispatchEvent"), 1});
+        // The game's answer to the event may have changed the language.
+        if (relabel != 0)
+            click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("pushfalse")
+                .op("callpropvoid", {name("menuRelabel"), 1});
         if (const HudSpec::Clip* page = PageOf(hud, clip); page != nullptr && clip.closes)
             setPage(page->name, false);
         if (const HudSpec::Clip* shown = FindClip(hud, clip.shows)) {
@@ -557,6 +625,8 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     b.body(frame.body(onFrame, 4, 4));
     b.body(click.body(onClick, 3, stack));
     b.body(BuildKeys(b, hud, movie).body(onKey, 4, 8));
+    if (relabel != 0)
+        b.body(relabelling.body(relabel, 2, 8));
     for (std::size_t i = 0; i < asking.size(); ++i)
         b.body(answers[i].body(asking[i].second, 4, 4));
     // Locals: 0 the root, 1 the game's event. The button pressed as the keys

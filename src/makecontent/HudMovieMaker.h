@@ -68,8 +68,10 @@ struct HudSpec
         // per label, the picture shown at "show" and transparent at every
         // other label; each frame stops. Replaces frames.
         std::vector<std::string> labels{};
-        // The string (pack << 16 | entry) whose English text the text is;
-        // -1 for a text of the source's own.
+        // The string (pack << 16 | entry) whose English text the text is
+        // (the text a scripted movie shows until the game's string table
+        // gives that string's text in its language); -1 for a text of the
+        // source's own.
         std::int32_t label = -1;
         // A menu page's button (its name begins with "btn", which the movie
         // player gives the mouse): a click raises this event of the game's

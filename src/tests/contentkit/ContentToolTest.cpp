@@ -478,7 +478,7 @@ const Refusal kRefusals[] = {
      "\"NativeJump\" is no native the game binds to a menu movie's class Natives"},
     {"hud/hud.txt", "native = \"NativeResumeGame\"", "native = \"NativeResumeGame\"\nevent = \"EXIT_GAME\"",
      "native = \"NativeResumeGame\"", "a button raises an event or calls a native, not both"},
-    {"hud/hud.txt", "text = \"PAUSED\"", "text = \"PAUSED\"\ncloses = yes", "closes = yes",
+    {"hud/hud.txt", "label = menu.paused", "label = menu.paused\ncloses = yes", "closes = yes",
      "closes belongs to a button"},
     {"hud/hud.txt", "closes = yes", "closes = often", "closes = often", "closes is \"yes\" or \"no\""},
     {"menus/main.txt", "shows = page_settings", "shows = page_settings\ncloses = yes", "closes = yes",
@@ -516,8 +516,32 @@ const Refusal kRefusals[] = {
      "\"tracer_colour\" must be a whole number"},
     {"levels/outpost.txt", "impact_marks = 24", "impact_marks = 257", "impact_marks = 257",
      "the rifle's impact_marks is 0 to 256"},
-    {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
-    {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
+    {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title = Arkwarden",
+     "\"title\" must be a quoted text"},
+    {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title = \"Ark",
+     "\"title\" must be a quoted text"},
+    // Entries at fixed string ids, packs at fixed numbers, and a
+    // translation that follows the English places.
+    {"strings/en.txt", "award_kills = 0x2004D", "award_kills = 0x2004C", "award_kills = 0x2004C",
+     "the string id 0x2004C is also \"award_objectives\"'s (line"},
+    {"strings/en.txt", "award_xp = 0x2004B", "award_xp = 0x3004B", "award_xp = 0x3004B",
+     "the string id 0x3004B lies outside the pack (number 2, ids 0x20000 to 0x2FFFF)"},
+    {"strings/en.txt", "discount = 0x10054", "discount = 0x1005G", "discount = 0x1005G",
+     "\"0x1005G\" is no string id"},
+    {"strings/en.txt", "discount = 0x10054 \"", "discount = 0x10054 \"\"\"", "discount = 0x10054",
+     "\"discount\" must be a quoted text"},
+    {"strings/en.txt", "[pack store]\npack = 1", "[pack store]\npack = 0", "[pack store]",
+     "the pack number 0 is also the pack \"notices\"'s (line"},
+    {"strings/en.txt", "pack = 14\n", "pack = 256\n", "pack = 256", "\"pack\" is the pack's number, 0 to 255"},
+    {"strings/en.txt", "pack = 14\n", "pack = -1\n", "pack = -1", "\"pack\" is the pack's number, 0 to 255"},
+    {"strings/en.txt", "kill = \"Kill\"", "kill = \"Kill\"\npack = 15", "pack = 15",
+     "\"pack\" (the pack's number) comes first in its section"},
+    {"strings/fr.txt", "campaign = \"Campagne\"", "campagne = \"Campagne\"", "campagne =",
+     "no string \"menu.campagne\" in the English strings"},
+    {"strings/fr.txt", "[pack menu]\n", "[pack menu]\npack = 11\n", "pack = 11",
+     "a translation's packs take their numbers from the English strings"},
+    {"strings/fr.txt", "campaign = \"Campagne\"", "campaign = 0xB0004 \"Campagne\"", "campaign =",
+     "a translation's entries take their ids from the English strings"},
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
     {"effects/ShadowBlob.json", "\"BlendEnable\": true", "\"BlendEnable\": \"yes\"", "\"BlendEnable\"",
      "render state \"BlendEnable\" must be"},
@@ -851,6 +875,79 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ("Training ground", got.cardTitleText);
     EXPECT_EQ("Training camp", got.cardPositionText);
     EXPECT_EQ("Firing range", got.rangeName);
+}
+
+// The language files place the texts the game's code asks by fixed ids at
+// those ids (in decimal or hex as the code gives them), the numbers and
+// indices between them empty; the game's own packs are found by name where
+// they moved; French holds the English places with its translations, and
+// English texts where it gives none.
+TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
+{
+    gametest::LogFilterScope everything;
+    auto console = std::make_unique<gametest::ConsoleCapture>();
+    // The text each language's begins with; French's null where it gives
+    // none, and the English text stands.
+    struct Asked
+    {
+        std::int32_t id;
+        const char* text;
+        const char* french = nullptr;
+    };
+    // The multiplayer hub's template, the pause menu's confirmations, the
+    // invitations, the team tie, the store's discount and the rank format.
+    const Asked asked[] = {
+        {0x20526, "Time played: [TIME_PLAYED]|"}, {262515, "Quit to the main menu?"},
+        {262517, "Restart the mission"},           {132281, "%s asks you to a match."},
+        {262728, "%s sent you a gift."},           {132292, "Ignore"},
+        {132253, "Play"},                          {132288, "The invitation is sent."},
+        {132289, "The invitation could not be sent."}, {16, "Tied at the time limit"},
+        {0x10054, "-%d%%"},                        {0x20202, "Rank %d"},
+        {262722, "Master volume", "Volume général"}, {0x2004B, "%s XP"},
+        {0x20634, "What the player you take down sees."},
+    };
+    std::map<std::int32_t, std::string> english, french;
+    std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
+    std::int32_t ranksPack = -1, menuPack = -1, packs = 0;
+    {
+        StringTable strings;
+        ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+        for (const Asked& a : asked)
+            english[a.id] = strings.GetString(a.id);
+        between = strings.GetString(0x2004A);
+        packs = strings.GetPackCount();
+        ranksPack = strings.FindPack("ranks");
+        menuPack = strings.FindPack("str_Menu");
+        const char* recruit = strings.GetStringByPackName("ranks", "recruit");
+        rank = recruit != nullptr ? recruit : "";
+        const char* name = strings.GetStringByPackName("menu", "title");
+        title = name != nullptr ? name : "";
+        ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_FR));
+        for (const Asked& a : asked)
+            french[a.id] = strings.GetString(a.id);
+        const char* campaign = strings.GetStringByPackName("menu", "campaign");
+        frenchCampaign = campaign != nullptr ? campaign : "";
+        const char* paused = strings.GetStringByPackName("menu", "paused");
+        frenchPaused = paused != nullptr ? paused : "";
+        const char* frTitle = strings.GetStringByPackName("menu", "title");
+        frenchTitle = frTitle != nullptr ? frTitle : "";
+    }
+    const std::string out = console->Take();
+    console.reset();
+    EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
+    for (const Asked& a : asked) {
+        EXPECT_EQ(0u, english[a.id].find(a.text)) << a.id << ": " << english[a.id];
+        EXPECT_EQ(a.french ? std::string(a.french) : english[a.id], french[a.id]) << a.id;
+    }
+    EXPECT_EQ("", between);
+    EXPECT_EQ(15, packs);
+    EXPECT_EQ(13, ranksPack);
+    EXPECT_EQ(11, menuPack);
+    EXPECT_EQ("Recruit", rank);
+    EXPECT_EQ("Arkwarden", title);
+    EXPECT_EQ("Campagne", frenchCampaign);
+    EXPECT_EQ("PAUSE", frenchPaused);
+    EXPECT_EQ("Arkwarden", frenchTitle);
 }
 
 // The multiplayer manager's tables give the running game the sources' ranks

@@ -163,6 +163,9 @@ struct Seen
     bool debriefShown = false;
     // The first world of each of the story's first two chapters.
     std::vector<std::int32_t> chapters;
+    // The main page's campaign label once the main menu had settled, and
+    // the settings page's language label as it last read while shown.
+    std::string campaignLabel, languageLabel;
 };
 Seen sSeen;
 
@@ -200,10 +203,11 @@ constexpr std::int32_t kKeyFrames = 10;
 
 // The settings road's taps on the stage, each a settle after the last, once
 // the main menu has long been up: Settings on the main page; music at 25,
-// look sensitivity at 75 and invert look on; full screen; fire's key (the
-// run then presses R, reload's key); Back; Quit (menus/settings.txt places the buttons).
+// look sensitivity at 75 and invert look on; full screen; French; fire's
+// key (the run then presses R, reload's key); Back; Quit
+// (menus/settings.txt places the buttons).
 constexpr std::pair<std::int32_t, std::int32_t> kSettingsTaps[] = {
-    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {834, 440}, {440, 494}, {480, 556}, {480, 476}};
+    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {834, 440}, {514, 440}, {440, 494}, {480, 556}, {480, 476}};
 constexpr std::int32_t kSettingsMacroStart = 900;
 
 // The settings road's macro (the engine's recorded input): frames passed,
@@ -233,6 +237,15 @@ std::string ControlsRows()
         rows += (rows.empty() ? "" : " | ") + std::string(movie->fx->find(path.c_str()).getText().c_str());
     }
     return rows;
+}
+
+// The text of a field of the main menu's movie by its path.
+std::string FieldText(const char* path)
+{
+    MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
+    if (movie == nullptr || movie->fx == nullptr)
+        return "";
+    return movie->fx->find(path).getText().c_str();
 }
 
 // Whether the main menu's movie shows a page of its root.
@@ -362,6 +375,7 @@ struct FrontDoorGame : wholeprogram::CapturingGame
         if (frame == kSettleFrames) {
             sSeen.first = StoredNow();
             sSeen.words = StoredWordsAtStart();
+            sSeen.campaignLabel = FieldText("page_main.btn_campaign.lbl");
         }
         // The rebinding waits for a key: R, reload's, pressed and let go.
         if (m_keyFrames > 0 || HudBindings::IsAwaitingKey()) {
@@ -381,6 +395,7 @@ struct FrontDoorGame : wholeprogram::CapturingGame
             return;
         }
         if (PageShown("page_settings")) {
+            sSeen.languageLabel = FieldText("page_settings.settings_language.lbl");
             const std::string rows = ControlsRows();
             if (sSeen.keyRows.empty() || sSeen.keyRows.back() != rows)
                 sSeen.keyRows.push_back(rows);
@@ -528,10 +543,11 @@ TEST(FrontDoor, ThePagesGoByKeysAlone)
 // run's macro (a program given options and no level starts at the main
 // menu), changes the music volume, the look sensitivity and the inverted
 // look through the game's option handler, which stores the settings record
-// at once; its window switch goes full screen, kept in the settings file,
-// and fire is rebound to reload's key, which reload gives up for fire's old
-// one (no key plays two actions), kept in the settings record; a restart
-// reads them all back. A damaged record is refused whole: the backup (a
+// at once; its window switch goes full screen, kept in the settings file;
+// French is chosen, and the page's labels are French at once; fire is
+// rebound to reload's key, which reload gives up for fire's old one (no key
+// plays two actions), kept in the settings record; a restart reads them all
+// back, its labels French. A damaged record is refused whole: the backup (a
 // whole earlier record, its bindings with it) is read, and with the backup
 // damaged too the settings and the bindings start fresh from their
 // defaults.
@@ -563,11 +579,16 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
 
     EXPECT_FALSE(sSeen.words.fullscreen);
     EXPECT_TRUE(sSeen.keyTaken) << out;
+    // The labels come from the string packs: English at the start, French
+    // on the page at once once French is chosen.
+    EXPECT_EQ("Campaign", sSeen.campaignLabel) << out;
+    EXPECT_EQ("Langue", sSeen.languageLabel) << out;
     // Each controls row names its action's key as the game answers the
     // page: the defaults once shown, then at once after the rebinding fire's
-    // R and reload's mouse_left, which fire gave up.
+    // R and reload's mouse_left, which fire gave up, in French, chosen
+    // before.
     EXPECT_EQ((std::vector<std::string>{"Fire: mouse_left | Jump: v | Reload: r",
-                                        "Fire: r | Jump: v | Reload: mouse_left"}),
+                                        "Tir: r | Saut: v | Recharger: mouse_left"}),
               sSeen.keyRows)
         << out;
 
@@ -584,9 +605,11 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     EXPECT_EQ(reloadRebound, sSeen.words.playedReload) << out;
     EXPECT_EQ(rebound, sSeen.words.fire) << out;
     // The restart's answer names the rebound keys too, under the labels of
-    // the string packs, which the stored record's language loaded.
+    // the string packs, which the stored record's language loaded: French,
+    // chosen on the page.
     ASSERT_EQ(1u, sSeen.keyRows.size()) << out;
-    EXPECT_EQ("Fire: r | Jump: v | Reload: mouse_left", sSeen.keyRows[0]) << out;
+    EXPECT_EQ("Tir: r | Saut: v | Recharger: mouse_left", sSeen.keyRows[0]) << out;
+    EXPECT_EQ("Campagne", sSeen.campaignLabel) << out;
 
     // The last record damaged: a whole earlier one is read, never a part.
     ASSERT_TRUE(home.Damage("SaveGame.bin"));

@@ -32,8 +32,6 @@ constexpr std::int32_t kEveryMovie = -2;
 // 45 frames at the movie's 30 a second, at the game's pace or slower).
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kPopupFrames = 300;
-// The strings handed over: the outpost's name and description.
-constexpr std::int32_t kLevelsPack = 1;
 
 struct Seen
 {
@@ -67,11 +65,12 @@ std::int32_t StringId(const char* name)
     StringTable* strings = StringTable::GetInstance();
     if (!strings)
         return -1;
-    // The entry's number in its pack: the first id whose text is the named
-    // one's.
+    // The entry's number in the levels pack: the first id whose text is the
+    // named one's.
+    const std::int32_t pack = strings->FindPack("levels");
     const char* wanted = strings->GetStringByPackName("levels", name);
-    for (std::int32_t entry = 0; wanted && entry < 256; ++entry) {
-        const std::int32_t id = (kLevelsPack << 16) | entry;
+    for (std::int32_t entry = 0; wanted && pack >= 0 && entry < 256; ++entry) {
+        const std::int32_t id = (pack << 16) | entry;
         if (std::string(strings->GetString(id)) == wanted)
             return id;
     }
