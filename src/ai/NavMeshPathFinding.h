@@ -150,7 +150,10 @@ private:
         float f;
         std::int32_t number;
     };
-    // The open set's heap: (F, node number) ascending.
+    // The open set's heap: (F, node number) ascending, four children a
+    // node (half as deep as a binary heap, and a node's children side by
+    // side in the key array).
+    static constexpr std::size_t k_openArity = 4;
     static bool OpenBefore(const OpenKey& a, const OpenKey& b)
     {
         return a.f != b.f ? a.f < b.f : a.number < b.number;

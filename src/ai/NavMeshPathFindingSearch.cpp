@@ -1,6 +1,7 @@
 // NavMeshPathFinding: the A* search over the node graph and the funnel that
 // turns its chain of triangles into way points.
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/NavMesh.h"
@@ -99,8 +100,9 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
         if (m_searchExpansions >= k_maxExpansions)
             return false;
         NavMeshPathFindingNode* parent = current->m_parent;
-        // Reached across a disabled node: the parent shares no edge with it.
-        const bool reachedBySecondary = parent && current->GetEdgeSlotTo(parent) < 0;
+        // Reached across a disabled node: the parent shares no edge with it
+        // (asked at the first secondary link, the only ones it matters to).
+        std::int32_t reachedBySecondary = -1;
         for (std::int32_t i = 0; i < current->GetNeighbourCount(); ++i) {
             NavMeshPathFindingNode* n = current->GetNeighbour(i);
             if (!n || n->IsOccupied() || n->IsDisabled())
@@ -108,7 +110,9 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             if (i >= current->GetDirectNeighbourCount()) {
                 if (n->GetPosition().Y > current->GetPosition().Y + k_maxClimb)
                     continue;
-                if (reachedBySecondary) {
+                if (reachedBySecondary < 0)
+                    reachedBySecondary = parent && current->GetEdgeSlotTo(parent) < 0 ? 1 : 0;
+                if (reachedBySecondary == 1) {
                     float ahead[4], back[4];
                     PortalSegment(current, ClosestEdge(current, n), ahead);
                     PortalSegment(current, ClosestEdge(current, parent), back);
@@ -220,7 +224,7 @@ void NavMeshPathFinding::OpenSiftUp(std::size_t at)
     NavMeshPathFindingNode* node = m_open[at];
     const OpenKey key = m_openKeys[at];
     while (at > 0) {
-        const std::size_t up = (at - 1) / 2;
+        const std::size_t up = (at - 1) / k_openArity;
         if (!OpenBefore(key, m_openKeys[up]))
             break;
         OpenPlace(at, m_open[up], m_openKeys[up]);
@@ -235,11 +239,15 @@ void NavMeshPathFinding::OpenSiftDown(std::size_t at)
     const OpenKey key = m_openKeys[at];
     const std::size_t size = m_open.size();
     for (;;) {
-        std::size_t child = 2 * at + 1;
-        if (child >= size)
+        const std::size_t first = k_openArity * at + 1;
+        if (first >= size)
             break;
-        if (child + 1 < size && OpenBefore(m_openKeys[child + 1], m_openKeys[child]))
-            ++child;
+        // The least of the children (their keys are all different).
+        std::size_t child = first;
+        const std::size_t end = std::min(first + k_openArity, size);
+        for (std::size_t other = first + 1; other < end; ++other)
+            if (OpenBefore(m_openKeys[other], m_openKeys[child]))
+                child = other;
         if (!OpenBefore(m_openKeys[child], key))
             break;
         OpenPlace(at, m_open[child], m_openKeys[child]);
