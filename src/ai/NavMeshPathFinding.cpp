@@ -55,6 +55,7 @@ void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
     m_shapes.clear();
     // The sets may hold nodes of a mesh that is gone.
     m_open.clear();
+    m_openKeys.clear();
     m_closed.clear();
     if (!mesh)
         return;
@@ -77,6 +78,7 @@ void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
         m_shapes.push_back({node->GetCorner(0), node->GetCorner(1), node->GetCorner(2), node->GetRayNormal()});
     }
     m_root->Split();
+    m_root->Pack();
     AKLogger::LogGeneral("NavMeshPathFinding Graph: Number of nodes = %d", static_cast<int>(m_nodes.size()));
 }
 

@@ -143,13 +143,26 @@ private:
     bool IsOpen(const NavMeshPathFindingNode* node) const;
     bool IsClosed(const NavMeshPathFindingNode* node) const;
     void BuildChain(NavMeshPathFindingNode* goal, std::vector<NavMeshPathFindingNode*>& chain) const;
-    // The open set's heap: (F, node number) ascending.
-    static bool OpenBefore(const NavMeshPathFindingNode* a, const NavMeshPathFindingNode* b);
+    // A node's place in the open set's order: its F and number when it was
+    // put there (both stay as they are while it is in the set).
+    struct OpenKey
+    {
+        float f;
+        std::int32_t number;
+    };
+    // The open set's heap: (F, node number) ascending, four children a
+    // node (half as deep as a binary heap, and a node's children side by
+    // side in the key array).
+    static constexpr std::size_t k_openArity = 4;
+    static bool OpenBefore(const OpenKey& a, const OpenKey& b)
+    {
+        return a.f != b.f ? a.f < b.f : a.number < b.number;
+    }
     void OpenPush(NavMeshPathFindingNode* node);
     void OpenRemove(NavMeshPathFindingNode* node);
     void OpenSiftUp(std::size_t at);
     void OpenSiftDown(std::size_t at);
-    void OpenPlace(std::size_t at, NavMeshPathFindingNode* node);
+    void OpenPlace(std::size_t at, NavMeshPathFindingNode* node, const OpenKey& key);
     bool IsPassableBehindWall(const NavMeshPathFindingNode* from, const NavMeshPathFindingNode* other,
                               std::int32_t allowMask) const;
 
@@ -161,4 +174,8 @@ private:
     vector3df m_target;
     // The current search's stamp, unique among all path finders.
     std::uint32_t m_stamp = 0;
+    // The keys of the open set's nodes, entry for entry beside m_open: the
+    // heap compares them in its own array instead of reading every node it
+    // passes.
+    std::vector<OpenKey> m_openKeys;
 };

@@ -1,7 +1,6 @@
 #include "ai/NavMeshPathFindingNode.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "ai/NavDebugLines.h"
 #include "ai/NavMesh.h"
@@ -15,7 +14,6 @@ NavMeshPathFinding* NavMeshPathFindingNode::m_pathFinding = nullptr;
 
 namespace {
 
-constexpr float kNoCost = 1e8f;
 constexpr float kCoincidentDistanceSQ = 0.5f;
 constexpr float kDebugRaise = 40.0f;
 
@@ -39,16 +37,6 @@ NavMeshPathFindingNode::NavMeshPathFindingNode(const NavMesh* mesh, std::int16_t
 
 NavMeshPathFindingNode::~NavMeshPathFindingNode() = default;
 
-float NavMeshPathFindingNode::ApproximateSqrt(float value)
-{
-    std::int32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    bits = (bits >> 1) + 0x1FC00000;
-    float result;
-    std::memcpy(&result, &bits, sizeof result);
-    return result;
-}
-
 bool NavMeshPathFindingNode::AddNeighbour(std::int16_t node, float cost)
 {
     if (m_directCount >= k_maxLinks)
@@ -64,19 +52,6 @@ bool NavMeshPathFindingNode::HasNeighbour(const NavMeshPathFindingNode* node) co
         if (m_mesh->GetNode(m_links[i].node) == node)
             return true;
     return false;
-}
-
-bool NavMeshPathFindingNode::HasSecondaryNeighbour(const NavMeshPathFindingNode* node) const
-{
-    for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
-        if (m_mesh->GetNode(m_links[i].node) == node)
-            return true;
-    return false;
-}
-
-NavMeshPathFindingNode* NavMeshPathFindingNode::GetNeighbour(std::int32_t i) const
-{
-    return i >= 0 && i < m_totalCount ? m_mesh->GetNode(m_links[i].node) : nullptr;
 }
 
 float NavMeshPathFindingNode::GetNeighbourCost(std::int32_t i) const
@@ -124,8 +99,6 @@ void NavMeshPathFindingNode::SetVertices(std::int16_t a, std::int16_t b, std::in
 
 vector3df NavMeshPathFindingNode::GetCorner(std::int32_t corner) const { return m_mesh->GetVertex(m_corners[corner]); }
 
-const NavMeshEdge* NavMeshPathFindingNode::GetEdge(std::int32_t slot) const { return m_mesh->GetEdge(m_edges[slot]); }
-
 NavMeshPathFindingNode::Side NavMeshPathFindingNode::GetSide(std::int32_t k) const
 {
     Side side;
@@ -163,27 +136,6 @@ bool NavMeshPathFindingNode::AddEdge(std::int16_t edge)
     return false;
 }
 
-std::int32_t NavMeshPathFindingNode::GetEdgeSlotTo(const NavMeshPathFindingNode* node) const
-{
-    // A node that its mesh lists under its number is matched by that number:
-    // the edges' node numbers are compared without looking each node up.
-    if (node && m_mesh && node->m_mesh == m_mesh && m_mesh->GetNode(node->m_number) == node) {
-        const std::int32_t number = node->m_number;
-        for (std::int32_t k = 0; k < 3; ++k) {
-            const NavMeshEdge* edge = GetEdge(k);
-            if (edge && (edge->nodeA == number || edge->nodeB == number))
-                return k;
-        }
-        return -1;
-    }
-    for (std::int32_t k = 0; k < 3; ++k) {
-        const NavMeshEdge* edge = GetEdge(k);
-        if (edge && (m_mesh->GetNode(edge->nodeA) == node || m_mesh->GetNode(edge->nodeB) == node))
-            return k;
-    }
-    return -1;
-}
-
 std::int32_t NavMeshPathFindingNode::GetCoincidentEdgeSlot(const NavMeshPathFindingNode* node) const
 {
     for (std::int32_t k = 0; k < 3; ++k) {
@@ -201,50 +153,6 @@ std::int32_t NavMeshPathFindingNode::GetCoincidentEdgeSlot(const NavMeshPathFind
         }
     }
     return -1;
-}
-
-void NavMeshPathFindingNode::ChooseEntryPoint(vector3df& out, const NavMeshPathFindingNode* from,
-                                              const NavMeshEdge& edge) const
-{
-    const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
-    const vector3df candidates[3] = {m_mesh->GetVertex(edge.vertexLo), m_mesh->GetVertex(edge.vertexHi),
-                                     edge.midpoint};
-    float best = 9999999.0f;
-    out = vector3df();
-    for (const vector3df& candidate : candidates) {
-        const float score = ApproximateSqrt(candidate.getDistanceFromSQ(target)) +
-                            ApproximateSqrt(candidate.getDistanceFromSQ(from->m_entryPoint));
-        if (score < best) {
-            best = score;
-            out = candidate;
-        }
-    }
-}
-
-float NavMeshPathFindingNode::GetStepCost(std::int32_t link, float secondaryFactor, std::int32_t /*mask*/)
-{
-    NavMeshPathFindingNode* n = GetNeighbour(link);
-    if (!n)
-        return kNoCost;
-    const float factor = HasSecondaryNeighbour(n) ? secondaryFactor : 1.0f;
-    const std::int32_t slot = link >= m_directCount ? GetCoincidentEdgeSlot(n) : GetEdgeSlotTo(n);
-    if (slot < 0)
-        return kNoCost;
-    const NavMeshEdge* edge = GetEdge(slot);
-    if (!edge)
-        return kNoCost;
-    vector3df point;
-    ChooseEntryPoint(point, this, *edge);
-    n->m_entryPoint = point;
-    return factor * ApproximateSqrt(m_entryPoint.getDistanceFromSQ(point));
-}
-
-float NavMeshPathFindingNode::GetHeuristic() const
-{
-    const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
-    const float dx = m_entryPoint.X - target.X;
-    const float dz = m_entryPoint.Z - target.Z;
-    return ApproximateSqrt(dx * dx + dz * dz);
 }
 
 vector3df NavMeshPathFindingNode::Normal() const
@@ -351,20 +259,6 @@ vector3df NavMeshPathFindingNode::GetRayNormal() const
 bool NavMeshPathFindingNode::IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const
 {
     return IntersectRay(GetCorner(0), GetCorner(1), GetCorner(2), GetRayNormal(), origin, direction, hit);
-}
-
-bool NavMeshPathFindingNode::IntersectRay(const vector3df& a, const vector3df& b, const vector3df& c,
-                                          const vector3df& normal, const vector3df& origin,
-                                          const vector3df& direction, vector3df& hit)
-{
-    const float along = normal.dotProduct(direction);
-    if (std::fabs(along) <= 1e-6f)
-        return false;
-    const float t = normal.dotProduct(a - origin) / along;
-    hit = origin + direction * t;
-    return (b - a).crossProduct(hit - a).dotProduct(normal) >= 0.0f &&
-           (c - b).crossProduct(hit - b).dotProduct(normal) >= 0.0f &&
-           (a - c).crossProduct(hit - c).dotProduct(normal) >= 0.0f;
 }
 
 void NavMeshPathFindingNode::DebugDraw(bool withNeighbours, bool onlyMarked) const

@@ -1,21 +1,24 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshEdge.h"
+#include "ai/NavMeshPathFinding.h"
 #include "ai/PathFindingNode.h"
 #include "zanith/core/vector3d.h"
 
 class NavDebugLines;
-class NavMesh;
-class NavMeshPathFinding;
-struct NavMeshEdge;
 
 // One triangle of a navigation mesh as a node of the path-finding graph: its
 // corners and edges (numbers into its mesh's tables), its links, its flag
 // byte and occupancy, and the entry point the search writes.
 //
 // Every number resolves through the mesh that owns the node, so two meshes in
-// one world never read each other's tables.
+// one world never read each other's tables. What the path search asks of a
+// node at every step is inline, below the class.
 class NavMeshPathFindingNode : public PathFindingNode<NavMeshPathFindingNode*>
 {
 public:
@@ -79,9 +82,20 @@ public:
     // The unit normal IntersectRay tests against, (b - a) x (c - a) normalised.
     vector3df GetRayNormal() const;
     // IntersectRay over kept corners and their unit normal, for callers that
-    // probe many points: the same arithmetic, so the same answers.
+    // probe many points: the same arithmetic, so the same answers. Inline:
+    // the point searches make it for every triangle they test.
     static bool IntersectRay(const vector3df& a, const vector3df& b, const vector3df& c, const vector3df& normal,
-                             const vector3df& origin, const vector3df& direction, vector3df& hit);
+                             const vector3df& origin, const vector3df& direction, vector3df& hit)
+    {
+        const float along = normal.dotProduct(direction);
+        if (std::fabs(along) <= 1e-6f)
+            return false;
+        const float t = normal.dotProduct(a - origin) / along;
+        hit = origin + direction * t;
+        return (b - a).crossProduct(hit - a).dotProduct(normal) >= 0.0f &&
+               (c - b).crossProduct(hit - b).dotProduct(normal) >= 0.0f &&
+               (a - c).crossProduct(hit - c).dotProduct(normal) >= 0.0f;
+    }
     // Queues the triangle's lines in the level scene's debug-line list.
     void DebugDraw(bool withNeighbours, bool onlyMarked) const;
     void DebugDraw(bool withNeighbours, bool onlyMarked, NavDebugLines& lines) const;
@@ -112,6 +126,9 @@ public:
     static NavMeshPathFinding* m_pathFinding;
 
 private:
+    // The step cost of a link without a usable edge.
+    static constexpr float k_noCost = 1e8f;
+
     vector3df Normal() const;
 
     const NavMesh* m_mesh;
@@ -124,3 +141,96 @@ private:
     std::int32_t m_occupancy = 0;
     std::uint8_t m_mark = 0;
 };
+
+inline float NavMeshPathFindingNode::ApproximateSqrt(float value)
+{
+    std::int32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = (bits >> 1) + 0x1FC00000;
+    float result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+inline bool NavMeshPathFindingNode::HasSecondaryNeighbour(const NavMeshPathFindingNode* node) const
+{
+    for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
+        if (m_mesh->GetNode(m_links[i].node) == node)
+            return true;
+    return false;
+}
+
+inline NavMeshPathFindingNode* NavMeshPathFindingNode::GetNeighbour(std::int32_t i) const
+{
+    return i >= 0 && i < m_totalCount ? m_mesh->GetNode(m_links[i].node) : nullptr;
+}
+
+inline const NavMeshEdge* NavMeshPathFindingNode::GetEdge(std::int32_t slot) const
+{
+    return m_mesh->GetEdge(m_edges[slot]);
+}
+
+inline std::int32_t NavMeshPathFindingNode::GetEdgeSlotTo(const NavMeshPathFindingNode* node) const
+{
+    // A node that its mesh lists under its number is matched by that number:
+    // the edges' node numbers are compared without looking each node up.
+    if (node && m_mesh && node->m_mesh == m_mesh && m_mesh->GetNode(node->m_number) == node) {
+        const std::int32_t number = node->m_number;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const NavMeshEdge* edge = GetEdge(k);
+            if (edge && (edge->nodeA == number || edge->nodeB == number))
+                return k;
+        }
+        return -1;
+    }
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const NavMeshEdge* edge = GetEdge(k);
+        if (edge && (m_mesh->GetNode(edge->nodeA) == node || m_mesh->GetNode(edge->nodeB) == node))
+            return k;
+    }
+    return -1;
+}
+
+inline void NavMeshPathFindingNode::ChooseEntryPoint(vector3df& out, const NavMeshPathFindingNode* from,
+                                                     const NavMeshEdge& edge) const
+{
+    const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
+    const vector3df candidates[3] = {m_mesh->GetVertex(edge.vertexLo), m_mesh->GetVertex(edge.vertexHi),
+                                     edge.midpoint};
+    float best = 9999999.0f;
+    out = vector3df();
+    for (const vector3df& candidate : candidates) {
+        const float score = ApproximateSqrt(candidate.getDistanceFromSQ(target)) +
+                            ApproximateSqrt(candidate.getDistanceFromSQ(from->m_entryPoint));
+        if (score < best) {
+            best = score;
+            out = candidate;
+        }
+    }
+}
+
+inline float NavMeshPathFindingNode::GetStepCost(std::int32_t link, float secondaryFactor, std::int32_t /*mask*/)
+{
+    NavMeshPathFindingNode* n = GetNeighbour(link);
+    if (!n)
+        return k_noCost;
+    const float factor = HasSecondaryNeighbour(n) ? secondaryFactor : 1.0f;
+    const std::int32_t slot = link >= m_directCount ? GetCoincidentEdgeSlot(n) : GetEdgeSlotTo(n);
+    if (slot < 0)
+        return k_noCost;
+    const NavMeshEdge* edge = GetEdge(slot);
+    if (!edge)
+        return k_noCost;
+    vector3df point;
+    ChooseEntryPoint(point, this, *edge);
+    n->m_entryPoint = point;
+    return factor * ApproximateSqrt(m_entryPoint.getDistanceFromSQ(point));
+}
+
+inline float NavMeshPathFindingNode::GetHeuristic() const
+{
+    const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
+    const float dx = m_entryPoint.X - target.X;
+    const float dz = m_entryPoint.Z - target.Z;
+    return ApproximateSqrt(dx * dx + dz * dz);
+}

@@ -1,6 +1,7 @@
 // NavMeshPathFinding: the A* search over the node graph and the funnel that
 // turns its chain of triangles into way points.
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/NavMesh.h"
@@ -99,8 +100,9 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
         if (m_searchExpansions >= k_maxExpansions)
             return false;
         NavMeshPathFindingNode* parent = current->m_parent;
-        // Reached across a disabled node: the parent shares no edge with it.
-        const bool reachedBySecondary = parent && current->GetEdgeSlotTo(parent) < 0;
+        // Reached across a disabled node: the parent shares no edge with it
+        // (asked at the first secondary link, the only ones it matters to).
+        std::int32_t reachedBySecondary = -1;
         for (std::int32_t i = 0; i < current->GetNeighbourCount(); ++i) {
             NavMeshPathFindingNode* n = current->GetNeighbour(i);
             if (!n || n->IsOccupied() || n->IsDisabled())
@@ -108,7 +110,9 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             if (i >= current->GetDirectNeighbourCount()) {
                 if (n->GetPosition().Y > current->GetPosition().Y + k_maxClimb)
                     continue;
-                if (reachedBySecondary) {
+                if (reachedBySecondary < 0)
+                    reachedBySecondary = parent && current->GetEdgeSlotTo(parent) < 0 ? 1 : 0;
+                if (reachedBySecondary == 1) {
                     float ahead[4], back[4];
                     PortalSegment(current, ClosestEdge(current, n), ahead);
                     PortalSegment(current, ClosestEdge(current, parent), back);
@@ -153,6 +157,7 @@ void NavMeshPathFinding::ResetSets()
         node->m_f = node->m_g = -1.0f;
     m_closed.clear();
     m_open.clear();
+    m_openKeys.clear();
 }
 
 void NavMeshPathFinding::Touch(NavMeshPathFindingNode* node) const
@@ -184,22 +189,17 @@ void NavMeshPathFinding::BuildChain(NavMeshPathFindingNode* goal, std::vector<Na
         std::swap(chain[a], chain[b - 1]);
 }
 
-bool NavMeshPathFinding::OpenBefore(const NavMeshPathFindingNode* a, const NavMeshPathFindingNode* b)
-{
-    if (a->m_f != b->m_f)
-        return a->m_f < b->m_f;
-    return a->GetNumber() < b->GetNumber();
-}
-
-void NavMeshPathFinding::OpenPlace(std::size_t at, NavMeshPathFindingNode* node)
+void NavMeshPathFinding::OpenPlace(std::size_t at, NavMeshPathFindingNode* node, const OpenKey& key)
 {
     m_open[at] = node;
+    m_openKeys[at] = key;
     node->m_openIndex = static_cast<std::int32_t>(at);
 }
 
 void NavMeshPathFinding::OpenPush(NavMeshPathFindingNode* node)
 {
     m_open.push_back(node);
+    m_openKeys.push_back({node->m_f, node->GetNumber()});
     node->m_openIndex = static_cast<std::int32_t>(m_open.size() - 1);
     OpenSiftUp(m_open.size() - 1);
 }
@@ -208,11 +208,13 @@ void NavMeshPathFinding::OpenRemove(NavMeshPathFindingNode* node)
 {
     const auto at = static_cast<std::size_t>(node->m_openIndex);
     NavMeshPathFindingNode* last = m_open.back();
+    const OpenKey lastKey = m_openKeys.back();
     m_open.pop_back();
+    m_openKeys.pop_back();
     node->m_openIndex = -1;
     if (last == node)
         return;
-    OpenPlace(at, last);
+    OpenPlace(at, last, lastKey);
     OpenSiftUp(at);
     OpenSiftDown(static_cast<std::size_t>(last->m_openIndex));
 }
@@ -220,32 +222,38 @@ void NavMeshPathFinding::OpenRemove(NavMeshPathFindingNode* node)
 void NavMeshPathFinding::OpenSiftUp(std::size_t at)
 {
     NavMeshPathFindingNode* node = m_open[at];
+    const OpenKey key = m_openKeys[at];
     while (at > 0) {
-        const std::size_t up = (at - 1) / 2;
-        if (!OpenBefore(node, m_open[up]))
+        const std::size_t up = (at - 1) / k_openArity;
+        if (!OpenBefore(key, m_openKeys[up]))
             break;
-        OpenPlace(at, m_open[up]);
+        OpenPlace(at, m_open[up], m_openKeys[up]);
         at = up;
     }
-    OpenPlace(at, node);
+    OpenPlace(at, node, key);
 }
 
 void NavMeshPathFinding::OpenSiftDown(std::size_t at)
 {
     NavMeshPathFindingNode* node = m_open[at];
+    const OpenKey key = m_openKeys[at];
     const std::size_t size = m_open.size();
     for (;;) {
-        std::size_t child = 2 * at + 1;
-        if (child >= size)
+        const std::size_t first = k_openArity * at + 1;
+        if (first >= size)
             break;
-        if (child + 1 < size && OpenBefore(m_open[child + 1], m_open[child]))
-            ++child;
-        if (!OpenBefore(m_open[child], node))
+        // The least of the children (their keys are all different).
+        std::size_t child = first;
+        const std::size_t end = std::min(first + k_openArity, size);
+        for (std::size_t other = first + 1; other < end; ++other)
+            if (OpenBefore(m_openKeys[other], m_openKeys[child]))
+                child = other;
+        if (!OpenBefore(m_openKeys[child], key))
             break;
-        OpenPlace(at, m_open[child]);
+        OpenPlace(at, m_open[child], m_openKeys[child]);
         at = child;
     }
-    OpenPlace(at, node);
+    OpenPlace(at, node, key);
 }
 
 const NavMeshEdge* NavMeshPathFinding::ClosestEdge(const NavMeshPathFindingNode* a,

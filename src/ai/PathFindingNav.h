@@ -18,7 +18,7 @@ protected:
     std::unique_ptr<PathFindingQuadTreeNode<NodeT>> m_root;
     std::vector<NodeT> m_nodes;
     // The closed set in the order its nodes were closed; the open set as a
-    // binary heap whose first node is the least by (F, node number).
+    // heap whose first node is the least by (F, node number).
     std::vector<NodeT> m_closed;
     std::vector<NodeT> m_open;
     std::int32_t m_searchExpansions = 0;

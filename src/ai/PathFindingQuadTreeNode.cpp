@@ -1,6 +1,8 @@
 #include "ai/PathFindingQuadTreeNode.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "ai/NavMeshPathFindingNode.h"
@@ -44,6 +46,7 @@ void PathFindingQuadTreeNode<NodeT>::Add(NodeT node)
         m_maxZ = std::max(m_maxZ, c.Z);
     }
     m_items.push_back(node);
+    ClearIndex();
 }
 
 template <typename NodeT>
@@ -59,6 +62,7 @@ void PathFindingQuadTreeNode<NodeT>::KeepShapes()
 template <typename NodeT>
 void PathFindingQuadTreeNode<NodeT>::Split()
 {
+    ClearIndex();
     const std::size_t n = m_items.size();
     if (n <= static_cast<std::size_t>(k_capacity) || m_depth >= k_maxDepth) {
         KeepShapes();
@@ -107,9 +111,144 @@ void PathFindingQuadTreeNode<NodeT>::Split()
 }
 
 template <typename NodeT>
+void PathFindingQuadTreeNode<NodeT>::ClearIndex()
+{
+    m_packedLeaves.clear();
+    m_packedItems.clear();
+    m_gridStarts.clear();
+    m_gridLeaves.clear();
+    m_gridColumns = m_gridRows = 0;
+}
+
+template <typename NodeT>
+void PathFindingQuadTreeNode<NodeT>::Pack()
+{
+    ClearIndex();
+    // A leaf is searched without a box test: there is nothing to index.
+    if (!m_children)
+        return;
+    std::vector<PackedLeaf> leaves;
+    std::vector<PackedItem> items;
+    CollectLeaves(leaves, items);
+    const auto leafCount = static_cast<std::int32_t>(leaves.size());
+    // About one grid cell a leaf, in the box's proportions.
+    const float width = m_maxX - m_minX;
+    const float depth = m_maxZ - m_minZ;
+    std::int32_t columns = 1, rows = 1;
+    if (std::isfinite(width) && std::isfinite(depth) && width > 0.0f && depth > 0.0f) {
+        const double side = std::sqrt(static_cast<double>(width) * depth / leafCount);
+        columns = static_cast<std::int32_t>(std::clamp(static_cast<double>(width) / side, 1.0, 4096.0));
+        rows = static_cast<std::int32_t>(std::clamp(static_cast<double>(depth) / side, 1.0, 4096.0));
+    }
+    // Leaves as large as the mesh would be listed in every cell: the grid
+    // coarsens until its lists hold at most a few entries a leaf.
+    const std::int64_t budget = 8 * static_cast<std::int64_t>(leafCount) + 64;
+    float scaleX = 0.0f, scaleZ = 0.0f;
+    for (;;) {
+        scaleX = columns > 1 ? static_cast<float>(columns) / width : 0.0f;
+        scaleZ = rows > 1 ? static_cast<float>(rows) / depth : 0.0f;
+        std::int64_t entries = 0;
+        for (const PackedLeaf& leaf : leaves)
+            entries += static_cast<std::int64_t>(GridStep(leaf.maxX, m_minX, scaleX, columns) -
+                                                 GridStep(leaf.minX, m_minX, scaleX, columns) + 1) *
+                       (GridStep(leaf.maxZ, m_minZ, scaleZ, rows) - GridStep(leaf.minZ, m_minZ, scaleZ, rows) + 1);
+        if (entries <= budget || (columns == 1 && rows == 1))
+            break;
+        columns = std::max(1, columns / 2);
+        rows = std::max(1, rows / 2);
+    }
+    // Each cell's leaves in the tree's order: counted, then placed.
+    const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    std::vector<std::int32_t> starts(cells + 1, 0);
+    const auto forEachCell = [&](const PackedLeaf& leaf, auto&& visit) {
+        const std::int32_t x0 = GridStep(leaf.minX, m_minX, scaleX, columns);
+        const std::int32_t x1 = GridStep(leaf.maxX, m_minX, scaleX, columns);
+        const std::int32_t z0 = GridStep(leaf.minZ, m_minZ, scaleZ, rows);
+        const std::int32_t z1 = GridStep(leaf.maxZ, m_minZ, scaleZ, rows);
+        for (std::int32_t z = z0; z <= z1; ++z)
+            for (std::int32_t x = x0; x <= x1; ++x)
+                visit(static_cast<std::size_t>(z) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x));
+    };
+    for (const PackedLeaf& leaf : leaves)
+        forEachCell(leaf, [&](std::size_t cell) { ++starts[cell + 1]; });
+    std::int32_t longest = 0;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        longest = std::max(longest, starts[cell + 1]);
+        starts[cell + 1] += starts[cell];
+    }
+    // A cell that lists many leaves tests more boxes than the walk down the
+    // tree would: such a tree keeps its walk.
+    constexpr std::int32_t kLongestList = 64;
+    if (longest > kLongestList)
+        return;
+    std::vector<std::int32_t> listed(static_cast<std::size_t>(starts[cells]));
+    std::vector<std::int32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::int32_t i = 0; i < leafCount; ++i)
+        forEachCell(leaves[static_cast<std::size_t>(i)],
+                    [&](std::size_t cell) { listed[static_cast<std::size_t>(fill[cell]++)] = i; });
+    m_packedLeaves = std::move(leaves);
+    m_packedItems = std::move(items);
+    m_gridStarts = std::move(starts);
+    m_gridLeaves = std::move(listed);
+    m_gridScaleX = scaleX;
+    m_gridScaleZ = scaleZ;
+    m_gridColumns = columns;
+    m_gridRows = rows;
+}
+
+template <typename NodeT>
+void PathFindingQuadTreeNode<NodeT>::CollectLeaves(std::vector<PackedLeaf>& leaves,
+                                                   std::vector<PackedItem>& items) const
+{
+    if (m_children) {
+        for (std::int32_t i = 0; i < 4; ++i)
+            m_children[i].CollectLeaves(leaves, items);
+        return;
+    }
+    leaves.push_back({m_minX, m_minZ, m_maxX, m_maxZ, static_cast<std::int32_t>(items.size()),
+                      static_cast<std::int32_t>(m_items.size())});
+    const bool kept = m_shapes.size() == m_items.size();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        NodeT item = m_items[i];
+        Shape shape{};
+        if (kept)
+            shape = m_shapes[i];
+        else if (item)
+            shape = Shape{item->GetCorner(0), item->GetCorner(1), item->GetCorner(2), item->GetRayNormal()};
+        items.push_back({shape, item});
+    }
+}
+
+template <typename NodeT>
+void PathFindingQuadTreeNode<NodeT>::Probe(const vector3df& start, NodeT item, const Shape* shape, NodeT& best,
+                                           float& bestDistance, std::int32_t mask, std::int32_t value)
+{
+    // Flags change at run time; with no mask every item passes.
+    if (!item || (mask != 0 && (item->GetFlags() & mask) != (mask & value)))
+        return;
+    vector3df hit;
+    const bool met = shape ? std::remove_pointer_t<NodeT>::IntersectRay(shape->a, shape->b, shape->c, shape->normal,
+                                                                        start, kDown, hit)
+                           : item->IntersectRay(start, kDown, hit);
+    if (!met)
+        return;
+    const float d = hit.Y - start.Y;
+    const bool take =
+        !best || (bestDistance > 0.0f ? (d <= 0.0f || d < bestDistance) : (d <= 0.0f && d > bestDistance));
+    if (take) {
+        best = item;
+        bestDistance = d;
+    }
+}
+
+template <typename NodeT>
 void PathFindingQuadTreeNode<NodeT>::FindNodeBelow(const vector3df& p, NodeT& best, float& bestDistance,
                                                    std::int32_t mask, std::int32_t value) const
 {
+    if (!m_gridStarts.empty()) {
+        FindNodeBelowPacked(p, best, bestDistance, mask, value);
+        return;
+    }
     if (m_children) {
         for (std::int32_t i = 0; i < 4; ++i)
             if (m_children[i].Contains(p))
@@ -120,25 +259,27 @@ void PathFindingQuadTreeNode<NodeT>::FindNodeBelow(const vector3df& p, NodeT& be
     // A leaf that was filled after its split has no shapes yet: its items
     // answer for themselves.
     const bool kept = m_shapes.size() == m_items.size();
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        NodeT item = m_items[i];
-        // Flags change at run time; with no mask every item passes.
-        if (!item || (mask != 0 && (item->GetFlags() & mask) != (mask & value)))
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        Probe(start, m_items[i], kept ? &m_shapes[i] : nullptr, best, bestDistance, mask, value);
+}
+
+template <typename NodeT>
+void PathFindingQuadTreeNode<NodeT>::FindNodeBelowPacked(const vector3df& p, NodeT& best, float& bestDistance,
+                                                         std::int32_t mask, std::int32_t value) const
+{
+    const vector3df start(p.X, p.Y + kProbeHeight, p.Z);
+    const std::size_t cell =
+        static_cast<std::size_t>(GridStep(p.Z, m_minZ, m_gridScaleZ, m_gridRows)) *
+            static_cast<std::size_t>(m_gridColumns) +
+        static_cast<std::size_t>(GridStep(p.X, m_minX, m_gridScaleX, m_gridColumns));
+    const PackedItem* items = m_packedItems.data();
+    const std::int32_t* listed = m_gridLeaves.data();
+    for (std::int32_t k = m_gridStarts[cell], end = m_gridStarts[cell + 1]; k < end; ++k) {
+        const PackedLeaf& leaf = m_packedLeaves[static_cast<std::size_t>(listed[k])];
+        if (!(p.X >= leaf.minX && p.X <= leaf.maxX && p.Z >= leaf.minZ && p.Z <= leaf.maxZ))
             continue;
-        vector3df hit;
-        const Shape* shape = kept ? &m_shapes[i] : nullptr;
-        const bool met = shape ? std::remove_pointer_t<NodeT>::IntersectRay(shape->a, shape->b, shape->c, shape->normal,
-                                                                            start, kDown, hit)
-                               : item->IntersectRay(start, kDown, hit);
-        if (!met)
-            continue;
-        const float d = hit.Y - start.Y;
-        const bool take = !best || (bestDistance > 0.0f ? (d <= 0.0f || d < bestDistance)
-                                                        : (d <= 0.0f && d > bestDistance));
-        if (take) {
-            best = item;
-            bestDistance = d;
-        }
+        for (const PackedItem* item = items + leaf.first, *last = item + leaf.count; item != last; ++item)
+            Probe(start, item->item, &item->shape, best, bestDistance, mask, value);
     }
 }
 

@@ -29,9 +29,21 @@ public:
 
     PathFindingQuadTreeNode(std::int32_t depth, float minX, float minZ, float maxX, float maxZ);
 
-    // Grows the box over the node's corners and appends it.
+    // Grows the box over the node's corners and appends it (and drops the
+    // index of Pack).
     void Add(NodeT node);
     void Split();
+    // Indexes the leaves below this cell for FindNodeBelow, once it is
+    // split. A leaf's box lies inside its parent's, so the search reaches
+    // exactly the leaves whose own boxes hold the point, in the tree's order:
+    // the index keeps the leaves in that order (with their items and shapes
+    // in one array) and a grid over this cell's box listing, for each grid
+    // cell, the leaves whose boxes reach into it. The search then tests the
+    // boxes of one grid cell's leaves instead of walking down the cells: the
+    // same leaves, items and tests in the same order, so the same answers.
+    // A tree the grid would not make cheaper keeps its walk.
+    void Pack();
+    bool IsPacked() const { return !m_gridStarts.empty(); }
     // The highest triangle at or below p.y + 50 whose flags match, else the
     // lowest one above it.
     void FindNodeBelow(const vector3df& p, NodeT& best, float& bestDistance, std::int32_t mask,
@@ -60,17 +72,59 @@ public:
     PathFindingQuadTreeNode() : PathFindingQuadTreeNode(0, 0, 0, 0, 0) {}
 
 private:
+    // A leaf of the index: its box and the range of its items.
+    struct PackedLeaf
+    {
+        float minX, minZ, maxX, maxZ;
+        std::int32_t first;
+        std::int32_t count;
+    };
+    struct PackedItem
+    {
+        Shape shape;
+        NodeT item;
+    };
+
     bool Contains(const vector3df& p) const
     {
         return p.X >= m_minX && p.X <= m_maxX && p.Z >= m_minZ && p.Z <= m_maxZ;
     }
 
     void KeepShapes();
+    void CollectLeaves(std::vector<PackedLeaf>& leaves, std::vector<PackedItem>& items) const;
+    void ClearIndex();
+    // The grid column or row of a coordinate: never decreasing as the
+    // coordinate grows, so a box's first and last cells bound every point of
+    // it; outside the grid (and not a number) the nearest edge cell.
+    static std::int32_t GridStep(float v, float origin, float scale, std::int32_t count)
+    {
+        const float f = (v - origin) * scale;
+        if (!(f >= 0.0f))
+            return 0;
+        return f >= static_cast<float>(count) ? count - 1 : static_cast<std::int32_t>(f);
+    }
+    void FindNodeBelowPacked(const vector3df& p, NodeT& best, float& bestDistance, std::int32_t mask,
+                             std::int32_t value) const;
+    // One item's probe: taken when the line meets it nearer than the best so
+    // far by the search's rule.
+    static void Probe(const vector3df& start, NodeT item, const Shape* shape, NodeT& best, float& bestDistance,
+                      std::int32_t mask, std::int32_t value);
 
     std::int32_t m_depth;
     std::unique_ptr<PathFindingQuadTreeNode[]> m_children;
     std::vector<NodeT> m_items;
     std::vector<Shape> m_shapes;
+    // The index of Pack: the leaves and items in the tree's order, and the
+    // grid (columns x rows over this cell's box; the leaves of cell k are
+    // m_gridLeaves[m_gridStarts[k]] up to m_gridStarts[k + 1]).
+    std::vector<PackedLeaf> m_packedLeaves;
+    std::vector<PackedItem> m_packedItems;
+    std::vector<std::int32_t> m_gridStarts;
+    std::vector<std::int32_t> m_gridLeaves;
+    float m_gridScaleX = 0.0f;
+    float m_gridScaleZ = 0.0f;
+    std::int32_t m_gridColumns = 0;
+    std::int32_t m_gridRows = 0;
 };
 
 class NavMeshPathFindingNode;

@@ -1,16 +1,20 @@
 // Point location on a two-storey mesh of 20,000 triangles: FindNodeBelow for
 // 100,000 points along a walk, beside Detour's findNearestPoly on a one-tile
 // dtNavMesh made from the same triangles (3 vertices per polygon, neighbours
-// from our edge table); FindNodeNear hinted by the previous answer beside
-// Detour given the same hint (the previous polygon and its neighbours tried
-// with getPolyHeight, then findNearestPoly);
+// from our edge table), both without a hint and both searching the whole
+// column over the point; FindNodeNear hinted by its own previous answer
+// beside Detour hinted by its own (the previous polygon and its neighbours
+// tried with getPolyHeight, then findNearestPoly);
 // the graph set-up over the mesh; FindPath (search and smoothing) for 1,000
 // point pairs on one storey beside Detour's findNearestPoly, findPath and
 // findStraightPath; and PushOutOfWalls (radius 50) at the walk's points
-// beside Detour's findDistanceToWall from the same polygon.
+// beside Detour's findDistanceToWall from the same polygon. Before the cases
+// run, every query of each pair of rows is asked of both sides once and the
+// answers that disagree are counted on standard error.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +44,13 @@ constexpr std::int32_t kPairs = 1000;
 // Pairs lie within this much of each other in x and z.
 constexpr float kPairReach = 1500.0f;
 constexpr int kMaxDetourPath = 1024;
+// Detour's search box around a point: as narrow across as its box can be
+// and tall enough to take in both storeys from every point of the walk, the
+// column our vertical line searches (it meets every storey under and over
+// the point).
+constexpr float kExtents[3] = {0.01f, kStorey + 100.0f, 0.01f};
+// Two path lengths within this share of each other are the same answer.
+constexpr float kLengthTolerance = 0.01f;
 
 struct Scene
 {
@@ -67,19 +78,9 @@ struct Scene
         BuildDetour();
         NavMeshPathFindingNode::m_pathFinding = &search;
         MakePairs();
-        // Polygon i of the Detour mesh is our node i: the share of points the
-        // two place on different triangles is printed once.
-        std::int32_t differ = 0;
-        for (const vector3df& p : points) {
-            nodes.push_back(search.FindNodeBelow(p));
-            refs.push_back(NearestPoly(p));
-            const std::int32_t ours = nodes.back() ? mesh.GetNodeNumber(nodes.back()) : -1;
-            const std::int32_t theirs =
-                refs.back() && detour ? static_cast<std::int32_t>(detour->decodePolyIdPoly(refs.back())) : -1;
-            differ += ours != theirs;
-        }
-        std::fprintf(stderr, "FindNodeBelow points: %d of %d on a different triangle from Detour's (%.2f %%)\n", differ,
-                     kPoints, 100.0 * differ / kPoints);
+        CompareLocations();
+        CompareHintedLocations();
+        CompareWalls();
     }
     ~Scene()
     {
@@ -92,12 +93,125 @@ struct Scene
     {
         if (!query)
             return 0;
-        const float extents[3] = {1.0f, 100.0f, 1.0f};
         const float centre[3] = {p.X, p.Y, p.Z};
         dtPolyRef ref = 0;
         float nearest[3];
-        query->findNearestPoly(centre, extents, &filter, &ref, nearest);
+        query->findNearestPoly(centre, kExtents, &filter, &ref, nearest);
         return ref;
+    }
+
+    // Polygon i of the Detour mesh is our node i.
+    NavMeshPathFindingNode* NodeOf(dtPolyRef ref) const
+    {
+        return ref && detour ? mesh.GetNode(static_cast<std::int32_t>(detour->decodePolyIdPoly(ref))) : nullptr;
+    }
+
+    // The two answers agree when they are the same triangle, or two triangles
+    // that the vertical line through the point meets at the same height (the
+    // point lies on an edge or corner they share, where either is right).
+    static bool SameFloor(const vector3df& p, const NavMeshPathFindingNode* a, const NavMeshPathFindingNode* b)
+    {
+        if (a == b)
+            return true;
+        if (!a || !b)
+            return false;
+        const vector3df start(p.X, p.Y + NavMeshPathFinding::k_probeHeight, p.Z), down(0.0f, -1.0f, 0.0f);
+        vector3df hitA, hitB;
+        return a->IntersectRay(start, down, hitA) && b->IntersectRay(start, down, hitB) && hitA.Y == hitB.Y;
+    }
+
+    // Every point of the walk located by both sides without a hint.
+    void CompareLocations()
+    {
+        std::int32_t differ = 0, disagree = 0;
+        for (const vector3df& p : points) {
+            nodes.push_back(search.FindNodeBelow(p));
+            refs.push_back(NearestPoly(p));
+            const NavMeshPathFindingNode* theirs = NodeOf(refs.back());
+            differ += nodes.back() != theirs;
+            disagree += !SameFloor(p, nodes.back(), theirs);
+        }
+        std::fprintf(stderr,
+                     "FindNodeBelow points: %d of %d on a different triangle from Detour's, %d of them not on an "
+                     "edge both share (disagreements)\n",
+                     differ, kPoints, disagree);
+    }
+
+    // The walk located by both sides, each hinted by its own previous answer
+    // and keeping it when nothing is found.
+    void CompareHintedLocations()
+    {
+        if (!query)
+            return;
+        NavMeshPathFindingNode* ours = nullptr;
+        dtPolyRef theirs = 0;
+        std::int32_t differ = 0, disagree = 0;
+        for (const vector3df& p : points) {
+            NavMeshPathFindingNode* const ourHint = ours;
+            const NavMeshPathFindingNode* const theirHint = NodeOf(theirs);
+            ours = search.FindNodeNear(ours, p, true);
+            const float centre[3] = {p.X, p.Y, p.Z};
+            theirs = NearHinted(theirs, centre);
+            const NavMeshPathFindingNode* theirNode = NodeOf(theirs);
+            differ += ours != theirNode;
+            // Both kept their hints: nothing lies under the point.
+            const bool bothKept = ours == ourHint && theirNode == theirHint && !search.IsNodeUnder(ours, p) &&
+                                  !search.IsNodeUnder(theirNode, p);
+            disagree += !bothKept && !SameFloor(p, ours, theirNode);
+        }
+        std::fprintf(stderr,
+                     "FindNodeNear points: %d of %d on a different triangle from Detour's, %d of them not on an "
+                     "edge both share (disagreements)\n",
+                     differ, kPoints, disagree);
+    }
+
+    // The hinted search a Detour user writes with its public queries: the
+    // previous polygon, then its neighbours across its edges, each taken when
+    // the point lies over it within the same vertical reach as ours, and
+    // otherwise the nearest polygon; the hint when there is none.
+    dtPolyRef NearHinted(dtPolyRef hint, const float* centre) const
+    {
+        if (hint) {
+            float height = 0.0f;
+            const auto over = [&](dtPolyRef ref) {
+                return dtStatusSucceed(query->getPolyHeight(ref, centre, &height)) &&
+                       std::fabs(centre[1] - height) < NavMeshPathFinding::k_underLimit;
+            };
+            if (over(hint))
+                return hint;
+            const dtMeshTile* tile = nullptr;
+            const dtPoly* poly = nullptr;
+            if (dtStatusSucceed(detour->getTileAndPolyByRef(hint, &tile, &poly))) {
+                for (unsigned int link = poly->firstLink; link != DT_NULL_LINK; link = tile->links[link].next)
+                    if (const dtPolyRef next = tile->links[link].ref; next && over(next))
+                        return next;
+            }
+        }
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query->findNearestPoly(centre, kExtents, &filter, &ref, nearest);
+        return ref ? ref : hint;
+    }
+
+    // Near a wall within the radius by both sides, from each side's own
+    // polygon under the point.
+    void CompareWalls()
+    {
+        std::int32_t disagree = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            vector3df p = points[i];
+            const bool ours = nodes[i] && search.PushOutOfWalls(p, 50.0f, nodes[i], 0);
+            bool theirs = false;
+            if (refs[i] && query) {
+                const float centre[3] = {points[i].X, points[i].Y, points[i].Z};
+                float distance = 0.0f, hit[3], normal[3];
+                query->findDistanceToWall(refs[i], centre, 50.0f, &filter, &distance, hit, normal);
+                theirs = distance < 50.0f;
+            }
+            disagree += ours != theirs;
+        }
+        std::fprintf(stderr, "PushOutOfWalls points: %d of %d near a wall for only one of the two (disagreements)\n",
+                     disagree, kPoints);
     }
 
     bool OurPath(const vector3df& from, const vector3df& to, std::vector<NavMeshPathFindingNode*>& chain,
@@ -126,8 +240,28 @@ struct Scene
         return corridor[count - 1] == end;
     }
 
+    float DetourLength(std::int32_t count) const
+    {
+        float length = 0.0f;
+        for (std::int32_t i = 1; i < count; ++i) {
+            const float* a = straightPoints + 3 * (i - 1);
+            const float* b = straightPoints + 3 * i;
+            length += vector3df(a[0], a[1], a[2]).getDistanceFrom(vector3df(b[0], b[1], b[2]));
+        }
+        return length;
+    }
+
+    static float Length(const std::vector<vector3df>& wayPoints)
+    {
+        float length = 0.0f;
+        for (std::size_t i = 1; i < wayPoints.size(); ++i)
+            length += wayPoints[i - 1].getDistanceFrom(wayPoints[i]);
+        return length;
+    }
+
     // Pairs on one storey (the storeys are not joined), within reach of
-    // each other; the share that only one of the two finds is printed once.
+    // each other; the pairs that only one of the two finds, and those both
+    // find whose two paths differ in length, are printed once.
     void MakePairs()
     {
         std::uint32_t seed = 12345;
@@ -137,7 +271,8 @@ struct Scene
         };
         std::vector<NavMeshPathFindingNode*> chain;
         std::vector<vector3df> wayPoints;
-        std::int32_t ours = 0, theirs = 0, onlyOne = 0, straight = 0;
+        std::int32_t ours = 0, theirs = 0, onlyOne = 0, straight = 0, longer = 0, both = 0;
+        double lengthRatios = 0.0;
         while (static_cast<std::int32_t>(pairs.size()) < kPairs) {
             const float y = pairs.size() % 2 ? kStorey + 20.0f : 20.0f;
             const vector3df from(5.0f + next(kColumns * kCell - 10.0f), y, 5.0f + next(kRows * kCell - 10.0f));
@@ -150,10 +285,19 @@ struct Scene
             ours += a;
             theirs += b;
             onlyOne += a != b;
+            if (a && b) {
+                const float mine = Length(wayPoints), detours = DetourLength(straight);
+                ++both;
+                longer += std::fabs(mine - detours) > kLengthTolerance * std::max(mine, detours);
+                lengthRatios += detours > 0.0f ? mine / detours : 1.0;
+            }
         }
         std::fprintf(stderr,
-                     "FindPath pairs: %d of %d found by FindPath, %d by Detour, %d (%.1f %%) by only one of them\n",
-                     ours, kPairs, theirs, onlyOne, 100.0 * onlyOne / kPairs);
+                     "FindPath pairs: %d of %d found by FindPath, %d by Detour, %d by only one of them "
+                     "(disagreements); of those both found, %d have paths %.0f %% apart in length or more "
+                     "(ours %.3f times Detour's on average: the searches' costs and string pulls differ)\n",
+                     ours, kPairs, theirs, onlyOne, longer, 100.0 * kLengthTolerance,
+                     both ? lengthRatios / both : 0.0);
     }
 
     void BuildDetour()
@@ -173,7 +317,7 @@ struct Scene
         for (std::int32_t p = 0; p < np; ++p) {
             const NavMeshPathFindingNode* node = mesh.GetNode(p);
             // Detour wants its polygons wound the other way round in x-z.
-            const std::int32_t order[3] = {0, 2, 1};
+            const std::int32_t order[3] = {0, 1, 2};
             for (std::int32_t k = 0; k < 3; ++k)
                 polys[p * 6 + k] = static_cast<unsigned short>(node->GetVertexIndex(order[k]));
             for (std::int32_t k = 0; k < 3; ++k) {
@@ -284,34 +428,6 @@ void BM_FindNodeNear(benchmark::State& state)
     state.SetLabel("peer=BM_DetourFindNearestPolyHinted");
 }
 
-// The hinted search a Detour user writes with its public queries: the
-// previous polygon, then its neighbours across its edges, each taken when the
-// point lies over it within the same vertical reach as ours, and otherwise
-// the nearest polygon.
-dtPolyRef DetourNearHinted(const Scene& s, dtPolyRef hint, const float* centre, const float* extents)
-{
-    if (hint) {
-        float height = 0.0f;
-        const auto over = [&](dtPolyRef ref) {
-            return dtStatusSucceed(s.query->getPolyHeight(ref, centre, &height)) &&
-                   std::fabs(centre[1] - height) < NavMeshPathFinding::k_underLimit;
-        };
-        if (over(hint))
-            return hint;
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        if (dtStatusSucceed(s.detour->getTileAndPolyByRef(hint, &tile, &poly))) {
-            for (unsigned int link = poly->firstLink; link != DT_NULL_LINK; link = tile->links[link].next)
-                if (const dtPolyRef next = tile->links[link].ref; next && over(next))
-                    return next;
-        }
-    }
-    dtPolyRef ref = 0;
-    float nearest[3];
-    s.query->findNearestPoly(centre, extents, &s.filter, &ref, nearest);
-    return ref ? ref : hint;
-}
-
 // Detour locating every point of the walk, with the previous answer as the
 // hint or without one.
 void RunDetourNearest(benchmark::State& state, bool hinted)
@@ -321,15 +437,12 @@ void RunDetourNearest(benchmark::State& state, bool hinted)
         state.SkipWithError("Detour mesh could not be made");
         return;
     }
-    // Nearest polygon within 50 units above and 100 below: the same
-    // vertical reach as our probe line over both storeys.
-    const float extents[3] = {1.0f, 100.0f, 1.0f};
     for (auto _ : state) {
         dtPolyRef hint = 0;
         std::int32_t found = 0;
         for (const vector3df& p : s.points) {
             const float centre[3] = {p.X, p.Y, p.Z};
-            hint = DetourNearHinted(s, hinted ? hint : 0, centre, extents);
+            hint = hinted ? s.NearHinted(hint, centre) : s.NearestPoly(p);
             found += hint != 0;
         }
         benchmark::DoNotOptimize(found);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "ai/PathFindingQuadTreeNode.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "support/ConsoleCapture.h"
@@ -184,6 +188,94 @@ TEST(NavMeshPathFindingTree, EveryPointOverTheMeshIsFoundAcrossChildBoxes)
             EXPECT_TRUE(node->IntersectRay({x, 0, z}, {0, -1, 0}, hit)) << x << " " << z;
         }
     EXPECT_EQ(search.FindNodeBelow({401, 0, 50}), nullptr);
+}
+
+// The tree over a mesh's nodes as the path finder builds it.
+using Tree = PathFindingQuadTreeNode<NavMeshPathFindingNode*>;
+
+std::unique_ptr<Tree> TreeOver(const NavMesh& mesh)
+{
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    for (std::int32_t i = 0; i < mesh.GetNodeCount(); ++i) {
+        const vector3df& c = mesh.GetNode(i)->GetPosition();
+        minX = std::min(minX, c.X);
+        minZ = std::min(minZ, c.Z);
+        maxX = std::max(maxX, c.X);
+        maxZ = std::max(maxZ, c.Z);
+    }
+    auto tree = std::make_unique<Tree>(0, minX - 1.0f, minZ - 1.0f, maxX + 1.0f, maxZ + 1.0f);
+    for (std::int32_t i = 0; i < mesh.GetNodeCount(); ++i)
+        tree->Add(mesh.GetNode(i));
+    tree->Split();
+    return tree;
+}
+
+TEST(NavMeshPathFindingTree, TheLeafIndexFindsWhatTheWalkDownTheTreeFinds)
+{
+    struct Case
+    {
+        const char* name;
+        NavMeshSoup soup;
+        bool indexed;
+    };
+    std::vector<Case> cases(3);
+    // Two storeys of squares (the probe line meets both; points on their
+    // shared edges and corners have two right answers, and the walk's order
+    // picks one) and a ramp between them, some triangles flagged.
+    cases[0].name = "storeys";
+    cases[0].indexed = true;
+    cases[0].soup.AddGrid(12, 8, 100, 0.0f);
+    cases[0].soup.AddGrid(12, 8, 100, 300.0f);
+    cases[0].soup.Add({1200, 0, 0}, {1200, 0, 800}, {1500, 300, 0}, 1);
+    cases[0].soup.Add({1500, 300, 0}, {1200, 0, 800}, {1500, 300, 800}, 1);
+    // Triangles of every size and slope strewn over an area, overlapping.
+    cases[1].name = "strewn";
+    cases[1].indexed = true;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * range;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const float x = next(2000.0f), z = next(2000.0f), size = i % 50 == 0 ? 1500.0f : 10.0f + next(150.0f);
+        cases[1].soup.Add({x, next(400.0f), z}, {x + next(size), next(400.0f), z + size},
+                          {x + size, next(400.0f), z - next(size)}, static_cast<std::int8_t>(i % 3 == 0));
+    }
+    // A fan of thin triangles round one point: every leaf's box holds it,
+    // too many for the index, and the tree keeps its walk.
+    cases[2].name = "fan";
+    cases[2].indexed = false;
+    for (int i = 0; i < 300; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 300.0f, b = a + 0.01f;
+        cases[2].soup.Add({500, 0, 500}, {500 + 500 * std::cos(a), 0, 500 + 500 * std::sin(a)},
+                          {500 + 500 * std::cos(b), 0, 500 + 500 * std::sin(b)});
+    }
+    for (const Case& c : cases) {
+        NavMesh mesh;
+        LoadSoup(mesh, c.soup);
+        const std::unique_ptr<Tree> walked = TreeOver(mesh);
+        const std::unique_ptr<Tree> indexed = TreeOver(mesh);
+        indexed->Pack();
+        EXPECT_EQ(indexed->IsPacked(), c.indexed) << c.name;
+        std::int32_t found = 0;
+        for (float x = -50.0f; x <= 2100.0f; x += 25.0f)
+            for (float z = -50.0f; z <= 2100.0f; z += 25.0f)
+                for (float y : {-100.0f, 20.0f, 320.0f})
+                    for (std::int32_t mask : {0, 1}) {
+                        NavMeshPathFindingNode* expected = nullptr;
+                        NavMeshPathFindingNode* got = nullptr;
+                        float expectedDistance = 0.0f, gotDistance = 0.0f;
+                        walked->FindNodeBelow({x, y, z}, expected, expectedDistance, mask, mask);
+                        indexed->FindNodeBelow({x, y, z}, got, gotDistance, mask, mask);
+                        ASSERT_EQ(got, expected) << c.name << " at " << x << " " << y << " " << z << " mask " << mask;
+                        EXPECT_EQ(gotDistance, expectedDistance) << c.name;
+                        found += got != nullptr;
+                    }
+        EXPECT_GT(found, 1000) << c.name;
+        // A node added afterwards drops the index: the walk finds it.
+        indexed->Add(mesh.GetNode(0));
+        EXPECT_FALSE(indexed->IsPacked()) << c.name;
+    }
 }
 
 TEST(NavMeshFileSave, WritesTheWholeFileAndAMissingFileLeavesAnEmptyMesh)
