@@ -153,10 +153,7 @@ void MenuManager::PushOnTestStack(MenuBase* state, std::int32_t movie, bool live
 
 void MenuManager::PushState(const std::string& name, std::int32_t movie, bool liveOnly)
 {
-    MenuBase* state = FindState(name, movie);
-    if (state == nullptr)
-        state = FindStateRecords(name, movie);
-    PushState(state, movie, liveOnly);
+    PushState(FindState(name, movie), movie, liveOnly);
 }
 
 void MenuManager::PopState(std::int32_t index, bool liveOnly)
@@ -240,8 +237,13 @@ MenuBase* MenuManager::GetTopState(std::int32_t movie) const
         return static_cast<MenuBase*>(entry->second.menuMovie->getTopState());
     if (entry != m_movies.end() && !entry->second.stack.empty())
         return entry->second.stack.back();
-    const auto found = topStates.find(movie);
-    return found == topStates.end() ? nullptr : found->second;
+    return nullptr;
+}
+
+std::int32_t MenuManager::GetTopMovieTime() const
+{
+    const auto current = m_movies.find(m_currentMovie);
+    return current == m_movies.end() ? 0 : current->second.stackAge;
 }
 
 bool MenuManager::IsStateOnStack(const MenuBase* state) const
@@ -273,12 +275,6 @@ void MenuManager::RefreshStack(std::int32_t movie)
         return;
     entry->stackAge = 0;
     PlayStateLabel(*entry, entry->stack.back(), kShowLabel);
-}
-
-void MenuManager::NotifyStatesLoaded()
-{
-    for (const auto& [name, state] : states)
-        state->OnLoaded();
 }
 
 void MenuManager::DispatchOnStage(Movie& movie, const char* event, const std::vector<StageField>& fields)
