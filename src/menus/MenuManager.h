@@ -72,10 +72,7 @@ public:
         // the movie), and its "tvBorder" clip (empty when it has none).
         std::vector<std::unique_ptr<MenuBase>> states;
         vantle::CharacterHandle tvBorder;
-        // The state stack (top last) of a movie a test set without a menu
-        // stack of its own, and the frames since the movie's stack last
-        // changed.
-        std::vector<MenuBase*> stack;
+        // The milliseconds since the movie's menu stack last changed.
         std::int32_t stackAge = 0;
         // The screen size a fixed-stage movie was told last (0 x 0: none).
         std::int32_t toldWidth = 0;
@@ -436,13 +433,6 @@ private:
 
     // The clip at a path in the first selected live movie that has it.
     vantle::CharacterHandle FindLiveClip(const char* path, std::int32_t index);
-    // The movie of the selection whose stack a state may go on: the first
-    // menu movie it was added to, or any for a state added to none.
-    Movie* MovieForState(const MenuBase* state, std::int32_t index, bool liveOnly);
-    // A state's clip played from a transition label.
-    static void PlayStateLabel(Movie& movie, MenuBase* state, const char* label);
-    // The key of the movie whose states hold the state; -2 when none.
-    std::int32_t OwnerOf(const MenuBase* state) const;
     // The movie's states made from its "menu_" clips, and its "flush_text"
     // clips and "tvBorder" clip found, once it has loaded.
     void TakeMovieClips(Movie& entry);
@@ -465,9 +455,6 @@ private:
     void LayOutForScreen();
     // The pops of PopAllMenus.
     void PopEveryMenu(std::int32_t movie, bool activeOnly);
-    // ---- Menu stacks (private part): a movie a test set without a menu
-    // stack of its own keeps the states pushed on it in its entry's stack.
-    void PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly);
     bool m_redrawPending = false;
 
     // A movie's own code runs (its frame step, its input, an event or a

@@ -284,15 +284,6 @@ std::int32_t MenuManager::FindMovieOfState(const char* name) const
     return -1;
 }
 
-std::int32_t MenuManager::OwnerOf(const MenuBase* state) const
-{
-    for (const auto& [key, entry] : m_movies)
-        for (const std::unique_ptr<MenuBase>& owned : entry.states)
-            if (owned.get() == state)
-                return key;
-    return kEveryMovie;
-}
-
 bool MenuManager::HasVisibleMenu(std::int32_t index)
 {
     if (const Movie* current = GetMovie(kCurrentMovie); current != nullptr && current->component)
