@@ -14,7 +14,7 @@
 #include "standin/HUDControlServices.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/render/RenderFX.h"

@@ -16,12 +16,12 @@ class GameObject;
 class HUDControl;
 class HUDEngine;
 class HudBindings;
+class MenuBase;
 class MenuDialog;
 class MenuHUD;
 class MenuDisplayName;
 class MenuMultiMessage;
 class MenuTrophy;
-class MenuStateRecords;
 class MenuManager;
 class NavMeshPathFindingNode;
 class Weapon;
@@ -571,7 +571,7 @@ public:
     std::unique_ptr<std::int32_t[]> m_objectiveEntries;
     std::int32_t m_objectiveEntryCount = 0;
     Objective* m_currentObjective = nullptr;
-    MenuStateRecords* m_menuObjectives = nullptr;
+    MenuBase* m_menuObjectives = nullptr;
     // The damage overlay's alpha (0 to 255), the dead state's rise-and-fall
     // value (0 to 255), the milliseconds since the player died in a match
     // (up to 150) and the stage the damage overlay shows next.
@@ -721,19 +721,19 @@ public:
     // The movie host and the menu states the HUD shows and hides; the
     // states belong to the movie host.
     MenuManager* m_menuManager = nullptr;
-    MenuStateRecords* m_menuNewHud = nullptr;
-    MenuStateRecords* m_menuAlwaysVisible = nullptr;
-    MenuStateRecords* m_menuSkipAnim = nullptr;
-    MenuStateRecords* m_menuCheckpoint = nullptr;
-    MenuStateRecords* m_menuMissionStart = nullptr;
+    MenuBase* m_menuNewHud = nullptr;
+    MenuBase* m_menuAlwaysVisible = nullptr;
+    MenuBase* m_menuSkipAnim = nullptr;
+    MenuBase* m_menuCheckpoint = nullptr;
+    MenuBase* m_menuMissionStart = nullptr;
     MenuDisplayName* m_menuDisplayName = nullptr;
     MenuTrophy* m_menuTrophy = nullptr;
     MenuDialog* m_menuDialog = nullptr;
     MenuHUD* m_menuHud = nullptr;
-    MenuStateRecords* m_menuDeathInterface = nullptr;
+    MenuBase* m_menuDeathInterface = nullptr;
     MenuMultiMessage* m_menuMultiMessage = nullptr;
     // The in-game statistics state, refreshed when the scoreboard changes.
-    MenuStateRecords* m_menuInGameStats = nullptr;
+    MenuBase* m_menuInGameStats = nullptr;
     vantle::CharacterHandle m_radarStrokeClip;
     // The radar's "contour" clip, found when the markers are bound; the
     // player's exposure on the enemy radar (ms left).

@@ -132,7 +132,7 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         if (TestInputFlag(kSkipCutsceneFlag, true) && skipShown)
             hudinput::FadeOutSkippedSounds();
         if (TestInputFlag(kFlagSkipAnimation, true) && skipShown && m_menuManager)
-            m_menuManager->PushState(m_menuManager->FindStateRecords("menu_SkipAnim", -2), -2, true);
+            m_menuManager->PushState(m_menuManager->FindState("menu_SkipAnim", -2), -2, true);
         // A press during a cutscene is lost, not delayed.
         ClearInputFlags();
     }

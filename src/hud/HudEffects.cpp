@@ -13,7 +13,7 @@
 #include "random/GameRandom.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "menus/AnswerValues.h"
@@ -71,7 +71,7 @@ vantle::CharacterHandle Hud::ObjectiveLabel(std::int32_t i, const char* child) c
 {
     if (!m_menuObjectives)
         return {};
-    const std::string path = m_menuObjectives->GetClip() + ".labels" + std::to_string(i) + (child ? child : "");
+    const std::string path = std::string(m_menuObjectives->GetName()) + ".labels" + std::to_string(i) + (child ? child : "");
     return MenuManager::GetInstance()->FindClip(-1, path);
 }
 
@@ -261,25 +261,25 @@ void Hud::StartTopHealthBar(std::int32_t total)
 void Hud::SetTopHealthBarText(std::int32_t stringId)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    const MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr;
+    const MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
     if (!bar)
         return;
     const char* text = hudinput::StringText(stringId);
     for (const char* path : {".topHealthBar.Text.lbl", ".topHealthBar.Text.lbl_shadow"})
-        menus->FindClip(m_hudMovieIndex, bar->GetClip() + path).setText(vantle::String(text != nullptr ? text : ""));
+        menus->FindClip(m_hudMovieIndex, std::string(bar->GetName()) + path).setText(vantle::String(text != nullptr ? text : ""));
 }
 
 void Hud::ShowTopHealthBar(bool show)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr;
+    MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
     if (bar)
         show ? bar->OnShow() : bar->OnHide();
     if (m_progressBar)
         show ? m_progressBar->Show(ProgressBar::kBar | ProgressBar::kText)
              : m_progressBar->Hide(ProgressBar::kBar | ProgressBar::kText);
     if (bar)
-        menus->FindClip(m_hudMovieIndex, bar->GetClip() + ".topHealthBar.lbl_shadow").setVisible(show);
+        menus->FindClip(m_hudMovieIndex, std::string(bar->GetName()) + ".topHealthBar.lbl_shadow").setVisible(show);
 }
 
 void Hud::StartMatchIntro()

@@ -15,7 +15,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"

@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "profile/PlayerProfileOnline.h"

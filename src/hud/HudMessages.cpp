@@ -35,7 +35,7 @@
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuMultiMessage.h"
 #include "menus/MenuTrophy.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"

@@ -17,7 +17,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "shell/StringTable.h"

@@ -12,7 +12,7 @@
 #include "menus/MenuHUD.h"
 #include "menus/MenuMultiMessage.h"
 #include "menus/MenuTrophy.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuManager.h"
 
@@ -25,10 +25,10 @@ constexpr std::int32_t kInGameMenusSinglePlayer = 14218;
 // Every movie of the movie host.
 constexpr std::int32_t kEveryMovie = -2;
 
-void HideState(MenuStateRecords* state)
+void HideState(MenuBase* state)
 {
     if (state)
-        state->m_visible = false;
+        state->SetVisible(false);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void Hud::LoadMovies(bool multiplayer)
         if (m_menuHud)
             m_menuHud->HideHint();
         menus->SetCurrentMovie(m_inGameMenuMovieIndex);
-        HideState(menus->FindStateRecords("menu_ProgressBar", kEveryMovie));
+        HideState(menus->FindState("menu_ProgressBar", kEveryMovie));
         return;
     }
     m_isMultiplayer = multiplayer;
@@ -75,12 +75,12 @@ void Hud::LoadMovies(bool multiplayer)
     menus->SetInputEnabled(false, m_hudMovieIndex, true);
     menus->SetRootVariable("isStandardRatio", menuanswer::Flag(standardRatio), kEveryMovie);
 
-    MenuStateRecords** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
+    MenuBase** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
                                 &m_menuMissionStart};
     const char* const names[] = {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
                                  "menu_MissionStart"};
     for (std::size_t i = 0; i < std::size(named); ++i) {
-        *named[i] = menus->FindStateRecords(names[i], kEveryMovie);
+        *named[i] = menus->FindState(names[i], kEveryMovie);
         HideState(*named[i]);
     }
 
@@ -98,22 +98,22 @@ void Hud::LoadMovies(bool multiplayer)
         m_menuDialog = new MenuDialog();
         menus->AddState(m_menuDialog, kEveryMovie);
         m_menuDialog->SetVisible(false);
-        MenuStateRecords* bar = menus->FindStateRecords("menu_ProgressBar", kEveryMovie);
+        MenuBase* bar = menus->FindState("menu_ProgressBar", kEveryMovie);
         if (bar) {
             // The top health bar: "Bar" and the label "lbl" below "Text".
-            const std::string top = bar->GetClip() + ".topHealthBar";
+            const std::string top = std::string(bar->GetName()) + ".topHealthBar";
             m_progressBar = std::make_unique<ProgressBarSWF>(m_hudMovieIndex, (top + ".Bar").c_str(),
                                                              (top + ".Text.lbl").c_str());
             HideState(bar);
             menus->FindClip(m_hudMovieIndex, top + ".Text").setVisible(true);
             menus->FindClip(m_hudMovieIndex, top + ".lbl_shadow").setVisible(true);
-            menus->FindClip(m_hudMovieIndex, bar->GetClip() + ".topProgressBar").setVisible(false);
-            menus->FindClip(m_hudMovieIndex, bar->GetClip() + ".RankPop").setVisible(false);
+            menus->FindClip(m_hudMovieIndex, std::string(bar->GetName()) + ".topProgressBar").setVisible(false);
+            menus->FindClip(m_hudMovieIndex, std::string(bar->GetName()) + ".RankPop").setVisible(false);
         } else {
             AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: the HUD movie has no \"menu_ProgressBar\"\n");
         }
     } else {
-        m_menuDeathInterface = menus->FindStateRecords("menu_deathInterface", kEveryMovie);
+        m_menuDeathInterface = menus->FindState("menu_deathInterface", kEveryMovie);
         m_progressBar2 = std::make_unique<ProgressBar>();
         m_progressBar3 = std::make_unique<ProgressBar>();
     }
@@ -123,7 +123,6 @@ void Hud::LoadMovies(bool multiplayer)
     menus->AddState(m_menuHud, kEveryMovie);
     SetHidden(true);
     menus->SetCurrentMovie(m_inGameMenuMovieIndex);
-    menus->NotifyStatesLoaded();
 }
 
 void Hud::SetMultiplayerMessages(bool multiplayer)

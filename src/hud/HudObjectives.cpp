@@ -22,7 +22,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "weapons/Objective.h"
@@ -40,11 +40,6 @@ constexpr std::int32_t kEveryMovie = -2;
 const char* const kProgressBarState = "menu_ProgressBar";
 
 // The clip of a menu state in a movie; an empty handle without the state.
-vantle::CharacterHandle StateClip(const MenuStateRecords* state, std::int32_t movie)
-{
-    return state ? MenuManager::GetInstance()->FindClip(movie, state->GetClip()) : vantle::CharacterHandle();
-}
-
 vantle::CharacterHandle StateClip(const MenuBase* state, std::int32_t movie)
 {
     return state ? MenuManager::GetInstance()->FindClip(movie, state->GetName()) : vantle::CharacterHandle();
@@ -88,7 +83,7 @@ void Hud::InitObjectives(const std::int32_t* stringIds, std::int32_t count)
         ObjectiveLabel(k + 1, ".Obj").gotoAndStop("incomplete");
         if (menus)
             menus->SetClipText(m_hudMovieIndex,
-                               m_menuObjectives->GetClip() + ".labels" + std::to_string(k + 1) + ".lblObjective",
+                               std::string(m_menuObjectives->GetName()) + ".labels" + std::to_string(k + 1) + ".lblObjective",
                                hudinput::StringText(stringIds[k]), true);
     }
 }
@@ -197,8 +192,8 @@ void Hud::ResumeGame(bool fromPause)
     if (m_menuHud)
         m_menuHud->Resume();
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
-        if (MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr)
-            bar->m_visible = true;
+        if (MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr)
+            bar->SetVisible(true);
     const bool match = hudinput::IsMultiplayerMatch();
     if (!match && m_menuDialog)
         m_menuDialog->Resume();

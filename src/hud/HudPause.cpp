@@ -15,7 +15,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
 #include "vantle/render/RenderFX.h"
@@ -79,8 +79,8 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
         m_menuHud->Pause();
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
         if (MenuManager* menus = MenuManager::GetInstance())
-            if (MenuStateRecords* bar = menus->FindStateRecords("menu_ProgressBar", -2))
-                bar->m_visible = false;
+            if (MenuBase* bar = menus->FindState("menu_ProgressBar", -2))
+                bar->SetVisible(false);
     if (!match && m_menuDialog)
         m_menuDialog->Pause();
     if (m_menuDisplayName)

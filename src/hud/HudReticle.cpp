@@ -12,7 +12,7 @@
 #include "shell/Application.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "weapons/Weapon.h"
 
 // The reticle's frame: which on-screen target the reticle locks, what it is

@@ -16,7 +16,7 @@
 #include "sound/SoundManager.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "weapons/Grenade.h"
 #include "weapons/Weapon.h"
 #include "world/RayCast.h"

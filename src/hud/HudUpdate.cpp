@@ -21,7 +21,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
 
@@ -153,7 +153,7 @@ void Hud::Update(std::int32_t dt)
                 }
                 const bool aimAssist = GameSettings::GetInstance() && GameSettings::GetInstance()->IsAimAssistEnabled();
                 if ((TestInputFlag(kFlagSkipAnimation, true) || (IsPlayerInCutscene() && aimAssist)) && menus)
-                    menus->PushState(menus->FindStateRecords("menu_SkipAnim", -2), -2, true);
+                    menus->PushState(menus->FindState("menu_SkipAnim", -2), -2, true);
                 ClearInputFlags();
             }
             ++m_frameCounter;

@@ -10,7 +10,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "menus/ScoreboardAnswer.h"
@@ -129,9 +129,9 @@ void Hud::RefreshScoreboard()
     if (IsInGameScoreShown())
         refreshScoreboardData();
     else if (m_menuDeathInterface && m_menuDeathInterface->IsVisible())
-        m_menuDeathInterface->InvokeClipMethod("scoreboardHasChanged");
+        m_menuDeathInterface->clip.invokeMethod(vantle::String("scoreboardHasChanged"), nullptr, 0);
     else if (m_menuInGameStats && m_menuInGameStats->IsVisible())
-        m_menuInGameStats->Command("MPRefreshIGMPlayerStats", "");
+        m_menuInGameStats->OnCommand("MPRefreshIGMPlayerStats", "");
 }
 
 void Hud::PopDeathInterface()

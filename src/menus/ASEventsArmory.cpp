@@ -21,7 +21,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "world/World.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"

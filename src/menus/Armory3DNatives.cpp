@@ -35,23 +35,17 @@ constexpr const char* kInGameMenuState = "menu_pause";
 // The number of menu states on the movie's stack; 0 without a movie.
 std::int32_t StackDepth(const MenuManager::Movie* movie)
 {
-    if (movie == nullptr)
+    if (movie == nullptr || movie->menuMovie == nullptr)
         return 0;
-    if (movie->menuMovie != nullptr)
-        return movie->menuMovie->getStackSize();
-    return static_cast<std::int32_t>(movie->stack.size());
+    return movie->menuMovie->getStackSize();
 }
 
 bool HoldsInGameMenu(MenuManager& menus, const MenuManager::Movie& movie)
 {
-    if (movie.menuMovie != nullptr) {
-        const MenuBase* state = menus.FindState(kInGameMenuState, kCurrentMovie);
-        return state != nullptr && movie.menuMovie->isInStack(state);
-    }
-    for (const MenuBase* state : movie.stack)
-        if (state != nullptr && std::strcmp(state->GetName(), kInGameMenuState) == 0)
-            return true;
-    return false;
+    if (movie.menuMovie == nullptr)
+        return false;
+    const MenuBase* state = menus.FindState(kInGameMenuState, kCurrentMovie);
+    return state != nullptr && movie.menuMovie->isInStack(state);
 }
 
 Character* PlayerCharacter(const Gameplay& gameplay)

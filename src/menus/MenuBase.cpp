@@ -22,6 +22,7 @@
 
 std::int32_t MenuBase::s_subMenuState = 0;
 std::int32_t MenuBase::s_counter = 0;
+bool MenuBase::s_isIpadRes = false;
 std::int64_t MenuBase::s_timer = 0;
 
 namespace {

@@ -27,6 +27,9 @@ public:
     static std::int32_t s_subMenuState;
     static std::int32_t s_counter;
     static std::int64_t s_timer;
+    // The large-tablet layout: the progress bar's clip then plays
+    // "Show_Ipad" and "Hide_Ipad" in place of "show" and "hide".
+    static bool s_isIpadRes;
 
     // The texts a glyph swap keeps aside while the fields show their glyph
     // texts: the texts one after another, each closed by a zero byte, and

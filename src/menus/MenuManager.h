@@ -3,7 +3,6 @@
 #include "menus/MenuButtonPresses.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuFlashBase.h"
-#include "standin/MenuStateRecords.h"
 #include "vantle/HostInterface.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/script/ASValue.h"
@@ -44,8 +43,7 @@ class IVideoDriver;
 // buttons doing what the menu's are for. Made without a screen but asked to
 // host movies, it loads and plays them without drawing. The menu stacks
 // are the menu movies' own; stage events, root variables, clip texts and
-// script calls act on the loaded movies. The pending menu request and the top
-// movie's time are what tests set.
+// script calls act on the loaded movies.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -74,10 +72,7 @@ public:
         // the movie), and its "tvBorder" clip (empty when it has none).
         std::vector<std::unique_ptr<MenuBase>> states;
         vantle::CharacterHandle tvBorder;
-        // The state stack (top last) of a movie a test set without a menu
-        // stack of its own, and the frames since the movie's stack last
-        // changed.
-        std::vector<MenuBase*> stack;
+        // The milliseconds since the movie's menu stack last changed.
         std::int32_t stackAge = 0;
         // The screen size a fixed-stage movie was told last (0 x 0: none).
         std::int32_t toldWidth = 0;
@@ -165,8 +160,9 @@ public:
     // The design size the movies are laid out for without a screen.
     static constexpr std::int32_t kDesignWidth = 1024;
     static constexpr std::int32_t kDesignHeight = 768;
-    bool HasMenuRequest() const { return menuRequest; }
-    std::int32_t GetTopMovieTime() const { return topMovieTime; }
+    // The milliseconds since the current movie's menu stack last changed
+    // (0 without a current movie); the loading pump compares it with 1500.
+    std::int32_t GetTopMovieTime() const;
     // Whether the clip of that name in the first live movie that has it
     // (key order) shows; false when no live movie has it.
     bool HasVisibleClip(const std::string& name);
@@ -204,8 +200,6 @@ public:
 
     std::map<std::int32_t, Movie> m_movies;
     std::int32_t m_currentMovie = -1;
-    bool menuRequest = false;
-    std::int32_t topMovieTime = 0;
 
     // A movie by resource id made current and answered by its key (the id
     // itself); one already loaded only becomes current. Otherwise the other
@@ -226,14 +220,13 @@ public:
     // The top state of the first selected menu movie whose stack is not
     // empty popped: it plays "hide", the state below it "show".
     void PopState(std::int32_t index, bool liveOnly);
-    // The state on top of a movie's menu stack, else what tests set; null
-    // for an empty stack. The stack brought up to date after a pop (the
-    // top state shown), and the resident movie told that loading is done
+    // The state on top of a movie's menu stack; null for an empty stack. The
+    // stack brought up to date after a pop (the top state shown), and the
+    // resident movie told that loading is done
     // ("ON_LOADING_DONE" on its stage, after the frame step that runs its
     // first frame when it has run none yet).
     MenuBase* GetTopState(std::int32_t movie) const;
     bool IsStateOnStack(const MenuBase* state) const;
-    std::map<std::int32_t, MenuBase*> topStates;
     void RefreshStack(std::int32_t movie);
     void OnLoadingDone();
     std::int32_t m_residentMovie = -1;
@@ -306,28 +299,15 @@ public:
     // Whether a state tops the current movie's menu stack or a pushed menu's
     // clip shows.
     bool TopMovieHasMenu() const { return GetTopState(-1) != nullptr || !m_pushedMenus.empty(); }
-    // The stand-in states by name (what tests register).
-    std::map<std::string, MenuStateRecords*> states;
     // What the HUD's movie set-up calls: a loaded movie (not -1) made
     // current; a state added to the movies: the first selected live movie
     // that has a clip of its name takes it (owned from then on, attached and
     // known to a menu movie's stack), else it stays unattached; touches to
     // the selected movies (-1 the current one, -2 every one; with liveOnly
-    // the live ones) switched on or off, their focus cleared; and every
-    // stand-in state's post-load hook.
+    // the live ones) switched on or off, their focus cleared.
     void SetCurrentMovie(std::int32_t index);
     void AddState(MenuBase* state, std::int32_t movie);
-    // A stand-in state: added as above and kept in the stand-ins' registry
-    // by name, where FindStateRecords finds it, live movie or not.
-    void AddState(MenuStateRecords* state, std::int32_t movie);
-    MenuStateRecords* FindStateRecords(const std::string& name, std::int32_t /*movie*/)
-    {
-        auto found = states.find(name);
-        return found == states.end() ? nullptr : found->second;
-    }
     void SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly);
-    // Every added state's post-load hook.
-    void NotifyStatesLoaded();
     // The key of the loaded movie an added state of that name belongs to,
     // live or not; -1 when none.
     std::int32_t FindMovieOfState(const char* name) const;
@@ -453,18 +433,9 @@ private:
 
     // The clip at a path in the first selected live movie that has it.
     vantle::CharacterHandle FindLiveClip(const char* path, std::int32_t index);
-    // The movie of the selection whose stack a state may go on: the first
-    // menu movie it was added to, or any for a state added to none.
-    Movie* MovieForState(const MenuBase* state, std::int32_t index, bool liveOnly);
-    // A state's clip played from a transition label.
-    static void PlayStateLabel(Movie& movie, MenuBase* state, const char* label);
-    // The key of the movie whose states hold the state; -2 when none.
-    std::int32_t OwnerOf(const MenuBase* state) const;
     // The movie's states made from its "menu_" clips, and its "flush_text"
     // clips and "tvBorder" clip found, once it has loaded.
     void TakeMovieClips(Movie& entry);
-    // The stand-ins' registry forgets the states that go with a movie.
-    void ForgetStates(const Movie& entry);
     // An event field's text as a script value (see DispatchStageEvent).
     static vantle::ASValue TextValue(const std::string& text);
     // An event with its named values on a movie's stage (the caller holds a
@@ -484,9 +455,6 @@ private:
     void LayOutForScreen();
     // The pops of PopAllMenus.
     void PopEveryMenu(std::int32_t movie, bool activeOnly);
-    // ---- Menu stacks (private part): a movie a test set without a menu
-    // stack of its own keeps the states pushed on it in its entry's stack.
-    void PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly);
     bool m_redrawPending = false;
 
     // A movie's own code runs (its frame step, its input, an event or a

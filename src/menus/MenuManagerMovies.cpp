@@ -162,19 +162,8 @@ void MenuManager::TakeMovieClips(Movie& entry)
 
 void MenuManager::FlushTextCallback(const vantle::RenderState&, void*) { vantle::flushRendering(); }
 
-void MenuManager::ForgetStates(const Movie& entry)
-{
-    for (auto named = states.begin(); named != states.end();) {
-        const bool going = std::any_of(entry.states.begin(), entry.states.end(),
-                                       [&named](const auto& state) { return state.get() == named->second; });
-        named = going ? states.erase(named) : std::next(named);
-    }
-}
-
 void MenuManager::UnloadAllMovies()
 {
-    for (const auto& [key, entry] : m_movies)
-        ForgetStates(entry);
     m_movies.clear();
     m_currentMovie = -1;
     // The resident movie went with the others: a later load loads it again.
@@ -190,7 +179,6 @@ void MenuManager::UnloadMovie(std::int32_t key)
     const auto found = m_movies.find(key);
     if (found == m_movies.end())
         return;
-    ForgetStates(found->second);
     m_movies.erase(found);
     if (key == m_currentMovie)
         m_currentMovie = -1;
@@ -276,14 +264,6 @@ void MenuManager::AddState(MenuBase* state, std::int32_t movie)
     m_addedStates.emplace_back(state);
 }
 
-void MenuManager::AddState(MenuStateRecords* state, std::int32_t movie)
-{
-    if (state == nullptr)
-        return;
-    states[state->GetName()] = state;
-    AddState(static_cast<MenuBase*>(state), movie);
-}
-
 MenuBase* MenuManager::FindState(const std::string& name, std::int32_t movie)
 {
     for (Movie* entry : SelectMovies(movie, true))
@@ -302,15 +282,6 @@ std::int32_t MenuManager::FindMovieOfState(const char* name) const
             if (std::strcmp(name, state->GetName()) == 0)
                 return key;
     return -1;
-}
-
-std::int32_t MenuManager::OwnerOf(const MenuBase* state) const
-{
-    for (const auto& [key, entry] : m_movies)
-        for (const std::unique_ptr<MenuBase>& owned : entry.states)
-            if (owned.get() == state)
-                return key;
-    return kEveryMovie;
 }
 
 bool MenuManager::HasVisibleMenu(std::int32_t index)

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr std::int32_t kEveryMovie = -2;
-// The transition labels of a state's clip.
-constexpr const char* kShowLabel = "show";
-constexpr const char* kHideLabel = "hide";
 // The script menu stack of the component movies.
 constexpr const char* kMenusPackage = "quorin.components.menus";
 constexpr const char* kMenusStack = "MenusStack";
@@ -67,35 +64,6 @@ vantle::ASValue MenuManager::NewStageObject(Movie& movie, const char* member, co
     return value;
 }
 
-void MenuManager::PlayStateLabel(Movie& movie, MenuBase* state, const char* label)
-{
-    vantle::RenderFX* player = movie.Player();
-    vantle::CharacterHandle clip = player ? player->find(state->GetName()) : vantle::CharacterHandle();
-    if (label == kShowLabel)
-        state->OnShow();
-    else
-        state->OnHide();
-    if (!clip.isValid())
-        return;
-    if (label == kShowLabel)
-        clip.setVisible(true);
-    // A clip without the label shows or hides at once.
-    if (!clip.gotoAndPlay(label) && label == kHideLabel)
-        clip.setVisible(false);
-}
-
-MenuManager::Movie* MenuManager::MovieForState(const MenuBase* state, std::int32_t index, bool liveOnly)
-{
-    const std::int32_t key = OwnerOf(state);
-    for (auto& [movieKey, entry] : m_movies) {
-        std::vector<Movie*> selected = SelectMovies(index, liveOnly);
-        const bool inSelection = std::find(selected.begin(), selected.end(), &entry) != selected.end();
-        if (inSelection && !entry.component && entry.menuMovie == nullptr && (key == kEveryMovie || key == movieKey))
-            return &entry;
-    }
-    return nullptr;
-}
-
 namespace {
 
 // The clip of a menu stack's top state; empty when the stack is empty.
@@ -135,28 +103,11 @@ void MenuManager::PushState(MenuBase* state, std::int32_t movie, bool liveOnly)
         PlayTransition(stack, covered);
         return;
     }
-    PushOnTestStack(state, movie, liveOnly);
-}
-
-void MenuManager::PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly)
-{
-    Movie* entry = MovieForState(state, movie, liveOnly);
-    if (entry == nullptr)
-        return;
-    MenuBase* covered = entry->stack.empty() ? nullptr : entry->stack.back();
-    entry->stack.push_back(state);
-    entry->stackAge = 0;
-    if (covered != nullptr)
-        PlayStateLabel(*entry, covered, kHideLabel);
-    PlayStateLabel(*entry, state, kShowLabel);
 }
 
 void MenuManager::PushState(const std::string& name, std::int32_t movie, bool liveOnly)
 {
-    MenuBase* state = FindState(name, movie);
-    if (state == nullptr)
-        state = FindStateRecords(name, movie);
-    PushState(state, movie, liveOnly);
+    PushState(FindState(name, movie), movie, liveOnly);
 }
 
 void MenuManager::PopState(std::int32_t index, bool liveOnly)
@@ -164,27 +115,14 @@ void MenuManager::PopState(std::int32_t index, bool liveOnly)
     // The first selected menu movie whose stack holds a state.
     for (const std::int32_t key : SelectKeys(index, liveOnly)) {
         Movie* entry = GetMovie(key);
-        if (entry == nullptr || entry->component)
+        if (entry == nullptr || entry->menuMovie == nullptr || entry->menuMovie->getStackSize() == 0)
             continue;
-        if (entry->menuMovie != nullptr) {
-            vantle::MenuFX& stack = *entry->menuMovie;
-            if (stack.getStackSize() == 0)
-                continue;
-            MovieRun run(*this, *entry);
-            vantle::CharacterHandle popped = TopClip(stack);
-            stack.popMenu();
-            entry->stackAge = 0;
-            PlayTransition(stack, popped);
-            return;
-        }
-        if (entry->stack.empty())
-            continue;
-        MenuBase* popped = entry->stack.back();
-        entry->stack.pop_back();
+        MovieRun run(*this, *entry);
+        vantle::MenuFX& stack = *entry->menuMovie;
+        vantle::CharacterHandle popped = TopClip(stack);
+        stack.popMenu();
         entry->stackAge = 0;
-        PlayStateLabel(*entry, popped, kHideLabel);
-        if (!entry->stack.empty())
-            PlayStateLabel(*entry, entry->stack.back(), kShowLabel);
+        PlayTransition(stack, popped);
         return;
     }
 }
@@ -216,14 +154,7 @@ void MenuManager::PopEveryMenu(std::int32_t movie, bool activeOnly)
                 stack.popMenu();
             entry->stackAge = 0;
             PlayTransition(stack, top);
-            continue;
         }
-        if (entry->stack.empty())
-            continue;
-        MenuBase* top = entry->stack.back();
-        entry->stack.clear();
-        entry->stackAge = 0;
-        PlayStateLabel(*entry, top, kHideLabel);
     }
 }
 
@@ -238,18 +169,19 @@ MenuBase* MenuManager::GetTopState(std::int32_t movie) const
     if (entry != m_movies.end() && entry->second.menuMovie != nullptr)
         // The host puts only its own states on a movie's menu stack.
         return static_cast<MenuBase*>(entry->second.menuMovie->getTopState());
-    if (entry != m_movies.end() && !entry->second.stack.empty())
-        return entry->second.stack.back();
-    const auto found = topStates.find(movie);
-    return found == topStates.end() ? nullptr : found->second;
+    return nullptr;
+}
+
+std::int32_t MenuManager::GetTopMovieTime() const
+{
+    const auto current = m_movies.find(m_currentMovie);
+    return current == m_movies.end() ? 0 : current->second.stackAge;
 }
 
 bool MenuManager::IsStateOnStack(const MenuBase* state) const
 {
     for (const auto& [key, entry] : m_movies) {
         if (entry.menuMovie != nullptr && entry.menuMovie->isInStack(state))
-            return true;
-        if (std::find(entry.stack.begin(), entry.stack.end(), state) != entry.stack.end())
             return true;
     }
     return false;
@@ -258,27 +190,14 @@ bool MenuManager::IsStateOnStack(const MenuBase* state) const
 void MenuManager::RefreshStack(std::int32_t movie)
 {
     Movie* entry = GetMovie(movie);
-    if (entry == nullptr)
+    if (entry == nullptr || entry->menuMovie == nullptr)
         return;
-    if (entry->menuMovie != nullptr) {
-        vantle::CharacterHandle top = TopClip(*entry->menuMovie);
-        if (!top.isValid())
-            return;
-        entry->stackAge = 0;
-        top.setVisible(true);
-        top.gotoAndPlay(MenuBase::ShowIphone);
-        return;
-    }
-    if (entry->stack.empty())
+    vantle::CharacterHandle top = TopClip(*entry->menuMovie);
+    if (!top.isValid())
         return;
     entry->stackAge = 0;
-    PlayStateLabel(*entry, entry->stack.back(), kShowLabel);
-}
-
-void MenuManager::NotifyStatesLoaded()
-{
-    for (const auto& [name, state] : states)
-        state->OnLoaded();
+    top.setVisible(true);
+    top.gotoAndPlay(MenuBase::ShowIphone);
 }
 
 void MenuManager::DispatchOnStage(Movie& movie, const char* event, const std::vector<StageField>& fields)

@@ -610,7 +610,6 @@ public:
     bool m_tabletResolution = false;
     std::int32_t m_screenWidth = 0;
     std::int32_t m_screenHeight = 0;
-    std::int32_t m_pendingCustomMatch = -1;
     std::int32_t m_pendingMPError = -1;
     std::int32_t m_pendingDialogKey = -1;
     char m_dataFolder[512] = {};

@@ -18,7 +18,7 @@
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
-#include "standin/UIEventHandlers.h"
+#include "menus/MultiplayerMenuPushes.h"
 
 namespace {
 
@@ -88,8 +88,10 @@ bool Application::ShowErrorMP(std::int32_t code, bool deferred)
     const std::int32_t movie = StageMovie();
     if (movie != -1)
         menus->DispatchStageEvent(movie, "RESTORE_POPUP_CANCEL_BUTTON", {{"data", "false"}, {"success", "true"}});
-    if (m_pendingCustomMatch != -1) {
-        ProcessCustomMatchRequest(m_pendingCustomMatch, 1);
+    // A failed online match search is retried with a room of its mode in
+    // place of the error.
+    if (const std::int32_t mode = m_onlineServices.m_quickMatchGameMode; mode != -1) {
+        startMatchmaking(mode, true);
         return false;
     }
     BITrackingManager::TrackFailure(code);

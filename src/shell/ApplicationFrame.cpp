@@ -551,7 +551,10 @@ void Application::UpdateWhileLoading()
         gameplay->ProcessPreMatchMessages();
     MenuManager* menus = MenuManager::GetInstance();
     menus->Update(static_cast<std::int32_t>(elapsed));
-    if (gameplay != nullptr && gameplay->m_hud != nullptr && menus->HasMenuRequest())
+    // A level's load under a menu of the current movie (the loading screen,
+    // a component movie, always counts): the loading music once its stack
+    // has stood for 1.5 s.
+    if (gameplay != nullptr && gameplay->m_hud != nullptr && menus->HasVisibleMenu(-1))
     {
         if (menus->GetTopMovieTime() > 1500)
             gameplay->StartLoadingMusic();

@@ -12,7 +12,7 @@
 #include "shell/StringTable.h"
 #include "progression/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "menus/MultiplayerMenuPushes.h"
@@ -22,7 +22,6 @@
 #include "online/VersionUpdater.h"
 #include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
-#include "standin/UIEventHandlers.h"
 #include "vantle/text/drawTextRecords.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -148,7 +147,7 @@ void FlashMenu::ShowModeMovie()
         m_movieIds[1] = m_menus->LoadMovie(m_movieIds[1], true, true, true, false);
         m_menus->AddKeyboardState();
         m_menus->UpdateCurrentMovie(0);
-        if (MenuStateRecords* background = m_menus->FindStateRecords("menu_multiBg", -2))
+        if (MenuBase* background = m_menus->FindState("menu_multiBg", -2))
             background->OnShow();
         m_menus->PushState("menu_multiplayerstart", -2, true);
         InstallMultiplayerNatives();

@@ -13,7 +13,7 @@
 
 class Character;
 class Hud;
-class MenuStateRecords;
+class MenuBase;
 class MultiplayerMatchSettings;
 class ObjectiveEngine;
 class World;
@@ -284,7 +284,7 @@ public:
     bool m_deployed = false;
     WorldSynchronizer* m_synchronizer = nullptr;
     std::int32_t m_endOfMatchTimer = 0;
-    MenuStateRecords* m_missionStartCard = nullptr;
+    MenuBase* m_missionStartCard = nullptr;
     bool m_restart = false;
     std::int32_t m_cardDuration = 0;
     std::int32_t m_cardElapsed = 0;

@@ -15,7 +15,7 @@
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
 #include "progression/LocalStoreMP.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "weapons/ObjectiveEngine.h"
 #include "profile/PlayerProfileLocal.h"
@@ -70,7 +70,7 @@ void Gameplay::LoadLastCheckpoint()
 void Gameplay::ShowCheckpointMenu()
 {
     MenuManager* menus = MenuManager::GetInstance();
-    if (MenuStateRecords* state = menus->FindStateRecords("menu_checkpoint", -2))
+    if (MenuBase* state = menus->FindState("menu_checkpoint", -2))
         menus->PushState(state, -2, true);
 }
 
@@ -147,15 +147,16 @@ void Gameplay::PauseForOverlay()
     m_hud->SetControlsEnabled(false);
 
     MenuManager* menus = MenuManager::GetInstance();
-    if (MenuStateRecords* main = menus->FindStateRecords("menu_newHUD", -2))
-        main->Freeze();
+    // The level's overlay menus stop where they stand.
+    if (MenuBase* main = menus->FindState("menu_newHUD", -2))
+        main->Pause();
     if (m_hud->GetProgressBarState() == kProgressBarShowing)
         menus->HideClip("menu_ProgressBar", -2);
     if (!multiplayer) {
         for (const char* name : {"menu_always_visible", "menu_MissionStart"})
-            if (MenuStateRecords* state = menus->FindStateRecords(name, -2))
-                state->Freeze();
-        if (menus->FindStateRecords("menu_skip", -2) != nullptr)
+            if (MenuBase* state = menus->FindState(name, -2))
+                state->Pause();
+        if (menus->FindState("menu_skip", -2) != nullptr)
             m_hud->HideSkipAnimationMenu();
     }
     menus->HideClip("HUD.mc_hint", m_hud->displayMovieIndex);

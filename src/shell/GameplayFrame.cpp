@@ -8,7 +8,7 @@
 #include "shell/GameplayFields.h"
 #include "shell/StringTable.h"
 #include "hud/Hud.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneObject.h"
@@ -199,7 +199,7 @@ void Gameplay::ShowMissionStartCard()
 {
     using namespace GameplayFields;
     MenuManager* menus = MenuManager::GetInstance();
-    m_missionStartCard = menus->FindStateRecords("menu_MissionStart", -2);
+    m_missionStartCard = menus->FindState("menu_MissionStart", -2);
     if (m_missionStartCard == nullptr || m_levelDescriptor == nullptr)
         return;
     static const char* const kLabels[] = {"txtTitle.lbl", "txtPosition.lbl", "txtPerso.lbl", "txtTime.lbl"};
@@ -209,7 +209,7 @@ void Gameplay::ShowMissionStartCard()
     for (std::size_t i = 0; i < 4; ++i) {
         const std::int32_t id = m_levelDescriptor->GetWord(fields[i]);
         const char* text = id != -1 && strings != nullptr ? strings->GetString(id) : nullptr;
-        const std::string path = m_missionStartCard->GetClip() + "." + kLabels[i];
+        const std::string path = std::string(m_missionStartCard->GetName()) + "." + kLabels[i];
         menus->SetClipHtmlText(path.c_str(), text != nullptr ? text : "", vantle::CharacterHandle(), 0, movie);
     }
     m_cardDuration = m_levelDescriptor->GetWord(kCardDisplayTime);
@@ -293,10 +293,10 @@ void Gameplay::SetOverlayMenus(bool main, bool alwaysVisible)
 {
     MenuManager* menus = MenuManager::GetInstance();
     const auto apply = [menus](const char* name, bool show) {
-        // The states the in-game state was given; the HUD movie's clips of
-        // those names keep the visibility the movie gave them.
-        MenuStateRecords* menu = menus->FindStateRecords(name, -2);
-        if (menu == nullptr || !menu->IsShown())
+        // The HUD movie's states of those names, when a loaded movie took
+        // them.
+        MenuBase* menu = menus->FindState(name, -2);
+        if (menu == nullptr || !menu->IsAttached())
             return;
         if (show)
             menu->OnShow();

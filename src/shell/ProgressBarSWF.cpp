@@ -1,7 +1,7 @@
 #include "shell/ProgressBarSWF.h"
 
 #include "menus/MenuManager.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "vantle/script/ASValue.h"
 
 ProgressBarSWF::ProgressBarSWF(std::int32_t movieIndex, const char* barClip, const char* textClip)
@@ -21,7 +21,7 @@ void ProgressBarSWF::Show(std::uint32_t flags)
     if (flags & kBar) {
         vantle::CharacterHandle bar = Clip(m_barPath);
         bar.setVisible(true);
-        bar.gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Show_Ipad" : "show");
+        bar.gotoAndPlay(MenuBase::s_isIpadRes ? "Show_Ipad" : "show");
     }
     if (flags & kText)
         Clip(m_textPath).setVisible(true);
@@ -30,7 +30,7 @@ void ProgressBarSWF::Show(std::uint32_t flags)
 void ProgressBarSWF::Hide(std::uint32_t flags)
 {
     if (flags & kBar)
-        Clip(m_barPath).gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Hide_Ipad" : "hide");
+        Clip(m_barPath).gotoAndPlay(MenuBase::s_isIpadRes ? "Hide_Ipad" : "hide");
     if (flags & kText)
         Clip(m_textPath).setVisible(false);
 }

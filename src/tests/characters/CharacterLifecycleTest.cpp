@@ -27,6 +27,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
+#include "support/MenuTestMovie.h"
 #include "support/LevelKitWeapons.h"
 #include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
@@ -970,10 +971,10 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     ASSERT_EQ(level.world.m_aiManager->AssignAwareness(player), level.world.m_aiManager->GetAwareness(0));
     // A menu open on the HUD's menu movie.
     MenuManager* menus = MenuManager::GetInstance();
-    MenuStateRecords open("menu_open");
-    menus->m_movies[level.combat.hud.menuIndex];
-    menus->PushState(&open, level.combat.hud.menuIndex, false);
-    ASSERT_EQ(&open, menus->GetTopState(level.combat.hud.menuIndex));
+    gametest::HostedMenuStates openMenu(*menus, level.combat.hud.menuIndex, {{"menu_open"}, {}, {}});
+    MenuBase* open = openMenu.State("menu_open");
+    menus->PushState(open, level.combat.hud.menuIndex, false);
+    ASSERT_EQ(open, menus->GetTopState(level.combat.hud.menuIndex));
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(level.world.m_aiManager->GetAwareness(0)->GetOwner(), nullptr);

@@ -20,7 +20,6 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
-#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "support/MenuTestMovie.h"
@@ -129,15 +128,16 @@ protected:
     }
 
     // The host's movie also holds the objectives state's label clips, the
-    // message and death menu states' clips and the top health bar's clips
-    // and labels.
+    // message state's clip, the death menu, the top health bar's clips and
+    // labels and a stack witness's state clip; the states of the objectives,
+    // the death menu and the progress bar are the host's.
     static constexpr std::int32_t kObjectiveLabels = 5;
     MenuTestMovieSpec HostedMovie() const override
     {
         MenuTestMovieSpec spec = HudMovieFixture::HostedMovie();
         AddObjectiveLabelClips(spec, kObjectiveLabels);
         spec.clips.push_back(MenuMultiMessage::kStateName);
-        spec.clips.push_back("menu_deathInterface");
+        spec.states = {"menu_objectives", "menu_deathInterface", "menu_ProgressBar", "menu_witness"};
         spec.clips.push_back("menu_ProgressBar.topHealthBar.lbl_shadow");
         spec.texts.push_back("menu_ProgressBar.topHealthBar.Text.lbl");
         spec.texts.push_back("menu_ProgressBar.topHealthBar.Text.lbl_shadow");
@@ -149,7 +149,7 @@ protected:
     // "complete".
     void AddObjectiveLabels(std::int32_t count)
     {
-        hud->m_menuObjectives = &objectivesState;
+        hud->m_menuObjectives = menus.FindState("menu_objectives", kHudMovie);
         m_labelClips = count;
         ShowObjectiveLabels(texts, count);
     }
@@ -165,7 +165,6 @@ protected:
     RecordingSoundManager& sounds = RecordingSoundManager::Get();
     std::unique_ptr<Hud> hud;
     std::unique_ptr<Character> player;
-    MenuStateRecords objectivesState{"menu_objectives"};
 
 private:
     std::int32_t m_labelClips = 0;

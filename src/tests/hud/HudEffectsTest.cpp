@@ -14,7 +14,6 @@
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "shell/ProgressBar.h"
-#include "standin/MenuStateRecords.h"
 #include "progression/MultiplayerManager.h"
 #include "support/LevelKitObjectives.h"
 #include "support/ProgressionTables.h"
@@ -252,15 +251,16 @@ TEST_F(HudEffectsTest, RestoredLabelsAreWhatTheFirstObjectivesLeft)
 // without text gives both the empty text); hidden again as a whole.
 TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
 {
-    MenuStateRecords barState{"menu_ProgressBar"};
-    menus.states["menu_ProgressBar"] = &barState;
+    const MenuBase* bar = menus.FindState("menu_ProgressBar", kHudMovie);
+    ASSERT_NE(bar, nullptr);
     hud->m_progressBar = std::make_unique<ProgressBar>();
     const std::string top = "menu_ProgressBar.topHealthBar";
     vantle::CharacterHandle shadow = texts.find((top + ".lbl_shadow").c_str());
     shadow.setVisible(false);
 
     hud->StartTopHealthBar(500);
-    EXPECT_TRUE(barState.IsShown());
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(TransitionOf(texts.find("menu_ProgressBar")), "show");
     EXPECT_TRUE(hud->m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText));
     EXPECT_TRUE(hud->m_progressBar->IsRunning());
     EXPECT_TRUE(shadow.isVisible());
@@ -272,10 +272,9 @@ TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
     }
 
     hud->ShowTopHealthBar(false);
-    EXPECT_FALSE(barState.IsShown());
+    EXPECT_EQ(TransitionOf(texts.find("menu_ProgressBar")), "hide");
     EXPECT_FALSE(hud->m_progressBar->IsVisible(ProgressBar::kBar));
     EXPECT_FALSE(shadow.isVisible());
-    menus.states.clear();
 }
 
 // The match intro: nothing more over a decided match; the waiting hint and

@@ -19,7 +19,7 @@
 #include "hud/HudInputSupport.h"
 #include "shell/StringTable.h"
 #include "menus/MenuHUD.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/PostedMessages.h"
 #include "support/HudStatesMovie.h"
 #include "profile/PlayerProfileBase.h"

@@ -17,7 +17,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKitMatch.h"

@@ -17,11 +17,13 @@
 #include "hud/HUDEngine.h"
 #include "hud/HudFixture.h"
 #include "makecontent/HudMovieMaker.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "support/MenuTestMovie.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "vantle/display/Character.h"
+#include "vantle/render/MenuFX.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/FunctionCall.h"
 
@@ -132,14 +134,23 @@ protected:
         "menu_newHUD.grenades", "menu_newHUD.alert.text", "menu_newHUD.timer.timetext",
         "menu_objectives.labels1.lblObjective", "menu_objectives.labels2.lblObjective",
         "menu_objectives.labels3.lblObjective"};
-    void HostTexts(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &texts; }
+    // A menu movie: its state clips become states of the host, as a loaded
+    // movie's do.
+    void HostTexts(MenuManager& menus, std::int32_t key)
+    {
+        MenuManager::Movie& entry = menus.m_movies[key];
+        entry.fx = &texts;
+        entry.menuMovie = &texts;
+        for (const std::string& state : HostedMovie().states)
+            menus.AddState(new MenuBase(state.c_str()), key);
+    }
     // A text field's text, and its text as HTML.
     std::string TextAt(const char* path) { return texts.find(path).getText().c_str(); }
     std::string HtmlAt(const char* path) { return texts.find(path).getHtmlText().c_str(); }
 
     vantle_test::MovieSession session;
     vantle::RenderFX fx;
-    vantle::RenderFX texts;
+    vantle::MenuFX texts;
 
 private:
     static void Record(const vantle::FunctionCall& fn, const char* method)

@@ -25,7 +25,6 @@
 #include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuStateRecords.h"
 #include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
 #include "support/HudStatesMovie.h"
@@ -455,11 +454,12 @@ TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
     fx.getRootMovieHandle().setMatrix(root);
     h.SetInputFlag(12);
     MenuManager* menus = MenuManager::GetInstance();
-    MenuStateRecords open("menu_open");
-    if (menus->GetMovie(-1) == nullptr)
-        menus->LoadMovie(14299, false, true, false, false);
-    menus->PushState(&open, -1, false);
-    ASSERT_EQ(&open, menus->GetTopState(-1));
+    const std::int32_t current = menus->m_currentMovie;
+    gametest::HostedMenuStates openMenu(*menus, 14299, {{"menu_open"}, {}, {}});
+    menus->m_currentMovie = 14299;
+    MenuBase* open = openMenu.State("menu_open");
+    menus->PushState(open, -1, false);
+    ASSERT_EQ(open, menus->GetTopState(-1));
     CallLog::Clear();
     // Resetting the movie's input clears the flags, pops the open state and
     // places the rectangle anew.
@@ -470,6 +470,7 @@ TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
     EXPECT_FLOAT_EQ(h.m_hudMovieRect[1], 20.0f);
     EXPECT_FLOAT_EQ(h.m_hudMovieRect[2], 650.0f);
     EXPECT_FLOAT_EQ(h.m_hudMovieRect[3], 380.0f);
+    menus->m_currentMovie = current;
 }
 
 TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
@@ -538,17 +539,29 @@ class HudMoviesTest : public HudObjectTest
 protected:
     static constexpr std::int32_t kHudMovie = 14212;
     static constexpr std::int32_t kOtherMovie = 9996;
+    // The movie that holds the HUD's named states, under a key of its own.
+    static constexpr std::int32_t kStatesMovie = 9995;
 
     void SetUp() override
     {
         HudObjectTest::SetUp();
+        HoldStates(true);
         CallLog::Clear();
-        for (MenuStateRecords* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar,
-                                &deathInterface}) {
-            state->m_visible = true;
-            menus.states[state->GetName()] = state;
-        }
     }
+    // The HUD's named states, each shown, with or without the death menu.
+    void HoldStates(bool withDeathMenu)
+    {
+        std::vector<std::string> names = {"menu_newHUD",       "menu_always_visible", "menu_SkipAnim",
+                                          "menu_checkpoint",   "menu_MissionStart",   "menu_ProgressBar"};
+        if (withDeathMenu)
+            names.push_back("menu_deathInterface");
+        states.reset();
+        states = std::make_unique<gametest::HostedMenuStates>(menus, kStatesMovie,
+                                                              gametest::MenuTestMovieSpec{names, {}, {}});
+        for (const std::string& name : names)
+            states->State(name)->SetVisible(true);
+    }
+    MenuBase* State(const char* name) { return states->State(name); }
     void TearDown() override
     {
         menus.m_movies.clear();
@@ -574,9 +587,7 @@ protected:
     }
 
     MenuManager menus;
-    MenuStateRecords newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
-        checkpoint{"menu_checkpoint"}, missionStart{"menu_MissionStart"}, progressBar{"menu_ProgressBar"},
-        deathInterface{"menu_deathInterface"};
+    std::unique_ptr<gametest::HostedMenuStates> states;
     std::unique_ptr<gametest::HeldMenuMovie> hudMovie;
 };
 
@@ -611,9 +622,10 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_STREQ(h.m_menuTrophy->GetName(), "ACHIEVEMENTS");
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
-    for (const MenuStateRecords* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
-        EXPECT_FALSE(state->IsVisible()) << state->GetName();
-    EXPECT_EQ(h.m_menuNewHud, &newHud);
+    for (const char* name : {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
+                             "menu_MissionStart", "menu_ProgressBar"})
+        EXPECT_FALSE(State(name)->IsVisible()) << name;
+    EXPECT_EQ(h.m_menuNewHud, State("menu_newHUD"));
     ASSERT_NE(h.m_menuHud, nullptr);
     EXPECT_STREQ(h.m_menuHud->GetName(), "HUD");
     ASSERT_NE(h.m_menuDialog, nullptr);
@@ -628,7 +640,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     // A campaign reload only closes the hint, makes the menus current and
     // hides the progress bar state.
     h.InitForLevel(nullptr);
-    progressBar.m_visible = true;
+    State("menu_ProgressBar")->SetVisible(true);
     menus.m_currentMovie = kHudMovie;
     MenuHUD* const hint = h.m_menuHud;
     CallLog::Clear();
@@ -636,8 +648,8 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_EQ(h.m_menuHud, hint) << "the states are kept";
     EXPECT_EQ(LoggedCalls("M"), std::vector<std::string>{});
     EXPECT_EQ(menus.m_currentMovie, 14218);
-    EXPECT_EQ(menus.m_movies.size(), 2u) << "nothing loaded again";
-    EXPECT_FALSE(progressBar.IsVisible());
+    EXPECT_EQ(menus.m_movies.size(), 3u) << "nothing loaded again beside the states' movie";
+    EXPECT_FALSE(State("menu_ProgressBar")->IsVisible());
 }
 
 // The campaign's top health bar: its text and shadow shown, the other bars
@@ -660,8 +672,7 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
     services.screenSize = {1280.0f, 768.0f};
     for (bool withDeathMenu : {true, false}) {
         SCOPED_TRACE(withDeathMenu);
-        if (!withDeathMenu)
-            menus.states.erase("menu_deathInterface");
+        HoldStates(withDeathMenu);
         Hud& h = Make();
         auto other = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{});
         other->HandTo(menus, kOtherMovie);
@@ -675,7 +686,7 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         ASSERT_NE(menus.GetMovie(kHudMovie), nullptr);
         EXPECT_FALSE(menus.GetMovie(kHudMovie)->component);
         EXPECT_TRUE(h.m_isMultiplayer);
-        EXPECT_EQ(h.m_menuDeathInterface, withDeathMenu ? &deathInterface : nullptr);
+        EXPECT_EQ(h.m_menuDeathInterface, withDeathMenu ? State("menu_deathInterface") : nullptr);
         EXPECT_NE(h.m_progressBar2, nullptr);
         EXPECT_NE(h.m_progressBar3, nullptr);
         EXPECT_EQ(h.m_menuDialog, nullptr);

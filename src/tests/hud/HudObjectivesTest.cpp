@@ -12,7 +12,6 @@
 #include "support/ProgressionTables.h"
 #include "support/ProgressionTables.h"
 #include "support/LocalProfileKit.h"
-#include "standin/MenuStateRecords.h"
 #include "profile/PlayerProfileBase.h"
 #include "weapons/Objective.h"
 #include "support/HudStatesMovie.h"
@@ -131,8 +130,9 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
     std::vector<contentkit::KillSignatureSource> signatureSounds(2);
     signatureSounds[1].soundId = 8800;
     tables.SetKillSignatures(texts, {}, {}, signatureSounds);
-    MenuStateRecords death{"menu_deathInterface"};
-    hud->m_menuDeathInterface = &death;
+    MenuBase* death = menus.FindState("menu_deathInterface", kHudMovie);
+    ASSERT_NE(death, nullptr);
+    hud->m_menuDeathInterface = death;
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
     std::unique_ptr<Character> killer = MakeCharacter("Enemy", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
@@ -181,8 +181,9 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
 // game resumes first. In every case the frame time is kept for the aim.
 TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrameTime)
 {
-    MenuStateRecords death{"menu_deathInterface"};
-    hud->m_menuDeathInterface = &death;
+    MenuBase* death = menus.FindState("menu_deathInterface", kHudMovie);
+    ASSERT_NE(death, nullptr);
+    hud->m_menuDeathInterface = death;
     hud->m_inGameMenuMovieIndex = 14217;
     menus.m_movies[14217];
     MenuManager::Movie& hudMovie = menus.m_movies[kHudMovie];
@@ -214,13 +215,14 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
         // An open death menu does not open again: each case starts closed,
         // another menu open on the HUD movie.
         menus.PopAllMenus(kHudMovie, false);
+        death->SetVisible(false);
         gametest::StackWitness open(&menus, kHudMovie);
         hud->ShowDeathMenu(40);
         EXPECT_EQ(GameplayCalls(), Calls{});
         EXPECT_EQ(c.paused, open.Popped()) << "paused, the current movie's menus are popped first";
         // The opened menu goes on the HUD movie's stack and takes its touches
         // and its controller.
-        EXPECT_EQ(c.opens, menus.GetTopState(kHudMovie) == &death);
+        EXPECT_EQ(c.opens, menus.GetTopState(kHudMovie) == death);
         EXPECT_EQ(c.opens, hudMovie.inputEnabled);
         EXPECT_EQ(c.opens, texts.isControllerEnabled(0));
         EXPECT_EQ(hud->m_aimState.frameTime, 40);
@@ -235,6 +237,7 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
     player->deathMenuBlock = 0;
     gameplay.m_paused = gameplay.m_secondPause = false;
     menus.PopAllMenus(kHudMovie, false);
+    death->SetVisible(false);
     hud->ShowDeathMenu(16);
     EXPECT_EQ(deathCalls.Calls(), Calls{"showScoreboard()"});
     menus.m_movies.erase(14217);
@@ -295,10 +298,7 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
         EXPECT_EQ(dialog->Visible("DIALOG"), c.dialogueBack);
         EXPECT_FALSE(gameplay.m_paused);
         EXPECT_FALSE(names.IsPaused()) << "the names run again in every case";
-        Calls calls = Logged("MenuBase::Resume");
-        for (const std::string& call : Logged("SoundManager::ResumeAll"))
-            calls.push_back(call);
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(Logged("SoundManager::ResumeAll"), c.calls);
         EXPECT_EQ(sounds.m_running, c.running);
     }
     world.m_isMultiplayer = false;

@@ -10,7 +10,7 @@
 
 #include "hud/HUDControl.h"
 #include "hud/HudTargetFixture.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "world/World.h"
 
 namespace gametest {

@@ -13,7 +13,7 @@
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "menus/MenuHUD.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/HudStatesMovie.h"
 #include "support/ConsoleCapture.h"
 

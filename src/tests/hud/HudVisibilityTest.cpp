@@ -8,7 +8,6 @@
 
 #include "hud/HudLayoutFixture.h"
 #include "standin/CallLog.h"
-#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "support/MenuTestMovie.h"
 #include "characters/Character.h"
@@ -65,6 +64,16 @@ protected:
         HudLayoutFixture::TearDown();
     }
     vantle::CharacterHandle Board() { return menus.FindClip(kMenuMovie, "menu_InGameScore"); }
+    // The host's HUD movie also holds the in-game states these tests reach,
+    // made the host's states.
+    MenuTestMovieSpec HostedMovie() const override
+    {
+        MenuTestMovieSpec spec = HudLayoutFixture::HostedMovie();
+        spec.states = {"menu_newHUD", "menu_pause", "menu_MissionStart", "menu_DeathInterface", "menu_InGameStats",
+                       "menu_Other"};
+        return spec;
+    }
+    MenuBase* State(const char* name) { return menus.FindState(name, kHudMovie); }
 
     MenuManager menus;
     gametest::HeldMenuMovie inGameMenus{gametest::MenuTestMovieSpec{{}, {"menu_InGameScore"}, {}}};
@@ -98,28 +107,34 @@ TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMen
 // movie's stack.
 TEST_F(HudVisibilityTest, TheHudIsOnTopWhenShownAndNoOtherStateTopsTheCurrentMovie)
 {
-    MenuStateRecords newHud{"menu_newHUD"}, pause{"menu_pause"};
-    hud->m_menuNewHud = &newHud;
-    menus.m_currentMovie = kMenuMovie;
+    MenuBase* newHud = State("menu_newHUD");
+    MenuBase* pause = State("menu_pause");
+    ASSERT_NE(newHud, nullptr);
+    ASSERT_NE(pause, nullptr);
+    hud->m_menuNewHud = newHud;
+    menus.m_currentMovie = kHudMovie;
     struct Case
     {
         const char* label;
         bool hidden;
-        MenuStateRecords* top;
+        MenuBase* top;
         bool onTop;
     };
     const Case cases[] = {
-        {"hidden", true, &newHud, false},
-        {"the HUD state on top", false, &newHud, true},
+        {"hidden", true, newHud, false},
+        {"the HUD state on top", false, newHud, true},
         {"an empty stack", false, nullptr, true},
-        {"another state on top", false, &pause, false},
+        {"another state on top", false, pause, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         hud->SetHidden(c.hidden);
-        menus.topStates[kMenuMovie] = c.top;
+        menus.PopAllMenus(kHudMovie, false);
+        menus.PushState(c.top, kHudMovie, false);
+        ASSERT_EQ(menus.GetTopState(kHudMovie), c.top);
         EXPECT_EQ(hud->IsHudOnTop(), c.onTop);
     }
+    menus.PopAllMenus(kHudMovie, false);
 }
 
 TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasActive)
@@ -403,10 +418,11 @@ TEST_F(HudPauseTest, AControllerPutsThePauseRowsFocusOnItsFirstButton)
 
 TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBar)
 {
-    MenuStateRecords card{"menu_MissionStart"};
-    card.m_visible = true;
+    MenuBase* card = State("menu_MissionStart");
+    ASSERT_NE(card, nullptr);
+    card->SetVisible(true);
     gameplay.m_cardShown = true;
-    gameplay.m_missionStartCard = &card;
+    gameplay.m_missionStartCard = card;
     CallLog::Clear();
     hud->Pause(true, true, true);
     EXPECT_TRUE(GameplayKit::Calls({"SoundManager::", "MenuManager::", "RenderFX::"}).empty());
@@ -419,7 +435,8 @@ TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBa
 // there and hidden, the game neither paused nor over.
 TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterface)
 {
-    MenuStateRecords death{"menu_DeathInterface"};
+    MenuBase* death = State("menu_DeathInterface");
+    ASSERT_NE(death, nullptr);
     WorldSynchronizer sync(&world);
     struct Case
     {
@@ -441,8 +458,8 @@ TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterf
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         gameplay.m_synchronizer = c.synchroniser ? &sync : nullptr;
-        hud->m_menuDeathInterface = c.deathInterface ? &death : nullptr;
-        death.m_visible = c.deathShown;
+        hud->m_menuDeathInterface = c.deathInterface ? death : nullptr;
+        death->SetVisible(c.deathShown);
         gameplay.m_paused = c.paused;
         gameplay.m_secondPause = c.secondPause;
         gameplay.gameOver = c.gameOver;
@@ -508,45 +525,50 @@ TEST_F(HudPauseTest, AFullPauseResetsTheEffectsTheSecondScreensButtonsAndTheSeco
 // first of the score board, the death interface and the statistics that shows.
 TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
 {
-    MenuStateRecords death{"menu_DeathInterface"}, stats{"menu_InGameStats"};
+    MenuBase* death = State("menu_DeathInterface");
+    MenuBase* stats = State("menu_InGameStats");
+    ASSERT_NE(death, nullptr);
+    ASSERT_NE(stats, nullptr);
     WorldSynchronizer sync(&world);
-    hud->m_menuDeathInterface = &death;
-    hud->m_menuInGameStats = &stats;
+    hud->m_menuDeathInterface = death;
+    hud->m_menuInGameStats = stats;
+    // The death interface's clip method, as its movie's script defines it.
+    gametest::ClipCallRecorder clipCalls;
+    ASSERT_TRUE(clipCalls.Install(texts.find("menu_DeathInterface"), {"scoreboardHasChanged"}));
     struct Case
     {
         const char* label;
         bool boardShown, deathShown, statsShown;
         std::vector<std::string> calls;
     };
+    // The statistics take their command, which changes nothing of the death
+    // interface.
     const std::vector<Case> cases = {
         // The board's own push (the menus' answer) leaves the other two
         // alone; its answer is read back by the scoreboard's tests.
         {"the score board", true, true, true, {}},
-        {"the death interface", false, true, true, {"MenuBase::InvokeClipMethod menu_DeathInterface scoreboardHasChanged"}},
-        {"the statistics", false, false, true,
-         {"MenuBase::Command menu_InGameStats MPRefreshIGMPlayerStats \"\""}},
+        {"the death interface", false, true, true, {"scoreboardHasChanged()"}},
+        {"the statistics", false, false, true, {}},
         {"nothing shows the scores", false, false, false, {}},
     };
-    const auto calls = [] { return GameplayKit::Calls({"MenuBase::InvokeClipMethod", "MenuBase::Command"}); };
     // Without a match nothing is sent.
-    CallLog::Clear();
     hud->RefreshScoreboard();
-    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(clipCalls.Calls().empty());
     gameplay.m_synchronizer = &sync;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Board().setVisible(c.boardShown);
-        death.m_visible = c.deathShown;
-        stats.m_visible = c.statsShown;
+        death->SetVisible(c.deathShown);
+        stats->SetVisible(c.statsShown);
         ++sync.m_scoreDisplayUpdates;
-        CallLog::Clear();
+        clipCalls.Clear();
         hud->RefreshScoreboard();
-        EXPECT_EQ(calls(), c.calls);
+        EXPECT_EQ(clipCalls.Calls(), c.calls);
         EXPECT_EQ(hud->m_scoreboardStamp, sync.GetScoreboardChangeCount());
         // No change since: nothing goes out again.
-        CallLog::Clear();
+        clipCalls.Clear();
         hud->RefreshScoreboard();
-        EXPECT_TRUE(calls().empty());
+        EXPECT_TRUE(clipCalls.Calls().empty());
     }
     gameplay.m_synchronizer = nullptr;
     hud->m_menuDeathInterface = nullptr;
@@ -558,17 +580,21 @@ TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
 // reaches the movies.
 TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhenItSaysSo)
 {
-    MenuStateRecords death{"menu_DeathInterface"}, other{"menu_Other"};
-    hud->m_menuDeathInterface = &death;
-    menus.PushState(&other, kHudMovie, false);
+    MenuBase* death = State("menu_DeathInterface");
+    MenuBase* other = State("menu_Other");
+    ASSERT_NE(death, nullptr);
+    ASSERT_NE(other, nullptr);
+    hud->m_menuDeathInterface = death;
+    menus.PushState(other, kHudMovie, false);
     hud->PopDeathInterface();
-    EXPECT_EQ(&other, menus.GetTopState(kHudMovie)) << "another state on top stays";
-    menus.PushState(&death, kHudMovie, false);
+    EXPECT_EQ(other, menus.GetTopState(kHudMovie)) << "another state on top stays";
+    menus.PushState(death, kHudMovie, false);
     hud->PopDeathInterface();
-    EXPECT_EQ(&other, menus.GetTopState(kHudMovie));
-    EXPECT_FALSE(menus.IsStateOnStack(&death));
-    EXPECT_FALSE(death.IsVisible());
-    EXPECT_TRUE(other.IsVisible()) << "the state below shown again";
+    EXPECT_EQ(other, menus.GetTopState(kHudMovie));
+    EXPECT_FALSE(menus.IsStateOnStack(death));
+    EXPECT_EQ(TransitionOf(texts.find("menu_DeathInterface")), "hide");
+    EXPECT_TRUE(other->IsVisible()) << "the state below shown again";
+    EXPECT_EQ(TransitionOf(texts.find("menu_Other")), "show");
 
     {
         gametest::ScriptMenuMovie death({{"scriptsAKW.ingamemenu.singleplayer", "MenuDeath", {"hasFocus"}}});
@@ -684,27 +710,27 @@ protected:
     MenuHUD hint;
     MenuDialog dialog;
     MenuDisplayName names{nullptr};
-    MenuStateRecords newHud{"menu_newHUD"}, death{"menu_deathInterface"};
+    // The HUD's own two states, on no movie: nothing of theirs to swap.
+    MenuBase newHud{"menu_newHUD"}, death{"menu_deathInterface"};
     // The real message state, whose texts are its movie's own.
     MenuMultiMessage messages;
     std::unique_ptr<Hud> hud;
 };
 
-// Every state's texts go aside into one record before the default context's
-// caches empty, each state redraws and takes its texts back, and the two
-// movies' caches end unlocked with their uploaded marks cleared.
+// The states' texts go aside before the default context's caches empty
+// and come back after (what the real states do with them is the texts'
+// tests'), and the two movies' caches end unlocked with their uploaded marks
+// cleared.
 TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCachesEndUnlocked)
 {
     struct Case
     {
         const char* label;
         bool match, withHint;
-        std::vector<std::string> states;
     };
     const std::vector<Case> cases = {
-        {"the campaign", false, true, {"menu_newHUD"}},
-        {"a match without the hint state", true, false,
-         {"menu_newHUD", "menu_deathInterface"}},
+        {"the campaign", false, true},
+        {"a match without the hint state", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -713,18 +739,8 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
         DrawGlyphs();
         const std::uint64_t clock = defaultAlpha()->clock;
         const int unlocks = Unlocks(hudContext->getAlphaGlyphCache());
-        CallLog::Clear();
         hud->RebuildGlyphCaches();
 
-        std::vector<std::string> expected;
-        for (const char* step : {"MenuBase::SwapGlyphTexts %s true", "MenuBase::RefreshTexts %s",
-                                 "MenuBase::SwapGlyphTexts %s false"})
-            for (const std::string& state : c.states) {
-                std::string line = step;
-                line.replace(line.find("%s"), 2, state);
-                expected.push_back(line);
-            }
-        EXPECT_EQ(LoggedCalls("MenuBase::"), expected);
         // Cleared once: the glyph is gone.
         EXPECT_EQ(defaultAlpha()->clock, clock + 1);
         EXPECT_EQ(defaultAlpha()->getUsedRegions(), nullptr);
@@ -744,7 +760,6 @@ TEST_F(HudGlyphCacheTest, TheNullDriverSkipsTheRebuild)
     DrawGlyphs();
     const std::uint64_t clock = defaultAlpha()->clock;
     hud->RebuildGlyphCaches();
-    EXPECT_TRUE(LoggedCalls("MenuBase::").empty());
     EXPECT_EQ(defaultAlpha()->clock, clock);
     EXPECT_NE(defaultAlpha()->getUsedRegions(), nullptr);
     const vantle::TextureCache* alpha = hudContext->getAlphaGlyphCache();

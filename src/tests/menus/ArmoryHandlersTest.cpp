@@ -19,7 +19,8 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
+#include "vantle/script/ASArray.h"
 #include "support/ComponentTestMovie.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/GameplayFixture.h"
@@ -296,9 +297,10 @@ TEST_F(ArmoryExit, AfterTheMatchOnlyTheHudReturnsAndFromTheInGameMenuTheArmoryCl
     EXPECT_TRUE(pushes.Shown("menu_armory"));
 
     sync->m_matchState.state = 0;
-    MenuStateRecords inGameMenu{"menu_InGameScore"};
-    inGameMenu.SetVisible(true);
-    hud().m_menuInGameStats = &inGameMenu;
+    gametest::HostedMenuStates inGameMenus(*MenuManager::GetInstance(), 9990, {{"menu_InGameScore"}, {}, {}});
+    MenuBase* inGameMenu = inGameMenus.State("menu_InGameScore");
+    inGameMenu->SetVisible(true);
+    hud().m_menuInGameStats = inGameMenu;
     Exit(0);
     EXPECT_FALSE(pushes.Shown("menu_armory"));
     EXPECT_EQ(-1, kit.gameplay->m_menuOpenTimer) << "the in-game menu is shown again";

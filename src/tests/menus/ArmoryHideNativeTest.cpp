@@ -53,25 +53,28 @@ protected:
     {
         player->fpArms = nullptr;
         arms.reset();
-        for (MenuStateRecords& state : states)
-            Off(state);
+        texts.clearStack();
         gameplay.m_hud = nullptr;
         HudEffectsFixture::TearDown();
     }
 
-    void Off(MenuStateRecords& state)
+    // The HUD movie (the current one) also holds the in-game menus, states
+    // of the host.
+    gametest::MenuTestMovieSpec HostedMovie() const override
     {
-        std::vector<MenuBase*>& stack = menus.m_movies[kHudMovie].stack;
-        stack.erase(std::remove(stack.begin(), stack.end(), &state), stack.end());
+        gametest::MenuTestMovieSpec spec = HudEffectsFixture::HostedMovie();
+        spec.states.insert(spec.states.end(), std::begin(kNames), std::end(kNames));
+        return spec;
     }
     // The current movie's stack holds the states named, bottom first.
     void Stack(const std::vector<std::size_t>& named)
     {
-        menus.m_movies[kHudMovie].stack.clear();
+        texts.clearStack();
         for (std::size_t i : named)
-            menus.PushState(&states[i], kHudMovie, false);
+            menus.PushState(menus.FindState(kNames[i], kHudMovie), kHudMovie, false);
+        ASSERT_EQ(Depth(), named.size());
     }
-    std::size_t Depth() { return menus.m_movies[kHudMovie].stack.size(); }
+    std::size_t Depth() { return static_cast<std::size_t>(texts.getStackSize()); }
     void Pose(bool inspecting)
     {
         arms->m_automaton->SetNextState(inspecting ? kInspectionPose : 0);
@@ -82,8 +85,7 @@ protected:
     static constexpr std::size_t kPause = 0;
     static constexpr std::size_t kOptions = 1;
     static constexpr std::size_t kArmory = 2;
-    MenuStateRecords states[3] = {MenuStateRecords{"menu_pause"}, MenuStateRecords{"menu_Options"},
-                                  MenuStateRecords{"menu_armory"}};
+    static constexpr const char* kNames[3] = {"menu_pause", "menu_Options", "menu_armory"};
     std::unique_ptr<FPArms> arms;
     WorldSynchronizer synchronizer;
     gametest::SettingsSaveWatch saves;

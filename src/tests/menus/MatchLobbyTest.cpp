@@ -753,7 +753,6 @@ TEST_F(MatchLobbyMenu, StartNowClearsTheHudsObjectiveLabels)
 {
     Hud* hud = kit.gameplay->m_hud;
     ASSERT_NE(nullptr, hud);
-    MenuStateRecords objectives{"menu_objectives"};
     struct Restore
     {
         ~Restore()
@@ -762,20 +761,21 @@ TEST_F(MatchLobbyMenu, StartNowClearsTheHudsObjectiveLabels)
             hud->m_objectiveEntryCount = count;
         }
         Hud* hud;
-        MenuStateRecords* state;
+        MenuBase* state;
         std::int32_t count;
     } restore{hud, hud->m_menuObjectives, hud->m_objectiveEntryCount};
-    hud->m_menuObjectives = &objectives;
-    hud->m_objectiveEntryCount = 2;
-    // The HUD's objective labels in the current movie.
+    // The HUD's objectives state and its labels in the current movie.
     MenuManager* menus = MenuManager::GetInstance();
     gametest::MenuTestMovieSpec spec;
+    spec.states = {"menu_objectives"};
     gametest::AddObjectiveLabelClips(spec, 2);
-    gametest::HeldMenuMovie labels(spec);
     constexpr std::int32_t kLabelsMovie = 9990;
     const std::int32_t current = menus->m_currentMovie;
-    labels.HandTo(*menus, kLabelsMovie);
+    gametest::HostedMenuStates labels(*menus, kLabelsMovie, spec);
     menus->m_currentMovie = kLabelsMovie;
+    hud->m_menuObjectives = labels.State("menu_objectives");
+    ASSERT_NE(nullptr, hud->m_menuObjectives);
+    hud->m_objectiveEntryCount = 2;
     const auto Labels = [&labels] {
         std::string shown;
         for (const std::string& state : gametest::ObjectiveLabelStates(labels.fx, 2))
@@ -790,7 +790,6 @@ TEST_F(MatchLobbyMenu, StartNowClearsTheHudsObjectiveLabels)
         Native(NativeStartNow);
         EXPECT_EQ("-incomplete -incomplete ", Labels()) << (withMatch ? "in a match" : "without a match");
     }
-    menus->m_movies.erase(kLabelsMovie);
     menus->m_currentMovie = current;
 }
 

@@ -5,14 +5,15 @@
 // (read back as pixels), the screen size told to the fixed-stage movies,
 // and the second screen's clips hidden, shown, placed and given back.
 
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
+#include "vantle/render/MenuFX.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "hud/HUDEngine.h"
 #include "hud/Hud.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/MenuStateRecords.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "support/MemoryFileHost.h"
@@ -211,7 +212,9 @@ protected:
             const std::string name = "movie_" + std::to_string(key) + ".swf";
             host.files[name] = bytes;
             auto& fx = players[key];
-            fx = std::make_unique<vantle::RenderFX>();
+            // A menu movie, as the host makes one; a test gives the host its
+            // stack when it needs one.
+            fx = std::make_unique<vantle::MenuFX>();
             fx->load(name.c_str(), nullptr);
             ASSERT_NE(nullptr, fx->getRoot()) << key;
             fx->update(0, 1);
@@ -710,12 +713,14 @@ TEST_F(MenuFrame, TheFirstVisibleHudOverlayCoversTheScreen)
                                                     {"menu_MissionStart", 0, 0, 0, 0, 0, 1, 1, ""},
                                                     {"bg", 0, 0, 0, 0, 0, 10, 10, "menu_MissionStart"}})}}));
     Load(kHud, false);
-    // The HUD's states over their clips: a state shows while its clip does.
-    std::vector<MenuStateRecords*> states;
+    // The HUD's states over their clips, as the host makes them for a
+    // menu movie: a state shows while its clip does.
+    menus->m_movies[kHud].menuMovie = static_cast<vantle::MenuFX*>(Fx(kHud));
+    std::vector<MenuBase*> states;
     for (const char* name : {"menu_SkipAnim", "menu_checkpoint", "menu_MissionStart"}) {
-        states.push_back(new MenuStateRecords(name));
-        states.back()->clip = Clip(kHud, name);
-        menus->m_movies[kHud].states.emplace_back(states.back());
+        menus->AddState(new MenuBase(name), kHud);
+        states.push_back(menus->FindState(name, kHud));
+        ASSERT_NE(nullptr, states.back()) << name;
     }
     const auto show = [&states](std::size_t index, bool shown) { states[index]->clip.setVisible(shown); };
     Hud hud;

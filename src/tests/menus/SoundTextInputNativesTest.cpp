@@ -19,7 +19,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"

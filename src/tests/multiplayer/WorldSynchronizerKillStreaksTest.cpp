@@ -15,7 +15,7 @@
 #include "standin/CallLog.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/PostedMessages.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncModeMatch.h"

@@ -13,7 +13,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/RecordingSoundManager.h"
 #include "hud/Hud.h"
 #include "support/ApplicationFixture.h"

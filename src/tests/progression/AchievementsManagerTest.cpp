@@ -18,7 +18,7 @@
 #include "progression/AchievementsManager.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"

@@ -23,7 +23,7 @@
 #include "progression/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitWeapons.h"

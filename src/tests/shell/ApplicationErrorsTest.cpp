@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "progression/ErrorkMP.h"
@@ -17,6 +18,8 @@
 #include "support/LogFilterScope.h"
 #include "support/OnlineSessionAccess.h"
 #include "support/RecordingTransport.h"
+#include "kolvane/RoomSearch.h"
+#include "online/OnlineServicesManager.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -120,13 +123,30 @@ TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
     EXPECT_EQ((std::vector<std::string>{kRestoreButton, Told("ON_ERROR")}), e.Told());
     EXPECT_EQ(-1, e.app.m_pendingMPError);
 
+    // A failed search for a match of mode 4: a room of that mode's ranked
+    // settings is made instead (from the lobby's home state), no error.
     e.Clear();
-    e.app.m_pendingCustomMatch = 4;
+    std::vector<contentkit::GameModeSource> modes(6);
+    for (contentkit::GameModeSource& mode : modes)
+        mode.ruleDefaults = {7, 30, 4, 1, 0, 1, 1, 0};
+    e.tables.SetGameModes(modes);
+    GameSettings settings;
+    OnlineServicesManager& online = e.app.m_onlineServices;
+    online.SetState(OnlineServicesManager::OSMS_IN_ROOM);
+    online.m_quickMatchGameMode = 4;
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(e.app.ShowErrorMP(5, false));
     EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "not tracked";
     EXPECT_EQ((std::vector<std::string>{kRestoreButton}), e.Told());
-    EXPECT_EQ((std::vector<std::string>{"ProcessCustomMatchRequest 4 1"}), ErrorPopup::Calls());
+    EXPECT_EQ(OnlineServicesManager::OSMS_LOGGED_IN, online.GetState()) << "a room made";
+    EXPECT_EQ(-1, e.app.m_pendingMPError);
+    const kolvane::RoomSettings room = online.BuildRoomSettings();
+    ASSERT_TRUE(room.attributes.Contains("GameMode"));
+    EXPECT_EQ("4", room.attributes["GameMode"].GetText());
+    EXPECT_EQ("false", room.attributes["IsCustomMatch"].GetText());
+    EXPECT_EQ("7", room.attributes["TimeRemaining"].GetText()) << "the mode's time limit";
+    EXPECT_EQ(12, room.capacity.value);
+    online.m_quickMatchGameMode = -1;
 }
 
 // Without a movie the code stays pending and the level is asked to return

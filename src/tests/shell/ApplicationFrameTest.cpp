@@ -594,9 +594,12 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     level.m_loadingMusicPending = true;
     Gameplay::s_instance = &level;
     s.app.m_transport = new gametest::RecordingTransport();
+    // The current movie, the loading screen's component movie, its stack
+    // unchanged for 1401 ms: 1501 after this frame's 100.
     ScreenMovie screen;
-    MenuManager::GetInstance()->menuRequest = true;
-    MenuManager::GetInstance()->topMovieTime = 1501;
+    MenuManager::GetInstance()->GetMovie(-1)->component = true;
+    ASSERT_TRUE(MenuManager::GetInstance()->HasVisibleMenu(-1));
+    MenuManager::GetInstance()->GetMovie(-1)->stackAge = 1401;
     StandinScope::SetTime(1100);
     gametest::MenuUpdateWitness updates(MenuManager::GetInstance());
     Application::PumpWhileLoading();
@@ -628,11 +631,22 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     CallLog::Clear();
     level.m_loadingMusicPending = true;
     level.m_loadingLoopStarted = false;
-    MenuManager::GetInstance()->topMovieTime = 1500;
+    MenuManager::GetInstance()->GetMovie(-1)->stackAge = 1300;
     StandinScope::SetTime(1500);
     Application::PumpWhileLoading();
     EXPECT_FALSE(Logged("SoundManager::PlayEvent 55"));
     EXPECT_TRUE(Logged("SoundManager::PlaySoundEx 6806 2D"));
+
+    // Under a menu movie that shows no menu, neither.
+    CallLog::Clear();
+    level.m_loadingMusicPending = true;
+    level.m_loadingLoopStarted = false;
+    MenuManager::GetInstance()->GetMovie(-1)->component = false;
+    ASSERT_FALSE(MenuManager::GetInstance()->HasVisibleMenu(-1));
+    StandinScope::SetTime(1700);
+    Application::PumpWhileLoading();
+    EXPECT_FALSE(Logged("SoundManager::PlayEvent 55"));
+    EXPECT_FALSE(Logged("SoundManager::PlaySoundEx 6806 2D"));
     level.m_levelDescriptor = nullptr;
     Gameplay::s_instance = nullptr;
 }

@@ -16,7 +16,7 @@
 #include "progression/Armory3D.h"
 #include "level/CustomSceneManager.h"
 #include "shell/GyroscopeAndroid.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/CurrentOnlineProfile.h"
@@ -250,25 +250,33 @@ TEST(FlashMenu, EntryStepsInOrder)
 TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
 {
     MenuFixture m;
-    MenuStateRecords background("menu_multiBg"), first("menu_multiplayerstart");
-    MenuManager::GetInstance()->states["menu_multiBg"] = &background;
-    MenuManager::GetInstance()->states["menu_multiplayerstart"] = &first;
+    // The three movies, hosted: the multiplayer movie holds its background
+    // and its first menu.
+    const vantle_test::Bytes component = gametest::BuildMenuTestMovie({{}, {}, {}, true});
+    gametest::MenuTestFiles files{
+        {{101, component},
+         {102, gametest::BuildMenuTestMovie({{"menu_multiBg", "menu_multiplayerstart"}, {}, {}})},
+         {103, component}}};
+    MenuManager host(nullptr, true);
     FlashMenu& menu = m.Entered();
     menu.RequestMultiplayer();
     EXPECT_EQ(0, menu.m_shownMode) << "not before the update";
     menu.Update(16);
     EXPECT_EQ(1, menu.m_shownMode);
-    const std::vector<std::string> multiplayer = {"MenuBase::OnShow menu_multiBg",
-                                                  "MenuBase::OnShow menu_multiplayerstart"};
-    EXPECT_EQ(multiplayer, MenuCalls({"MenuBase::"}));
     // The multiplayer movie, a menu movie, in place of the main one, with
-    // the on-screen keyboard's state.
+    // the on-screen keyboard's state, its background shown and its first
+    // menu pushed.
     MenuManager* menus = MenuManager::GetInstance();
     EXPECT_EQ(nullptr, menus->GetMovie(101));
     EXPECT_EQ(102, menus->m_currentMovie);
     ASSERT_NE(nullptr, menus->GetMovie(102));
     EXPECT_FALSE(menus->GetMovie(102)->component);
-    EXPECT_EQ(&first, menus->GetTopState(102)) << "its first menu pushed";
+    const MenuBase* background = menus->FindState("menu_multiBg", 102);
+    ASSERT_NE(nullptr, background);
+    EXPECT_TRUE(background->IsVisible());
+    EXPECT_EQ("show", gametest::TransitionOf(menus->FindClip(102, "menu_multiBg")));
+    EXPECT_EQ(menus->FindState("menu_multiplayerstart", 102), menus->GetTopState(102)) << "its first menu pushed";
+    EXPECT_TRUE(menus->FindClip(102, "menu_multiplayerstart").isVisible());
     const auto isKeyboard = [](const std::unique_ptr<MenuBase>& state) {
         return std::string(state->GetName()) == "keyboard";
     };

@@ -13,7 +13,7 @@
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "shell/Application.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "profile/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
 #include "support/ProgressionTables.h"
@@ -51,17 +51,14 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
     p.game().m_hud->SetInputFlag(5);
     p.game().m_hud->SetControlsEnabled(false);
     p.game().LoadLastCheckpoint();
-    // Every menu popped first, idle movies' too.
     const Calls expected = {
-        "MenuBase::OnHide menu_witness",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuBase::OnHide menu_witness", "SoundManager::RemoveAllAmbientSounds",
-                                            "World::ReloadCheckpoint"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::RemoveAllAmbientSounds", "World::ReloadCheckpoint"}));
     EXPECT_EQ((std::vector<std::string>{"LOAD_LAST_CHECKPOINT_FINISH data=true success=true"}), heard.Lines())
         << "the menus told after the reload";
-    EXPECT_TRUE(witness.Popped());
+    EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_FALSE(p.game().m_hud->TestInputFlag(5, false));
     EXPECT_TRUE(p.game().m_hud->AreControlsEnabled());
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
@@ -108,11 +105,12 @@ TEST(GameplayCheckpoints, TheCheckpointMenuIsPushedOnItsMovieWhenItExists)
     MenuManager* menus = MenuManager::GetInstance();
     p.game().ShowCheckpointMenu();
     EXPECT_EQ(nullptr, menus->GetTopState(-1));
-    MenuStateRecords menu("menu_checkpoint");
-    menus->states["menu_checkpoint"] = &menu;
+    gametest::HostedMenuStates movie(*menus, 9990, {{"menu_checkpoint"}, {}, {}});
+    MenuBase* menu = movie.State("menu_checkpoint");
     p.game().ShowCheckpointMenu();
-    EXPECT_TRUE(menus->IsStateOnStack(&menu));
-    EXPECT_TRUE(menu.IsVisible());
+    EXPECT_TRUE(menus->IsStateOnStack(menu));
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ("show", movie.Segment("menu_checkpoint"));
     menus->PopAllMenus(-2, false);
 }
 
@@ -223,30 +221,33 @@ TEST(GameplayCheckpoints, TheLastChapterAndAWorldOutsideTheCampaignRecordNoPosit
 TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu)
 {
     PlayingLevel p;
-    MenuStateRecords main("menu_newHUD");
-    MenuStateRecords visible("menu_always_visible");
-    MenuStateRecords skip("menu_skip");
-    // The HUD's display movie (1) and menu movie (2), hosted.
-    gametest::MenuTestFiles files{{{1, gametest::BuildMenuTestMovie({{"HUD"}, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
+    // The HUD's display movie (1), with the level's overlay menus, and menu
+    // movie (2), hosted.
+    const std::vector<std::string> overlays = {"menu_newHUD", "menu_always_visible", "menu_MissionStart"};
+    std::vector<std::string> states = overlays;
+    states.insert(states.begin(), "HUD");
+    states.push_back("menu_skip");
+    gametest::MenuTestFiles files{{{1, gametest::BuildMenuTestMovie({states, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
                                    {2, gametest::BuildMenuTestMovie({})}}};
-    const std::map<std::string, MenuStateRecords*> programStates = MenuManager::GetInstance()->states;
     MenuManager host(nullptr, true);
-    host.states = programStates;
     host.LoadMovie(1, false, true, false, false);
     host.LoadMovie(2, false, true, false, false);
     host.GetMovie(2)->Player()->setControllerEnabled(0, false);
-    MenuManager* menus = MenuManager::GetInstance();
-    menus->states["menu_newHUD"] = &main;
-    menus->states["menu_always_visible"] = &visible;
-    menus->states["menu_skip"] = &skip;
+    for (const std::string& name : overlays) {
+        ASSERT_NE(host.FindState(name, 1), nullptr) << name;
+        host.GetMovie(1)->Player()->find(name.c_str()).gotoAndPlay("show");
+    }
     p.game().m_hud->progressBarState = 3;
     p.game().PauseForOverlay();
-    const Calls expected = {
-        "MenuBase::Freeze menu_newHUD",
-        "MenuBase::Freeze menu_always_visible",
-        "MenuBase::Freeze menu_MissionStart",
-    };
-    EXPECT_EQ(expected, CallLog::Calls());
+    // The overlay menus stop where they stand.
+    for (const std::string& name : overlays) {
+        EXPECT_TRUE(host.FindState(name, 1)->IsPaused()) << name;
+        vantle::CharacterHandle clip = host.GetMovie(1)->Player()->find(name.c_str());
+        const std::int32_t frame = clip.getCurrentFrame();
+        host.GetMovie(1)->Player()->update(33, 0);
+        EXPECT_EQ(frame, clip.getCurrentFrame()) << name;
+    }
+    EXPECT_FALSE(host.FindState("menu_skip", 1)->IsPaused());
     // The progress bar and the hint clip hidden, the menu movie's
     // controller on.
     EXPECT_FALSE(host.GetMovie(1)->Player()->find("menu_ProgressBar").isVisible());

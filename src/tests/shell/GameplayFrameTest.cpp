@@ -58,6 +58,7 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
     p.kit.app->m_touchScreen = new TouchScreenAndroid();
     TouchScreenAndroid& touches = *p.kit.app->m_touchScreen;
     p.game().m_hudRefreshRequest = true;
+    p.game().m_missionStartCard = p.kit.HoldCard();
     p.game().m_missionStart = true;
     touches.OnTouchBegan(zanith::core::vector2df(5, 5), 1);
     p.HudTime();
@@ -65,11 +66,9 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
     p.game().m_hud->m_scriptLook.yawRange = 1.0f;
     gametest::MenuUpdateWitness updates(MenuManager::GetInstance());
     p.game().Update(16);
-    const std::vector<std::string> expected = {
-        "MenuBase::OnShow menu_MissionStart",
-        "World::Update 16",
-    };
-    EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_EQ(std::vector<std::string>{"World::Update 16"}, CallLog::Calls());
+    EXPECT_TRUE(p.kit.Card()->IsVisible()) << "the mission-start card shown";
+    EXPECT_EQ("show", p.kit.card->Segment("menu_MissionStart"));
     EXPECT_EQ(16, updates.Elapsed()) << "the menus stepped after the world";
     EXPECT_EQ(16, p.HudTime());
     EXPECT_EQ(-1.0f, p.game().m_hud->m_scriptLook.yawRange);
@@ -181,9 +180,11 @@ TEST(GameplayFrame, TheArmoryIsOfferedUntilThePlayerLives)
 TEST(GameplayFrame, TheMissionStartCard)
 {
     Playing p;
+    p.game().m_missionStartCard = p.kit.HoldCard();
     p.game().m_missionStart = true;
     p.game().Update(400);
-    EXPECT_TRUE(p.kit.card.IsVisible());
+    EXPECT_TRUE(p.kit.Card()->IsVisible());
+    EXPECT_EQ("show", p.kit.card->Segment("menu_MissionStart"));
     EXPECT_TRUE(p.game().IsMissionStartCardShowing(false));
     p.game().Update(600);
     p.game().m_paused = true;
@@ -192,8 +193,11 @@ TEST(GameplayFrame, TheMissionStartCard)
     p.game().m_paused = false;
     CallLog::Clear();
     p.game().Update(400);
-    EXPECT_TRUE(Logged("MenuBase::OnHide menu_MissionStart"));
+    EXPECT_EQ("hide", p.kit.card->Segment("menu_MissionStart"));
     EXPECT_FALSE(p.game().m_missionStart);
+    // The hide animation ends with the movies' next step, and the card goes.
+    MenuManager::GetInstance()->Update(400);
+    EXPECT_FALSE(p.kit.Card()->IsVisible());
     EXPECT_FALSE(p.game().IsMissionStartCardShowing(true));
     EXPECT_FALSE(p.game().m_cardShown) << "cleared once the card is seen hidden";
 }
@@ -299,11 +303,15 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
 TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
 {
     Playing p;
-    MenuStateRecords main("menu_newHUD");
-    MenuStateRecords always("menu_always_visible");
-    main.m_shown = always.m_shown = true;
-    MenuManager::GetInstance()->states["menu_newHUD"] = &main;
-    MenuManager::GetInstance()->states["menu_always_visible"] = &always;
+    gametest::HostedMenuStates menus(*MenuManager::GetInstance(), 9990,
+                                     {{"menu_newHUD", "menu_always_visible"}, {}, {}});
+    // Each menu: "+" shown or "-" hidden, then the transition it plays.
+    const auto shown = [&menus] {
+        std::vector<std::string> out;
+        for (const char* name : {"menu_newHUD", "menu_always_visible"})
+            out.push_back((menus.Visible(name) ? "+" : "-") + menus.Segment(name));
+        return out;
+    };
     auto player = gametest::MakeCharacter("Player", 1);
     player->health = 100.0f;
     p.world().m_mainCharacter = player.get();
@@ -313,38 +321,39 @@ TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
     hud.SetPlayer(player.get());
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(2, p.game().m_overlayMode);
-    EXPECT_EQ((std::vector<std::string>{"MenuBase::OnShow menu_newHUD", "MenuBase::OnShow menu_always_visible"}),
-              CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"+show", "+show"}), shown());
     EXPECT_EQ(100, hud.m_shownHealth);
-    CallLog::Clear();
     hud.m_shownHealth = -1;
+    // No change, no transition: a menu hidden meanwhile stays so.
+    menus.Clip("menu_newHUD").setVisible(false);
     p.game().DrawOverlay(0);
-    EXPECT_TRUE(CallLog::Calls().empty()) << "no change, no transition";
+    EXPECT_EQ((std::vector<std::string>{"-show", "+show"}), shown());
     EXPECT_EQ(100, hud.m_shownHealth);
+    menus.Clip("menu_newHUD").setVisible(true);
 
     // A dead player: the HUD still draws with only the always-visible menu
     // (the fade-in is done); paused, nothing.
     player->health = 0.0f;
-    main.m_shown = always.m_shown = true;
-    CallLog::Clear();
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(1, p.game().m_overlayMode);
-    EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_newHUD", "MenuBase::OnShow menu_always_visible"}),
-              CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"+hide", "+show"}), shown());
     p.game().m_paused = true;
-    always.m_shown = true;
-    CallLog::Clear();
     hud.m_shownHealth = -1;
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(0, p.game().m_overlayMode);
+    EXPECT_EQ((std::vector<std::string>{"+hide", "+hide"}), shown());
     EXPECT_EQ(-1, hud.m_shownHealth) << "nothing drawn";
+    // Alive and playing again: both menus come back.
+    player->health = 100.0f;
+    p.game().m_paused = false;
+    EXPECT_TRUE(p.game().DrawOverlay(0));
+    EXPECT_EQ(2, p.game().m_overlayMode);
+    EXPECT_EQ((std::vector<std::string>{"+show", "+show"}), shown());
     p.world().m_mainCharacter = nullptr;
 
     delete p.game().m_hud;
     p.game().m_hud = nullptr;
     EXPECT_FALSE(p.game().DrawOverlay(0));
-    MenuManager::GetInstance()->states.erase("menu_newHUD");
-    MenuManager::GetInstance()->states.erase("menu_always_visible");
 }
 
 } // namespace

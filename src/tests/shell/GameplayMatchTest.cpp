@@ -128,11 +128,8 @@ TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
     gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().OpenMatchLobby();
     EXPECT_TRUE(glyphs.Cleared());
-    // Every menu popped, idle movies' too, before the lobby's is pushed.
-    const Calls opened = {"World::StopBombSounds",
-                          "World::PlayMusic 8620 0",
-                          "MenuBase::OnHide menu_witness",
-                          "World::SetTargetTimeScale 1.000000"};
+    // Every menu popped, idle movies' too, and the lobby's pushed.
+    const Calls opened = {"World::StopBombSounds", "World::PlayMusic 8620 0", "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
     EXPECT_EQ((Calls{"menu_matchLobby"}), m.pushes.Shown());
     EXPECT_TRUE(witness.Popped());
@@ -154,8 +151,7 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     m.game().m_hud->SetMatchTimer(std::int64_t{60000});
     gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().ShowMatchReport();
-    const Calls expected = {"SoundManager::SetAmbientSoundsPaused off", "MenuBase::OnHide menu_witness"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetAmbientSounds", "MenuBase::OnHide menu_witness"}));
+    EXPECT_EQ((Calls{"SoundManager::SetAmbientSoundsPaused off"}), GameplayKit::Calls({"SoundManager::SetAmbientSounds"}));
     EXPECT_EQ((Calls{"menu_report"}), m.pushes.Shown());
     EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_EQ(-1, m.game().m_hud->m_matchTimer) << "the report has no match timer";
@@ -315,7 +311,7 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
     gametest::GlyphCacheProbe glyphs;
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(glyphs.Cleared());
-    EXPECT_EQ((Calls{"MenuBase::OnHide menu_witness", "World::SetTargetTimeScale 1.000000"}), CallLog::Calls());
+    EXPECT_EQ((Calls{"World::SetTargetTimeScale 1.000000"}), CallLog::Calls());
     EXPECT_EQ((Calls{"menu_armory"}), m.pushes.Shown());
     EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_FALSE(Match::HudMovieActive()) << "the armoury covers the HUD";

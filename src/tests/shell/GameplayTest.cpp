@@ -193,7 +193,6 @@ TEST(Gameplay, EveryLoadButASectionChangePlaysTheLoadingLoop)
     Gameplay::s_instance = &gameplay;
     LoadingState loading(nullptr, nullptr);
     loading.m_active = true;
-    MenuManager::GetInstance()->menuRequest = true;
     struct Case
     {
         const char* what;
@@ -220,7 +219,6 @@ TEST(Gameplay, EveryLoadButASectionChangePlaysTheLoadingLoop)
         gameplay.LoadLevel();
         EXPECT_EQ(gameplay.m_loadingLoopStarted, c.plays);
     }
-    MenuManager::GetInstance()->menuRequest = false;
     Gameplay::s_instance = nullptr;
 }
 
@@ -235,13 +233,12 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     gameplay.StartMission(0, 0, false);
     CallLog::Clear();
     vantle::clearBuiltinTables();
-    // The HUD's display movie (1), its mission card's title holding a stale
-    // text, laid out at 10 x 10.
-    auto display = std::make_unique<gametest::HeldMenuMovie>(
-        gametest::MenuTestMovieSpec{{"menu_MissionStart"}, {}, {"menu_MissionStart.txtTitle.lbl"}});
+    // The HUD's display movie (1) with the mission card's state, its title
+    // holding a stale text, laid out at 10 x 10.
+    auto display = std::make_unique<gametest::HostedMenuStates>(
+        menus, 1, gametest::MenuTestMovieSpec{{"menu_MissionStart"}, {}, {"menu_MissionStart.txtTitle.lbl"}});
     display->fx.find("menu_MissionStart.txtTitle.lbl").setHtmlText(vantle::String("stale"));
     display->fx.setViewport(0, 0, 10, 10, 0);
-    display->HandTo(menus, 1);
     menus.ClearRedrawFlag();
     // The mission's unhurt flags, spoilt before, are cleared by its first map.
     AchievementsManager* achievements = AchievementsManager::singleton();
@@ -274,6 +271,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     // The in-game natives, and not the multiplayer ones.
     EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativePlayOptionsMusic"), nullptr));
     EXPECT_FALSE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr));
+    EXPECT_EQ(display->State("menu_MissionStart"), gameplay.m_missionStartCard) << "the display movie's card";
     // The display movie goes with the player it was started on.
     menus.m_movies.erase(1);
     display.reset();
@@ -284,7 +282,6 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     EXPECT_EQ(GameplayKit::kMusicCue, gameplay.m_loadingMusicCue);
     EXPECT_EQ(12, gameplay.m_loadingPictureId);
     EXPECT_EQ(GameplayKit::kCardTime, gameplay.m_cardDuration);
-    EXPECT_EQ(&kit.card, gameplay.m_missionStartCard);
     EXPECT_TRUE(Gameplay::s_isSectionLoading);
     EXPECT_EQ(0, kit.app->m_gameSettings->continueChapter);
     EXPECT_EQ(0, kit.app->m_gameSettings->continueMap);
@@ -542,7 +539,7 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         auto witness = std::make_unique<gametest::StackWitness>(MenuManager::GetInstance());
         gameplay.RestartMission();
         // Every menu popped, idle movies' too.
-        EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_witness"}), CallLog::Calls());
+        EXPECT_TRUE(CallLog::Calls().empty()) << "nothing else recorded";
         EXPECT_TRUE(witness->Popped());
         witness.reset();
         EXPECT_FALSE(gameplay.m_hud->m_armourPopFlag);
@@ -570,7 +567,7 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         messages->AddMessage(std::make_unique<InGameMessageStringGeneric>(1, -1, 0, -1),
                              MenuMultiMessage::QUEUE_REWARDS, false);
         gameplay.RestartMission();
-        EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_witness"}), CallLog::Calls());
+        EXPECT_TRUE(CallLog::Calls().empty()) << "nothing else recorded";
         EXPECT_EQ(0u, messages->GetPendingCount(MenuMultiMessage::QUEUE_REWARDS)) << "the messages cleared";
         EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
         EXPECT_EQ(-1, gameplay.m_hud->m_matchTimer);

@@ -74,19 +74,20 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
                          Case{77, -1, false}}) {
         Loading l;
         // The loading screen's movie, hosted, and what reaches its stage.
-        gametest::MenuTestFiles files{{{MenuManager::kResidentMovieId, gametest::BuildMenuTestMovie({{}, {}, {}, true})}}};
+        const std::int32_t menuMovie = l.gameplay.m_hud ? l.gameplay.m_hud->menuIndex : 2;
+        gametest::MenuTestFiles files{{{MenuManager::kResidentMovieId, gametest::BuildMenuTestMovie({{}, {}, {}, true})},
+                                       {menuMovie, gametest::BuildMenuTestMovie({{"menu_open"}, {}, {}})}}};
         MenuManager host(nullptr, true);
         l.gameplay.m_currentWorldId = c.world;
         l.gameplay.m_levelAction = c.action;
         // A menu open on the HUD's menu movie, which going on to the next
         // map of the chapter closes.
         MenuManager* menus = MenuManager::GetInstance();
-        MenuStateRecords open("menu_open");
+        menus->LoadMovie(menuMovie, false, true, true, false);
         menus->LoadResidentMovie(false);
         gametest::AnswerRecorder heard(menus->GetMovie(MenuManager::kResidentMovieId)->Player(), {"ON_LOADING_DONE"});
-        const std::int32_t menuMovie = l.gameplay.m_hud ? l.gameplay.m_hud->menuIndex : 2;
-        menus->m_movies[menuMovie];
-        menus->PushState(&open, menuMovie, false);
+        menus->PushState(menus->FindState("menu_open", menuMovie), menuMovie, false);
+        ASSERT_NE(menus->GetTopState(menuMovie), nullptr);
         CallLog::Clear();
         l.state.OnEnter();
         // The loading screen's first frame, after which it is told.

@@ -5,7 +5,7 @@
 #include "shell/ProgressBar.h"
 #include "shell/ProgressBarSWF.h"
 #include "menus/MenuManager.h"
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
 #include "support/ClockDevice.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/render/CharacterHandle.h"
@@ -30,7 +30,7 @@ protected:
     ~ProgressBarTest() override
     {
         m_menus.m_movies.clear();
-        MenuStateRecords::s_isIpadRes = false;
+        MenuBase::s_isIpadRes = false;
     }
 
     vantle::ASValue Member() const { return m_bar.getMember(vantle::String("TimeBarValue")); }
@@ -174,7 +174,7 @@ TEST_F(ProgressBarTest, ShowHideAndVisibilityByFlags)
     // Hiding the bar plays its hide label; the clip's script hides it.
     EXPECT_TRUE(m_bar.isVisible());
     EXPECT_EQ("hide", BarLabel());
-    MenuStateRecords::s_isIpadRes = true;
+    MenuBase::s_isIpadRes = true;
     bar.Show(ProgressBar::kBar | ProgressBar::kText);
     EXPECT_EQ("Show_Ipad", BarLabel());
     bar.Hide(ProgressBar::kBar);

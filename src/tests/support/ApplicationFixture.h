@@ -181,13 +181,10 @@ private:
         CallLog::Clear();
         gametest::RecordingSoundManager::Get().Reset();
         MenuManager* menus = MenuManager::GetInstance();
-        menus->menuRequest = false;
-        menus->topMovieTime = 0;
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
         menus->m_residentMovie = -1;
         menus->m_suppressDraw = false;
-        menus->states.clear();
         menus->m_pushedMenus.clear();
         menus->m_briefing = 0;
         GraphicsSettings::Reset();

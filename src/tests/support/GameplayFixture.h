@@ -13,7 +13,7 @@
 #include "progression/BoostSP.h"
 #include "standin/CallLog.h"
 #include "hud/Hud.h"
-#include "standin/MenuStateRecords.h"
+#include "support/MenuTestMovie.h"
 #include "support/StoreFixtures.h"
 #include "menus/MenuManager.h"
 #include "graphics/PostEffects.h"
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,7 @@ public:
         }
         delete gameplay;
         delete app;
-        MenuManager::GetInstance()->states.clear();
+        card.reset();
     }
     GameplayKit(const GameplayKit&) = delete;
     GameplayKit& operator=(const GameplayKit&) = delete;
@@ -133,7 +134,6 @@ public:
         app->m_gameSettings = new GameSettings();
         Gameplay::s_worldFactory = [] { return static_cast<World*>(new ScriptedWorld()); };
         gameplay = new Gameplay(nullptr, nullptr);
-        MenuManager::GetInstance()->states["menu_MissionStart"] = &card;
         return *gameplay;
     }
     ScriptedWorld* Scripted() const { return static_cast<ScriptedWorld*>(gameplay->m_world); }
@@ -153,7 +153,21 @@ public:
     LevelResources resources;
     TestApplication* app = nullptr;
     Gameplay* gameplay = nullptr;
-    MenuStateRecords card{"menu_MissionStart"};
+    // The mission-start card, a state of a movie of its own, made on demand
+    // (its movie goes with the kit, after the level).
+    static constexpr std::int32_t kCardMovie = 9993;
+    std::unique_ptr<HostedMenuStates> card;
+    MenuBase* HoldCard()
+    {
+        if (!card) {
+            card = std::make_unique<HostedMenuStates>(*MenuManager::GetInstance(), kCardMovie,
+                                                      MenuTestMovieSpec{{"menu_MissionStart"}, {}, {}});
+            // Hidden, as the HUD's movie set-up leaves it.
+            Card()->SetVisible(false);
+        }
+        return Card();
+    }
+    MenuBase* Card() const { return card ? card->State("menu_MissionStart") : nullptr; }
 };
 
 // A loaded level of the kit that has been entered, with the call log

@@ -29,7 +29,6 @@
 #include "support/StoreFixtures.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/MenuStateRecords.h"
 #include "support/PostedMessages.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "weapons/PickableObject.h"

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "resources/FileManager.h"
 #include "standin/CallLog.h"
@@ -30,6 +31,7 @@
 #include "vantle/core/String.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/CharacterHandle.h"
+#include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASClass.h"
@@ -435,27 +437,107 @@ private:
     std::map<std::string, std::unique_ptr<ScriptClassAnswers>> m_classes;
 };
 
+// The transition a state clip of a test movie plays or stopped in: the
+// last of "show", "hide", "focus_in" and "focus_out" at or before its frame;
+// "" for a missing clip.
+inline std::string TransitionOf(const vantle::CharacterHandle& clip)
+{
+    std::string segment;
+    for (const char* label : {"show", "hide", "focus_in", "focus_out"})
+        if (clip.isValid() && clip.getLabelFrame(label) <= clip.getCurrentFrame())
+            segment = label;
+    return segment;
+}
+
+// A menu movie of state clips (BuildMenuTestMovie) with a menu stack of its
+// own, held on a player as HeldMenuMovie is and handed to a menu host under
+// a key, each of its "menu_" clips made a state of the host as a loaded
+// movie's are (a MenuBase of the clip's name, added to the movie). The key
+// leaves the host's map, with its states, when this goes.
+class HostedMenuStates
+{
+public:
+    HostedMenuStates(MenuManager& menus, std::int32_t key, const MenuTestMovieSpec& spec) : m_menus(menus), m_key(key)
+    {
+        static int s_made = 0;
+        const std::string name = "hosted_states_" + std::to_string(s_made++) + ".swf";
+        m_player.Host().files[name] = BuildMenuTestMovie(spec);
+        fx.load(name.c_str(), nullptr);
+        MenuManager::Movie& entry = menus.m_movies[key];
+        entry.fx = &fx;
+        entry.menuMovie = &fx;
+        for (const std::string& state : spec.states)
+            menus.AddState(new MenuBase(state.c_str()), key);
+    }
+    ~HostedMenuStates() { m_menus.m_movies.erase(m_key); }
+    HostedMenuStates(const HostedMenuStates&) = delete;
+    HostedMenuStates& operator=(const HostedMenuStates&) = delete;
+
+    // The state of that name the movie took, live or not; null when none.
+    MenuBase* State(const std::string& name) const
+    {
+        const auto entry = m_menus.m_movies.find(m_key);
+        if (entry == m_menus.m_movies.end())
+            return nullptr;
+        for (const std::unique_ptr<MenuBase>& state : entry->second.states)
+            if (name == state->GetName())
+                return state.get();
+        return nullptr;
+    }
+    vantle::CharacterHandle Clip(const std::string& path) { return fx.find(path.c_str()); }
+    bool Visible(const std::string& path) { return Clip(path).isVisible(); }
+    std::string Segment(const std::string& path) { return TransitionOf(Clip(path)); }
+    // Whether the clip's timeline runs: it moves on in a frame step.
+    bool Plays(const std::string& path)
+    {
+        const std::int32_t before = Clip(path).getCurrentFrame();
+        fx.update(33, 0);
+        return Clip(path).getCurrentFrame() != before;
+    }
+    std::int32_t Key() const { return m_key; }
+
+private:
+    MenuManager& m_menus;
+    std::int32_t m_key;
+    MemoryFilePlayer m_player;
+
+public:
+    vantle::MenuFX fx;
+};
+
 // A state on the stack of a movie of the menu host, so that a test sees
-// whether a pop reached that movie: an idle movie of its own by default
-// (only popping every movie, idle ones too, reaches it), or a movie the
-// test names. Made and forgotten with the log cleared.
+// whether a pop reached that movie: a state of a movie of its own under an
+// idle key by default (only popping every movie, idle ones too, reaches
+// it), or the state "menu_witness" of a movie the test names, which must
+// have a clip of that name. Made and forgotten with the log cleared.
 class StackWitness
 {
 public:
     static constexpr std::int32_t kIdleMovie = 9999;
+    static constexpr const char* kName = "menu_witness";
     explicit StackWitness(MenuManager* menus, std::int32_t key = kIdleMovie) : m_menus(menus), m_key(key)
     {
-        if (key == kIdleMovie)
+        if (key == kIdleMovie) {
+            m_own = std::make_unique<HostedMenuStates>(*menus, key, MenuTestMovieSpec{{kName}, {}, {}});
+            m_state = m_own->State(kName);
             m_menus->m_movies[key].active = false;
+        } else {
+            m_state = m_menus->FindState(kName, key);
+            if (m_state == nullptr) {
+                m_state = new MenuBase(kName);
+                m_menus->AddState(m_state, key);
+            }
+        }
         Push();
     }
     ~StackWitness()
     {
-        // Off every stack, wherever later pushes left it.
-        for (auto& [key, movie] : m_menus->m_movies)
-            movie.stack.erase(std::remove(movie.stack.begin(), movie.stack.end(), &m_state), movie.stack.end());
-        if (m_key == kIdleMovie)
-            m_menus->m_movies.erase(m_key);
+        // Off the stack it went on, wherever later pushes left it.
+        if (MenuManager::Movie* movie = m_menus->GetMovie(m_key))
+            if (movie->menuMovie != nullptr)
+                while (movie->menuMovie->isInStack(m_state))
+                    movie->menuMovie->popMenu();
+        m_own.reset();
         CallLog::Clear();
     }
     StackWitness(const StackWitness&) = delete;
@@ -464,15 +546,16 @@ public:
     // On the stack again (after a pop), the log cleared.
     void Push()
     {
-        m_menus->PushState(&m_state, m_key, false);
+        m_menus->PushState(m_state, m_key, false);
         CallLog::Clear();
     }
-    bool Popped() const { return !m_menus->IsStateOnStack(&m_state); }
+    bool Popped() const { return !m_menus->IsStateOnStack(m_state); }
 
 private:
     MenuManager* m_menus;
     std::int32_t m_key;
-    MenuStateRecords m_state{"menu_witness"};
+    std::unique_ptr<HostedMenuStates> m_own;
+    MenuBase* m_state = nullptr;
 };
 
 // A movie of the menu host under an idle key of its own, made inactive so

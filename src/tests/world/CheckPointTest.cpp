@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "standin/MenuStateRecords.h"
+#include "menus/MenuBase.h"
+#include "menus/MenuManager.h"
+#include "support/MenuTestMovie.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -254,8 +256,11 @@ TEST_F(CheckPoint, ASelfRefillingClipBelowCapacityRestartsItsCountdown)
 
 TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
 {
-    MenuStateRecords notice{"menu_checkpoint"};
-    level.hud.m_menuCheckpoint = &notice;
+    // The checkpoint notice, a state of a movie of its own.
+    gametest::HostedMenuStates menu(*MenuManager::GetInstance(), 9990, {{"menu_checkpoint"}, {}, {}});
+    MenuBase* notice = menu.State("menu_checkpoint");
+    ASSERT_NE(notice, nullptr);
+    level.hud.m_menuCheckpoint = notice;
     level.AddRifles(2);
     level.world.m_checkpointSaveDelay = 1;
     {
@@ -277,7 +282,8 @@ TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
         EXPECT_LT(out.find("SaveCheckPointFile INIT"), out.find("SaveCheckPointFile END"));
     }
     EXPECT_EQ(CheckPointLevel::FileBytes().size(), 243u + 16u);
-    EXPECT_TRUE(notice.IsShown()) << "the checkpoint notice";
+    EXPECT_TRUE(notice->IsVisible()) << "the checkpoint notice";
+    EXPECT_EQ(menu.Segment("menu_checkpoint"), "show");
     level.hud.m_menuCheckpoint = nullptr;
     EXPECT_TRUE(gametest::TakeSettingsSave()) << "settings saved";
 

@@ -1,3 +1,0 @@
-#include "standin/MenuStateRecords.h"
-
-bool MenuStateRecords::s_isIpadRes = false;
