@@ -285,7 +285,7 @@ void Hud::SetObjectiveText(std::int32_t stringId)
 void Hud::ShowObjectiveLine(const std::string& text)
 {
     if (MenuManager* menus = MenuManager::GetInstance())
-        menus->SetClipText(m_hudMovieIndex, kObjectiveTextPath, text, false);
+        menus->SetClipHtmlText(kObjectiveTextPath, text.c_str(), vantle::CharacterHandle(), 0, m_hudMovieIndex);
 }
 
 void Hud::ShowTimedBanner()

@@ -87,9 +87,9 @@ void Hud::InitObjectives(const std::int32_t* stringIds, std::int32_t count)
             continue;
         ObjectiveLabel(k + 1, ".Obj").gotoAndStop("incomplete");
         if (menus)
-            menus->SetClipText(m_hudMovieIndex,
-                               m_menuObjectives->GetClip() + ".labels" + std::to_string(k + 1) + ".lblObjective",
-                               hudinput::StringText(stringIds[k]), true);
+            menus->SetClipHtmlText(
+                (m_menuObjectives->GetClip() + ".labels" + std::to_string(k + 1) + ".lblObjective").c_str(),
+                hudinput::StringText(stringIds[k]), vantle::CharacterHandle(), 0, m_hudMovieIndex);
     }
 }
 
