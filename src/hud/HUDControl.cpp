@@ -250,6 +250,12 @@ void HUDControl::ReleaseChildren(bool recursive)
     }
 }
 
+HUDControl::Vector HUDControl::DisplayFactor()
+{
+    const Application* app = Application::s_instance;
+    return app ? app->m_displayFactor : Vector(1.0f, 1.0f);
+}
+
 const World* HUDControl::PlayedWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
 
 bool HUDControl::BelongsToCurrentGameKind() const

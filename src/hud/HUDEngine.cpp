@@ -16,6 +16,7 @@
 #include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
+#include "shell/Application.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 
@@ -48,10 +49,12 @@ bool HUDEngine::PushLayout(HUDControl* root)
     }
     m_layouts[m_layoutCount++] = root;
     root->Reset();
-    HUDControl::Vector factors = HUDControlServices::GetHudScaleFactors();
+    Application* app = Application::s_instance;
+    HUDControl::Vector factors = app ? app->m_hudScaleFactors : HUDControl::Vector(1.0f, 1.0f);
     if (factors.X != 1.0f || factors.Y != 1.0f)
         root->SetScreenScale(factors, true);
-    HUDControlServices::SetPendingRescale(3);
+    if (app)
+        app->m_pendingRescale = 3;
     return true;
 }
 

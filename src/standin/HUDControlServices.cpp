@@ -91,11 +91,6 @@ HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
     return s_instance ? s_instance->hudMovieOrigin : Vector(0.0f, 0.0f);
 }
 
-bool HUDControlServices::HasSecondOutput()
-{
-    return s_instance && (s_instance->secondOutput[0] || s_instance->secondOutput[1]);
-}
-
 vantle::RenderFX* HUDControlServices::GetHudMovie() { return s_instance ? s_instance->hudMovie : nullptr; }
 
 bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
@@ -104,26 +99,6 @@ bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
         return false;
     return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
 }
-
-HUDControlServices::Vector HUDControlServices::GetDisplayFactor()
-{
-    return s_instance ? s_instance->displayFactor : Vector(1.0f, 1.0f);
-}
-
-HUDControlServices::Vector HUDControlServices::GetHudScaleFactors()
-{
-    return s_instance ? s_instance->hudScaleFactors : Vector(1.0f, 1.0f);
-}
-
-void HUDControlServices::SetPendingRescale(std::int32_t count)
-{
-    if (s_instance)
-        s_instance->pendingRescale = count;
-}
-
-std::int32_t HUDControlServices::GetPendingRescale() { return s_instance ? s_instance->pendingRescale : 0; }
-
-bool HUDControlServices::IsHighDefinition() { return s_instance && s_instance->highDefinition; }
 
 HUDControlServices::Vector HUDControlServices::GetScreenSize()
 {
