@@ -17,6 +17,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
 #include "shell/Application.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 
@@ -33,7 +34,7 @@ HUDEngine::~HUDEngine() { PopAllLayouts(); }
 
 bool HUDEngine::HasTouchScreen() const
 {
-    const TouchScreenBase* tracker = HUDControlServices::GetTouchScreen();
+    const TouchScreenBase* tracker = HUDControl::AppTouchScreen();
     const TouchScreenBase::Touch* touch = tracker ? tracker->GetTouch(1) : nullptr;
     return touch && touch->down;
 }
@@ -228,7 +229,7 @@ void HUDEngine::FreeSlot(HUDTouchSlot& slot)
 
 const TouchScreenBase::Touch* HUDEngine::GetControlTouch(HUDControl* control)
 {
-    const TouchScreenBase* tracker = HUDControlServices::GetTouchScreen();
+    const TouchScreenBase* tracker = HUDControl::AppTouchScreen();
     if (!tracker || !control)
         return nullptr;
     for (HUDTouchSlot& slot : m_touchSlots) {
@@ -329,7 +330,7 @@ void HUDEngine::Update(std::int32_t ms)
 {
     if (HUDControl* top = GetTop()) {
         top->SetParentOrigin(m_origin);
-        if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+        if (TouchScreenBase* tracker = HUDControl::AppTouchScreen())
             UpdateTouches(*tracker);
         top->UpdateTree(ms);
     }

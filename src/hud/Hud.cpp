@@ -23,8 +23,16 @@ namespace {
 
 void ClearTrackerTouches()
 {
-    if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+    if (TouchScreenBase* tracker = HUDControl::AppTouchScreen())
         tracker->ClearTouches();
+}
+
+// The screen in pixels (0 x 0 without the application).
+Hud::Vector2 ScreenSize()
+{
+    const Application* app = Application::s_instance;
+    return app ? Hud::Vector2(static_cast<float>(app->GetScreenWidth()), static_cast<float>(app->GetScreenHeight()))
+               : Hud::Vector2(0.0f, 0.0f);
 }
 
 void LowerPendingRescale()
@@ -63,7 +71,7 @@ Hud::Hud()
     }
 
     // Design units to screen: the larger axis factor serves both axes.
-    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const Vector2 screen = ScreenSize();
     const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
     const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
     const Vector2 factors = HudScaleFactors();
@@ -236,7 +244,7 @@ void Hud::ApplyHudScale()
     const Application* app = Application::s_instance;
     if ((!app || app->m_pendingRescale <= 0) && m_hudMovieRect[2] - m_hudMovieRect[0] != 0.0f)
         return;
-    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const Vector2 screen = ScreenSize();
     const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
     const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
     // The screen's corners as the HUD movie's root places them; without the

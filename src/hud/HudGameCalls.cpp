@@ -16,7 +16,6 @@
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
 #include "standin/MenuStateRecords.h"
-#include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "vantle/script/ASValue.h"
@@ -522,7 +521,7 @@ void Hud::ResetForCheckpoint()
 
 void Hud::ClearTouchesAndFlags()
 {
-    if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+    if (TouchScreenBase* tracker = HUDControl::AppTouchScreen())
         tracker->ClearTouches();
     ClearInputFlags();
 }

@@ -16,7 +16,6 @@
 #include "shell/StringTable.h"
 #include "shell/TouchScreenBase.h"
 #include "sound/SoundManager.h"
-#include "standin/HUDControlServices.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
 #include "menus/MenuDialog.h"
@@ -165,7 +164,7 @@ void Hud::ShowDeathMenu(std::int32_t dt)
         }
         menus->PushState(m_menuDeathInterface, m_hudMovieIndex, false);
         menus->SetInputEnabled(true, m_hudMovieIndex, true);
-        if (TouchScreenBase* touches = HUDControlServices::GetTouchScreen()) {
+        if (TouchScreenBase* touches = HUDControl::AppTouchScreen()) {
             touches->ClearTouches();
             menus->SetControllerEnabled(m_hudMovieIndex, 0, true);
         }

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "hud/Hud.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 
 HUDControlServices* HUDControlServices::s_instance = nullptr;
@@ -98,21 +96,4 @@ bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
     if (!s_instance || !clip.isValid())
         return false;
     return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
-}
-
-HUDControlServices::Vector HUDControlServices::GetScreenSize()
-{
-    if (s_instance && s_instance->screenSize.X > 0.0f && s_instance->screenSize.Y > 0.0f)
-        return s_instance->screenSize;
-    if (Application::s_instance)
-        return Vector(static_cast<float>(Application::s_instance->GetScreenWidth()),
-                      static_cast<float>(Application::s_instance->GetScreenHeight()));
-    return Vector(0.0f, 0.0f);
-}
-
-TouchScreenBase* HUDControlServices::GetTouchScreen()
-{
-    if (s_instance && s_instance->touchScreen)
-        return s_instance->touchScreen;
-    return Application::s_instance ? Application::s_instance->m_touchScreen : nullptr;
 }

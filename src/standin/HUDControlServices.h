@@ -8,7 +8,6 @@
 #include "zanith/core/vector2d.h"
 
 class Hud;
-class TouchScreenBase;
 namespace vantle {
 class RenderFX;
 }
@@ -18,12 +17,12 @@ class RenderFX;
 // the grenade throwback list, the layout editor's placement check
 // (recorded), the screen-to-design factors, HUD scales and movie rectangle,
 // the HUD movie (its RenderFX and the clips of its "menu_newHUD" and
-// "menu_always_visible" states), and the application's touch tracker and
-// screen size. Tests make one current (s_instance); without one the
+// "menu_always_visible" states). Tests make one current (s_instance);
+// without one the
 // level's Hud answers what is its own (input flags, throwback list,
 // screen-to-design factors, HUD scales, placement test), the other answers
 // are neutral (placement free, factors 1, no movie; no flag without a Hud
-// either) and the tracker is the application's.
+// either).
 class HUDControlServices
 {
 public:
@@ -49,12 +48,6 @@ public:
     static vantle::RenderFX* GetHudMovie();
     static bool IsTopLevelClip(const vantle::CharacterHandle& clip);
 
-    // The screen size in pixels (the size a test set, else the
-    // application's; 0 x 0 without either).
-    static Vector GetScreenSize();
-    // The touch tracker: the one a test set, else the application's; null
-    // without either.
-    static TouchScreenBase* GetTouchScreen();
 
     // A Hud that takes the input flags instead of inputFlags (tests of the
     // HUD's own input processing).
@@ -68,6 +61,4 @@ public:
     Vector hudMovieOrigin{0.0f, 0.0f};
     vantle::RenderFX* hudMovie = nullptr;
     vantle::CharacterHandle topLevelClips[2];
-    Vector screenSize{0.0f, 0.0f};
-    TouchScreenBase* touchScreen = nullptr;
 };

@@ -49,14 +49,13 @@ protected:
     void SetUp() override
     {
         StateAutomat::s_frameId = ~0u;
-        services.touchScreen = &tracker;
         HUDControlServices::s_instance = &services;
     }
     void TearDown() override
     {
         engine.reset();
         root = nullptr;
-        resources.reset();
+        DropResources();
         HUDControlServices::s_instance = nullptr;
         Menus().m_secondScreen = false;
         Menus().m_secondController = false;
@@ -64,9 +63,10 @@ protected:
 
     // The menu manager the controls read.
     static MenuManager& Menus() { return *MenuManager::GetInstance(); }
-    // The application whose display and HUD scale factors, pending rescale,
-    // high-definition and second-output flags the HUD reads: the one of the
-    // mounted resources (mounted first when none are).
+    // The application whose screen, display and HUD scale factors, pending
+    // rescale, high-definition and second-output flags and touch tracker
+    // (the fixture's) the HUD reads: the one of the mounted resources
+    // (mounted first when none are).
     Application& App()
     {
         if (!resources)
@@ -89,10 +89,11 @@ protected:
         std::optional<ScreenState> kept;
         if (resources)
             kept = ScreenState::Of(resources->App());
-        resources.reset();
+        DropResources();
         resources = std::make_unique<LevelResources>();
         if (kept)
             kept->ApplyTo(resources->App());
+        resources->App().m_touchScreen = &tracker;
         for (const auto& [id, bytes] : m_content)
             resources->Set(id, bytes);
         for (const auto& [id, named] : m_named)
@@ -151,19 +152,30 @@ protected:
     HUDControl* root = nullptr;
 
 private:
+    // The application lets go of the fixture's tracker before it goes (it
+    // deletes its own).
+    void DropResources()
+    {
+        if (resources)
+            resources->App().m_touchScreen = nullptr;
+        resources.reset();
+    }
     struct ScreenState
     {
+        std::int32_t width = 0, height = 0;
         HUDControl::Vector displayFactor, hudScaleFactors;
         std::int32_t pendingRescale = 0;
         bool highDefinition = false;
         bool secondOutputs[2] = {};
         static ScreenState Of(const Application& app)
         {
-            return {app.m_displayFactor, app.m_hudScaleFactors, app.m_pendingRescale, app.m_highDefinition,
+            return {app.GetScreenWidth(),   app.GetScreenHeight(), app.m_displayFactor,
+                    app.m_hudScaleFactors, app.m_pendingRescale, app.m_highDefinition,
                     {app.m_secondOutputs[0], app.m_secondOutputs[1]}};
         }
         void ApplyTo(Application& app) const
         {
+            app.SetScreenSize(width, height);
             app.m_displayFactor = displayFactor;
             app.m_hudScaleFactors = hudScaleFactors;
             app.m_pendingRescale = pendingRescale;

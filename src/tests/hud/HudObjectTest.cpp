@@ -128,7 +128,7 @@ TEST_F(HudObjectTest, ConstructionPicksTheDesignAndListOfTheDeviceKind)
 TEST_F(HudObjectTest, ConstructionTakesTheLargerScaleAndLowersThePendingRescale)
 {
     ServeList(kRight, kLeft, true);
-    services.screenSize = {1280.0f, 720.0f};
+    App().SetScreenSize(1280, 720);
     App().m_pendingRescale = 2;
     Hud& h = Make();
     EXPECT_FLOAT_EQ(h.m_screenToDesignX, 0.8f);
@@ -445,7 +445,7 @@ TEST_F(HudLevelTest, AnInterruptionSkipsOnlyASkippableCutscene)
 
 TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
 {
-    services.screenSize = {1280.0f, 720.0f};
+    App().SetScreenSize(1280, 720);
     Hud& h = Start(0, false);
     vantle::Matrix root;
     root.m[0][0] = 0.5f;
@@ -474,7 +474,7 @@ TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
 
 TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
 {
-    services.screenSize = {1280.0f, 720.0f};
+    App().SetScreenSize(1280, 720);
     Hud& h = Start(0, false);
     // 960 / 1280 < 640 / 720: the x factor is stretched by ry / rx.
     const HUDControl* root = h.GetEngine()->FindControl("fire");
@@ -582,7 +582,7 @@ protected:
 
 TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
 {
-    services.screenSize = {1024.0f, 768.0f};
+    App().SetScreenSize(1024, 768);
     Hud& h = Make();
     // Another live movie of the host hears what every movie is told.
     auto other = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{});
@@ -644,7 +644,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
 // of its state hidden.
 TEST_F(HudMoviesTest, TheCampaignLoadShowsTheTopHealthBarsTextAndHidesTheOtherBars)
 {
-    services.screenSize = {1024.0f, 768.0f};
+    App().SetScreenSize(1024, 768);
     Hud& h = Make();
     HoldHudMovie();
     h.LoadMovies(false);
@@ -657,7 +657,7 @@ TEST_F(HudMoviesTest, TheCampaignLoadShowsTheTopHealthBarsTextAndHidesTheOtherBa
 
 TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
 {
-    services.screenSize = {1280.0f, 768.0f};
+    App().SetScreenSize(1280, 768);
     for (bool withDeathMenu : {true, false}) {
         SCOPED_TRACE(withDeathMenu);
         if (!withDeathMenu)
