@@ -16,6 +16,7 @@
 #include "automat/StateAutomat.h"
 #include "hud/HUDControl.h"
 #include "hud/HUDEngine.h"
+#include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/HUDControlServices.h"
 #include "support/HudLayoutBuilder.h"
@@ -61,7 +62,7 @@ struct HudScene
         }
         resources.Set(kLayout, gametest::BuildHudLayout(root));
         resources.Mount();
-        services.touchScreen = &tracker;
+        resources.App().m_touchScreen = &tracker;
         HUDControlServices::s_instance = &services;
         engine = std::make_unique<HUDEngine>();
         engine->PushLayoutFromResource(kLayout);
@@ -74,6 +75,8 @@ struct HudScene
     {
         engine.reset();
         HUDControlServices::s_instance = nullptr;
+        // The application deletes a tracker it still holds.
+        resources.App().m_touchScreen = nullptr;
     }
 
     gametest::LevelResources resources;

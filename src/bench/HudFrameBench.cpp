@@ -18,6 +18,7 @@
 #include "hud/HUDEngine.h"
 #include "hud/Hud.h"
 #include "settings/GameSettings.h"
+#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
@@ -72,7 +73,7 @@ struct HudFrameScene
         resources.Set(Hud::kHudListSD, gametest::BuildHudList({kLayout}, {kLayout}));
         resources.Set(kLayout, gametest::BuildHudLayout(root));
         resources.Mount();
-        services.touchScreen = &tracker;
+        resources.App().m_touchScreen = &tracker;
         HUDControlServices::s_instance = &services;
         hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
@@ -108,6 +109,8 @@ struct HudFrameScene
         world.m_sceneManager = nullptr;
         hud.reset();
         HUDControlServices::s_instance = nullptr;
+        // The application deletes a tracker it still holds.
+        resources.App().m_touchScreen = nullptr;
         CallLog::SetRecording(true);
     }
     void Frame()

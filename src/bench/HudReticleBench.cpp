@@ -17,6 +17,7 @@
 #include "hud/Hud.h"
 #include "hud/TargetDouble.h"
 #include "settings/GameSettings.h"
+#include "shell/Application.h"
 #include "standin/HUDControlServices.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LevelKit.h"
@@ -55,7 +56,7 @@ struct ReticleScene
         resources.Set(Hud::kHudListSD, gametest::BuildHudList({kLayout}, {kLayout}));
         resources.Set(kLayout, gametest::BuildHudLayout(root));
         resources.Mount();
-        services.screenSize = HUDControlServices::Vector(960.0f, 640.0f);
+        resources.App().SetScreenSize(960, 640);
         HUDControlServices::s_instance = &services;
         settings.aimAssist = true;
         hud = std::make_unique<Hud>();

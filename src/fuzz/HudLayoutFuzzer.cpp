@@ -14,7 +14,7 @@
 #include "hud/ThumbstickBase.h"
 #include "records/RecordReader.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/HUDControlServices.h"
+#include "support/ApplicationFixture.h"
 
 namespace {
 
@@ -28,12 +28,24 @@ void Walk(HUDControl* control, HUDEngine& engine, std::int32_t depth)
         Walk(control->GetChild(i), engine, depth + 1);
 }
 
+// The application whose touch tracker the controls read: made once, given
+// the input's tracker for its run.
+struct TrackerOfTheRun
+{
+    explicit TrackerOfTheRun(TouchScreenAndroid* tracker)
+    {
+        static gametest::TestApplication app;
+        app.m_touchScreen = tracker;
+    }
+    ~TrackerOfTheRun() { Application::s_instance->m_touchScreen = nullptr; }
+    TrackerOfTheRun(const TrackerOfTheRun&) = delete;
+    TrackerOfTheRun& operator=(const TrackerOfTheRun&) = delete;
+};
+
 void ReadLayout(const std::uint8_t* data, std::int32_t size)
 {
     TouchScreenAndroid tracker;
-    HUDControlServices services;
-    services.touchScreen = &tracker;
-    HUDControlServices::s_instance = &services;
+    const TrackerOfTheRun run(&tracker);
     {
         HUDEngine engine;
         RecordReader in(data, size);
@@ -41,7 +53,6 @@ void ReadLayout(const std::uint8_t* data, std::int32_t size)
         if (!root) {
             if (!in.IsBad())
                 std::abort();
-            HUDControlServices::s_instance = nullptr;
             return;
         }
         engine.PushLayout(root);
@@ -65,7 +76,6 @@ void ReadLayout(const std::uint8_t* data, std::int32_t size)
         root->SetEditMode(true);
         engine.Update(16);
     }
-    HUDControlServices::s_instance = nullptr;
 }
 
 void ReadState(const std::uint8_t* data, std::int32_t size)

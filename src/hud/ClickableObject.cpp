@@ -56,7 +56,7 @@ void ClickableObject::Update(std::int32_t ms)
     // clip there leaves the control where it was.
     Vector p = m_frozen ? m_frozenPosition : GetAbsolutePosition();
     if (m_targetNode) {
-        const Vector display = HUDControlServices::GetDisplayFactor();
+        const Vector display = DisplayFactor();
         const Vector hud = HUDControlServices::GetHudScale();
         const Vector screen = ProjectNode(m_targetNode);
         p = Vector(screen.X * display.X * hud.X, screen.Y * display.Y * hud.Y);

@@ -12,6 +12,7 @@
 #include "hud/Hud.h"
 #include "shell/Gameplay.h"
 #include "menus/MenuManager.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/HUDControlServices.h"
 
 namespace {
@@ -248,6 +249,18 @@ void HUDControl::ReleaseChildren(bool recursive)
         if (recursive)
             m_children[i]->ReleaseChildren(true);
     }
+}
+
+HUDControl::Vector HUDControl::DisplayFactor()
+{
+    const Application* app = Application::s_instance;
+    return app ? app->m_displayFactor : Vector(1.0f, 1.0f);
+}
+
+TouchScreenBase* HUDControl::AppTouchScreen()
+{
+    const Application* app = Application::s_instance;
+    return app ? app->m_touchScreen : nullptr;
 }
 
 const World* HUDControl::PlayedWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }

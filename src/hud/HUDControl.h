@@ -150,6 +150,10 @@ public:
     // The summed output of the stick bases and touch pads directly below a
     // container, each base's tip included; (0, 0) for an inactive control.
     static Vector GetStickContainerOutput(HUDControl* control);
+    // The application's display factors (1 without the application) and its
+    // touch tracker (null without it).
+    static Vector DisplayFactor();
+    static TouchScreenBase* AppTouchScreen();
     static void ApplyDistanceLink(HUDControl* x, HUDControl* y, float distance, float speed, bool pull);
     static void ApplyShapeLink(HUDControl* x, HUDControl* y, bool inside);
 

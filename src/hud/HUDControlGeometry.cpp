@@ -7,7 +7,7 @@
 #include "hud/HUDControl.h"
 #include "hud/HUDControlBase.h"
 #include "settings/GameSettings.h"
-#include "standin/HUDControlServices.h"
+#include "shell/Application.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ void HUDControl::SetSwayEnabled(bool enabled)
 void HUDControl::ApplySwayOffset(std::int32_t ms, const Vector& vector)
 {
     const std::int32_t percent = m_descriptor->swayPercent;
-    if (percent == 0 || !m_swayEnabled || HUDControlServices::HasSecondOutput()) {
+    if (percent == 0 || !m_swayEnabled || (Application::s_instance && Application::s_instance->HasSecondOutput())) {
         SetSwayOffset(Vector(0.0f, 0.0f));
     } else {
         const Vector current = m_swayOffset / (static_cast<float>(percent) * 0.01f);

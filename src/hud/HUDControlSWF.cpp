@@ -34,7 +34,7 @@ std::int32_t ClipAlpha(std::int32_t alpha, bool ignoreHudOpacity)
 // conversion so that a resized window takes effect at once.
 HUDControl::Vector MovieFactors()
 {
-    const HUDControl::Vector display = HUDControlServices::GetDisplayFactor();
+    const HUDControl::Vector display = HUDControl::DisplayFactor();
     const HUDControl::Vector hud = HUDControlServices::GetHudScale();
     const HUDControl::Vector toDesign = HUDControlServices::GetScreenToDesign();
     return HUDControl::Vector(display.X * hud.X / toDesign.X, display.Y * hud.Y / toDesign.Y);

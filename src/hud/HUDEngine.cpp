@@ -16,6 +16,8 @@
 #include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
+#include "shell/Application.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 
@@ -32,7 +34,7 @@ HUDEngine::~HUDEngine() { PopAllLayouts(); }
 
 bool HUDEngine::HasTouchScreen() const
 {
-    const TouchScreenBase* tracker = HUDControlServices::GetTouchScreen();
+    const TouchScreenBase* tracker = HUDControl::AppTouchScreen();
     const TouchScreenBase::Touch* touch = tracker ? tracker->GetTouch(1) : nullptr;
     return touch && touch->down;
 }
@@ -48,10 +50,12 @@ bool HUDEngine::PushLayout(HUDControl* root)
     }
     m_layouts[m_layoutCount++] = root;
     root->Reset();
-    HUDControl::Vector factors = HUDControlServices::GetHudScaleFactors();
+    Application* app = Application::s_instance;
+    HUDControl::Vector factors = app ? app->m_hudScaleFactors : HUDControl::Vector(1.0f, 1.0f);
     if (factors.X != 1.0f || factors.Y != 1.0f)
         root->SetScreenScale(factors, true);
-    HUDControlServices::SetPendingRescale(3);
+    if (app)
+        app->m_pendingRescale = 3;
     return true;
 }
 
@@ -225,7 +229,7 @@ void HUDEngine::FreeSlot(HUDTouchSlot& slot)
 
 const TouchScreenBase::Touch* HUDEngine::GetControlTouch(HUDControl* control)
 {
-    const TouchScreenBase* tracker = HUDControlServices::GetTouchScreen();
+    const TouchScreenBase* tracker = HUDControl::AppTouchScreen();
     if (!tracker || !control)
         return nullptr;
     for (HUDTouchSlot& slot : m_touchSlots) {
@@ -326,7 +330,7 @@ void HUDEngine::Update(std::int32_t ms)
 {
     if (HUDControl* top = GetTop()) {
         top->SetParentOrigin(m_origin);
-        if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+        if (TouchScreenBase* tracker = HUDControl::AppTouchScreen())
             UpdateTouches(*tracker);
         top->UpdateTree(ms);
     }

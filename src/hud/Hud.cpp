@@ -23,22 +23,36 @@ namespace {
 
 void ClearTrackerTouches()
 {
-    if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+    if (TouchScreenBase* tracker = HUDControl::AppTouchScreen())
         tracker->ClearTouches();
+}
+
+// The screen in pixels (0 x 0 without the application).
+Hud::Vector2 ScreenSize()
+{
+    const Application* app = Application::s_instance;
+    return app ? Hud::Vector2(static_cast<float>(app->GetScreenWidth()), static_cast<float>(app->GetScreenHeight()))
+               : Hud::Vector2(0.0f, 0.0f);
 }
 
 void LowerPendingRescale()
 {
-    const std::int32_t pending = HUDControlServices::GetPendingRescale();
-    if (pending > 0)
-        HUDControlServices::SetPendingRescale(pending - 1);
+    if (Application* app = Application::s_instance; app && app->m_pendingRescale > 0)
+        --app->m_pendingRescale;
+}
+
+// The application's HUD scale factors (1 without it).
+Hud::Vector2 HudScaleFactors()
+{
+    const Application* app = Application::s_instance;
+    return app ? app->m_hudScaleFactors : Hud::Vector2(1.0f, 1.0f);
 }
 
 } // namespace
 
 Hud::Hud()
 {
-    const bool highDefinition = HUDControlServices::IsHighDefinition();
+    const bool highDefinition = Application::s_instance && Application::s_instance->m_highDefinition;
     m_designWidth = highDefinition ? 1024 : 960;
     m_designHeight = highDefinition ? 768 : 640;
     m_objectMarkers = std::make_unique<ObjectMarker[]>(kObjectMarkerCount);
@@ -57,10 +71,10 @@ Hud::Hud()
     }
 
     // Design units to screen: the larger axis factor serves both axes.
-    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const Vector2 screen = ScreenSize();
     const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
     const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
-    const HUDControlServices::Vector factors = HUDControlServices::GetHudScaleFactors();
+    const Vector2 factors = HudScaleFactors();
     const float sx = static_cast<float>(m_designWidth) / width * factors.X;
     const float sy = static_cast<float>(m_designHeight) / height * factors.Y;
     m_uiScaleX = m_uiScaleY = std::max(sx, sy);
@@ -227,9 +241,10 @@ void Hud::ResetHudMovieInput()
 
 void Hud::ApplyHudScale()
 {
-    if (HUDControlServices::GetPendingRescale() <= 0 && m_hudMovieRect[2] - m_hudMovieRect[0] != 0.0f)
+    const Application* app = Application::s_instance;
+    if ((!app || app->m_pendingRescale <= 0) && m_hudMovieRect[2] - m_hudMovieRect[0] != 0.0f)
         return;
-    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const Vector2 screen = ScreenSize();
     const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
     const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
     // The screen's corners as the HUD movie's root places them; without the
@@ -244,7 +259,7 @@ void Hud::ApplyHudScale()
     m_hudMovieRect[1] = corners[0].y;
     m_hudMovieRect[2] = corners[1].x;
     m_hudMovieRect[3] = corners[1].y;
-    HUDControlServices::Vector factors = HUDControlServices::GetHudScaleFactors();
+    Vector2 factors = HudScaleFactors();
     m_hudScaleX = m_uiScaleX * factors.X;
     m_hudScaleY = m_uiScaleY * factors.Y;
     // The axis with the smaller screen factor is stretched so that the

@@ -103,7 +103,7 @@ void SetControlText(HUDControl* control, std::int32_t movie, const char* child, 
     MenuManager* menus = MenuManager::GetInstance();
     const std::string path = ControlClipPath(control, child);
     if (!path.empty() && menus)
-        menus->SetClipText(movie, path, text, false);
+        menus->SetClipHtmlText(path.c_str(), text.c_str(), vantle::CharacterHandle(), 0, movie);
 }
 
 // A member of the control's clip (or of its clip's child below it) in the

@@ -83,7 +83,8 @@ void Hud::SetAlertText(const char* text)
     const Structs::HUDControlPureSWF* record = swf ? swf->GetRecord() : nullptr;
     if (record && record->clipPath)
         if (MenuManager* menus = MenuManager::GetInstance())
-            menus->SetClipText(m_hudMovieIndex, std::string(record->clipPath) + ".text", text, true);
+            menus->SetClipHtmlText((std::string(record->clipPath) + ".text").c_str(), text, vantle::CharacterHandle(), 0,
+                                    m_hudMovieIndex);
 }
 
 void Hud::UpdateHealthEffects(std::int32_t dt)

@@ -16,7 +16,6 @@
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuBase.h"
-#include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "vantle/script/ASValue.h"
@@ -285,7 +284,7 @@ void Hud::SetObjectiveText(std::int32_t stringId)
 void Hud::ShowObjectiveLine(const std::string& text)
 {
     if (MenuManager* menus = MenuManager::GetInstance())
-        menus->SetClipText(m_hudMovieIndex, kObjectiveTextPath, text, false);
+        menus->SetClipHtmlText(kObjectiveTextPath, text.c_str(), vantle::CharacterHandle(), 0, m_hudMovieIndex);
 }
 
 void Hud::ShowTimedBanner()
@@ -522,7 +521,7 @@ void Hud::ResetForCheckpoint()
 
 void Hud::ClearTouchesAndFlags()
 {
-    if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+    if (TouchScreenBase* tracker = HUDControl::AppTouchScreen())
         tracker->ClearTouches();
     ClearInputFlags();
 }

@@ -21,6 +21,7 @@
 #include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "shell/StringTable.h"
+#include "menus/InGameMessage.h"
 #include "menus/MenuMultiMessage.h"
 #include "world/World.h"
 
@@ -87,9 +88,12 @@ std::int32_t Percent(const ProgressBar& bar) { return static_cast<std::int32_t>(
 // a player's) and value, the first bar's side first.
 std::string ScoreLine(const ProgressBar& first, const ProgressBar& second)
 {
+    // The line is HTML text and a bar's name is a player's, from another
+    // device: it is escaped so that it never becomes markup.
     const auto side = [](const ProgressBar& bar) {
         const std::string name = bar.GetText();
-        return name.empty() ? std::to_string(bar.GetValue()) : name + " " + std::to_string(bar.GetValue());
+        return name.empty() ? std::to_string(bar.GetValue())
+                            : InGameMessage::EscapeMarkup(name) + " " + std::to_string(bar.GetValue());
     };
     return side(first) + "  -  " + side(second);
 }
@@ -244,7 +248,7 @@ void Hud::UpdateGameModeScores()
         break;
     }
     if (MenuManager* menus = MenuManager::GetInstance(); menus && !score.empty())
-        menus->SetClipText(m_hudMovieIndex, kScoreTextPath, score, false);
+        menus->SetClipHtmlText(kScoreTextPath, score.c_str(), vantle::CharacterHandle(), 0, m_hudMovieIndex);
 }
 
 void Hud::UpdateFlagIndicators()

@@ -6,7 +6,7 @@
 #include "hud/HUDControlBase.h"
 #include "resources/AKLogger.h"
 #include "shell/ProgressBarSWF.h"
-#include "standin/HUDControlServices.h"
+#include "shell/Application.h"
 #include "menus/AnswerValues.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
@@ -67,8 +67,8 @@ void Hud::LoadMovies(bool multiplayer)
     m_inGameMenuMovieIndex =
         menus->LoadMovie(multiplayer ? kInGameMenusMultiplayer : kInGameMenusSinglePlayer, false, true, true, true);
 
-    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
-    const bool standardRatio = IsStandardRatio(static_cast<std::int32_t>(screen.X), static_cast<std::int32_t>(screen.Y));
+    const Application* app = Application::s_instance;
+    const bool standardRatio = app && IsStandardRatio(app->GetScreenWidth(), app->GetScreenHeight());
     m_hudMovieIndex = menus->LoadMovie(kHudMovie, false, true, false, false);
     menus->PrecacheBitmaps(false);
     // HUD touches go to the control tree, not to the movie.

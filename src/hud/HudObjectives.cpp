@@ -16,7 +16,6 @@
 #include "shell/StringTable.h"
 #include "shell/TouchScreenBase.h"
 #include "sound/SoundManager.h"
-#include "standin/HUDControlServices.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
 #include "menus/MenuDialog.h"
@@ -82,9 +81,9 @@ void Hud::InitObjectives(const std::int32_t* stringIds, std::int32_t count)
             continue;
         ObjectiveLabel(k + 1, ".Obj").gotoAndStop("incomplete");
         if (menus)
-            menus->SetClipText(m_hudMovieIndex,
-                               std::string(m_menuObjectives->GetName()) + ".labels" + std::to_string(k + 1) + ".lblObjective",
-                               hudinput::StringText(stringIds[k]), true);
+            menus->SetClipHtmlText(
+                (std::string(m_menuObjectives->GetName()) + ".labels" + std::to_string(k + 1) + ".lblObjective").c_str(),
+                hudinput::StringText(stringIds[k]), vantle::CharacterHandle(), 0, m_hudMovieIndex);
     }
 }
 
@@ -160,7 +159,7 @@ void Hud::ShowDeathMenu(std::int32_t dt)
         }
         menus->PushState(m_menuDeathInterface, m_hudMovieIndex, false);
         menus->SetInputEnabled(true, m_hudMovieIndex, true);
-        if (TouchScreenBase* touches = HUDControlServices::GetTouchScreen()) {
+        if (TouchScreenBase* touches = HUDControl::AppTouchScreen()) {
             touches->ClearTouches();
             menus->SetControllerEnabled(m_hudMovieIndex, 0, true);
         }

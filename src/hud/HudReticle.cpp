@@ -131,7 +131,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
             forced.left = forced.top = forced.right = forced.bottom = 0.0f;
             const Vector2 viewport = GetViewportSize();
             const bool right = GetDirectionAngle(m_forcedTarget->GetPosition()) < 180.0f;
-            forced.aimX0 = right ? viewport.X * HUDControlServices::GetDisplayFactor().X : 0.0f;
+            forced.aimX0 = right ? viewport.X * HUDControl::DisplayFactor().X : 0.0f;
             forced.aimY0 = viewport.Y * 0.5f;
         }
         SetLockTarget(forced);

@@ -14,7 +14,7 @@
 #include "random/GameRandom.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
-#include "standin/HUDControlServices.h"
+#include "shell/Application.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuBase.h"
 #include "weapons/Grenade.h"
@@ -104,9 +104,11 @@ bool Hud::IsLockOnLauncher(const Weapon* weapon) { return weapon && weapon->GetA
 
 Hud::Vector2 Hud::GetViewportSize() const
 {
-    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
-    return Vector2(screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth),
-                   screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight));
+    const Application* app = Application::s_instance;
+    const std::int32_t width = app ? app->GetScreenWidth() : 0;
+    const std::int32_t height = app ? app->GetScreenHeight() : 0;
+    return Vector2(static_cast<float>(width > 0 ? width : m_designWidth),
+                   static_cast<float>(height > 0 ? height : m_designHeight));
 }
 
 Hud::Vector2 Hud::GetDesignToScreen() const

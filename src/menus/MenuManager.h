@@ -331,10 +331,8 @@ public:
     // the name has no such variant).
     static std::string ImageVariantName(const char* imageName, std::uint32_t screenWidth);
     // What the HUD's visibility and notifications call: a movie made active
-    // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text
-    // clip's text (as HTML or plain) written by its path in a movie.
+    // (its fade 0) or inactive (hidden, fading out for 2000 ms).
     void SetMovieActive(std::int32_t movie, bool active);
-    void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html);
     // The states no movie took: the host keeps them until it goes, since
     // their makers (the HUD's own states) do not free them.
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;

@@ -330,17 +330,6 @@ vantle::CharacterHandle MenuManager::FindClip(std::int32_t movie, const std::str
     return player->find(below);
 }
 
-void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
-{
-    vantle::CharacterHandle clip = FindClip(movie, path);
-    if (!clip.isValid())
-        return;
-    if (html)
-        clip.setHtmlText(vantle::String(text.c_str()));
-    else
-        clip.setText(vantle::String(text.c_str()));
-}
-
 void MenuManager::PushMenu(const std::string& name)
 {
     // The first movie that holds the menu's clip; else a component movie on

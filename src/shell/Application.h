@@ -559,6 +559,21 @@ public:
     boost::intrusive_ptr<zanith::IDevice> m_startupDevice;
     boost::intrusive_ptr<zanith::ILogger> m_logger;
 
+    // What the HUD and its controls read of the screen: the display factors
+    // (x, y), the HUD scale factors that the HUD movie's viewport takes, and
+    // the pending-rescale counter (the HUD engine sets it to 3 when it
+    // pushes a layout, the HUD lowers it each time it applies its scale).
+    zanith::core::vector2df m_displayFactor{1.0f, 1.0f};
+    zanith::core::vector2df m_hudScaleFactors{1.0f, 1.0f};
+    std::int32_t m_pendingRescale = 0;
+    // The device's high-definition flag (the HUD's 1024 x 768 design and its
+    // layout list) and its two second-output flags (while either is set the
+    // HUD's controls do not sway). No display of this platform reports
+    // either, and external displays are refused, so nothing sets them.
+    bool m_highDefinition = false;
+    bool m_secondOutputs[2] = {};
+    bool HasSecondOutput() const { return m_secondOutputs[0] || m_secondOutputs[1]; }
+
     bool m_touchInputEnabled = true;
     // The touch buttons held down; cleared when a HUD button is hidden so
     // that one under the player's finger does not stay pressed.

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "hud/Hud.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 
 HUDControlServices* HUDControlServices::s_instance = nullptr;
@@ -91,11 +89,6 @@ HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
     return s_instance ? s_instance->hudMovieOrigin : Vector(0.0f, 0.0f);
 }
 
-bool HUDControlServices::HasSecondOutput()
-{
-    return s_instance && (s_instance->secondOutput[0] || s_instance->secondOutput[1]);
-}
-
 vantle::RenderFX* HUDControlServices::GetHudMovie() { return s_instance ? s_instance->hudMovie : nullptr; }
 
 bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
@@ -103,41 +96,4 @@ bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
     if (!s_instance || !clip.isValid())
         return false;
     return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
-}
-
-HUDControlServices::Vector HUDControlServices::GetDisplayFactor()
-{
-    return s_instance ? s_instance->displayFactor : Vector(1.0f, 1.0f);
-}
-
-HUDControlServices::Vector HUDControlServices::GetHudScaleFactors()
-{
-    return s_instance ? s_instance->hudScaleFactors : Vector(1.0f, 1.0f);
-}
-
-void HUDControlServices::SetPendingRescale(std::int32_t count)
-{
-    if (s_instance)
-        s_instance->pendingRescale = count;
-}
-
-std::int32_t HUDControlServices::GetPendingRescale() { return s_instance ? s_instance->pendingRescale : 0; }
-
-bool HUDControlServices::IsHighDefinition() { return s_instance && s_instance->highDefinition; }
-
-HUDControlServices::Vector HUDControlServices::GetScreenSize()
-{
-    if (s_instance && s_instance->screenSize.X > 0.0f && s_instance->screenSize.Y > 0.0f)
-        return s_instance->screenSize;
-    if (Application::s_instance)
-        return Vector(static_cast<float>(Application::s_instance->GetScreenWidth()),
-                      static_cast<float>(Application::s_instance->GetScreenHeight()));
-    return Vector(0.0f, 0.0f);
-}
-
-TouchScreenBase* HUDControlServices::GetTouchScreen()
-{
-    if (s_instance && s_instance->touchScreen)
-        return s_instance->touchScreen;
-    return Application::s_instance ? Application::s_instance->m_touchScreen : nullptr;
 }

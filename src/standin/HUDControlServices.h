@@ -8,7 +8,6 @@
 #include "zanith/core/vector2d.h"
 
 class Hud;
-class TouchScreenBase;
 namespace vantle {
 class RenderFX;
 }
@@ -18,13 +17,12 @@ class RenderFX;
 // the grenade throwback list, the layout editor's placement check
 // (recorded), the screen-to-design factors, HUD scales and movie rectangle,
 // the HUD movie (its RenderFX and the clips of its "menu_newHUD" and
-// "menu_always_visible" states), and the application's display factors, HUD
-// scale factors, pending-rescale counter, touch tracker and the device's two
-// second-output flags. Tests make one current (s_instance); without one the
+// "menu_always_visible" states). Tests make one current (s_instance);
+// without one the
 // level's Hud answers what is its own (input flags, throwback list,
 // screen-to-design factors, HUD scales, placement test), the other answers
-// are neutral (placement free, factors 1, no movie, no second output; no
-// flag without a Hud either) and the tracker is the application's.
+// are neutral (placement free, factors 1, no movie; no flag without a Hud
+// either).
 class HUDControlServices
 {
 public:
@@ -44,26 +42,12 @@ public:
     // stage rectangle in screen units (left, top).
     static Vector GetHudScale();
     static Vector GetHudMovieOrigin();
-    static bool HasSecondOutput();
 
     // The HUD movie, null while it is not loaded; whether a clip is the clip
     // of one of the HUD's two top-level states.
     static vantle::RenderFX* GetHudMovie();
     static bool IsTopLevelClip(const vantle::CharacterHandle& clip);
 
-    // The application's display factors and HUD scale factors, and its
-    // pending-rescale counter.
-    static Vector GetDisplayFactor();
-    static Vector GetHudScaleFactors();
-    static void SetPendingRescale(std::int32_t count);
-    static std::int32_t GetPendingRescale();
-    // The device's high-definition flag and the screen size in pixels (the
-    // size a test set, else the application's; 0 x 0 without either).
-    static bool IsHighDefinition();
-    static Vector GetScreenSize();
-    // The touch tracker: the one a test set, else the application's; null
-    // without either.
-    static TouchScreenBase* GetTouchScreen();
 
     // A Hud that takes the input flags instead of inputFlags (tests of the
     // HUD's own input processing).
@@ -75,13 +59,6 @@ public:
     float screenToDesignY = 1.0f;
     Vector hudScale{1.0f, 1.0f};
     Vector hudMovieOrigin{0.0f, 0.0f};
-    bool secondOutput[2] = {};
     vantle::RenderFX* hudMovie = nullptr;
     vantle::CharacterHandle topLevelClips[2];
-    Vector displayFactor{1.0f, 1.0f};
-    Vector hudScaleFactors{1.0f, 1.0f};
-    std::int32_t pendingRescale = 0;
-    bool highDefinition = false;
-    Vector screenSize{0.0f, 0.0f};
-    TouchScreenBase* touchScreen = nullptr;
 };

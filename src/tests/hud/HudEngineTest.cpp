@@ -69,12 +69,12 @@ TEST_F(HudEngineTest, PushingResetsScalesAndAsksForARescale)
         Vector screenScale;
     };
     for (const Case& c : std::vector<Case>{{{1.0f, 1.0f}, {1.0f, 1.0f}}, {{1.5f, 1.2f}, {1.5f, 1.2f}}}) {
-        services.hudScaleFactors = c.factors;
-        services.pendingRescale = 0;
+        App().m_hudScaleFactors = c.factors;
+        App().m_pendingRescale = 0;
         LoadButtons({"fire"});
         EXPECT_TRUE(Find("fire")->IsClipBound());
         EXPECT_EQ(Find("fire")->m_screenScale, c.screenScale);
-        EXPECT_EQ(services.pendingRescale, 3);
+        EXPECT_EQ(App().m_pendingRescale, 3);
     }
     // Loading from the resource (without a level's HUD, whose movies it
     // would make current around the load).

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "automat/StateAutomat.h"
@@ -19,6 +20,7 @@
 #include "hud/HUDEngine.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
+#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "support/HudLayoutBuilder.h"
@@ -47,14 +49,13 @@ protected:
     void SetUp() override
     {
         StateAutomat::s_frameId = ~0u;
-        services.touchScreen = &tracker;
         HUDControlServices::s_instance = &services;
     }
     void TearDown() override
     {
         engine.reset();
         root = nullptr;
-        resources.reset();
+        DropResources();
         HUDControlServices::s_instance = nullptr;
         Menus().m_secondScreen = false;
         Menus().m_secondController = false;
@@ -62,6 +63,16 @@ protected:
 
     // The menu manager the controls read.
     static MenuManager& Menus() { return *MenuManager::GetInstance(); }
+    // The application whose screen, display and HUD scale factors, pending
+    // rescale, high-definition and second-output flags and touch tracker
+    // (the fixture's) the HUD reads: the one of the mounted resources
+    // (mounted first when none are).
+    Application& App()
+    {
+        if (!resources)
+            Mount();
+        return resources->App();
+    }
 
     // A numbered resource for the next Mount (automata of controls).
     void Serve(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
@@ -69,12 +80,20 @@ protected:
     void ServeNamed(std::int32_t id, const std::string& name, const Bytes& bytes) { m_named[id] = {name, bytes}; }
     // Drops the tree, then serves the resources from a new data folder (an
     // archive is not rewritten under a file system that has it open).
+    // The test's one application lives on across mounts: the new resources'
+    // application takes what the HUD reads of the one before.
     void Mount()
     {
         engine = std::make_unique<HUDEngine>();
         root = nullptr;
-        resources.reset();
+        std::optional<ScreenState> kept;
+        if (resources)
+            kept = ScreenState::Of(resources->App());
+        DropResources();
         resources = std::make_unique<LevelResources>();
+        if (kept)
+            kept->ApplyTo(resources->App());
+        resources->App().m_touchScreen = &tracker;
         for (const auto& [id, bytes] : m_content)
             resources->Set(id, bytes);
         for (const auto& [id, named] : m_named)
@@ -133,6 +152,38 @@ protected:
     HUDControl* root = nullptr;
 
 private:
+    // The application lets go of the fixture's tracker before it goes (it
+    // deletes its own).
+    void DropResources()
+    {
+        if (resources)
+            resources->App().m_touchScreen = nullptr;
+        resources.reset();
+    }
+    struct ScreenState
+    {
+        std::int32_t width = 0, height = 0;
+        HUDControl::Vector displayFactor, hudScaleFactors;
+        std::int32_t pendingRescale = 0;
+        bool highDefinition = false;
+        bool secondOutputs[2] = {};
+        static ScreenState Of(const Application& app)
+        {
+            return {app.GetScreenWidth(),   app.GetScreenHeight(), app.m_displayFactor,
+                    app.m_hudScaleFactors, app.m_pendingRescale, app.m_highDefinition,
+                    {app.m_secondOutputs[0], app.m_secondOutputs[1]}};
+        }
+        void ApplyTo(Application& app) const
+        {
+            app.SetScreenSize(width, height);
+            app.m_displayFactor = displayFactor;
+            app.m_hudScaleFactors = hudScaleFactors;
+            app.m_pendingRescale = pendingRescale;
+            app.m_highDefinition = highDefinition;
+            app.m_secondOutputs[0] = secondOutputs[0];
+            app.m_secondOutputs[1] = secondOutputs[1];
+        }
+    };
     std::map<std::int32_t, Bytes> m_content;
     std::map<std::int32_t, std::pair<std::string, Bytes>> m_named;
     std::uint64_t m_time = 0;

@@ -134,12 +134,12 @@ protected:
 
     // The movie calls since the last take: the clips' script methods
     // ("<clip> <method> <arguments>") and the texts that changed
-    // ("text <path> \"<text>\"").
+    // ("text <path> \"<text>\"", as HTML: the HUD writes its texts so).
     std::vector<std::string> TakeMovieCalls()
     {
         std::vector<std::string> calls = TakeClipCalls();
         for (const char* path : kHudTexts) {
-            const std::string now = TextAt(path);
+            const std::string now = HtmlAt(path);
             std::string& was = m_takenTexts[path];
             if (now != was)
                 calls.push_back(std::string("text ") + path + " \"" + now + "\"");
@@ -148,11 +148,12 @@ protected:
         CallLog::Clear();
         return calls;
     }
-    // A text field given a text (empty: as a fresh field), taken as seen.
+    // A text field given a text as HTML (empty: as a fresh field), taken as
+    // seen.
     void PresetText(const char* path, const char* text = "")
     {
-        texts.find(path).setText(vantle::String(text));
-        m_takenTexts[path] = TextAt(path);
+        texts.find(path).setHtmlText(vantle::String(text));
+        m_takenTexts[path] = HtmlAt(path);
     }
     // How often the call log holds the call.
     static std::int32_t Logged(const std::string& call)

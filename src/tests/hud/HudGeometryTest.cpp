@@ -271,11 +271,11 @@ TEST_F(HudGeometryTest, SwayOffsetStepsTowardTheVector)
     // Landing on the vector when closer than a step.
     control->ApplySwayOffset(1000, Vector(50, -2));
     EXPECT_EQ(control->m_swayOffset, Vector(25, -1));
-    services.secondOutput[1] = true;
+    App().m_secondOutputs[1] = true;
     control->ApplySwayOffset(16, Vector(50, 0));
     EXPECT_EQ(control->m_swayOffset, Vector(0, 0));
     EXPECT_EQ(Control("child")->m_swayOffset, Vector(0, 0));
-    services.secondOutput[1] = false;
+    App().m_secondOutputs[1] = false;
     control->SetSwayEnabled(false);
     control->ApplySwayOffset(16, Vector(50, 0));
     EXPECT_EQ(Control("child")->m_swayOffset, Vector(0, 0));

@@ -50,6 +50,7 @@ protected:
         HudInputFixture::SetUp();
         // Made after the level's HUD, so that it is the current application.
         application = std::make_unique<TestApplication>();
+        App().m_touchScreen = &tracker;
         App().m_gyroscope = new GyroscopeAndroid();
         App().m_gyroscopeAvailable = true;
         Settings().aimAssist = false;
@@ -76,6 +77,7 @@ protected:
     void TearDown() override
     {
         HudInputFixture::TearDown();
+        App().m_touchScreen = nullptr;
         application.reset();
     }
 

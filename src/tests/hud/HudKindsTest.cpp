@@ -212,7 +212,7 @@ TEST_F(HudKindsTest, AClickableFollowsItsNodeOnTheScreenAndFreezesWhereItWas)
     CustomSceneManager::s_instance = &scene;
     scene.m_projectedPoint[0] = 200;
     scene.m_projectedPoint[1] = 100;
-    services.displayFactor = Vector(1.5f, 1.5f);
+    App().m_displayFactor = Vector(1.5f, 1.5f);
     services.hudScale = Vector(2.0f, 2.0f);
     HudControlSpec click = Clip("click", 9);
     HudControlSpec layout = Named("root");

@@ -153,7 +153,7 @@ protected:
     MenuDisplayName names{nullptr};
     std::unique_ptr<MatchLevel> level;
     static constexpr std::int32_t kHudMovie = 14212;
-    gametest::HeldMenuMovie hudMovie{gametest::MenuTestMovieSpec{{}, {MenuMultiMessage::kStateName}, {}}};
+    gametest::HeldMenuMovie hudMovie{gametest::MenuTestMovieSpec{{}, {MenuMultiMessage::kStateName}, {Hud::kScoreTextPath}}};
     gametest::ClipCallRecorder widgets;
 };
 
@@ -190,6 +190,17 @@ TEST_F(HudModeWidgetsTest, EachModeWritesItsScoreWidgetFromTheOwnTeamsBarFirst)
         Start(mode).UpdateGameModeScores();
         EXPECT_TRUE(CallLog::Calls().empty()) << mode;
     }
+}
+
+// The score line is HTML text with the movies' typography: a player's name
+// in it (from another device) shows as typed and never becomes markup.
+TEST_F(HudModeWidgetsTest, TheScoreLineShowsPlayerNamesAsTyped)
+{
+    Hud& hud = Start(0);
+    hud.m_progressBar3->SetText("%s", "<b>Bob&amp;");
+    hud.UpdateGameModeScores();
+    EXPECT_STREQ(hudMovie.fx.find(Hud::kScoreTextPath).getHtmlText().c_str(),
+                 "Ann 7 \xC2\xA0-  &lt;b&gt;Bob&amp;amp; 3");
 }
 
 TEST_F(HudModeWidgetsTest, SabotageDevicesReportDestroyedActiveWaitingAndMissing)

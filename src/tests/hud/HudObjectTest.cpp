@@ -78,7 +78,7 @@ protected:
     void ServeList(const std::vector<std::int32_t>& right, const std::vector<std::int32_t>& left,
                    bool highDefinition = false)
     {
-        services.highDefinition = highDefinition;
+        App().m_highDefinition = highDefinition;
         Serve(highDefinition ? Hud::kHudListHD : Hud::kHudListSD, BuildHudList(right, left));
         for (const auto* list : {&right, &left})
             for (std::int32_t id : *list)
@@ -127,17 +127,17 @@ TEST_F(HudObjectTest, ConstructionPicksTheDesignAndListOfTheDeviceKind)
 TEST_F(HudObjectTest, ConstructionTakesTheLargerScaleAndLowersThePendingRescale)
 {
     ServeList(kRight, kLeft, true);
-    services.screenSize = {1280.0f, 720.0f};
-    services.pendingRescale = 2;
+    App().SetScreenSize(1280, 720);
+    App().m_pendingRescale = 2;
     Hud& h = Make();
     EXPECT_FLOAT_EQ(h.m_screenToDesignX, 0.8f);
     EXPECT_NEAR(h.m_screenToDesignY, 1.0667f, 1e-4);
     EXPECT_NEAR(h.m_uiScaleX, 1.0667f, 1e-4);
     EXPECT_NEAR(h.m_uiScaleY, 1.0667f, 1e-4);
     EXPECT_NEAR(h.m_hudScaleX, 1.0667f, 1e-4);
-    EXPECT_EQ(services.pendingRescale, 1);
+    EXPECT_EQ(App().m_pendingRescale, 1);
     // HUD scale factors count twice in the HUD scale.
-    services.hudScaleFactors = {1.5f, 1.0f};
+    App().m_hudScaleFactors = {1.5f, 1.0f};
     Hud& scaled = Make();
     EXPECT_FLOAT_EQ(scaled.m_uiScaleX, 1.2f);
     EXPECT_FLOAT_EQ(scaled.m_hudScaleX, 1.8f);
@@ -444,7 +444,7 @@ TEST_F(HudLevelTest, AnInterruptionSkipsOnlyASkippableCutscene)
 
 TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
 {
-    services.screenSize = {1280.0f, 720.0f};
+    App().SetScreenSize(1280, 720);
     Hud& h = Start(0, false);
     vantle::Matrix root;
     root.m[0][0] = 0.5f;
@@ -475,7 +475,7 @@ TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
 
 TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
 {
-    services.screenSize = {1280.0f, 720.0f};
+    App().SetScreenSize(1280, 720);
     Hud& h = Start(0, false);
     // 960 / 1280 < 640 / 720: the x factor is stretched by ry / rx.
     const HUDControl* root = h.GetEngine()->FindControl("fire");
@@ -485,14 +485,14 @@ TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
     EXPECT_FLOAT_EQ(h.m_hudMovieRect[2], 1280.0f);
 
     // With the rectangle set and nothing pending the scale stays.
-    services.hudScaleFactors = {2.0f, 2.0f};
-    services.pendingRescale = 0;
+    App().m_hudScaleFactors = {2.0f, 2.0f};
+    App().m_pendingRescale = 0;
     h.ApplyHudScale();
     EXPECT_NEAR(root->m_screenScale.X, 1.1852f, 1e-4);
-    services.pendingRescale = 1;
+    App().m_pendingRescale = 1;
     h.ApplyHudScale();
     EXPECT_FLOAT_EQ(root->m_screenScale.Y, 2.0f);
-    EXPECT_EQ(services.pendingRescale, 0);
+    EXPECT_EQ(App().m_pendingRescale, 0);
 }
 
 TEST_F(HudLevelTest, ResetForReloadClearsFlagsTouchesAndTheReticleMode)
@@ -593,7 +593,7 @@ protected:
 
 TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
 {
-    services.screenSize = {1024.0f, 768.0f};
+    App().SetScreenSize(1024, 768);
     Hud& h = Make();
     // Another live movie of the host hears what every movie is told.
     auto other = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{});
@@ -656,7 +656,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
 // of its state hidden.
 TEST_F(HudMoviesTest, TheCampaignLoadShowsTheTopHealthBarsTextAndHidesTheOtherBars)
 {
-    services.screenSize = {1024.0f, 768.0f};
+    App().SetScreenSize(1024, 768);
     Hud& h = Make();
     HoldHudMovie();
     h.LoadMovies(false);
@@ -669,7 +669,7 @@ TEST_F(HudMoviesTest, TheCampaignLoadShowsTheTopHealthBarsTextAndHidesTheOtherBa
 
 TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
 {
-    services.screenSize = {1280.0f, 768.0f};
+    App().SetScreenSize(1280, 768);
     for (bool withDeathMenu : {true, false}) {
         SCOPED_TRACE(withDeathMenu);
         HoldStates(withDeathMenu);

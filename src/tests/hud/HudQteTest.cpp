@@ -30,6 +30,7 @@ protected:
         HudEffectsFixture::SetUp();
         // Made after the level's HUD, so that it is the current application.
         application = std::make_unique<TestApplication>();
+        application->m_touchScreen = &tracker;
         application->m_gyroscope = new GyroscopeAndroid();
         vantle::ASValue record;
         record.setCppFunction([](const vantle::FunctionCall& fn) {
@@ -48,6 +49,7 @@ protected:
     void TearDown() override
     {
         HudEffectsFixture::TearDown();
+        application->m_touchScreen = nullptr;
         application.reset();
     }
     void UseGyroscope(bool present, bool option)

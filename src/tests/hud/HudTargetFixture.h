@@ -67,7 +67,7 @@ protected:
         Serve(Hud::kHudListSD, BuildHudList({kLayoutId}, {kLayoutId}));
         Serve(kLayoutId, BuildHudLayout(root));
         Mount();
-        services.screenSize = HUDControlServices::Vector(960.0f, 640.0f);
+        App().SetScreenSize(960, 640);
         settings.aimAssist = true;
         hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);

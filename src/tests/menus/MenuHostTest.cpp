@@ -67,14 +67,11 @@ struct MenuHostTest : testing::Test
 
 TEST_F(MenuHostTest, TextsAndRootVariablesReachTheMoviesTheySelect)
 {
-    menus.SetClipText(kMenus, "menu_a.title", "Mission", false);
-    EXPECT_EQ("Mission", Text(kMenus, "menu_a.title"));
     // A label gets the movies' typography: a space before ':' does not
     // break.
     menus.SetClipHtmlText("caption", "Objectif : 3", {}, 0, kMenus);
     EXPECT_STREQ("Objectif\xC2\xA0: 3", Clip(kMenus, "caption").getHtmlText().c_str());
     // Unknown paths and keys change nothing.
-    menus.SetClipText(kMenus, "menu_a.missing", "x", true);
     menus.SetClipHtmlText("caption", "x", {}, 0, 42);
     menus.SetClipHtmlText("menu_a.missing", "x", {}, 0, kMenus);
     // Below a start clip, a name found there first.

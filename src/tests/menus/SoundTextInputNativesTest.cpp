@@ -282,8 +282,8 @@ TEST_F(MenuNativesOverTheGame, ViewportIsTheScreenInHudMovieUnits)
     root.m[0][2] = 10.0f;
     root.m[1][2] = 20.0f;
     hudMovie.fx.getRootMovieHandle().setMatrix(root);
+    kit.app->SetScreenSize(1280, 720);
     HUDControlServices services;
-    services.screenSize = {1280.0f, 720.0f};
     services.hudMovie = &hudMovie.fx;
     HUDControlServices::s_instance = &services;
     Hud hud;

@@ -167,6 +167,9 @@ public:
     // The file system that serves the resources (an application whose device
     // uses it reads them).
     CustomFileSystem& FileSystem() { return m_files.FileSystem(); }
+    // The application made with the resources (the current one while they
+    // live, unless a test makes another).
+    Application& App() { return m_files.App(); }
 
 private:
     static std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
