@@ -8,6 +8,7 @@
 #include "characters/Character.h"
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
+#include "menus/InGameMessage.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "records/WorldDescriptor.h"
@@ -48,22 +49,6 @@ std::string WithIndex(const char* format, std::int32_t i)
     char name[64];
     std::snprintf(name, sizeof(name), format, static_cast<int>(i));
     return name;
-}
-
-// A name placed inside HTML text: the movie's markup reader decodes "&amp;",
-// "&lt;" and "&gt;", so a name from another device cannot open a tag.
-std::string EscapeMarkup(const char* text)
-{
-    std::string out;
-    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
-        switch (*c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += *c; break;
-        }
-    }
-    return out;
 }
 
 std::string ColourText(std::uint32_t colour)
@@ -274,7 +259,7 @@ void MenuDisplayName::SetupName(AllyName& ally)
     if (!text.isValid())
         return;
     const char* name = character->GetName();
-    const std::string escaped = EscapeMarkup(name);
+    const std::string escaped = InGameMessage::EscapeMarkup(name != nullptr ? name : "");
     if (InMatch()) {
         std::string colour;
         if (character->hasNameColour) {

@@ -14,6 +14,7 @@
 #include "kolvane/ServiceSettings.h"
 #include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
+#include "menus/InGameMessage.h"
 #include "menus/MultiplayerMenuPushes.h"
 #include "online/MatchWelcome.h"
 #include "online/MenuAnswer.h"
@@ -100,23 +101,6 @@ void PrintFlushed(const char* format, std::uint32_t value)
     std::printf(format, static_cast<int>(value));
     std::printf("\n");
     std::fflush(stdout);
-}
-
-// The library's text as the on-screen field shows it: its markup characters
-// written as entities, so that a line cannot open or close tags of its own.
-std::string EscapeMarkup(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 vantle::ASValue Truth(bool on)
@@ -1091,7 +1075,7 @@ void OnlineServicesManager::Log(std::uint32_t level, const char* format, va_list
         AKLogger::Log(AKLP_MULTIPLAYER, 0, "%s", line.c_str());
     }
     if (level <= 3)
-        AddLogLine(EscapeMarkup(line), kLevelColours[level]);
+        AddLogLine(InGameMessage::EscapeMarkup(line), kLevelColours[level]);
 }
 
 void OnlineServicesManager::AddLogLine(const std::string& text, std::uint32_t colour)
