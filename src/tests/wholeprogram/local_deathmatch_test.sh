@@ -57,17 +57,17 @@ wait_for "$root/client.txt" "match result: player 1 " 3000
 sanitized
 
 # result <file>: the match's result as that program logged it, one line per
-# player in slot order, without the score. The host sends the state that
-# decides the match as it counts the kill and adds the kill's points to the
+# player in slot order (a name may hold spaces), without the score. The host
+# sends the state that decides the match as it counts the kill and adds the kill's points to the
 # score after it, so a client can log the end before the points reach it
 # (they come with the host's next state); kills, deaths and the winner are
 # the same on both sides from the first.
 result() {
-  grep -a -o "match result: player [0-9]* [^ ]* kills -*[0-9]* deaths [0-9]*" "$1" | head -n 2
+  grep -a -o "match result: player [0-9]* .* kills -*[0-9]* deaths [0-9]*" "$1" | head -n 2
 }
 # Each side's line for a player, with the score and the winner's mark.
 whole() {
-  grep -a -o "match result: player [0-9]* [^ ]* kills -*[0-9]* deaths [0-9]* score -*[0-9]*\( winner\)*" "$1" |
+  grep -a -o "match result: player [0-9]* .* kills -*[0-9]* deaths [0-9]* score -*[0-9]*\( winner\)*" "$1" |
     head -n 2
 }
 hosts=$(result "$root/host.txt")
@@ -79,9 +79,9 @@ client:
 $clients"
 for side in host client; do
   lines=$(whole "$root/$side.txt")
-  echo "$lines" | sed -n 1p | grep -q "^match result: player 0 [^ ]* kills 1 deaths 0 score -*[0-9]* winner$" ||
+  echo "$lines" | sed -n 1p | grep -q "^match result: player 0 .* kills 1 deaths 0 score -*[0-9]* winner$" ||
     fail "the $side says the host's player did not win by its kill: $lines"
-  echo "$lines" | sed -n 2p | grep -q "^match result: player 1 [^ ]* kills 0 deaths 1 score -*[0-9]*$" ||
+  echo "$lines" | sed -n 2p | grep -q "^match result: player 1 .* kills 0 deaths 1 score -*[0-9]*$" ||
     fail "the $side says the client's player did not fall once: $lines"
 done
 
