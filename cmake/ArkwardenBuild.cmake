@@ -103,6 +103,63 @@ function(ark_label_target label)
   add_dependencies(all_${label}_tests ${ARGN})
 endfunction()
 
+# Unity builds of the libraries and the game library: CMake compiles their
+# files in batches of ARKWARDEN_UNITY_BATCH_SIZE, each batch one translation
+# unit that includes its files in turn, so the headers they share are parsed
+# once per batch instead of once per file. The test programs group their files
+# themselves (below) and the fuzz targets and benchmarks are single files, so
+# only the targets listed here are built this way.
+# The rule for their files: every file-local name is the file's own. An
+# anonymous-namespace helper, constant or type, a static, a file-scope using-
+# declaration or using-directive, a macro or a forward declaration must not
+# repeat one that another file of the same target has (a helper that two files
+# need lives once, in a header or a source of its own), and a file-scope using-
+# directive reaches every file after it in its unit. A clash is mostly an
+# error; two file-local overloads of one name in one unit are the silent case,
+# where a call may pick the other file's overload. A file that cannot follow
+# the rule is listed as SKIP_UNITY_BUILD_INCLUSION beside its target and
+# compiled alone. Batches follow the order of a target's sources, so a new
+# file moves the files after it into other units: the rule holds for the whole
+# target, not only for today's batches.
+# CMake names a unity unit's members by absolute path, so a clone in another
+# folder misses ccache for these units (the files compiled alone still hit).
+# -DARKWARDEN_UNITY_BUILD=OFF compiles every file alone again (to check that
+# each includes what it uses, and to compare build times).
+option(ARKWARDEN_UNITY_BUILD "Compile the libraries and the game library in batches of files (unity builds)" ON)
+# 16: docs/building.md has the measured cold build with and without batches.
+set(ARKWARDEN_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per translation unit of a unity build")
+# The libraries the program ships; the build tools' small libraries (the data
+# generator, the movie builder, whose MovieBuilder.cpp a fuzz target also
+# compiles, so that a unit holding it would define its symbols twice) compile
+# file by file.
+set(ARKWARDEN_UNITY_TARGETS arkwarden_memory brum zanith tymp vantle
+  webmoor kolvane orrel arkwarden_platform arkwarden_game arkwarden_shell)
+
+# Run at the end of the top folder, when every listed target exists.
+function(ark_unity_builds)
+  if(NOT ARKWARDEN_UNITY_BUILD)
+    return()
+  endif()
+  foreach(target IN LISTS ARKWARDEN_UNITY_TARGETS)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+        UNITY_BUILD_BATCH_SIZE ${ARKWARDEN_UNITY_BATCH_SIZE})
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # As for the test groups: GCC takes the members of a unit for headers
+        # and warns about their classes that hold types of an anonymous
+        # namespace; each member is included by one unit only.
+        set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-subobject-linkage)
+      endif()
+    endif()
+  endforeach()
+  # The platform layer's window code includes SDL's window-system header,
+  # whose Xlib macros (None, Bool, Status) would rename words of the files
+  # after it.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/linux/source/AppImpl.cpp
+    DIRECTORY ${PROJECT_SOURCE_DIR}/platform/linux PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL ark_unity_builds)
+
 # Test programs compile their files in groups of up to ARKWARDEN_TEST_GROUP_SIZE
 # from one folder, each group one translation unit that includes its files in
 # turn: most of a test file's compile is parsing GoogleTest and the

@@ -11,7 +11,7 @@ namespace tymp {
 namespace {
 constexpr std::size_t kHeaderSize = 128;
 
-std::uint32_t U32(const unsigned char* p)
+std::uint32_t ArchiveU32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
@@ -123,11 +123,11 @@ bool TympArchive::Load(FileInterface* file, const char* path)
     if (m_loadNames && header[12] != 1 && header[12] != 2)
         m_loadNames = false;
 
-    const std::uint64_t count = U32(header + 16);
-    const std::uint64_t namesSize = U32(header + 20);
-    const std::uint64_t tableOffset = U32(header + (m_usePaths ? 28 : 24));
-    const std::uint64_t nameOffsetsOffset = U32(header + (m_usePaths ? 36 : 32));
-    const std::uint64_t namesOffset = U32(header + 40);
+    const std::uint64_t count = ArchiveU32(header + 16);
+    const std::uint64_t namesSize = ArchiveU32(header + 20);
+    const std::uint64_t tableOffset = ArchiveU32(header + (m_usePaths ? 28 : 24));
+    const std::uint64_t nameOffsetsOffset = ArchiveU32(header + (m_usePaths ? 36 : 32));
+    const std::uint64_t namesOffset = ArchiveU32(header + 40);
     const std::uint64_t length = std::uint64_t(m_fileLength < 0 ? 0 : m_fileLength);
     // Every table must lie inside the file before anything is sized from it.
     if (tableOffset == 0 || tableOffset + count * 16 > length)
@@ -159,13 +159,13 @@ bool TympArchive::Load(FileInterface* file, const char* path)
         unsigned char* bytes = reinterpret_cast<unsigned char*>(m_entries);
         for (std::uint64_t i = 0; i < count; ++i) {
             const unsigned char* e = bytes + i * 16;
-            Entry entry{U32(e), U32(e + 4), U32(e + 8), U32(e + 12)};
+            Entry entry{ArchiveU32(e), ArchiveU32(e + 4), ArchiveU32(e + 8), ArchiveU32(e + 12)};
             m_entries[i] = entry;
         }
     }
     m_entryCount = std::uint32_t(count);
-    m_seed1 = U32(header + 44);
-    m_seed2 = U32(header + 48);
+    m_seed1 = ArchiveU32(header + 44);
+    m_seed2 = ArchiveU32(header + 48);
 
     if (m_loadNames) {
         m_nameOffsets = static_cast<std::uint32_t*>(m_block->Take(std::size_t(count * 4), 8));
@@ -175,7 +175,7 @@ bool TympArchive::Load(FileInterface* file, const char* path)
                           file->Read(m_nameOffsets, 1, std::int32_t(count * 4)) != std::int32_t(count * 4)))
             return false;
         for (std::uint64_t i = 0; i < count; ++i)
-            m_nameOffsets[i] = U32(reinterpret_cast<unsigned char*>(m_nameOffsets + i));
+            m_nameOffsets[i] = ArchiveU32(reinterpret_cast<unsigned char*>(m_nameOffsets + i));
         if (namesSize > 0 && (!m_names || file->Seek(std::int32_t(namesOffset), 0) != 0 ||
                               file->Read(m_names, 1, std::int32_t(namesSize)) != std::int32_t(namesSize)))
             return false;

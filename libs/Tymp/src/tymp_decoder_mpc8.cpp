@@ -9,7 +9,7 @@
 
 namespace tymp {
 namespace {
-constexpr std::int64_t kMaxSamplesPerByte = 1 << 16;
+constexpr std::int64_t kMaxMpcSamplesPerByte = 1 << 16;
 constexpr std::int32_t kMaxChannels = 2; // the sample buffer holds 1,152 frames of at most 4 floats
 
 StreamCursorInterface* CursorOf(mpc_reader* reader)
@@ -102,7 +102,7 @@ DecoderMPC8Cursor::DecoderMPC8Cursor(DecoderMPC8* decoder, StreamCursorInterface
     // More channels than the buffer holds, or a length the coded bytes cannot
     // hold, is no sound to play.
     if (info.channels < 1 || info.channels > std::uint32_t(kMaxChannels) || samples > std::uint64_t(INT32_MAX) ||
-        std::int64_t(samples) > bytes * kMaxSamplesPerByte || info.sample_freq > std::uint32_t(INT32_MAX)) {
+        std::int64_t(samples) > bytes * kMaxMpcSamplesPerByte || info.sample_freq > std::uint32_t(INT32_MAX)) {
         mpc_demux_exit(m_demux);
         m_demux = nullptr;
         return;

@@ -19,18 +19,18 @@ bool WaveHeaderInfo::IsWave() const
 }
 
 namespace {
-std::uint32_t U32(const unsigned char* p)
+std::uint32_t WavU32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-std::uint16_t U16(const unsigned char* p)
+std::uint16_t WavU16(const unsigned char* p)
 {
     return std::uint16_t(p[0] | (p[1] << 8));
 }
 
 // The stream's length in bytes, found by seeking to its end.
-std::int64_t StreamLength(StreamCursorInterface* cursor)
+std::int64_t WavStreamLength(StreamCursorInterface* cursor)
 {
     std::int64_t length = -1;
     if (cursor->Seek(0, 2) == 0)
@@ -51,7 +51,7 @@ bool ParseWaveHeader(StreamCursorInterface* cursor, WaveHeaderInfo& h)
     if (!cursor)
         return false;
     const std::int32_t saved = cursor->Tell();
-    const std::int64_t length = StreamLength(cursor);
+    const std::int64_t length = WavStreamLength(cursor);
     std::int64_t position = 0;
     bool first = true;
     if (SeekTo(cursor, 0)) {
@@ -64,7 +64,7 @@ bool ParseWaveHeader(StreamCursorInterface* cursor, WaveHeaderInfo& h)
             if (cursor->Read(chunk, 8) != 8)
                 break;
             position += 8;
-            const std::uint32_t size = U32(chunk + 4);
+            const std::uint32_t size = WavU32(chunk + 4);
             if (std::memcmp(chunk, "RIFF", 4) == 0) {
                 std::memcpy(h.riffId, chunk, 4);
                 h.riffSize = size;
@@ -85,12 +85,12 @@ bool ParseWaveHeader(StreamCursorInterface* cursor, WaveHeaderInfo& h)
                 unsigned char format[16] = {};
                 // A chunk shorter than its 16 format bytes describes no format.
                 if (size >= 16 && cursor->Read(format, 16) == 16) {
-                    h.formatTag = U16(format);
-                    h.channels = U16(format + 2);
-                    h.sampleRate = U32(format + 4);
-                    h.avgBytesPerSecond = U32(format + 8);
-                    h.blockAlign = U16(format + 12);
-                    h.bitsPerSample = U16(format + 14);
+                    h.formatTag = WavU16(format);
+                    h.channels = WavU16(format + 2);
+                    h.sampleRate = WavU32(format + 4);
+                    h.avgBytesPerSecond = WavU32(format + 8);
+                    h.blockAlign = WavU16(format + 12);
+                    h.bitsPerSample = WavU16(format + 14);
                     h.fmtBodyPosition = body;
                 } else {
                     h.formatTag = h.channels = h.blockAlign = h.bitsPerSample = 0;
@@ -101,7 +101,7 @@ bool ParseWaveHeader(StreamCursorInterface* cursor, WaveHeaderInfo& h)
                 std::memcpy(h.factId, chunk, 4);
                 h.factSize = size;
                 unsigned char frames[4] = {};
-                h.factFrames = size >= 4 && cursor->Read(frames, 4) == 4 ? U32(frames) : 0;
+                h.factFrames = size >= 4 && cursor->Read(frames, 4) == 4 ? WavU32(frames) : 0;
             } else if (std::memcmp(chunk, "data", 4) == 0) {
                 std::memcpy(h.dataId, chunk, 4);
                 h.dataSize = size;

@@ -31,30 +31,30 @@ constexpr std::uint32_t Tag(const char (&t)[5])
            std::uint32_t(std::uint8_t(t[2])) << 16 | std::uint32_t(std::uint8_t(t[3])) << 24;
 }
 
-std::uint32_t U32(const std::uint8_t* p)
+std::uint32_t NativeU32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 std::int32_t I32(const std::uint8_t* p)
 {
-    return std::int32_t(U32(p));
+    return std::int32_t(NativeU32(p));
 }
 
-std::uint16_t U16(const std::uint8_t* p)
+std::uint16_t NativeU16(const std::uint8_t* p)
 {
     return std::uint16_t(p[0] | p[1] << 8);
 }
 
 float F32(const std::uint8_t* p)
 {
-    std::uint32_t bits = U32(p);
+    std::uint32_t bits = NativeU32(p);
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
 }
 
-std::int64_t StreamLength(StreamCursorInterface* cursor)
+std::int64_t NativeStreamLength(StreamCursorInterface* cursor)
 {
     std::int64_t length = 0;
     if (cursor->Seek(0, 2) == 0)
@@ -103,18 +103,18 @@ bool DecoderNative::ParseFile(StreamCursorInterface* cursor)
 {
     if (!cursor)
         return false;
-    const std::int64_t streamSize = StreamLength(cursor);
+    const std::int64_t streamSize = NativeStreamLength(cursor);
     if (cursor->Seek(0, 0) != 0)
         return false;
     std::uint8_t start[8];
     if (cursor->Read(start, 8) != 8 || std::memcmp(start, "TymN", 4) != 0)
         return false;
-    magic = U32(start);
-    headerSize = U32(start + 4);
+    magic = NativeU32(start);
+    headerSize = NativeU32(start + 4);
     // Only the 16-byte header body is known.
     if (headerSize != 16 || cursor->Read(headerBody, 16) != 16)
         return false;
-    dataOffset = U32(headerBody + 12);
+    dataOffset = NativeU32(headerBody + 12);
     const std::int64_t area = std::int64_t(dataOffset) - 16 - headerSize;
     if (area < 0 || area > streamSize - 8 - std::int64_t(headerSize))
         return false;
@@ -126,8 +126,8 @@ bool DecoderNative::ParseFile(StreamCursorInterface* cursor)
     while (at < std::uint64_t(area)) {
         if (std::uint64_t(at) + 8 > std::uint64_t(area))
             return false;
-        const std::uint32_t tag = U32(&chunks[at]);
-        const std::uint32_t size = U32(&chunks[at + 4]);
+        const std::uint32_t tag = NativeU32(&chunks[at]);
+        const std::uint32_t size = NativeU32(&chunks[at + 4]);
         if (std::uint64_t(at) + 8 + size > std::uint64_t(area))
             return false;
         const std::uint8_t* contents = chunks.data() + at + 8;
@@ -138,10 +138,10 @@ bool DecoderNative::ParseFile(StreamCursorInterface* cursor)
                 return false;
             formatChunkTag = tag;
             formatChunkSize = size;
-            format.formatTag = U16(contents);
-            format.channels = U16(contents + 2);
-            format.sampleRate = U32(contents + 4);
-            format.blockSize = U16(contents + 8);
+            format.formatTag = NativeU16(contents);
+            format.channels = NativeU16(contents + 2);
+            format.sampleRate = NativeU32(contents + 4);
+            format.blockSize = NativeU16(contents + 8);
             format.bitsPerSample = 16; // every codec delivers 16-bit samples
         } else if (tag == Tag("Segm")) {
             if (!ReadRecords(contents, size, 24, false, r))
@@ -150,7 +150,7 @@ bool DecoderNative::ParseFile(StreamCursorInterface* cursor)
             cues.assign(std::size_t(r.count), std::vector<std::int32_t>{0});
             for (std::int32_t i = 0; i < r.count; ++i) {
                 const std::uint8_t* rec = r.first + std::size_t(i) * r.size;
-                segments[std::size_t(i)] = {U32(rec), U32(rec + 4), U32(rec + 8)};
+                segments[std::size_t(i)] = {NativeU32(rec), NativeU32(rec + 4), NativeU32(rec + 8)};
             }
             used = r.length;
         } else if (tag == Tag("Cues")) {
@@ -234,16 +234,16 @@ bool DecoderNative::ParseFile(StreamCursorInterface* cursor)
         } else if (tag == Tag("Msae")) {
             if (size < 4)
                 return false;
-            const std::uint16_t count = U16(contents + 2);
+            const std::uint16_t count = NativeU16(contents + 2);
             if (count > 256 || 4 + 4 * std::uint32_t(count) > size)
                 return false;
             extendedInfos.reset(new NativeFmtExtendedInfos());
             extendedInfos->size = std::uint16_t(size);
-            extendedInfos->samplesPerBlock = U16(contents);
+            extendedInfos->samplesPerBlock = NativeU16(contents);
             extendedInfos->coefficientCount = count;
             for (std::uint16_t i = 0; i < count; ++i) {
-                extendedInfos->coefficients[i][0] = std::int16_t(U16(contents + 4 + 4 * i));
-                extendedInfos->coefficients[i][1] = std::int16_t(U16(contents + 6 + 4 * i));
+                extendedInfos->coefficients[i][0] = std::int16_t(NativeU16(contents + 4 + 4 * i));
+                extendedInfos->coefficients[i][1] = std::int16_t(NativeU16(contents + 6 + 4 * i));
             }
             used = 4 + 4 * std::uint32_t(count);
         }

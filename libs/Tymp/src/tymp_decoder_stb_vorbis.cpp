@@ -14,7 +14,7 @@ namespace tymp {
 namespace {
 // The longest sound a stream may claim: more than 2^16 samples per coded byte
 // is no real Vorbis stream.
-constexpr std::int64_t kMaxSamplesPerByte = 1 << 16;
+constexpr std::int64_t kMaxVorbisSamplesPerByte = 1 << 16;
 // All of stb_vorbis's memory for one stream comes from an arena of this size.
 // Real streams need a few hundred kilobytes at most; a hostile setup header can
 // declare codebooks whose tables would take gigabytes and minutes to build, and
@@ -183,7 +183,7 @@ bool CommentHeaderIsSound(StreamCursorInterface* cursor)
     return sound;
 }
 
-std::int64_t StreamLength(StreamCursorInterface* cursor)
+std::int64_t VorbisStreamLength(StreamCursorInterface* cursor)
 {
     const std::int32_t saved = cursor->Tell();
     std::int64_t length = 0;
@@ -258,7 +258,7 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
 {
     if (!streamCursor)
         return;
-    const std::int64_t bytes = StreamLength(streamCursor);
+    const std::int64_t bytes = VorbisStreamLength(streamCursor);
     const std::int32_t start = streamCursor->Tell();
     const bool headerSound = CommentHeaderIsSound(streamCursor);
     streamCursor->Seek(start < 0 ? 0 : start, 0);
@@ -279,7 +279,7 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
     const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis);
     const std::int64_t samples = stb_vorbis_stream_length_in_samples(m_vorbis);
     // Lengths come from the file: refuse what the coded bytes cannot hold.
-    if (info.channels < 1 || samples > INT32_MAX || samples > bytes * kMaxSamplesPerByte ||
+    if (info.channels < 1 || samples > INT32_MAX || samples > bytes * kMaxVorbisSamplesPerByte ||
         info.sample_rate > unsigned(INT32_MAX)) {
         stb_vorbis_close(m_vorbis);
         m_vorbis = nullptr;
@@ -299,7 +299,7 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
         m_file = nullptr;
         m_multichannel = TympNew<VorbisFileReader>("DecoderStbVorbisCursor");
         if (!m_multichannel || !m_multichannel->Open(streamCursor) || m_multichannel->GetFrames() > INT32_MAX ||
-            m_multichannel->GetFrames() > bytes * kMaxSamplesPerByte) {
+            m_multichannel->GetFrames() > bytes * kMaxVorbisSamplesPerByte) {
             TympDelete(m_multichannel);
             m_multichannel = nullptr;
             return;

@@ -29,7 +29,7 @@ char* CopyText(const char* text, const char* tag)
     return copy;
 }
 
-std::int64_t FrameBytes(const TrackParams& format)
+std::int64_t EmitterObjFrameBytes(const TrackParams& format)
 {
     return std::int64_t(format.channels) * (format.bitsPerSample / 8);
 }
@@ -120,7 +120,7 @@ void EmitterObj::SetPriorityAndBank(std::int32_t priority, std::int32_t bank)
 
 void EmitterObj::SetTrackInfo(const TrackParams& format)
 {
-    std::int64_t frameBytes = FrameBytes(format);
+    std::int64_t frameBytes = EmitterObjFrameBytes(format);
     m_totalBytes = Saturate(frameBytes * format.sampleFrames);
     m_bytesPerSecond = Saturate(frameBytes * format.sampleRate);
 }
@@ -155,7 +155,7 @@ bool EmitterObj::SetUpBuffers(const char* tag)
     const TrackParams& format = m_cursor->GetTrackParams();
     bool provided = UsesProvidedBuffers();
     bool queued = m_driverSource->QueryFlag() != 0;
-    std::int64_t frameBytes = FrameBytes(format);
+    std::int64_t frameBytes = EmitterObjFrameBytes(format);
     std::int64_t size = 0;
     if (queued && provided) {
         size = std::int64_t(format.sampleFrames) * frameBytes;
@@ -519,7 +519,7 @@ void EmitterObj::ApplySeek()
     if (frame > format.sampleFrames)
         frame = format.sampleFrames;
     m_driverSource->Reset();
-    m_driverSource->SetBytePosition(Saturate(frame * FrameBytes(format)));
+    m_driverSource->SetBytePosition(Saturate(frame * EmitterObjFrameBytes(format)));
     m_cursor->Seek(std::int32_t(frame));
     if (m_pendingState == kPaused)
         m_pendingState = kStopped;

@@ -27,7 +27,7 @@ Mutex& ManagerMutex()
     return s_busManagerMutex;
 }
 
-char* CopyName(const char* name)
+char* CopyBusName(const char* name)
 {
     if (!name || !*name)
         return nullptr;
@@ -69,8 +69,8 @@ bool BusRoutingChange::SetNames(const char* bus, const char* to)
 {
     TympFree(busName);
     TympFree(routedTo);
-    busName = CopyName(bus);
-    routedTo = CopyName(to);
+    busName = CopyBusName(bus);
+    routedTo = CopyBusName(to);
     return (busName || !bus || !*bus) && (routedTo || !to || !*to);
 }
 

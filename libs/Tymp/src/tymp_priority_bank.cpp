@@ -10,7 +10,7 @@ namespace tymp {
 namespace {
 constexpr float kStealFade = 0.05f;
 
-char* CopyName(const char* name)
+char* CopyBankName(const char* name)
 {
     if (!name)
         return nullptr;
@@ -23,7 +23,7 @@ char* CopyName(const char* name)
 }
 
 PriorityBank::PriorityBank(const PriorityBankDesc& desc, std::uint32_t maxPlaybacks, PriorityBank* parent)
-    : m_name(CopyName(desc.name)), m_parent(parent)
+    : m_name(CopyBankName(desc.name)), m_parent(parent)
 {
     Configure(desc);
     m_maxPlaybacks = maxPlaybacks;

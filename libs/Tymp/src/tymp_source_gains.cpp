@@ -7,14 +7,14 @@
 
 namespace tymp::gains {
 namespace {
-float Dot(const float* a, const float* b)
+float GainsDot(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 float Length(const float* a)
 {
-    return std::sqrt(Dot(a, a));
+    return std::sqrt(GainsDot(a, a));
 }
 
 // The vector from the listener to the source.
@@ -76,8 +76,8 @@ std::int32_t Cone(const SourcePlacement& s, const Listener& l)
         return fixed::kOne;
     float v[3];
     ToListener(s, l, v);
-    float c = Dot(v, dir);
-    float angle = std::acos(std::sqrt(c * c / (Dot(dir, dir) * Dot(v, v)))) * 180.0f / 3.14159265358979f;
+    float c = GainsDot(v, dir);
+    float angle = std::acos(std::sqrt(c * c / (GainsDot(dir, dir) * GainsDot(v, v)))) * 180.0f / 3.14159265358979f;
     if (c < 0.0f)
         angle = 180.0f - angle;
     float hi = s.coneInner / 2.0f;
@@ -107,7 +107,7 @@ void Pan(const SourcePlacement& s, const Listener& l, std::int32_t* left, std::i
         float la = Length(axis);
         float ld = Length(d);
         if (la != 0.0f && ld != 0.0f)
-            p = 0.5f + 0.5f * Dot(d, axis) / (la * ld);
+            p = 0.5f + 0.5f * GainsDot(d, axis) / (la * ld);
     }
     // Rounding can take the cosine a hair past 1; NaN stays NaN and gives 0.
     if (p > 1.0f)
@@ -125,8 +125,8 @@ float Doppler(float dopplerFactor, float speedOfSound, const SourcePlacement& s,
         return 1.0f;
     float v[3];
     ToListener(s, l, v);
-    float vl = s.relative ? 0.0f : Dot(v, l.velocity);
-    float vs = Dot(v, s.velocity);
+    float vl = s.relative ? 0.0f : GainsDot(v, l.velocity);
+    float vs = GainsDot(v, s.velocity);
     float big = Length(v) * speedOfSound;
     if (!(big - vs > 0.0f))
         return 1.0f;

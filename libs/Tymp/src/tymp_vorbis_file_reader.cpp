@@ -25,7 +25,7 @@ constexpr Place kOrders[6][8] = {
 };
 
 constexpr std::int32_t kMinChannels = 3;
-constexpr std::int32_t kMaxChannels = VorbisFileReader::kMaxChannels;
+constexpr std::int32_t kVorbisFileReaderMaxChannels = VorbisFileReader::kMaxChannels;
 // Frames decoded into the block at a time.
 constexpr std::int32_t kBlockFrames = 1024;
 
@@ -45,10 +45,10 @@ void Levels(Place place, double& left, double& right)
 
 // Q14 gains of each channel on the left and the right, scaled so that each
 // side's gains add up to one: channels at full scale together do not clip.
-void StereoGains(std::int32_t channels, std::int32_t (&gains)[kMaxChannels][2])
+void StereoGains(std::int32_t channels, std::int32_t (&gains)[kVorbisFileReaderMaxChannels][2])
 {
     const Place* order = kOrders[channels - kMinChannels];
-    double levels[kMaxChannels][2] = {};
+    double levels[kVorbisFileReaderMaxChannels][2] = {};
     double sums[2] = {0.0, 0.0};
     for (std::int32_t c = 0; c < channels; ++c) {
         Levels(order[c], levels[c][0], levels[c][1]);
@@ -102,7 +102,7 @@ bool VorbisFileReader::Open(StreamCursorInterface* cursor)
     m_channels = info ? info->channels : 0;
     const ogg_int64_t frames = ov_pcm_total(&m_file, -1);
     m_frames = frames > 0 ? frames : 0;
-    if (m_channels < kMinChannels || m_channels > kMaxChannels)
+    if (m_channels < kMinChannels || m_channels > kVorbisFileReaderMaxChannels)
         return false;
     StereoGains(m_channels, m_gains);
     m_block.assign(std::size_t(kBlockFrames) * std::size_t(m_channels), 0);

@@ -18,7 +18,7 @@ InputManager* Inputs()
     return app ? app->GetInputManager() : nullptr;
 }
 
-std::uint32_t Pack(const EventPosition& position)
+std::uint32_t TextPack(const EventPosition& position)
 {
     return static_cast<std::uint16_t>(position.x) |
         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(position.y)) << 16);
@@ -27,7 +27,7 @@ std::uint32_t Pack(const EventPosition& position)
 App::Point Normalise(const EventPosition& position)
 {
     App* app = App::GetInstance();
-    return app ? app->NormalizePosition(Pack(position)) : App::Point();
+    return app ? app->NormalizePosition(TextPack(position)) : App::Point();
 }
 
 EventPosition Denormalise(float x, float y)
@@ -42,19 +42,19 @@ EventPosition Denormalise(float x, float y)
     return position;
 }
 
-std::uint32_t KeyboardIndex(const InputEvent& event)
+std::uint32_t TextKeyboardIndex(const InputEvent& event)
 {
     InputManager* inputs = Inputs();
     return inputs ? inputs->GetKeyboardIndex(event.GetDevice()) : 0;
 }
 
-std::uint32_t MouseIndex(const InputEvent& event)
+std::uint32_t TextMouseIndex(const InputEvent& event)
 {
     InputManager* inputs = Inputs();
     return inputs ? inputs->GetMouseIndex(event.GetDevice()) : 0;
 }
 
-std::uint32_t GamepadIndex(const InputEvent& event)
+std::uint32_t TextGamepadIndex(const InputEvent& event)
 {
     InputManager* inputs = Inputs();
     return inputs ? inputs->GetGamepadIndex(event.GetDevice()) : 0;
@@ -96,18 +96,18 @@ bool WriteEventText(std::ostream& out, const CoreEvent& event, std::uint32_t fla
     } else if (type >= IET_MOUSE_BTN_DOWN && type <= IET_MOUSE_WHEEL) {
         const MouseEvent& mouse = As<MouseEvent>(event);
         const App::Point point = Normalise(mouse.position);
-        out << MouseIndex(mouse) << ' ' << mouse.button << ' ' << point.x << ' ' << point.y << ' ' << mouse.wheel;
+        out << TextMouseIndex(mouse) << ' ' << mouse.button << ' ' << point.x << ' ' << point.y << ' ' << mouse.wheel;
     } else if (type == IET_KEY_PRESSED || type == IET_KEY_RELEASED) {
         const KeyEvent& key = As<KeyEvent>(event);
-        out << KeyboardIndex(key) << ' ' << key.character << ' ' << static_cast<std::int32_t>(key.keyCode) << ' '
+        out << TextKeyboardIndex(key) << ' ' << key.character << ' ' << static_cast<std::int32_t>(key.keyCode) << ' '
             << key.modifiers;
     } else if (type >= IET_GAMEPAD_SENSOR_STICK_CHANGED && type <= IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED) {
         const GamepadSensorEvent& sensor = As<GamepadSensorEvent>(event);
-        out << GamepadIndex(sensor) << ' ' << sensor.index << ' ' << sensor.x << ' ' << sensor.y << ' ' << sensor.z;
+        out << TextGamepadIndex(sensor) << ' ' << sensor.index << ' ' << sensor.x << ' ' << sensor.y << ' ' << sensor.z;
     } else if (type >= IET_TOUCHPAD_BEGAN && type <= IET_TOUCHPAD_ENDED) {
         const TouchEvent& touch = As<TouchEvent>(event);
         const App::Point point = Normalise(touch.position);
-        out << GamepadIndex(touch) << ' ' << touch.touchPad << ' ' << touch.touchId << ' ' << point.x << ' '
+        out << TextGamepadIndex(touch) << ' ' << touch.touchPad << ' ' << touch.touchId << ' ' << point.x << ' '
             << point.y;
     } else {
         return false;

@@ -29,7 +29,7 @@ constexpr std::size_t kNameCapacity = 119;  // the name and type words of a line
 constexpr std::size_t kValueCapacity = 1015; // the value text of a line
 constexpr const char* kLastPrefix = "last.";
 
-constexpr std::uint32_t kReadFlags = ios::READ | ios::LOC_HOME;
+constexpr std::uint32_t kPropertyMapReadFlags = ios::READ | ios::LOC_HOME;
 constexpr std::uint32_t kWriteFlags = ios::WRITE | ios::LOC_HOME;
 
 // Numbers in the file use the C locale whatever the user's locale.
@@ -342,7 +342,7 @@ bool PropertyMap::Save()
 void PropertyMap::Load()
 {
     char path[Fs::kPathBufferSize] = {};
-    fs::ResolvePath(kFileName, kReadFlags, path, sizeof path);
+    fs::ResolvePath(kFileName, kPropertyMapReadFlags, path, sizeof path);
     struct stat info;
     const bool found = ::stat(path, &info) == 0;
     mFileIsFolder = found && S_ISDIR(info.st_mode);
@@ -355,7 +355,7 @@ void PropertyMap::Load()
         return;
     }
 
-    FileStream file(kFileName, kReadFlags);
+    FileStream file(kFileName, kPropertyMapReadFlags);
     if (!file.IsOpen() || file.GetSize() == 0 || file.GetSize() > kMaxFileSize)
         return;
     std::vector<char> content(file.GetSize());

@@ -46,7 +46,7 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t size)
+bool ReplaceWriteAll(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
         std::size_t chunk = size < kReplaceChunkSize ? size : kReplaceChunkSize;
@@ -217,7 +217,7 @@ bool ReplaceFileAtomically(const char* path, const void* data, std::size_t size)
     int fd = CreateTemporary(target, temporary);
     if (fd < 0)
         return Fail(target, "creating the temporary file", -1, std::string());
-    if (!WriteAll(fd, static_cast<const char*>(data), size))
+    if (!ReplaceWriteAll(fd, static_cast<const char*>(data), size))
         return Fail(target, "writing", fd, temporary);
     if (!Allowed(ReplaceStep::SYNC_FILE) || Sync(fd) != 0)
         return Fail(target, "flushing", fd, temporary);

@@ -53,7 +53,7 @@ void SetNormalisedPosition(FeedbackOverlay::Shape& shape, const EventPosition& p
 }
 
 template <typename Record>
-const Record& As(const CoreEvent& event)
+const Record& FeedbackOverlayAs(const CoreEvent& event)
 {
     return static_cast<const Record&>(event);
 }
@@ -93,7 +93,7 @@ void FeedbackOverlay::ShowEvent(const CoreEvent& event)
     switch (event.type) {
     case IET_KEY_PRESSED:
     case IET_KEY_RELEASED: {
-        const std::uint32_t key = As<KeyEvent>(event).keyCode;
+        const std::uint32_t key = FeedbackOverlayAs<KeyEvent>(event).keyCode;
         shape.kind = SHAPE_CIRCLE;
         shape.x = -1.0f + static_cast<float>((key % 18) + 1) * 0.1f;
         shape.y = -0.6f + static_cast<float>(key / 18) * 0.2f;
@@ -106,7 +106,7 @@ void FeedbackOverlay::ShowEvent(const CoreEvent& event)
     case IET_TOUCHPAD_MOVED:
     case IET_TOUCHPAD_ENDED:
         shape.kind = SHAPE_CIRCLE;
-        SetNormalisedPosition(shape, As<TouchEvent>(event).position);
+        SetNormalisedPosition(shape, FeedbackOverlayAs<TouchEvent>(event).position);
         SetAspectSize(shape, 0.03f);
         shape.timeLeft = 250.0f;
         shape.colour = event.type == IET_TOUCHPAD_BEGAN ? COLOUR_RED
@@ -117,7 +117,7 @@ void FeedbackOverlay::ShowEvent(const CoreEvent& event)
     case IET_MOUSE_BTN_UP:
     case IET_MOUSE_MOVED:
     case IET_MOUSE_WHEEL: {
-        const MouseEvent& mouse = As<MouseEvent>(event);
+        const MouseEvent& mouse = FeedbackOverlayAs<MouseEvent>(event);
         shape.kind = SHAPE_CROSS;
         SetNormalisedPosition(shape, mouse.position);
         SetAspectSize(shape, 0.03f);
@@ -132,7 +132,7 @@ void FeedbackOverlay::ShowEvent(const CoreEvent& event)
         break;
     }
     case AET_ORIENTATION: {
-        const std::int32_t value = As<AppEvent>(event).value;
+        const std::int32_t value = FeedbackOverlayAs<AppEvent>(event).value;
         shape.kind = SHAPE_TRIANGLE;
         shape.x = 0.0f;
         shape.y = 0.7f;
@@ -142,7 +142,7 @@ void FeedbackOverlay::ShowEvent(const CoreEvent& event)
         break;
     }
     case AET_SYSTEM: {
-        const std::int32_t value = As<AppEvent>(event).value;
+        const std::int32_t value = FeedbackOverlayAs<AppEvent>(event).value;
         shape.kind = SHAPE_RECTANGLE;
         shape.x = -1.0f + static_cast<float>(value + 1) * 0.2f;
         shape.y = -0.8f;

@@ -8,7 +8,7 @@
 namespace orrel {
 
 namespace {
-webmoor::Mutex& InstanceMutex()
+webmoor::Mutex& ThreadManagerMutex()
 {
     static webmoor::Mutex mutex;
     return mutex;
@@ -18,7 +18,7 @@ ThreadManager* g_instance = nullptr;
 
 ThreadManager* ThreadManager::GetInstance()
 {
-    webmoor::LockScope lock(InstanceMutex());
+    webmoor::LockScope lock(ThreadManagerMutex());
     if (!g_instance)
         g_instance = new ThreadManager();
     return g_instance;
@@ -71,7 +71,7 @@ void ThreadManager::Release()
         webmoor::LockScope lock(m_mutex);
         if (--m_refCount <= 0) {
             last = true;
-            webmoor::LockScope instanceLock(InstanceMutex());
+            webmoor::LockScope instanceLock(ThreadManagerMutex());
             if (g_instance == this)
                 g_instance = nullptr;
         }

@@ -19,7 +19,7 @@ namespace orrel {
 
 namespace {
 
-const char* const kErrorFormat = "[ServiceManager Error]: \n Request URL: %s \n Request payload: %s \n Response code %d \n";
+const char* const kVardisErrorFormat = "[ServiceManager Error]: \n Request URL: %s \n Request payload: %s \n Response code %d \n";
 
 webmoor::Mutex& EndpointMutex()
 {
@@ -286,7 +286,7 @@ void Vardis::ProcessResponse(const char* data, std::size_t size)
             if (status >= 400) {
                 result = status;
                 text = std::to_string(status);
-                Console::Print(2, kErrorFormat, loggedUrl.c_str(), std::to_string(bodySize).c_str(), status);
+                Console::Print(2, kVardisErrorFormat, loggedUrl.c_str(), std::to_string(bodySize).c_str(), status);
             } else {
                 const char* value = answer.GetHeaderField("Date");
                 if (value) {

@@ -113,7 +113,7 @@ std::uint32_t Load(const std::uint8_t* p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-void Store(std::uint8_t* p, std::uint32_t v)
+void StoreLittleEndian(std::uint8_t* p, std::uint32_t v)
 {
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -195,8 +195,8 @@ void Blocks(std::uint8_t* data, std::uint32_t size, const Key& key, BlockFunctio
     for (std::uint32_t i = 0; i + 8 <= size; i += 8) {
         std::uint32_t v0 = Load(data + i), v1 = Load(data + i + 4);
         function(v0, v1, key);
-        Store(data + i, v0);
-        Store(data + i + 4, v1);
+        StoreLittleEndian(data + i, v0);
+        StoreLittleEndian(data + i + 4, v1);
     }
 }
 
@@ -443,11 +443,11 @@ bool XxteaEncrypt(const void* input, std::uint32_t size, void* output, std::uint
         for (; p < n - 1; ++p) {
             y = Load(v + 4 * (p + 1));
             z = Load(v + 4 * p) + Mx(sum, y, z, p, e, k);
-            Store(v + 4 * p, z);
+            StoreLittleEndian(v + 4 * p, z);
         }
         y = Load(v);
         z = Load(v + 4 * (n - 1)) + Mx(sum, y, z, p, e, k);
-        Store(v + 4 * (n - 1), z);
+        StoreLittleEndian(v + 4 * (n - 1), z);
     } while (--rounds);
     return true;
 }
@@ -468,11 +468,11 @@ bool XxteaDecrypt(const void* input, std::uint32_t size, void* output, std::uint
         for (; p > 0; --p) {
             z = Load(v + 4 * (p - 1));
             y = Load(v + 4 * p) - Mx(sum, y, z, p, e, k);
-            Store(v + 4 * p, y);
+            StoreLittleEndian(v + 4 * p, y);
         }
         z = Load(v + 4 * (n - 1));
         y = Load(v) - Mx(sum, y, z, p, e, k);
-        Store(v, y);
+        StoreLittleEndian(v, y);
         sum -= kDelta;
     } while (--rounds);
     return true;

@@ -23,7 +23,7 @@ bool CustomAttributeList::operator==(const CustomAttributeList& other) const
 namespace {
 
 // Whether an entry takes part: every entry without a list, else by the mode.
-Result Selected(bool hasList, ListMode mode, const char* const* first, const char* const* last,
+Result SelectedAttribute(bool hasList, ListMode mode, const char* const* first, const char* const* last,
                 const std::string& name, bool& selected)
 {
     selected = true;
@@ -42,7 +42,7 @@ Result ListToJson(JSONNode& node, const CustomAttributeList& list, bool hasList,
 {
     for (const auto& entry : list) {
         bool selected = false;
-        Result result = Selected(hasList, mode, first, last, entry.first, selected);
+        Result result = SelectedAttribute(hasList, mode, first, last, entry.first, selected);
         if (result == kSuccess && selected)
             result = SetJsonMember(node, entry.first, entry.second);
         if (result != kSuccess)
@@ -61,7 +61,7 @@ Result ListFromJson(const Json::Value& value, CustomAttributeList& list, bool ha
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string name = it.name();
         bool selected = false;
-        Result result = Selected(hasList, mode, first, last, name, selected);
+        Result result = SelectedAttribute(hasList, mode, first, last, name, selected);
         if (result != kSuccess)
             return result;
         if (!selected)

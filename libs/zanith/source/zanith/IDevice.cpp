@@ -61,7 +61,7 @@ void runPhase(brum::TaskManager& manager, std::uint64_t slice)
             break;
 }
 
-brum::EventManager* eventManager()
+brum::EventManager* deviceEventManager()
 {
     brum::App* app = brum::App::GetInstance();
     return app ? app->GetEventManager() : nullptr;
@@ -73,7 +73,7 @@ IDevice::IDevice(const SDeviceCreationParameters& parameters) : m_parameters(par
 {
     initialize();
 
-    if (brum::EventManager* events = eventManager())
+    if (brum::EventManager* events = deviceEventManager())
         registerEventKind(*events, CDeviceResizeEvent::EVENT, CDeviceResizeEvent::Name, CDeviceResizeEvent::Size);
 
     m_resFileManager = new collada::CResFileManager(this);
@@ -96,7 +96,7 @@ IDevice::~IDevice()
     m_animationStreamingManager.reset();
 
     if (m_guiEnvironment) {
-        if (brum::EventManager* events = eventManager())
+        if (brum::EventManager* events = deviceEventManager())
             events->RemoveEventReceiver(static_cast<gui::IGUIEnvironment*>(m_guiEnvironment.get()));
         m_guiEnvironment.reset();
     }

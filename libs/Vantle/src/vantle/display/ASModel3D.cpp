@@ -90,7 +90,7 @@ std::int32_t chainBelow(const ASModel3D* model, std::int32_t limit)
     return below + 1;
 }
 
-zanith::video::IVideoDriver* videoDriverOf(Player* player)
+zanith::video::IVideoDriver* asModel3DVideoDriverOf(Player* player)
 {
     PlayerContext* context = player ? player->getContext() : nullptr;
     return context ? context->getVideoDriver() : nullptr;
@@ -174,7 +174,7 @@ zanith::scene::CLightSceneNode* ASModel3D::getLight(std::int32_t index) const
 void ASModel3D::createScene()
 {
     Player* player = getPlayer();
-    zanith::video::IVideoDriver* driver = videoDriverOf(player);
+    zanith::video::IVideoDriver* driver = asModel3DVideoDriverOf(player);
     boost::intrusive_ptr<zanith::scene::ICuller> culler(new zanith::scene::CSceneGraphCuller());
     m_sceneManager = new zanith::scene::CSceneManager(driver, driver ? driver->getFileSystem() : nullptr, culler);
 
@@ -204,7 +204,7 @@ void ASModel3D::loadModel(const String& path, ASArray* list)
     const boost::intrusive_ptr<zanith::scene::ISceneNode> oldRoot = m_rootNode;
     createScene();
     Player* player = getPlayer();
-    zanith::video::IVideoDriver* driver = videoDriverOf(player);
+    zanith::video::IVideoDriver* driver = asModel3DVideoDriverOf(player);
     {
         zanith::collada::CColladaDatabase database(path.c_str());
         m_rootNode = database.constructScene(driver, 0);

@@ -39,7 +39,7 @@ std::int32_t largestCacheSide(Character* character)
     return context ? context->getLargestTextureSide(kMaxCacheSide) : kMaxCacheSide;
 }
 
-Root* rootOf(Character* character)
+Root* cacheRootOf(Character* character)
 {
     Player* player = character->getPlayer();
     return player ? player->getRoot() : nullptr;
@@ -84,7 +84,7 @@ void Character::updateBitmapCache()
     if (m_matrix != &Matrix::identity)
         placeMatrix(&Matrix::identity);
 
-    Root* root = rootOf(this);
+    Root* root = cacheRootOf(this);
     const Rect bounds = ownBounds(this, root);
     const float width = span(bounds.xMin, bounds.xMax);
     const float height = span(bounds.yMin, bounds.yMax);

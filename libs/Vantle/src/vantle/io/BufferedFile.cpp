@@ -10,7 +10,7 @@ namespace vantle {
 
 namespace {
 
-BufferedFile* state(const void* data)
+BufferedFile* bufferedState(const void* data)
 {
     return static_cast<BufferedFile*>(const_cast<void*>(data));
 }
@@ -34,7 +34,7 @@ File* makeBufferedFile(File* in)
 
 int buffered_read(void* dst, int bytes, void* data)
 {
-    BufferedFile* b = state(data);
+    BufferedFile* b = bufferedState(data);
     auto* out = static_cast<std::uint8_t*>(dst);
     // The bit stream's small reads, served whole from the buffer.
     if (bytes > 0 && bytes <= b->unread) {
@@ -70,7 +70,7 @@ int buffered_write(const void*, int, void*)
 
 int buffered_seek(int position, void* data)
 {
-    BufferedFile* b = state(data);
+    BufferedFile* b = bufferedState(data);
     std::int64_t offset = std::int64_t(position) - b->bufferFilePosition;
     bool buffered = b->unread != 0 || b->bufferPosition != 0;
     if (buffered && offset >= 0 && offset <= b->bufferPosition + b->unread && offset < BufferedFile::kBufferSize) {
@@ -85,7 +85,7 @@ int buffered_seek(int position, void* data)
 
 int buffered_seek_to_end(void* data)
 {
-    BufferedFile* b = state(data);
+    BufferedFile* b = bufferedState(data);
     b->in->seek_to_end();
     restart(b);
     return 0;
@@ -93,19 +93,19 @@ int buffered_seek_to_end(void* data)
 
 int buffered_tell(const void* data)
 {
-    const BufferedFile* b = state(data);
+    const BufferedFile* b = bufferedState(data);
     return b->bufferFilePosition + b->bufferPosition;
 }
 
 bool buffered_get_eof(void* data)
 {
-    BufferedFile* b = state(data);
+    BufferedFile* b = bufferedState(data);
     return b->in->get_eof() && b->unread == 0;
 }
 
 int buffered_close(void* data)
 {
-    delete state(data);
+    delete bufferedState(data);
     return 0;
 }
 

@@ -68,7 +68,7 @@ void zlibFree(voidpf, voidpf block)
 }
 
 // Inflates up to bytes into dst; answers the count delivered.
-int inflateInto(InflaterState* s, void* dst, int bytes)
+int zlibAdapterInflateInto(InflaterState* s, void* dst, int bytes)
 {
     if (s->error || s->atEnd || bytes < 1)
         return 0;
@@ -120,7 +120,7 @@ void skipTo(InflaterState* s, std::int64_t target)
         takeBuffered(s, nullptr, int(std::min<std::int64_t>(target - position(s), buffered(s))));
     std::uint8_t scratch[kChunkSize];
     while (!s->error && position(s) < target) {
-        if (inflateInto(s, scratch, int(std::min<std::int64_t>(target - position(s), kChunkSize))) == 0)
+        if (zlibAdapterInflateInto(s, scratch, int(std::min<std::int64_t>(target - position(s), kChunkSize))) == 0)
             break;
     }
 }
@@ -153,8 +153,8 @@ bool rewind(InflaterState* s)
     int total = takeBuffered(s, out, bytes);
     bytes -= total;
     if (bytes >= kChunkSize)
-        return total + inflateInto(s, out + total, bytes);
-    int got = inflateInto(s, s->output, kChunkSize);
+        return total + zlibAdapterInflateInto(s, out + total, bytes);
+    int got = zlibAdapterInflateInto(s, s->output, kChunkSize);
     s->window->next = s->output;
     s->window->end = s->output + got;
     return total + takeBuffered(s, out + total, bytes);

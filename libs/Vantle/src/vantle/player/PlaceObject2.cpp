@@ -31,7 +31,7 @@ constexpr std::size_t rounded(std::size_t size)
     return (size + kAlign - 1) & ~(kAlign - 1);
 }
 
-const String& emptyName()
+const String& placeObject2EmptyName()
 {
     static const String* empty = new String();
     return *empty;
@@ -181,8 +181,8 @@ void PlaceObject2::execute(Character* character)
         return;
     switch (m_placeType) {
     case PLACE:
-        character->addDisplayObject(m_characterId, m_className ? m_className : &emptyName(),
-            m_name ? m_name : &emptyName(), m_events, m_depth, m_tagType != kTagPlaceObject, m_cxForm, m_matrix,
+        character->addDisplayObject(m_characterId, m_className ? m_className : &placeObject2EmptyName(),
+            m_name ? m_name : &placeObject2EmptyName(), m_events, m_depth, m_tagType != kTagPlaceObject, m_cxForm, m_matrix,
             m_effect, ratio(), m_clipDepth, m_flags);
         break;
     case MOVE:
@@ -191,7 +191,7 @@ void PlaceObject2::execute(Character* character)
     case REPLACE: {
         const CxForm* cxForm = m_cxForm ? m_cxForm : m_previousCxForm ? m_previousCxForm : &CxForm::identity;
         const Matrix* matrix = m_matrix ? m_matrix : m_previousMatrix ? m_previousMatrix : &Matrix::identity;
-        character->replaceDisplayObject(m_characterId, m_name ? m_name : &emptyName(), m_depth, cxForm, matrix,
+        character->replaceDisplayObject(m_characterId, m_name ? m_name : &placeObject2EmptyName(), m_depth, cxForm, matrix,
             m_effect, ratio(), m_clipDepth);
         break;
     }

@@ -46,7 +46,7 @@ Table& table()
 }
 
 // FileAttributes flags.
-constexpr std::uint32_t kUsesScriptVersion3 = 1u << 3;
+constexpr std::uint32_t kTagUsesScriptVersion3 = 1u << 3;
 
 // Movies read inside one another through imports, the importing ones
 // included.
@@ -211,7 +211,7 @@ void file_attributes_loader(Stream* in, int, MovieDefinitionSub* definition)
         return;
     in->readUInt(24);
     definition->setFileAttributes(flags);
-    if (flags & kUsesScriptVersion3) {
+    if (flags & kTagUsesScriptVersion3) {
         if (Player* player = definition->getPlayer())
             player->setAS3(true);
     }

@@ -31,7 +31,7 @@ float extentOf(float low, float high)
     return std::isfinite(extent) && extent > 0.0f ? extent : 0.0f;
 }
 
-std::uint8_t scaled(float factor, std::uint8_t value)
+std::uint8_t filterEngineScaled(float factor, std::uint8_t value)
 {
     const float v = factor * float(value);
     return v >= 255.0f ? 255 : std::uint8_t(v);
@@ -79,10 +79,10 @@ void FilterEngine::convertReadBack(std::uint8_t* p, std::int32_t count)
             continue;
         }
         const float f = 255.0f / float(sqrt_table[a]);
-        p[0] = scaled(f, b2);
-        p[1] = scaled(f, b1);
-        p[2] = scaled(f, b0);
-        p[3] = scaled(f, a);
+        p[0] = filterEngineScaled(f, b2);
+        p[1] = filterEngineScaled(f, b1);
+        p[2] = filterEngineScaled(f, b0);
+        p[3] = filterEngineScaled(f, a);
     }
 }
 

@@ -33,7 +33,7 @@ namespace vantle {
 
 namespace {
 
-ASDisplayObjectContainer* asContainer(Character* character)
+ASDisplayObjectContainer* renderFXAsContainer(Character* character)
 {
     return character && character->is(CLASS_DISPLAY_OBJECT_CONTAINER)
         ? static_cast<ASDisplayObjectContainer*>(character)
@@ -313,7 +313,7 @@ Character* RenderFX::searchBelow(Character* start, const char* path)
                     return entry.first;
                 below = dot + 1;
             }
-            ASDisplayObjectContainer* container = asContainer(entry.first);
+            ASDisplayObjectContainer* container = renderFXAsContainer(entry.first);
             if (!container)
                 continue;
             DisplayList& list = container->getDisplayList();
@@ -374,7 +374,7 @@ void RenderFX::collect(array<CharacterHandle>& found, Character* character, cons
         take = false;
     if (take)
         found.push_back(CharacterHandle(character));
-    ASDisplayObjectContainer* container = asContainer(character);
+    ASDisplayObjectContainer* container = renderFXAsContainer(character);
     if (!container)
         return;
     DisplayList& list = container->getDisplayList();

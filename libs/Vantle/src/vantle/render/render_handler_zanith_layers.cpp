@@ -32,7 +32,7 @@ constexpr std::int32_t kMaxTileSide = 8192;
 // The blur passes' step per pixel of blur size (2/13).
 constexpr float kBlurStep = 0.15384616f;
 
-std::int32_t powerOfTwoAtLeast(std::int32_t value)
+std::int32_t layerPowerOfTwoAtLeast(std::int32_t value)
 {
     std::int32_t side = 1;
     while (side < value && side < kMaxTileSide)
@@ -41,7 +41,7 @@ std::int32_t powerOfTwoAtLeast(std::int32_t value)
 }
 
 // Blur sizes come from movies and scripts: what is not finite counts as 0.
-float blurSize(const FilterRecord& filter, int offset)
+float layerBlurSize(const FilterRecord& filter, int offset)
 {
     const float size = filter.getFloat(offset);
     return std::isfinite(size) ? size : 0.0f;
@@ -126,8 +126,8 @@ BitmapInfoImpl* render_handler_zanith::acquireTile()
 {
     BitmapInfoImpl* tile = nullptr;
     if (m_tiles.size() == 0) {
-        tile = makePostProcessTile(powerOfTwoAtLeast(m_viewport[2] - m_viewport[0]),
-            powerOfTwoAtLeast(m_viewport[3] - m_viewport[1]));
+        tile = makePostProcessTile(layerPowerOfTwoAtLeast(m_viewport[2] - m_viewport[0]),
+            layerPowerOfTwoAtLeast(m_viewport[3] - m_viewport[1]));
     } else {
         for (BitmapInfoImpl* candidate : m_tiles)
             if (!candidate->inUse) {
@@ -303,8 +303,8 @@ void render_handler_zanith::runFilters(const Effect& effect, const Rect& quad, c
             break;
         }
         case FilterRecord::BLUR: {
-            const float x = blurSize(filter, FilterRecord::BLUR_X);
-            const float y = blurSize(filter, FilterRecord::BLUR_Y);
+            const float x = layerBlurSize(filter, FilterRecord::BLUR_X);
+            const float y = layerBlurSize(filter, FilterRecord::BLUR_Y);
             if (x > 1.0f) {
                 flush();
                 m_blurScale = nonNegative(x * kBlurStep - kBlurStep);
@@ -345,8 +345,8 @@ void render_handler_zanith::endLayer(const Effect& effect, const Rect& bounds)
     for (const FilterRecord& filter : effect.filters) {
         if (filter.type != FilterRecord::BLUR)
             continue;
-        const float x = blurSize(filter, FilterRecord::BLUR_X);
-        const float y = blurSize(filter, FilterRecord::BLUR_Y);
+        const float x = layerBlurSize(filter, FilterRecord::BLUR_X);
+        const float y = layerBlurSize(filter, FilterRecord::BLUR_Y);
         if (x > 1.0f || y > 1.0f) {
             grown.xMin -= x;
             grown.xMax += x;

@@ -15,7 +15,7 @@ namespace vantle {
 
 namespace {
 
-ASMovieClipLoader* loaderOf(const FunctionCall& fn)
+ASMovieClipLoader* asMovieClipLoaderLoaderOf(const FunctionCall& fn)
 {
     return fn.thisPtr && fn.thisPtr->is(CLASS_MOVIE_CLIP_LOADER) ? static_cast<ASMovieClipLoader*>(fn.thisPtr)
                                                                   : nullptr;
@@ -129,7 +129,7 @@ void ASMovieClipLoader::ctor(const FunctionCall& fn)
 
 void ASMovieClipLoader::addListener(const FunctionCall& fn)
 {
-    ASMovieClipLoader* loader = loaderOf(fn);
+    ASMovieClipLoader* loader = asMovieClipLoaderLoaderOf(fn);
     if (!loader || fn.nargs != 1) {
         fn.result->setBool(false);
         return;
@@ -142,7 +142,7 @@ void ASMovieClipLoader::addListener(const FunctionCall& fn)
 
 void ASMovieClipLoader::removeListener(const FunctionCall& fn)
 {
-    ASMovieClipLoader* loader = loaderOf(fn);
+    ASMovieClipLoader* loader = asMovieClipLoaderLoaderOf(fn);
     if (!loader || fn.nargs != 1) {
         fn.result->setBool(false);
         return;
@@ -154,7 +154,7 @@ void ASMovieClipLoader::removeListener(const FunctionCall& fn)
 void ASMovieClipLoader::loadClip(const FunctionCall& fn)
 {
     fn.result->setBool(false);
-    ASMovieClipLoader* loader = loaderOf(fn);
+    ASMovieClipLoader* loader = asMovieClipLoaderLoaderOf(fn);
     Player* player = loader ? loader->getPlayer() : nullptr;
     if (!player || fn.nargs != 2)
         return;

@@ -33,7 +33,7 @@ struct RegisterFile
     }
 };
 
-ASValue objectValue(ASObject* object)
+ASValue asScriptFunctionObjectValue(ASObject* object)
 {
     ASValue value;
     value.setObject(object);
@@ -153,9 +153,9 @@ void ASScriptFunction::bindFirstKind(const FunctionCall& fn, ASEnvironment* env,
 {
     for (std::int32_t i = 0; i < m_args.size() && i < fn.nargs; ++i)
         env->addLocal(m_args[i].name, fn.arg(i));
-    env->setLocal(boundName(THIS_NAME), objectValue(thisObject));
+    env->setLocal(boundName(THIS_NAME), asScriptFunctionObjectValue(thisObject));
     if (fn.thisPtr)
-        env->addLocal(boundName(SUPER_NAME), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(boundName(SUPER_NAME), asScriptFunctionObjectValue(fn.thisPtr->getProto()));
 }
 
 void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env, ASObject* thisObject)
@@ -173,7 +173,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     // Preloads take the registers from 1 in the order of the flags; one that
     // falls outside the file is skipped.
     std::int32_t next = 1;
-    ASValue thisValue = objectValue(thisObject);
+    ASValue thisValue = asScriptFunctionObjectValue(thisObject);
     if (m_function2Flags & PRELOAD_THIS)
         registers.store(next++, thisValue);
     if (!(m_function2Flags & SUPPRESS_THIS))
@@ -187,7 +187,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
             if (!arguments->setAt(i, fn.arg(i)))
                 break;
         }
-        ASValue argumentsValue = objectValue(arguments.get());
+        ASValue argumentsValue = asScriptFunctionObjectValue(arguments.get());
         if (preloadArguments)
             registers.store(next++, argumentsValue);
         if (!suppressArguments)
@@ -196,23 +196,23 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
 
     if (m_function2Flags & PRELOAD_SUPER) {
         if (fn.thisPtr)
-            registers.store(next, objectValue(preloadedSuper(fn)));
+            registers.store(next, asScriptFunctionObjectValue(preloadedSuper(fn)));
         ++next;
     }
     if (!(m_function2Flags & SUPPRESS_SUPER) && fn.thisPtr)
-        env->addLocal(boundName(SUPER_NAME), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(boundName(SUPER_NAME), asScriptFunctionObjectValue(fn.thisPtr->getProto()));
 
     if (m_function2Flags & PRELOAD_ROOT) {
         Player* player = env->getPlayer();
         Root* root = player ? player->getRoot() : nullptr;
-        registers.store(next++, objectValue(root ? root->getRootMovie() : nullptr));
+        registers.store(next++, asScriptFunctionObjectValue(root ? root->getRootMovie() : nullptr));
     }
     if (m_function2Flags & PRELOAD_PARENT) {
         array<WithStackEntry> noWith;
         registers.store(next++, env->getVariable(boundName(PARENT_NAME), noWith));
     }
     if (m_function2Flags & PRELOAD_GLOBAL)
-        registers.store(next++, objectValue(getGlobal()));
+        registers.store(next++, asScriptFunctionObjectValue(getGlobal()));
 }
 
 ASObject* ASScriptFunction::preloadedSuper(const FunctionCall& fn)

@@ -20,7 +20,7 @@ constexpr RGBA kBlack{0, 0, 0, 255};
 // Runs a drawing command on the clip's canvas, made first when the clip has
 // none; the clip and its ancestors then take the new drawing into their
 // bounds and bitmap caches.
-template <class Command> void draw(const FunctionCall& fn, Command command)
+template <class Command> void drawOnCanvas(const FunctionCall& fn, Command command)
 {
     SpriteInstance* sprite = ASSprite::getSprite(fn);
     Canvas* canvas = sprite ? sprite->getCanvas() : nullptr;
@@ -31,14 +31,14 @@ template <class Command> void draw(const FunctionCall& fn, Command command)
 }
 
 // Red, green and blue from bits 16-23, 8-15 and 0-7.
-RGBA colorOf(std::int32_t rgb, std::uint8_t alpha)
+RGBA drawingColorOf(std::int32_t rgb, std::uint8_t alpha)
 {
     return RGBA{std::uint8_t((rgb >> 16) & 255), std::uint8_t((rgb >> 8) & 255), std::uint8_t(rgb & 255), alpha};
 }
 
 // A pen coordinate: the clip's pixels in single precision, in the canvas's
 // twips; a value that is not finite draws at 0.
-float twips(const ASValue& value)
+float drawingTwips(const ASValue& value)
 {
     return finiteOrZero(float(value.toNumber()) * 20.0f);
 }
@@ -55,7 +55,7 @@ float percentOf(float value)
 
 void ASSprite::lineStyle(const FunctionCall& fn)
 {
-    draw(fn, [&fn](Canvas& canvas) {
+    drawOnCanvas(fn, [&fn](Canvas& canvas) {
         if (fn.nargs < 1) {
             canvas.selectLineStyle(0);
             return;
@@ -69,7 +69,7 @@ void ASSprite::lineStyle(const FunctionCall& fn)
         if (fn.nargs >= 2) {
             // The colour passes through single precision, then truncates.
             const ASValue narrowed(double(float(fn.arg(1).toNumber())));
-            color = colorOf(narrowed.toInt(), 255);
+            color = drawingColorOf(narrowed.toInt(), 255);
         }
         if (fn.nargs >= 3)
             color.a = std::uint8_t(percentOf(float(fn.arg(2).toNumber())) * 2.55f);
@@ -79,10 +79,10 @@ void ASSprite::lineStyle(const FunctionCall& fn)
 
 void ASSprite::beginFill(const FunctionCall& fn)
 {
-    draw(fn, [&fn](Canvas& canvas) {
+    drawOnCanvas(fn, [&fn](Canvas& canvas) {
         RGBA color = kBlack;
         if (fn.nargs >= 1)
-            color = colorOf(fn.arg(0).toInt(), 255);
+            color = drawingColorOf(fn.arg(0).toInt(), 255);
         if (fn.nargs >= 2) {
             std::int32_t percent = fn.arg(1).toInt();
             percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
@@ -94,30 +94,30 @@ void ASSprite::beginFill(const FunctionCall& fn)
 
 void ASSprite::endFill(const FunctionCall& fn)
 {
-    draw(fn, [](Canvas& canvas) { canvas.endFill(); });
+    drawOnCanvas(fn, [](Canvas& canvas) { canvas.endFill(); });
 }
 
 void ASSprite::moveTo(const FunctionCall& fn)
 {
-    draw(fn, [&fn](Canvas& canvas) {
+    drawOnCanvas(fn, [&fn](Canvas& canvas) {
         if (fn.nargs >= 2)
-            canvas.moveTo(twips(fn.arg(0)), twips(fn.arg(1)));
+            canvas.moveTo(drawingTwips(fn.arg(0)), drawingTwips(fn.arg(1)));
     });
 }
 
 void ASSprite::lineTo(const FunctionCall& fn)
 {
-    draw(fn, [&fn](Canvas& canvas) {
+    drawOnCanvas(fn, [&fn](Canvas& canvas) {
         if (fn.nargs >= 2)
-            canvas.lineTo(twips(fn.arg(0)), twips(fn.arg(1)));
+            canvas.lineTo(drawingTwips(fn.arg(0)), drawingTwips(fn.arg(1)));
     });
 }
 
 void ASSprite::curveTo(const FunctionCall& fn)
 {
-    draw(fn, [&fn](Canvas& canvas) {
+    drawOnCanvas(fn, [&fn](Canvas& canvas) {
         if (fn.nargs >= 4)
-            canvas.curveTo(twips(fn.arg(0)), twips(fn.arg(1)), twips(fn.arg(2)), twips(fn.arg(3)));
+            canvas.curveTo(drawingTwips(fn.arg(0)), drawingTwips(fn.arg(1)), drawingTwips(fn.arg(2)), drawingTwips(fn.arg(3)));
     });
 }
 

@@ -34,7 +34,7 @@ ASStyleSheet* sheetOf(const FunctionCall& fn)
 }
 
 // The text of a string value; any other value is the empty text.
-String textOf(const ASValue& value)
+String styleSheetTextOf(const ASValue& value)
 {
     return value.isString() ? value.toString() : String();
 }
@@ -130,7 +130,7 @@ void ASStyleSheet::load(const FunctionCall& fn)
     if (!sheet || fn.nargs != 1)
         return;
     // Held: the argument may be the only reference to the name's text.
-    const String name = textOf(fn.arg(0));
+    const String name = styleSheetTextOf(fn.arg(0));
     String text;
     if (!readStyleFile(name.c_str(), &text))
         return;
@@ -142,7 +142,7 @@ void ASStyleSheet::parseCSS(const FunctionCall& fn)
 {
     ASStyleSheet* sheet = sheetOf(fn);
     if (sheet && fn.nargs == 1) {
-        const String text = textOf(fn.arg(0));
+        const String text = styleSheetTextOf(fn.arg(0));
         parse(sheet, text.c_str());
     }
     fn.result->setBool(true);

@@ -46,7 +46,7 @@ std::int32_t readS16(const std::uint8_t* at)
 
 // Truncated toward zero into the signed range; NaN gives 0 (the script
 // conversion of a number).
-std::int32_t toInt32(double value)
+std::int32_t actionInterpreterToInt32(double value)
 {
     ASValue number;
     number.setNumber(value);
@@ -106,7 +106,7 @@ Character* asCharacter(ASObject* object)
 
 const ASValue s_undefined;
 
-ASValue objectValue(ASObject* object)
+ASValue actionInterpreterObjectValue(ASObject* object)
 {
     ASValue value;
     value.setObject(object);
@@ -1065,7 +1065,7 @@ ActionInterpreter::Next ActionInterpreter::binary(std::uint8_t code)
         if (code >= 0x60) {
             std::int32_t b = bValue.toInt();
             double aNumber = aValue.toNumber();
-            std::int32_t a = toInt32(aNumber);
+            std::int32_t a = actionInterpreterToInt32(aNumber);
             std::int32_t distance = b & 0xFF;
             std::int32_t r = 0;
             switch (code) {
@@ -1222,7 +1222,7 @@ ActionInterpreter::Next ActionInterpreter::unary(std::uint8_t code)
         out.setString(text);
         break;
     }
-    case 0x18: out.setNumber(toInt32(std::floor(a.toNumber()))); break;
+    case 0x18: out.setNumber(actionInterpreterToInt32(std::floor(a.toNumber()))); break;
     case 0x4A: out.setNumber(a.toNumber()); break;
     default: {
         String buffer;
@@ -1247,7 +1247,7 @@ void ActionInterpreter::gotoFrame2(const ASValue& frame, bool play)
         if (target->gotoLabeledFrame(text)) {
             target->setPlayState(state);
         } else if (readDecimal(text, &number)) {
-            target->gotoFrame(toInt32(number));
+            target->gotoFrame(actionInterpreterToInt32(number));
             target->setPlayState(state);
         }
     } else if (frame.isNumber() && !std::isnan(frame.toNumber())) {
@@ -1451,7 +1451,7 @@ ActionInterpreter::Next ActionInterpreter::objects(std::uint8_t code)
         break;
     case 0x42: {
         ASValue made;
-        ASValue null = objectValue(nullptr);
+        ASValue null = actionInterpreterObjectValue(nullptr);
         FunctionCall fn;
         fn.result = &made;
         fn.thisValue = &null;
@@ -1485,7 +1485,7 @@ ActionInterpreter::Next ActionInterpreter::objects(std::uint8_t code)
         ASValue o = m_env->pop();
         ASValue f = m_env->pop();
         ASObject* object = o.toObject();
-        m_env->push(object && object->instanceOf(f.toFunction()) ? o : objectValue(nullptr));
+        m_env->push(object && object->instanceOf(f.toFunction()) ? o : actionInterpreterObjectValue(nullptr));
         break;
     }
     default:
@@ -1505,7 +1505,7 @@ void ActionInterpreter::with(const ASValue& object, std::int32_t end)
 ActionInterpreter::Next ActionInterpreter::enumerate(ASObject* object)
 {
     SmartPtr<ASObject> hold(object);
-    m_env->push(objectValue(nullptr));
+    m_env->push(actionInterpreterObjectValue(nullptr));
     if (!object)
         return Next::Continue;
     array<ASValue> keys;
@@ -1553,7 +1553,7 @@ void ActionInterpreter::getMember()
             ASValue key;
             key.setString(*name);
             key.setFlags(nameFlags);
-            ASValue object = objectValue(held.get());
+            ASValue object = actionInterpreterObjectValue(held.get());
             object.setFlags(objectFlags);
             resolveMember(held, object, key, &v);
         }
@@ -1641,7 +1641,7 @@ void ActionInterpreter::callFunction()
 {
     ASValue f = m_env->pop();
     std::int32_t nargs = argumentCount(m_env->pop());
-    ASValue receiver = objectValue(nullptr);
+    ASValue receiver = actionInterpreterObjectValue(nullptr);
     ASValue function;
     static const String s_unnamed("?");
     // f holds the name's text for the whole call.
@@ -1726,7 +1726,7 @@ void ActionInterpreter::newObject()
         SmartPtr<ASFunction> function(static_cast<ASFunction*>(ctorObject));
         CallDepth depth;
         if (depth.entered()) {
-            ASValue null = objectValue(nullptr);
+            ASValue null = actionInterpreterObjectValue(nullptr);
             FunctionCall fn;
             fn.result = &made;
             fn.thisValue = &null;
@@ -1739,7 +1739,7 @@ void ActionInterpreter::newObject()
     } else if (ctorObject && ctorObject->is(CLASS_SCRIPT_FUNCTION)) {
         SmartPtr<ASObject> object(new ASObject(player));
         object->createProto(ctor)->setOwner(object.get());
-        call_method(ctor, m_env, objectValue(object.get()), nargs, m_env->getTopIndex(), className.c_str());
+        call_method(ctor, m_env, actionInterpreterObjectValue(object.get()), nargs, m_env->getTopIndex(), className.c_str());
         object->setCtor(ctor);
         made.setObject(object.get());
     } else {
@@ -1770,16 +1770,16 @@ void ActionInterpreter::newMethod()
     SmartPtr<ASObject> made;
     ASObject* ctorObject = function.toObject();
     if (ctorObject && ctorObject->is(CLASS_CPP_FUNCTION)) {
-        ASValue result = call_method(function, m_env, objectValue(nullptr), nargs, first, "???");
+        ASValue result = call_method(function, m_env, actionInterpreterObjectValue(nullptr), nargs, first, "???");
         made = result.toObject();
     } else if (ctorObject && ctorObject->is(CLASS_SCRIPT_FUNCTION)) {
         made = new ASObject(player);
         made->createProto(function)->setOwner(made.get());
-        call_method(function, m_env, objectValue(made.get()), nargs, first, "???");
+        call_method(function, m_env, actionInterpreterObjectValue(made.get()), nargs, first, "???");
     }
     if (made && player)
         made->setMark(player->getGeneration());
-    finishCall(nargs, objectValue(made.get()));
+    finishCall(nargs, actionInterpreterObjectValue(made.get()));
 }
 
 void ActionInterpreter::initObject()
@@ -1795,7 +1795,7 @@ void ActionInterpreter::initObject()
         ASValue name = m_env->pop();
         object->setMember(name.toString(), value);
     }
-    m_env->push(objectValue(object.get()));
+    m_env->push(actionInterpreterObjectValue(object.get()));
 }
 
 void ActionInterpreter::extends()
@@ -1812,7 +1812,7 @@ void ActionInterpreter::extends()
     SmartPtr<ASObject> made(new ASObject(m_env->getPlayer()));
     made->setProto(prototype.toObject());
     made->setCtor(sup);
-    subObject->setMember(prototypeName, objectValue(made.get()));
+    subObject->setMember(prototypeName, actionInterpreterObjectValue(made.get()));
 }
 
 // DefineFunction: name, u16 parameter count, the parameter names, u16 body
@@ -1880,9 +1880,9 @@ ActionInterpreter::Next ActionInterpreter::defineFunction(std::int32_t pc, std::
         function->addArg(param.registerNumber, String(param.name));
     function->setLength(bodySize);
     if (functionName.length() == 0)
-        m_env->push(objectValue(function.get()));
+        m_env->push(actionInterpreterObjectValue(function.get()));
     else
-        m_env->setTargetMember(functionName, objectValue(function.get()));
+        m_env->setTargetMember(functionName, actionInterpreterObjectValue(function.get()));
     return Next::Continue;
 }
 

@@ -34,7 +34,7 @@ std::uint16_t& filterEntry(const String& name)
     return s_filter[std::uint32_t(name.getHashI()) & (kFilterEntries - 1)];
 }
 
-BuiltinTable* table(int index)
+BuiltinTable* builtinTablesTable(int index)
 {
     if (!s_tables[index])
         s_tables[index] = new BuiltinTable();
@@ -121,14 +121,14 @@ const BuiltinTable* getBuiltinTable(int index)
 {
     if (index < 0 || index >= BUILTIN_TABLE_COUNT)
         return nullptr;
-    return table(index);
+    return builtinTablesTable(index);
 }
 
 void setBuiltinMember(int index, const String& name, const ASValue& value)
 {
     if (index < 0 || index >= BUILTIN_TABLE_COUNT)
         return;
-    table(index)->set(StringI(name), value);
+    builtinTablesTable(index)->set(StringI(name), value);
     filterEntry(name) |= std::uint16_t(1u << index);
 }
 
@@ -136,10 +136,10 @@ namespace {
 
 // The table look-up, apart from the filter's test so that a name the filter
 // turns away costs no more than the test.
-[[gnu::noinline]] bool findBuiltinMember(const BuiltinTable* table, const String& name, ASValue* out)
+[[gnu::noinline]] bool findBuiltinMember(const BuiltinTable* builtinTablesTable, const String& name, ASValue* out)
 {
-    auto it = table->findAs(name);
-    if (it == table->end())
+    auto it = builtinTablesTable->findAs(name);
+    if (it == builtinTablesTable->end())
         return false;
     if (out)
         *out = it.value();
@@ -186,9 +186,9 @@ void registerBuiltinTables()
 
 void clearBuiltinTables()
 {
-    for (BuiltinTable*& table : s_tables) {
-        delete table;
-        table = nullptr;
+    for (BuiltinTable*& builtinTablesTable : s_tables) {
+        delete builtinTablesTable;
+        builtinTablesTable = nullptr;
     }
     for (std::uint16_t& entry : s_filter)
         entry = 0;

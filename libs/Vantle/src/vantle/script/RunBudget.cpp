@@ -6,13 +6,13 @@
 namespace vantle {
 
 namespace {
-std::int32_t s_limit = limits::kRunSteps;
+std::int32_t s_budgetLimit = limits::kRunSteps;
 }
 
 RunBudget::RunBudget()
 {
     if (s_depth++ == 0) {
-        s_left = s_limit;
+        s_left = s_budgetLimit;
         s_reported = false;
     }
 }
@@ -61,7 +61,7 @@ void RunBudget::abortOutOfMemory()
 
 void RunBudget::setLimit(std::int32_t steps)
 {
-    s_limit = steps > 0 ? steps : limits::kRunSteps;
+    s_budgetLimit = steps > 0 ? steps : limits::kRunSteps;
 }
 
 } // namespace vantle

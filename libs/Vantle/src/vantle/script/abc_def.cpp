@@ -17,7 +17,7 @@ namespace vantle {
 namespace {
 
 // Counts and indexes of a block are kept in 24 bits.
-constexpr std::uint32_t kMaxCount = 0x7FFFFF;
+constexpr std::uint32_t kAbcDefMaxCount = 0x7FFFFF;
 
 // Multiname kinds.
 constexpr std::uint8_t kQName = 0x07;
@@ -77,7 +77,7 @@ public:
         if (!ok())
             return 0;
         std::int64_t left = std::int64_t(m_in->getTagEndPosition()) - m_in->getPosition();
-        if (n > kMaxCount || std::int64_t(n) > left) {
+        if (n > kAbcDefMaxCount || std::int64_t(n) > left) {
             fail("count out of range");
             return 0;
         }
@@ -177,7 +177,7 @@ void abc_def::Reader::readConstantPool()
     readPool(m_abc.m_namespace, [&](namespace_info& entry) {
         std::uint8_t kind = u8();
         std::uint32_t name = vu32();
-        if (name > kMaxCount)
+        if (name > kAbcDefMaxCount)
             fail("index out of range");
         entry.word = kind | (name << 8);
     });
@@ -196,7 +196,7 @@ void abc_def::Reader::readConstantPool()
         case kQNameA:
             a = vu32();
             b = vu32();
-            need(a <= 0xFFFF && b <= kMaxCount);
+            need(a <= 0xFFFF && b <= kAbcDefMaxCount);
             name.ns = std::uint16_t(a);
             name.name = b;
             break;
@@ -204,7 +204,7 @@ void abc_def::Reader::readConstantPool()
         case kMultinameA:
             a = vu32();
             b = vu32();
-            need(a <= kMaxCount && b <= 0xFFFF);
+            need(a <= kAbcDefMaxCount && b <= 0xFFFF);
             name.name = a;
             name.nsSet = std::uint16_t(b);
             break;

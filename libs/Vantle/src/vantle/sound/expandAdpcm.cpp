@@ -24,7 +24,7 @@ struct Channel
     std::int32_t index = 0;
 };
 
-std::int32_t clamp(std::int32_t value, std::int32_t low, std::int32_t high)
+std::int32_t expandAdpcmClamp(std::int32_t value, std::int32_t low, std::int32_t high)
 {
     return value < low ? low : value > high ? high : value;
 }
@@ -34,8 +34,8 @@ void decode(Channel& channel, std::uint32_t code, int codeBits)
     const std::uint32_t signBit = 1u << (codeBits - 1);
     const std::int32_t magnitude = std::int32_t(code & (signBit - 1));
     const std::int32_t delta = (kStepSizes[channel.index] * (2 * magnitude + 1)) >> (codeBits - 1);
-    channel.sample = clamp(code & signBit ? channel.sample - delta : channel.sample + delta, -32768, 32767);
-    channel.index = clamp(channel.index + kIndexAdjust[codeBits - 2][magnitude], 0, 88);
+    channel.sample = expandAdpcmClamp(code & signBit ? channel.sample - delta : channel.sample + delta, -32768, 32767);
+    channel.index = expandAdpcmClamp(channel.index + kIndexAdjust[codeBits - 2][magnitude], 0, 88);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ int hexDigit(char c)
 }
 
 // Red, green and blue from bits 16-23, 8-15 and 0-7; alpha 255.
-RGBA colorOf(std::uint32_t bits)
+RGBA editTextMarkupColorOf(std::uint32_t bits)
 {
     RGBA color;
     color.r = std::uint8_t(bits >> 16);
@@ -75,7 +75,7 @@ RGBA hexColorAfterFirst(const String& text)
         if (digit >= 0)
             bits |= std::uint32_t(digit) << (4 * place);
     }
-    return colorOf(bits);
+    return editTextMarkupColorOf(bits);
 }
 
 // Property names match without regard to case.
@@ -131,7 +131,7 @@ void applyFontAttributes(Player* player, const PropertyTable& attributes, std::i
         if (color->c_str()[0] == '#')
             format.m_color = hexColorAfterFirst(*color);
         else
-            format.m_color = colorOf(std::uint32_t(parseLongC(color->c_str(), nullptr, 10)));
+            format.m_color = editTextMarkupColorOf(std::uint32_t(parseLongC(color->c_str(), nullptr, 10)));
     }
     if (const String* size = attribute(attributes, "size")) {
         const char* text = size->c_str();
@@ -290,7 +290,7 @@ void EditTextCharacter::applyTextStyle(Player* player, TextFormatRun& format, co
         if (isProperty(name, "font-family")) {
             deriveFont(player, format)->setName(value);
         } else if (isProperty(name, "color")) {
-            format.m_color = value.length() <= 1 ? colorOf(0) : hexColorAfterFirst(value);
+            format.m_color = value.length() <= 1 ? editTextMarkupColorOf(0) : hexColorAfterFirst(value);
         } else if (isProperty(name, "font-size")) {
             format.m_size = textSize(decimalOf(value.c_str()));
         } else if (isProperty(name, "font-style")) {

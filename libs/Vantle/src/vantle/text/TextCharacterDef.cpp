@@ -18,7 +18,7 @@ constexpr std::uint8_t kHasYOffset = 0x02;
 constexpr std::uint8_t kHasXOffset = 0x01;
 // A bit field wider than this has no defined value.
 constexpr int kMaxFieldBits = 32;
-constexpr float kTwipsToPixels = 0.05f;
+constexpr float kTextCharacterDefTwipsToPixels = 0.05f;
 
 } // namespace
 
@@ -66,11 +66,11 @@ void TextCharacterDef::read(Stream* in, int tagType)
                     style.m_color.readRGB(in);
             }
             style.m_hasXOffset = (b & kHasXOffset) ? 1 : 0;
-            style.m_xOffset = (b & kHasXOffset) ? float(in->readS16()) * kTwipsToPixels : 0.0f;
+            style.m_xOffset = (b & kHasXOffset) ? float(in->readS16()) * kTextCharacterDefTwipsToPixels : 0.0f;
             style.m_hasYOffset = (b & kHasYOffset) ? 1 : 0;
-            style.m_yOffset = (b & kHasYOffset) ? float(in->readS16()) * kTwipsToPixels : 0.0f;
+            style.m_yOffset = (b & kHasYOffset) ? float(in->readS16()) * kTextCharacterDefTwipsToPixels : 0.0f;
             if (b & kHasFont)
-                style.m_textHeight = float(in->readU16()) * kTwipsToPixels;
+                style.m_textHeight = float(in->readU16()) * kTextCharacterDefTwipsToPixels;
             glyphsNext = true;
             continue;
         }
@@ -85,7 +85,7 @@ void TextCharacterDef::read(Stream* in, int tagType)
         record.m_glyphs.resize(b);
         for (TextGlyph& glyph : record.m_glyphs) {
             glyph.m_glyphIndex = std::uint16_t(in->readUInt(glyphBits));
-            glyph.m_advance = float(in->readSInt(advanceBits)) * kTwipsToPixels;
+            glyph.m_advance = float(in->readSInt(advanceBits)) * kTextCharacterDefTwipsToPixels;
         }
         glyphsNext = false;
     }

@@ -40,7 +40,7 @@ namespace {
 const float kGlyphBox[10] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32};
 const std::uint16_t kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
 constexpr std::uint16_t kSpace = 32;
-constexpr std::uint16_t kLineBreak = 10;
+constexpr std::uint16_t kDrawTextRecordsLineBreak = 10;
 constexpr std::uint16_t kNoGlyph = 0xFFFF;
 // Shape vertices are twips to the render handler; font space is handed to
 // it at this scale.
@@ -69,7 +69,7 @@ void scaleBy(Matrix& m, float s)
     m.m[1][1] *= s;
 }
 
-float rowLength(const Matrix& m, int row)
+float drawTextRecordsRowLength(const Matrix& m, int row)
 {
     return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1]);
 }
@@ -307,7 +307,7 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
         translateBy(base, offsetX, offsetY);
 
     const float p = state.freeType ? state.freeType->getGlyphScale() : 1.0f;
-    const float k = p >= 1.0f ? 1.0f : std::max(rowLength(world, 0), rowLength(world, 1));
+    const float k = p >= 1.0f ? 1.0f : std::max(drawTextRecordsRowLength(world, 0), drawTextRecordsRowLength(world, 1));
     const CxForm& worldCxForm = ch->getWorldCxForm();
     const bool snap = handler->pixelSnap != 0;
 
@@ -336,7 +336,7 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
 
         for (const TextGlyph& glyph : record.m_glyphs) {
             const int number = glyphNumber++;
-            if (glyph.m_code == kSpace || glyph.m_code == kLineBreak) {
+            if (glyph.m_code == kSpace || glyph.m_code == kDrawTextRecordsLineBreak) {
                 penX += glyph.m_advance;
                 continue;
             }

@@ -53,9 +53,9 @@ constexpr std::uint32_t PassRecordSize = 116;
 constexpr std::uint32_t ParameterRecordSize = 24;
 constexpr std::uint32_t BindRecordSize = 16;
 
-const char* textOr(const char* text) { return text ? text : ""; }
+const char* materialTextOr(const char* text) { return text ? text : ""; }
 
-bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool materialSameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 // The loaded file whose container holds the record; none when no loaded file does.
 boost::intrusive_ptr<CResFile> findResFile(const res::File* container)
@@ -287,7 +287,7 @@ boost::intrusive_ptr<video::IShader> createPassShader(video::IShaderManager* sha
     const char* fragmentFile = pass.string(0x10);
     for (const char* file : {vertexFile, fragmentFile}) {
         if (!file || !io::isContainedName(file)) {
-            os::Printer::logf(3, "Scene database name refused: %s", textOr(file));
+            os::Printer::logf(3, "Scene database name refused: %s", materialTextOr(file));
             return nullptr;
         }
     }
@@ -357,7 +357,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                                    : state.Techniques.size();
         if (state.TechniqueCount > MaxTechniques) {
             os::Printer::logf(3, "%s/%s: too many techniques (%u), using the first %u", name.c_str(),
-                              textOr(source.Effect.string(0x04)), state.TechniqueCount, MaxTechniques);
+                              materialTextOr(source.Effect.string(0x04)), state.TechniqueCount, MaxTechniques);
             state.TechniqueCount = MaxTechniques;
         }
         maxTechniques = std::max(maxTechniques, state.TechniqueCount);
@@ -375,7 +375,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
         std::uint32_t bindBudget = MaxBinds;
         for (const SSourceState& state : states) {
             const CColladaDatabase& db = state.Source->Database;
-            const char* effectName = textOr(state.Source->Effect.string(0x04));
+            const char* effectName = materialTextOr(state.Source->Effect.string(0x04));
             std::fill(techniqueIds.begin(), techniqueIds.end(), nullptr);
             bool anyBind = false;
             for (std::uint32_t d = 0; d < state.TechniqueCount; ++d) {
@@ -388,7 +388,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                 if (techniqueIds[d])
                     continue;
                 if (technique.i32(0x04) > MaxPasses) {
-                    os::Printer::logf(3, "%s/%s: too many passes (%d)", name.c_str(), textOr(techniqueName),
+                    os::Printer::logf(3, "%s/%s: too many passes (%d)", name.c_str(), materialTextOr(techniqueName),
                                       static_cast<int>(technique.i32(0x04)));
                     continue;
                 }
@@ -402,7 +402,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                                          factory);
                     if (!shader)
                         os::Printer::logf(3, "%s/%s/%s/pass_%i: shader creation failed", fileNameOf(db), effectName,
-                                          textOr(techniqueName), static_cast<int>(p));
+                                          materialTextOr(techniqueName), static_cast<int>(p));
                     holder->addRenderPass(shader, detail::convertRenderStates(pass.advance(0x1C, 60)));
                     if (!pass.table(0x6C, BindRecordSize).empty())
                         anyBind = true;
@@ -417,7 +417,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                     const char* parameterName = parameter.string(0x00);
                     if (parameter.i32(0x0C) > 1)
                         os::Printer::logf(2, "%s/%s: multidimensional parameters not supported yet", name.c_str(),
-                                          textOr(parameterName));
+                                          materialTextOr(parameterName));
                     if (!first)
                         parameterIds[j] = holder->getParameter(parameterName);
                     if (!parameterIds[j]) {
@@ -462,7 +462,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                                 shader && symbol ? shader->getParameterID(symbol, stage) : std::uint16_t(0xFFFF);
                             if (index == 0xFFFF) {
                                 os::Printer::logf(3, "%s/%s: invalid bind symbol: %s", name.c_str(),
-                                                  textOr(made->Name.c_str()), textOr(symbol));
+                                                  materialTextOr(made->Name.c_str()), materialTextOr(symbol));
                                 continue;
                             }
                             const SShaderParameterDef& shaderDef = shader->getParameters(stage)[index];
@@ -487,7 +487,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                             const std::uint32_t j = bind.u32(0x0C);
                             if (j >= state.Parameters.size()) {
                                 os::Printer::logf(3, "%s/%s: bind %s names parameter %u, which does not exist",
-                                                  name.c_str(), textOr(made->Name.c_str()), textOr(symbol), j);
+                                                  name.c_str(), materialTextOr(made->Name.c_str()), materialTextOr(symbol), j);
                                 continue;
                             }
                             if (parameterIds[j])
@@ -519,7 +519,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
         bool matched = false;
         for (std::uint32_t j = position; j < state->Parameters.size(); ++j) {
             const res::SRecord parameter = state->Parameters[j];
-            if (sameText(parameter.string(0x00), wanted)) {
+            if (materialSameText(parameter.string(0x00), wanted)) {
                 const CColladaDatabase owner = databaseOf(state->Source->Database, parameter);
                 SValueTarget target;
                 target.Renderer = renderer.get();
@@ -686,7 +686,7 @@ boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterialFromRender
     const res::SRecordTable overrides = material.table(0x10, ParameterRecordSize);
     SValueTarget target;
     target.Material = result.get();
-    target.Name = textOr(identifier);
+    target.Name = materialTextOr(identifier);
     for (std::uint32_t i = 0; i < overrides.size(); ++i) {
         const res::SRecord entry = overrides[i];
         const std::uint32_t valueType = entry.u32(0x08);

@@ -294,7 +294,7 @@ boost::intrusive_ptr<CResFile> openNamedDatabase(CResFile& file, io::IFileSystem
 
 // Nesting deeper than this is no real scene; a file that nests further is cut off
 // there instead of exhausting the stack.
-constexpr std::uint32_t MaxNesting = 256;
+constexpr std::uint32_t MaxResFileNesting = 256;
 
 struct SWalk
 {
@@ -307,7 +307,7 @@ void prepareGroup(CResFile& file, io::IFileSystem* fileSystem, const res::SRecor
 // Level-of-detail groups among a node's instances, then the node's children.
 void prepareNode(CResFile& file, io::IFileSystem* fileSystem, const res::SRecord& node, SWalk& walk)
 {
-    if (!node || walk.budget == 0 || walk.depth >= MaxNesting)
+    if (!node || walk.budget == 0 || walk.depth >= MaxResFileNesting)
         return;
     --walk.budget;
     ++walk.depth;
@@ -323,7 +323,7 @@ void prepareNode(CResFile& file, io::IFileSystem* fileSystem, const res::SRecord
 
 void prepareGroup(CResFile& file, io::IFileSystem* fileSystem, const res::SRecord& group, SWalk& walk)
 {
-    if (!group || walk.budget == 0 || walk.depth >= MaxNesting)
+    if (!group || walk.budget == 0 || walk.depth >= MaxResFileNesting)
         return;
     --walk.budget;
     ++walk.depth;

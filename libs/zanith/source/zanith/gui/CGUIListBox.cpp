@@ -43,7 +43,7 @@ constexpr SColorKeys ColorKeys[EGUI_LBC_COUNT] = {
 
 bool isKind(EGUI_LIST_BOX_COLOR kind) { return kind >= 0 && kind < EGUI_LBC_COUNT; }
 
-std::string indexed(const char* key, std::size_t i) { return key + std::to_string(i); }
+std::string guiListBoxIndexed(const char* key, std::size_t i) { return key + std::to_string(i); }
 
 } // namespace
 
@@ -458,12 +458,12 @@ void CGUIListBox::serializeAttributes(io::IAttributes* out, const io::SAttribute
     out->addBool("AutoScroll", AutoScroll, false);
     out->addInt("ItemCount", static_cast<std::int32_t>(Items.size()), false);
     for (std::size_t i = 0; i < Items.size(); ++i) {
-        out->addStringW(indexed("text", i).c_str(), Items[i].Text.c_str(), false);
+        out->addStringW(guiListBoxIndexed("text", i).c_str(), Items[i].Text.c_str(), false);
         for (std::int32_t k = 0; k < EGUI_LBC_COUNT; ++k) {
             const SListBoxItemColor& c = Items[i].Colors[k];
-            out->addBool(indexed(ColorKeys[k].use, i).c_str(), c.Use, false);
+            out->addBool(guiListBoxIndexed(ColorKeys[k].use, i).c_str(), c.Use, false);
             if (c.Use)
-                out->addColor(indexed(ColorKeys[k].color, i).c_str(), c.Color, false);
+                out->addColor(guiListBoxIndexed(ColorKeys[k].color, i).c_str(), c.Color, false);
         }
     }
 }
@@ -483,11 +483,11 @@ void CGUIListBox::deserializeAttributes(io::IAttributes* in, const io::SAttribut
     const std::int32_t count = std::clamp(in->getInt("ItemCount"), 0, in->getAttributeCount());
     for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t row = static_cast<std::size_t>(i);
-        addItem(in->getStringW(indexed("text", row).c_str()).c_str());
+        addItem(in->getStringW(guiListBoxIndexed("text", row).c_str()).c_str());
         for (std::int32_t k = 0; k < EGUI_LBC_COUNT; ++k) {
-            if (in->getBool(indexed(ColorKeys[k].use, row).c_str()))
+            if (in->getBool(guiListBoxIndexed(ColorKeys[k].use, row).c_str()))
                 setItemColor(static_cast<std::uint32_t>(i), static_cast<EGUI_LIST_BOX_COLOR>(k),
-                             in->getColor(indexed(ColorKeys[k].color, row).c_str()));
+                             in->getColor(guiListBoxIndexed(ColorKeys[k].color, row).c_str()));
         }
     }
 }

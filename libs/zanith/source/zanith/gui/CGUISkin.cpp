@@ -55,7 +55,7 @@ constexpr float DarkenFactor = 0.8f;
 
 std::uint32_t toChannel(float value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 255.0f)); }
 
-float channel(video::SColor color, int index)
+float guiSkinChannel(video::SColor color, int index)
 {
     switch (index) {
     case 0:
@@ -143,8 +143,8 @@ video::SColor CGUISkin::shade(video::SColor from, video::SColor to, float factor
 {
     std::uint32_t out[4];
     for (int i = 0; i < 4; ++i) {
-        const float a = channel(from, i);
-        out[i] = toChannel(a + (channel(to, i) - a) * factor);
+        const float a = guiSkinChannel(from, i);
+        out[i] = toChannel(a + (guiSkinChannel(to, i) - a) * factor);
     }
     return video::SColor(out[0], out[1], out[2], out[3]);
 }
@@ -158,10 +158,10 @@ video::SColor CGUISkin::darken(video::SColor color)
 {
     std::uint32_t out[3];
     for (int i = 0; i < 3; ++i) {
-        const float x = channel(color, i);
+        const float x = guiSkinChannel(color, i);
         out[i] = toChannel(x - x * DarkenFactor);
     }
-    const float a = channel(color, 3);
+    const float a = guiSkinChannel(color, 3);
     return video::SColor(out[0], out[1], out[2], toChannel(a + (255.0f - a) * DarkenFactor));
 }
 

@@ -19,7 +19,7 @@ namespace gui {
 namespace {
 
 // Button width without a skin.
-constexpr std::int32_t PlainButtonWidth = 16;
+constexpr std::int32_t GUISpinBoxPlainButtonWidth = 16;
 // The most decimals a value is formatted with: the widest float then still
 // fits the text buffer.
 constexpr std::int32_t MaxDecimalPlaces = 30;
@@ -52,7 +52,7 @@ CGUISpinBox::CGUISpinBox(const wchar_t* text, IGUIEnvironment* environment, IGUI
         return;
     const std::int64_t width = extentX(rectangle), height = extentY(rectangle);
     const IGUISkinPtr skin = Environment->getSkin();
-    const std::int32_t buttonWidth = skin ? skin->getSize(EGDS_SCROLLBAR_SIZE) : PlainButtonWidth;
+    const std::int32_t buttonWidth = skin ? skin->getSize(EGDS_SCROLLBAR_SIZE) : GUISpinBoxPlainButtonWidth;
     IGUISpriteBankPtr bank = skin ? skin->getSpriteBank() : nullptr;
 
     ButtonSpinDown = Environment->addButton(core::recti(saturate(width - buttonWidth), saturate(height / 2 + 1),

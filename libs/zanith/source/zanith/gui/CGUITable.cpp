@@ -24,7 +24,7 @@ const char* const OrderingNames[] = {"none", "ascending", "descending", nullptr}
 // The width a caption gets on top of its text when the column is added.
 constexpr std::int32_t CaptionExtraWidth = 15;
 // The rows the wheel moves per notch, in pixels.
-constexpr std::int32_t WheelStep = 10;
+constexpr std::int32_t GUITableWheelStep = 10;
 
 std::string columnKey(std::size_t column, const char* field)
 {
@@ -53,7 +53,7 @@ bool touches(const core::recti& r, std::int32_t x, std::int32_t y)
            y <= r.LowerRightCorner.Y;
 }
 
-std::int64_t textWidth(const IGUIFont* font, const wchar_t* text)
+std::int64_t guiTableTextWidth(const IGUIFont* font, const wchar_t* text)
 {
     return font ? std::int64_t(font->getDimension(text).Width) : 0;
 }
@@ -102,7 +102,7 @@ void CGUITable::refreshControls()
 std::int64_t CGUITable::captionWidth(const wchar_t* caption, std::int32_t extra) const
 {
     // Without a font the caption counts as no text at all.
-    return textWidth(ActiveFont.get(), caption) + extra + 2 * std::int64_t(CellWidthPadding);
+    return guiTableTextWidth(ActiveFont.get(), caption) + extra + 2 * std::int64_t(CellWidthPadding);
 }
 
 void CGUITable::sumColumnWidths()
@@ -381,7 +381,7 @@ void CGUITable::fitCellText(Cell& cell, std::int32_t columnWidth) const
         return;
     // Compared unsigned, as the width a column leaves for its text.
     const std::uint32_t maxWidth = static_cast<std::uint32_t>(std::int64_t(columnWidth) - 2 * std::int64_t(CellWidthPadding));
-    const std::int64_t dotsWidth = textWidth(font.get(), L"...");
+    const std::int64_t dotsWidth = guiTableTextWidth(font.get(), L"...");
     std::wstring line, lineWithDots;
     std::uint64_t size = 0;
     for (const wchar_t c : cell.text) {
@@ -396,7 +396,7 @@ void CGUITable::fitCellText(Cell& cell, std::int32_t columnWidth) const
             return;
         }
         const std::wstring longer = line + c;
-        if (textWidth(font.get(), longer.c_str()) > std::int64_t(static_cast<std::int32_t>(maxWidth)) - dotsWidth)
+        if (guiTableTextWidth(font.get(), longer.c_str()) > std::int64_t(static_cast<std::int32_t>(maxWidth)) - dotsWidth)
             lineWithDots = line;
         line = longer;
     }
@@ -642,7 +642,7 @@ bool CGUITable::OnEvent(const brum::CoreEvent& event)
         if (VerticalScrollBar) {
             // Whole notches only.
             const std::int64_t notches = saturateToInt(double(mouse.wheel));
-            VerticalScrollBar->setValue(saturate(VerticalScrollBar->getValue() - WheelStep * notches));
+            VerticalScrollBar->setValue(saturate(VerticalScrollBar->getValue() - GUITableWheelStep * notches));
         }
         return true;
     default:

@@ -14,7 +14,7 @@ namespace gui {
 
 namespace {
 
-std::int32_t widthOf(const core::recti& r) { return saturate(std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X); }
+std::int32_t elementWidthOf(const core::recti& r) { return saturate(std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X); }
 
 std::int32_t heightOf(const core::recti& r)
 {
@@ -117,9 +117,9 @@ void IGUIElement::updateAbsolutePosition()
         }
     }
 
-    const std::int32_t parentWidth = widthOf(parentRect);
+    const std::int32_t parentWidth = elementWidthOf(parentRect);
     const std::int32_t parentHeight = heightOf(parentRect);
-    const std::int32_t dx = saturate(std::int64_t(parentWidth) - widthOf(LastParentRect));
+    const std::int32_t dx = saturate(std::int64_t(parentWidth) - elementWidthOf(LastParentRect));
     const std::int32_t dy = saturate(std::int64_t(parentHeight) - heightOf(LastParentRect));
     const float fw = (AlignLeft == EGUIA_SCALE || AlignRight == EGUIA_SCALE) ? float(parentWidth) : 0.0f;
     const float fh = (AlignTop == EGUIA_SCALE || AlignBottom == EGUIA_SCALE) ? float(parentHeight) : 0.0f;
@@ -134,7 +134,7 @@ void IGUIElement::updateAbsolutePosition()
         alignedEdge(DesiredRect.LowerRightCorner.Y, AlignBottom, dy, fh, ScaleRect.LowerRightCorner.Y);
 
     RelativeRect = DesiredRect;
-    const std::int32_t w = widthOf(RelativeRect);
+    const std::int32_t w = elementWidthOf(RelativeRect);
     const std::int32_t h = heightOf(RelativeRect);
     core::vector2di& ul = RelativeRect.UpperLeftCorner;
     core::vector2di& lr = RelativeRect.LowerRightCorner;
@@ -313,7 +313,7 @@ void IGUIElement::updateScaleFractions(const core::recti& r)
 {
     if (!Parent)
         return;
-    const std::int32_t w = widthOf(Parent->AbsoluteRect);
+    const std::int32_t w = elementWidthOf(Parent->AbsoluteRect);
     const std::int32_t h = heightOf(Parent->AbsoluteRect);
     if (AlignLeft == EGUIA_SCALE)
         ScaleRect.UpperLeftCorner.X = fractionOf(r.UpperLeftCorner.X, w);
@@ -336,7 +336,7 @@ void IGUIElement::setRelativePositionProportional(const core::rectf& fractions)
 {
     if (!Parent)
         return;
-    const float w = float(widthOf(Parent->AbsoluteRect));
+    const float w = float(elementWidthOf(Parent->AbsoluteRect));
     const float h = float(heightOf(Parent->AbsoluteRect));
     DesiredRect = core::recti(floorToInt(w * fractions.UpperLeftCorner.X), floorToInt(h * fractions.UpperLeftCorner.Y),
                               floorToInt(w * fractions.LowerRightCorner.X), floorToInt(h * fractions.LowerRightCorner.Y));

@@ -14,12 +14,12 @@ const float kFractionScale[16] = {0.0f,  1e-1f,  1e-2f,  1e-3f,  1e-4f,  1e-5f, 
 // Nine digits always fit the 32-bit accumulator and are more than a float holds.
 const unsigned kMaxFractionDigits = 9;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool parseFloatTextIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::uint32_t readDigits(const char*& p)
 {
     std::uint32_t value = 0;
-    while (isDigit(*p)) {
+    while (parseFloatTextIsDigit(*p)) {
         value = value * 10u + static_cast<std::uint32_t>(*p - '0');
         ++p;
     }
@@ -47,7 +47,7 @@ float parseFloatText(const char* text, const char** end)
         ++p;
         std::uint32_t fraction = 0;
         unsigned digits = 0;
-        while (isDigit(*p)) {
+        while (parseFloatTextIsDigit(*p)) {
             // Further digits would wrap the accumulator; they are skipped.
             if (digits < kMaxFractionDigits) {
                 fraction = fraction * 10u + static_cast<std::uint32_t>(*p - '0');

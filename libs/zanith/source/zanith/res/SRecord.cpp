@@ -9,7 +9,7 @@ namespace res {
 
 namespace {
 
-std::uint32_t load32(const std::uint8_t* at)
+std::uint32_t recordLoad32(const std::uint8_t* at)
 {
     return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
            static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
@@ -21,7 +21,7 @@ std::uint32_t SRecord::u32(std::uint32_t offset) const
 {
     if (!m_data || !m_file->contains(m_data + offset, 4))
         return 0;
-    return load32(m_data + offset);
+    return recordLoad32(m_data + offset);
 }
 
 std::uint16_t SRecord::u16(std::uint32_t offset) const
@@ -51,7 +51,7 @@ SRecord SRecord::pointer(std::uint32_t offset, std::uint32_t size) const
     if (!m_data || !m_file->contains(m_data + offset, 4))
         return SRecord();
     const File* owner = nullptr;
-    const std::uint8_t* target = m_file->resolve(load32(m_data + offset), size, &owner);
+    const std::uint8_t* target = m_file->resolve(recordLoad32(m_data + offset), size, &owner);
     return SRecord(owner, target);
 }
 
@@ -59,14 +59,14 @@ const char* SRecord::string(std::uint32_t offset) const
 {
     if (!m_data || !m_file->contains(m_data + offset, 4))
         return nullptr;
-    return m_file->resolveString(load32(m_data + offset));
+    return m_file->resolveString(recordLoad32(m_data + offset));
 }
 
 SRecord SRecord::relative(std::uint32_t offset, std::uint32_t size) const
 {
     if (!m_data || !m_file->contains(m_data + offset, 4))
         return SRecord();
-    const std::int32_t delta = static_cast<std::int32_t>(load32(m_data + offset));
+    const std::int32_t delta = static_cast<std::int32_t>(recordLoad32(m_data + offset));
     if (delta == 0)
         return SRecord();
     // Computed as an offset into the image first, so no address outside it is formed.
@@ -80,10 +80,10 @@ SRecordTable SRecord::table(std::uint32_t offset, std::uint32_t recordSize) cons
 {
     if (!m_data || !m_file->contains(m_data + offset, 8))
         return SRecordTable();
-    const std::int32_t count = static_cast<std::int32_t>(load32(m_data + offset));
+    const std::int32_t count = static_cast<std::int32_t>(recordLoad32(m_data + offset));
     if (count <= 0)
         return SRecordTable();
-    const std::int32_t delta = static_cast<std::int32_t>(load32(m_data + offset + 4));
+    const std::int32_t delta = static_cast<std::int32_t>(recordLoad32(m_data + offset + 4));
     const std::int64_t first = static_cast<std::int64_t>(m_data + offset + 4 - m_file->getImage()) + delta;
     const std::uint64_t bytes = static_cast<std::uint64_t>(count) * recordSize;
     if (first < 0 || first > m_file->getImageSize() ||

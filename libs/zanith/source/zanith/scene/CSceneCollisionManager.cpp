@@ -19,7 +19,7 @@ namespace {
 
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 
-core::vector3df normalizedUnlessZero(core::vector3df v)
+core::vector3df collisionNormalizedUnlessZero(core::vector3df v)
 {
     return v.normalize();
 }
@@ -217,7 +217,7 @@ bool CSceneCollisionManager::findRayCollision(const core::line3df& ray,
         selector->getTriangles(m_triangles.data(), total, count, box, nullptr);
     count = std::clamp(count, 0, total);
 
-    const core::vector3df direction = normalizedUnlessZero(ray.getVector());
+    const core::vector3df direction = collisionNormalizedUnlessZero(ray.getVector());
     const float lengthSQ = ray.getLengthSQ();
     float nearest = LargestFloat;
     bool found = false;
@@ -235,7 +235,7 @@ bool CSceneCollisionManager::findRayCollision(const core::line3df& ray,
         if (ray.start.getDistanceFromSQ(a) >= nearest && ray.start.getDistanceFromSQ(b) >= nearest &&
             ray.start.getDistanceFromSQ(c) >= nearest)
             continue;
-        const core::vector3df normal = normalizedUnlessZero((b - a).crossProduct(c - a));
+        const core::vector3df normal = collisionNormalizedUnlessZero((b - a).crossProduct(c - a));
         const float d = normal.dotProduct(direction);
         if (std::fabs(d) <= 0.000001f)
             continue;
@@ -299,7 +299,7 @@ core::vector3df CSceneCollisionManager::slideStep(SEllipsoidSweep& sweep, std::i
     if (depth >= 6)
         return position;
     sweep.velocity = velocity;
-    sweep.normalizedVelocity = normalizedUnlessZero(velocity);
+    sweep.normalizedVelocity = collisionNormalizedUnlessZero(velocity);
     sweep.basePoint = position;
     sweep.foundCollision = false;
     sweep.nearestDistance = LargestFloat;
@@ -334,11 +334,11 @@ core::vector3df CSceneCollisionManager::slideStep(SEllipsoidSweep& sweep, std::i
         core::vector3df w = velocity;
         w.setLength(sweep.nearestDistance - slide);
         newBase = position + w;
-        const core::vector3df u = normalizedUnlessZero(w);
+        const core::vector3df u = collisionNormalizedUnlessZero(w);
         sweep.intersectionPoint -= u * slide;
     }
     const core::vector3df& contact = sweep.intersectionPoint;
-    const core::vector3df normal = normalizedUnlessZero(newBase - contact);
+    const core::vector3df normal = collisionNormalizedUnlessZero(newBase - contact);
     const core::vector3df newDestination =
         destination - normal * (normal.dotProduct(destination) - normal.dotProduct(contact));
     const core::vector3df newVelocity = newDestination - contact;
@@ -352,7 +352,7 @@ void CSceneCollisionManager::sweepSphereAgainstTriangle(SEllipsoidSweep& sweep, 
     const core::vector3df& a = triangle.pointA;
     const core::vector3df& b = triangle.pointB;
     const core::vector3df& c = triangle.pointC;
-    const core::vector3df normal = normalizedUnlessZero((b - a).crossProduct(c - a));
+    const core::vector3df normal = collisionNormalizedUnlessZero((b - a).crossProduct(c - a));
     if (normal.dotProduct(sweep.normalizedVelocity) > 0.0f)
         return;
 
@@ -557,7 +557,7 @@ boost::intrusive_ptr<ISceneNode> CSceneCollisionManager::pickNodeInCameraView(
         return nullptr;
     core::line3df ray;
     ray.start = camera->getAbsolutePosition();
-    ray.end = ray.start + normalizedUnlessZero(camera->getTarget() - ray.start) * camera->getFarValue();
+    ray.end = ray.start + collisionNormalizedUnlessZero(camera->getTarget() - ray.start) * camera->getFarValue();
     return pickNodeAlongRay(ray, idMask, noDebugObjects, nullptr);
 }
 

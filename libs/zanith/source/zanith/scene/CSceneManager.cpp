@@ -55,7 +55,7 @@ constexpr std::uint32_t TextNodeType = makeTypeCode('t', 'e', 'x', 't');
 constexpr std::uint32_t ClearColorAndDepth = video::ECF_COLOR | video::ECF_DEPTH;
 constexpr std::uint32_t OpaqueBlack = 0xFF000000u;
 
-bool isTrulyVisibleByFlags(const ISceneNode* node)
+bool managerIsTrulyVisibleByFlags(const ISceneNode* node)
 {
     return (node->getFlags() & ESNF_TRULY_VISIBLE) == ESNF_TRULY_VISIBLE;
 }
@@ -66,7 +66,7 @@ struct SRegisterVisibleVisitor
 {
     E_TRAVERSE_ACTION visit(ISceneNode* node)
     {
-        if (!isTrulyVisibleByFlags(node))
+        if (!managerIsTrulyVisibleByFlags(node))
             return ETA_SKIP;
         return node->getRenderable()->callRenderableSlot4(0) ? ETA_DESCEND : ETA_SKIP;
     }

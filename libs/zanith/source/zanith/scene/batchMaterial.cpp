@@ -17,7 +17,7 @@ namespace {
 // Parameters of this type hold one element per instance of a batch.
 constexpr std::uint8_t InstanceTableType = 26;
 
-const video::STechnique* techniqueOf(const video::CMaterial& material, std::uint8_t technique)
+const video::STechnique* batchTechniqueOf(const video::CMaterial& material, std::uint8_t technique)
 {
     return material.getMaterialRenderer()->getTechnique(technique);
 }
@@ -26,7 +26,7 @@ video::IShader* firstShaderOf(const video::CMaterial* material, std::uint8_t tec
 {
     if (!material)
         return nullptr;
-    const video::STechnique* entry = techniqueOf(*material, technique);
+    const video::STechnique* entry = batchTechniqueOf(*material, technique);
     return entry && entry->PassCount && entry->Passes ? entry->Passes[0].Shader.get() : nullptr;
 }
 
@@ -41,7 +41,7 @@ std::pair<std::uint32_t, std::uint32_t> sortKeyOf(video::CMaterial& material, st
 
 std::uint32_t passCountOf(const video::CMaterial& material, std::uint8_t technique)
 {
-    const video::STechnique* entry = techniqueOf(material, technique);
+    const video::STechnique* entry = batchTechniqueOf(material, technique);
     return entry ? entry->PassCount : 0;
 }
 

@@ -14,7 +14,7 @@ namespace scene {
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
+constexpr float GeometryCreatorPi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
 constexpr std::uint32_t MaskNormal = 1u << video::EVA_NORMAL;
 // Vertices that 16-bit indices can reach.
@@ -22,7 +22,7 @@ constexpr std::uint64_t MaxIndexedVertices = 65536;
 
 // A fresh block of size bytes from the engine allocator, zeroed so that no
 // attribute a builder leaves out reaches the driver uninitialised.
-void* allocateZeroed(std::uint32_t size)
+void* geometryCreatorAllocateZeroed(std::uint32_t size)
 {
     void* block = ZanithAlloc(size != 0 ? size : 1, 0);
     if (block)
@@ -269,7 +269,7 @@ boost::intrusive_ptr<CMeshBuffer> buildIndexedMeshBuffer(std::uint32_t mask, vid
     indexParameters.Type = video::EBT_INDEX;
     indexParameters.Usage = usage;
     indexParameters.Size = 2 * indexCount;
-    indexParameters.ClientData = allocateZeroed(indexParameters.Size);
+    indexParameters.ClientData = geometryCreatorAllocateZeroed(indexParameters.Size);
     indexParameters.InitialState = video::IBuffer::EBS_OWNS_CLIENT_DATA;
     indexParameters.HostBufferCount = 1;
     boost::intrusive_ptr<video::IBuffer> indices = driver->createBuffer(indexParameters);
@@ -304,7 +304,7 @@ boost::intrusive_ptr<CMeshBuffer> buildIndexedMeshBuffer(std::uint32_t mask, vid
     const std::uint32_t vertexSize = streams->setStreams(vertices, 0xFFFFFFFFu, false, false);
     streams->vertexCount = vertexCount;
     const std::uint32_t size = vertexCount * vertexSize;
-    vertices->reset(size, allocateZeroed(size), true);
+    vertices->reset(size, geometryCreatorAllocateZeroed(size), true);
     return buffer;
 }
 
@@ -474,7 +474,7 @@ boost::intrusive_ptr<IMesh> buildSphereMesh(std::uint32_t mask, video::IVideoDri
         v.map(*buffer, 2);
         // The texture u of each segment, taken in the first ring.
         std::vector<float> columnU(x);
-        const float ringStep = Pi / static_cast<float>(y);
+        const float ringStep = GeometryCreatorPi / static_cast<float>(y);
         const float segmentStep = TwoPi / static_cast<float>(x);
         double a = ringStep;
         for (std::uint32_t j = 0; j < y; ++j) {
@@ -501,7 +501,7 @@ boost::intrusive_ptr<IMesh> buildSphereMesh(std::uint32_t mask, video::IVideoDri
                 } else {
                     u = columnU[i];
                 }
-                v.set(k, p + center, n, u, static_cast<float>(a / Pi), color);
+                v.set(k, p + center, n, u, static_cast<float>(a / GeometryCreatorPi), color);
                 b += segmentStep;
             }
             // The seam: a copy of the ring's first vertex at u = 1.
@@ -597,8 +597,8 @@ boost::intrusive_ptr<IMesh> buildHillPlaneMesh(std::uint32_t mask, video::IVideo
                 if (hillHeight != 0.0f) {
                     // An axis whose centre is 0 (tiles of size 0) has no hills
                     // along it, instead of dividing by 0.
-                    const float phaseX = cx != 0.0f ? (sx - cx) * hx * Pi * (1.0f / cx) : 0.0f;
-                    const float phaseZ = cz != 0.0f ? (hz * Pi / cz) * (sz - cz) : 0.0f;
+                    const float phaseX = cx != 0.0f ? (sx - cx) * hx * GeometryCreatorPi * (1.0f / cx) : 0.0f;
+                    const float phaseZ = cz != 0.0f ? (hz * GeometryCreatorPi / cz) * (sz - cz) : 0.0f;
                     y = std::sin(phaseX) * hillHeight * std::cos(phaseZ);
                 }
                 const std::uint32_t k = ix * rows + iz;

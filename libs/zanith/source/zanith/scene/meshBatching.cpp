@@ -311,7 +311,7 @@ core::CMatrix4 textureTransform(const video::CMaterial& material, const video::S
     return t;
 }
 
-float readComponent(const std::uint8_t* element, std::uint16_t valueType, std::uint32_t i)
+float meshBatchingReadComponent(const std::uint8_t* element, std::uint16_t valueType, std::uint32_t i)
 {
     if (valueType == video::EVAVT_FLOAT) {
         float f;
@@ -466,7 +466,7 @@ bool batchVertices(const SBatchVertexSource& source, const SBatchVertexTarget& t
             for (std::uint32_t v = 0; v < count; ++v) {
                 float p[3] = {0, 0, 0};
                 for (std::uint32_t c = 0; c < components; ++c)
-                    p[c] = readComponent(src + std::size_t(v) * in.stride, in.valueType, c);
+                    p[c] = meshBatchingReadComponent(src + std::size_t(v) * in.stride, in.valueType, c);
                 core::vector3df q(p[0], p[1], p[2]);
                 if (decode)
                     q = core::vector3df(q.X * decode[0] + decode[3], q.Y * decode[1] + decode[4],
@@ -486,7 +486,7 @@ bool batchVertices(const SBatchVertexSource& source, const SBatchVertexTarget& t
             for (std::uint32_t v = 0; v < count; ++v) {
                 float uv[2] = {0, 0};
                 for (std::uint32_t c = 0; c < components; ++c)
-                    uv[c] = readComponent(src + std::size_t(v) * in.stride, in.valueType, c);
+                    uv[c] = meshBatchingReadComponent(src + std::size_t(v) * in.stride, in.valueType, c);
                 if (decode) {
                     uv[0] = uv[0] * decode[0] + decode[3];
                     uv[1] = uv[1] * decode[1] + decode[4];
@@ -505,7 +505,7 @@ bool batchVertices(const SBatchVertexSource& source, const SBatchVertexTarget& t
             for (std::uint32_t v = 0; v < count; ++v) {
                 float n[3] = {0, 0, 0};
                 for (std::uint32_t c = 0; c < components; ++c)
-                    n[c] = readComponent(src + std::size_t(v) * in.stride, in.valueType, c) * scale;
+                    n[c] = meshBatchingReadComponent(src + std::size_t(v) * in.stride, in.valueType, c) * scale;
                 const core::vector3df r = directionMatrix.rotateVect(core::vector3df(n[0], n[1], n[2]));
                 const float w[3] = {r.X, r.Y, r.Z};
                 writeFloats(dst + std::size_t(v) * out.stride, w, 3);

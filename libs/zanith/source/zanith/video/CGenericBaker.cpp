@@ -69,7 +69,7 @@ bool primitivesCompatible(const CPrimitiveStream& a, const CPrimitiveStream& b)
            static_cast<bool>(a.IndexBuffer) == static_cast<bool>(b.IndexBuffer);
 }
 
-const SRenderPass* firstPass(const CMaterial& material, std::uint8_t technique)
+const SRenderPass* bakerFirstPass(const CMaterial& material, std::uint8_t technique)
 {
     const STechnique* t = material.getMaterialRenderer() ? material.getMaterialRenderer()->getTechnique(technique)
                                                           : nullptr;
@@ -216,8 +216,8 @@ boost::intrusive_ptr<CMaterial> CGenericBaker::getBakedMaterial(CMaterial* sourc
         m_bakedMaterial = baked;
         m_attributeMap = CMaterialVertexAttributeMap::allocate(renderer, createVertexStreams().first.get());
     } else {
-        const SRenderPass* from = firstPass(*source, technique);
-        const SRenderPass* to = firstPass(*m_bakedMaterial, 0);
+        const SRenderPass* from = bakerFirstPass(*source, technique);
+        const SRenderPass* to = bakerFirstPass(*m_bakedMaterial, 0);
         if (from && to && !sameRenderStates(*from, *to))
             m_bakedMaterial->getMaterialRenderer()->setRenderState(0, 0, from->RenderStates);
     }

@@ -16,7 +16,7 @@ namespace collada {
 
 namespace {
 
-const char* textOr(const char* text) { return text ? text : ""; }
+const char* animationDictionaryTextOr(const char* text) { return text ? text : ""; }
 
 bool sortedByName(const std::vector<const char*>& names)
 {
@@ -54,12 +54,12 @@ CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, con
                                            const CAnimationDictionary* base)
     : IObject(package.getDatabase()), m_animationSet(package.getAnimationSet()), m_record(record)
 {
-    m_identifier = textOr(record.string(0));
+    m_identifier = animationDictionaryTextOr(record.string(0));
     const res::SRecordTable own = record.table(8, 12);
     if (!base) {
         m_names.reserve(own.size());
         for (std::uint32_t i = 0; i < own.size(); ++i)
-            m_names.push_back(textOr(own[i].string(0)));
+            m_names.push_back(animationDictionaryTextOr(own[i].string(0)));
         m_sorted = sortedByName(m_names);
         if (!m_sorted)
             os::Printer::logf(2, "[Zanith / Animation Package] - Dictionary \"%s\" is not sorted by name; its names are "
@@ -83,7 +83,7 @@ CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, con
         // A variant only replaces names its base has; nothing else can be looked up.
         if (index < 0) {
             os::Printer::logf(2, "[Zanith / Animation Package] - Animation \"%s\" of \"%s\" is not in its base \"%s\" (ignored)",
-                              textOr(name), m_identifier, base->getIdentifier());
+                              animationDictionaryTextOr(name), m_identifier, base->getIdentifier());
             continue;
         }
         SAnimationClipRef& entry = m_entries[static_cast<std::uint32_t>(index)];
@@ -128,7 +128,7 @@ std::int32_t CAnimationDictionary::findAnimationLibrary(const res::SRecord& pack
     for (std::uint32_t i = 0; i < files.size() && !file; ++i) {
         const char* name = files[i].string(0);
         if (library && name && std::strcmp(name, library) == 0)
-            file = textOr(files[i].string(4));
+            file = animationDictionaryTextOr(files[i].string(4));
     }
     // The path is only compared with the paths of the libraries the set has
     // opened (the set keeps their names inside the package's folder); nothing is
@@ -147,7 +147,7 @@ std::int32_t CAnimationDictionary::findAnimationLibrary(const res::SRecord& pack
     os::Printer::logf(3,
                       "[Zanith / Animation Package] - BSDB \"%s\" not found. First Animation in the whole set will be "
                       "used.",
-                      textOr(library));
+                      animationDictionaryTextOr(library));
     return 0;
 }
 

@@ -27,7 +27,7 @@ namespace collada {
 
 namespace {
 
-const char* textOr(const char* text) { return text ? text : ""; }
+const char* graphTextOr(const char* text) { return text ? text : ""; }
 
 template <class T>
 boost::intrusive_ptr<T> as(const boost::intrusive_ptr<scene::ISceneNodeAnimator>& animator)
@@ -118,7 +118,7 @@ CAnimationGraph::CAnimationGraph(const boost::intrusive_ptr<CAnimationPackage>& 
     : IObject(package ? package->getDatabase() : CColladaDatabase(boost::intrusive_ptr<CResFile>())),
       m_package(package)
 {
-    m_identifier = textOr(description.string(0));
+    m_identifier = graphTextOr(description.string(0));
     buildNodes(description);
     buildEdges(description);
     m_io = new CAnimationIO(m_package.get(), description.advance(20, 8));
@@ -180,7 +180,7 @@ void CAnimationGraph::buildNode(std::uint32_t index)
 {
     SNode& node = m_nodes[index];
     const res::SRecord& d = node.Desc;
-    const char* name = textOr(d.string(0));
+    const char* name = graphTextOr(d.string(0));
     const std::uint32_t type = d.u32(4);
 
     if (type == 7) {
@@ -350,7 +350,7 @@ void CAnimationGraph::buildEdges(const res::SRecord& description)
         }
         SNode& child = m_nodes[static_cast<std::uint32_t>(childIndex)];
         SNode& parent = m_nodes[static_cast<std::uint32_t>(parentIndex)];
-        const char* parentName = textOr(parent.Desc.string(0));
+        const char* parentName = graphTextOr(parent.Desc.string(0));
         const std::uint32_t parentType = parent.Desc.u32(4);
         const res::SRecord kind = parent.Desc.relative(12, 12).relative(8, 16);
         const res::SRecordTable weights = kind.table(4, 4);
@@ -415,11 +415,11 @@ void CAnimationGraph::connectInputs(const res::SRecord& description)
         const char* parameter = connections[c].string(4);
         if (node >= m_nodes.size()) {
             os::Printer::logf(3, "Animation graph error: input \"%s\" of \"%s\" names node %u of %u (input edge ignored)",
-                              textOr(input), m_identifier, node, getNodeCount());
+                              graphTextOr(input), m_identifier, node, getNodeCount());
             continue;
         }
         if (input)
-            connectInput(node, input, textOr(parameter));
+            connectInput(node, input, graphTextOr(parameter));
     }
     m_io->setAllChanged(false);
 }
@@ -560,7 +560,7 @@ void CAnimationGraph::connectInput(std::uint32_t index, const char* input, const
 
 const char* CAnimationGraph::getNodeName(std::uint32_t node) const
 {
-    return node < m_nodes.size() ? textOr(m_nodes[node].Desc.string(0)) : nullptr;
+    return node < m_nodes.size() ? graphTextOr(m_nodes[node].Desc.string(0)) : nullptr;
 }
 
 std::uint32_t CAnimationGraph::getNodeType(std::uint32_t node) const
@@ -725,7 +725,7 @@ void CAnimationGraph::bindSceneNode(scene::ISceneNode* root, std::int32_t index,
         weights->setAllWeights(0.f);
         const res::SRecordTable entries = binding.first.table(4, 8);
         for (std::uint32_t i = 0; i < entries.size(); ++i) {
-            const char* uid = textOr(entries[i].string(0));
+            const char* uid = graphTextOr(entries[i].string(0));
             const scene::ISceneNode::Ptr target = root->getSceneNodeFromUID(uid);
             if (!target) {
                 os::Printer::logf(1, "Track weight ignored: \"%s\" was not found in \"%s\"", uid, root->getName());

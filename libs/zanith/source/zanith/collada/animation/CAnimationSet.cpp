@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t InvalidKind = 0xFFFFFFFFu;
 
-bool sameText(const char* a, const char* b)
+bool animationSetSameText(const char* a, const char* b)
 {
     return a && b ? std::strcmp(a, b) == 0 : a == b;
 }
@@ -80,11 +80,11 @@ std::int32_t CAnimationSet::addAnimation(const res::SRecord& animation)
             const std::uint32_t trackKind = track.u32(4);
             if (trackKind == InvalidKind || !detail::ISceneNodeAnimatorChannelType::isCompatible(trackKind, kind))
                 continue;
-            if (!sameText(target.string(0), track.string(0)))
+            if (!animationSetSameText(target.string(0), track.string(0)))
                 continue;
             if (kind == 18 && target.u8(8) != track.u8(8))
                 continue;
-            if (kind == 109 && !sameText(target.string(8), track.string(8)))
+            if (kind == 109 && !animationSetSameText(target.string(8), track.string(8)))
                 continue;
             return static_cast<std::int32_t>(j);
         }

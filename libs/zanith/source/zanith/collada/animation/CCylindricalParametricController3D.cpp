@@ -7,7 +7,7 @@ namespace collada {
 
 namespace {
 
-float dot(const core::vector3d<float>& a, const core::vector3d<float>& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+float cylindricalDot(const core::vector3d<float>& a, const core::vector3d<float>& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
 
 } // namespace
 
@@ -33,8 +33,8 @@ const char* CCylindricalParametricController3D::getRingId(std::uint32_t ring) co
 
 core::vector3d<float> CCylindricalParametricController3D::toControllerSpace(const core::vector3d<float>& p) const
 {
-    const float x = dot(p, axis(0)), y = dot(p, m_c);
-    return core::vector3d<float>(std::sqrt(x * x + y * y), std::atan2(y, x), dot(p, axis(1)));
+    const float x = cylindricalDot(p, axis(0)), y = cylindricalDot(p, m_c);
+    return core::vector3d<float>(std::sqrt(x * x + y * y), std::atan2(y, x), cylindricalDot(p, axis(1)));
 }
 
 core::vector3d<float> CCylindricalParametricController3D::fromControllerSpace(const core::vector3d<float>& q) const

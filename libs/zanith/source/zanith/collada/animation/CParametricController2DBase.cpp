@@ -10,7 +10,7 @@ namespace collada {
 namespace {
 
 // A table of a record whose stored count must be wholly readable.
-bool fullTable(const res::SRecord& owner, std::uint32_t offset, std::uint32_t recordSize, res::SRecordTable& table)
+bool fullTable2d(const res::SRecord& owner, std::uint32_t offset, std::uint32_t recordSize, res::SRecordTable& table)
 {
     table = owner.table(offset, recordSize);
     const std::int32_t count = owner.i32(offset);
@@ -36,9 +36,9 @@ bool CParametricController2DBase::validate() const
     if (!m_kindData)
         return false;
     res::SRecordTable clipSets, weights, cornerSets, triangles, grids;
-    if (!fullTable(m_kindData, 4, 12, clipSets) || !fullTable(m_kindData, 12, 12, weights) ||
-        !fullTable(m_kindData, 20, 12, cornerSets) || !fullTable(m_kindData, 28, 44, triangles) ||
-        !fullTable(m_kindData, 36, 64, grids))
+    if (!fullTable2d(m_kindData, 4, 12, clipSets) || !fullTable2d(m_kindData, 12, 12, weights) ||
+        !fullTable2d(m_kindData, 20, 12, cornerSets) || !fullTable2d(m_kindData, 28, 44, triangles) ||
+        !fullTable2d(m_kindData, 36, 64, grids))
         return false;
     const IAnimationDictionary* dictionary = getDictionary().get();
     for (std::uint32_t i = 0; i < clipSets.size(); ++i)
@@ -59,7 +59,7 @@ bool CParametricController2DBase::validate() const
             rows < 0)
             return false;
         res::SRecordTable gridTriangles, cells, list;
-        if (!fullTable(grid, 40, 40, gridTriangles) || !fullTable(grid, 48, 8, cells) || !fullTable(grid, 56, 2, list))
+        if (!fullTable2d(grid, 40, 40, gridTriangles) || !fullTable2d(grid, 48, 8, cells) || !fullTable2d(grid, 56, 2, list))
             return false;
         if (gridTriangles.empty() || cells.empty())
             continue;  // an empty grid finds nothing

@@ -9,7 +9,7 @@ namespace collada {
 
 namespace {
 
-bool fullTable(const res::SRecord& owner, std::uint32_t offset, std::uint32_t recordSize)
+bool fullTable3d(const res::SRecord& owner, std::uint32_t offset, std::uint32_t recordSize)
 {
     const std::int32_t count = owner.i32(offset);
     return count >= 0 && owner.table(offset, recordSize).size() == static_cast<std::uint32_t>(count);
@@ -33,9 +33,9 @@ CParametricController3d::CParametricController3d(const CColladaDatabase& databas
 
 bool CParametricController3d::validate() const
 {
-    if (!m_kindData || !fullTable(m_kindData, 4, 16) || !fullTable(m_kindData, 12, 16) ||
-        !fullTable(m_kindData, 20, 16) || !fullTable(m_kindData, 88, 72) || !fullTable(m_kindData, 96, 8) ||
-        !fullTable(m_kindData, 104, 2))
+    if (!m_kindData || !fullTable3d(m_kindData, 4, 16) || !fullTable3d(m_kindData, 12, 16) ||
+        !fullTable3d(m_kindData, 20, 16) || !fullTable3d(m_kindData, 88, 72) || !fullTable3d(m_kindData, 96, 8) ||
+        !fullTable3d(m_kindData, 104, 2))
         return false;
     const std::int32_t nx = m_kindData.i32(28), ny = m_kindData.i32(32), nz = m_kindData.i32(36);
     for (std::uint32_t k = 0; k < 3; ++k)

@@ -30,21 +30,21 @@ void write(const SSceneNodeScale&, scene::ISceneNode& node, const float* v)
 }
 
 // Values arrive as packed floats that need not be aligned.
-void load(const void* values, int index, float* out)
+void loadVectorTrack(const void* values, int index, float* out)
 {
     std::memcpy(out, static_cast<const unsigned char*>(values) + 12 * index, 12);
 }
 
-void weightedSum(const void* values, const float* weights, int count, float* out)
+void sceneNodeVectorExWeightedSum(const void* values, const float* weights, int count, float* out)
 {
     if (count == 1) {
-        load(values, 0, out);
+        loadVectorTrack(values, 0, out);
         return;
     }
     out[0] = out[1] = out[2] = 0.f;
     for (int i = 0; i < count; ++i) {
         float v[3];
-        load(values, i, v);
+        loadVectorTrack(values, i, v);
         for (int c = 0; c < 3; ++c)
             out[c] += weights[i] * v[c];
     }
@@ -70,7 +70,7 @@ void CSceneNodeVectorEx<Target, Component, Keys>::getBlendedValue(const void* va
                                                                   void* out) const
 {
     float v[3];
-    weightedSum(values, weights, count, v);
+    sceneNodeVectorExWeightedSum(values, weights, count, v);
     std::memcpy(out, v, 12);
 }
 
@@ -87,7 +87,7 @@ void CSceneNodeVectorEx<Target, Component, Keys>::getDeltaValue(const void* samp
     float v[4][3];
     const int n = sampleCount == 4 ? 4 : 2;
     for (int i = 0; i < n; ++i)
-        load(samples, i, v[i]);
+        loadVectorTrack(samples, i, v[i]);
     float r[3];
     for (int c = 0; c < 3; ++c)
         r[c] = n == 4 ? ((v[0][c] - v[1][c]) + v[2][c]) - v[3][c] : v[0][c] - v[1][c];
@@ -101,7 +101,7 @@ void CSceneNodeVectorEx<Target, Component, Keys>::getHandledDeltaValue(const voi
     float v[4][3];
     const int n = sampleCount == 2 ? 2 : 4;
     for (int i = 0; i < n; ++i)
-        load(samples, i, v[i]);
+        loadVectorTrack(samples, i, v[i]);
     float r[3];
     std::memcpy(r, out, 12);
     for (int c = 0; c < 3; ++c) {

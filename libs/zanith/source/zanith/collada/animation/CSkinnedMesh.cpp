@@ -27,9 +27,9 @@ namespace {
 
 // Document root: the number of on-demand blocks; above 0, controllers lead to
 // their skin's block descriptor instead of the skin record.
-constexpr std::uint32_t RootOnDemandCount = 0x80;
+constexpr std::uint32_t SkinnedMeshRootOnDemandCount = 0x80;
 // Controller record: its identifier, then the offset to the skin.
-constexpr std::uint32_t ControllerIdentifier = 4;
+constexpr std::uint32_t SkinnedMeshControllerIdentifier = 4;
 constexpr std::uint32_t ControllerSkin = 8;
 
 // The source's own buffers are drawn as they are: no written data, no pool.
@@ -69,7 +69,7 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
                            const res::SRecord& controller, CRootSceneNode* root, bool skinOncePerTick)
     : ISkinnedMesh(database), m_root(root)
 {
-    if (const char* identifier = controller.string(ControllerIdentifier))
+    if (const char* identifier = controller.string(SkinnedMeshControllerIdentifier))
         m_identifier = identifier;
     if (const CResFile* file = database.getResFile().get())
         m_skinState.Slots = &file->getRuntimeSlots();
@@ -116,7 +116,7 @@ bool CSkinnedMesh::openSkinRecord(video::IVideoDriver* driver, const res::SRecor
     const CResFile* file = m_database.getResFile().get();
     if (!file || !controller)
         return unreadable();
-    if (m_database.getRoot().i32(RootOnDemandCount) <= 0) {
+    if (m_database.getRoot().i32(SkinnedMeshRootOnDemandCount) <= 0) {
         m_skin = SSkinRecord(controller.relative(ControllerSkin, SSkinRecord::Size));
     } else {
         // The block is read and its references checked by the block itself;

@@ -155,7 +155,7 @@ bool applyMatrix(const SValue& value, void* target, const CApplicatorInfo* info)
     return static_cast<video::CMaterial*>(target)->setParameter(id, 0u, textureMatrix(value));
 }
 
-void write(const SValue& value, void* out)
+void textureTransformExWrite(const SValue& value, void* out)
 {
     std::memcpy(out, value.v, sizeof value.v);
 }
@@ -164,17 +164,17 @@ void write(const SValue& value, void* out)
 
 void CTextureTransformEx::getDefaultValue(void* out) const
 {
-    write(SValue{{0.f, 0.f, 0.f, 1.f, 1.f}}, out);
+    textureTransformExWrite(SValue{{0.f, 0.f, 0.f, 1.f, 1.f}}, out);
 }
 
 void CTextureTransformEx::getBlendedValue(const void* values, const float* weights, int count, void* out) const
 {
-    write(blend(values, weights, count), out);
+    textureTransformExWrite(blend(values, weights, count), out);
 }
 
 void CTextureTransformEx::getAddedValue(const void* values, const float* weights, int count, void* out) const
 {
-    write(blend(values, weights, count), out);
+    textureTransformExWrite(blend(values, weights, count), out);
 }
 
 bool CTextureTransformEx::applyBlendedValue(const void* values, const float* weights, int count, void* target,
@@ -192,12 +192,12 @@ bool CTextureTransformEx::applyAddedValue(const void* values, const float* weigh
 void CTextureTransformEx::getKeyBasedValue(const SAnimationAccessor& accessor, int key, int nextKey, float t,
                                            void* out) const
 {
-    write(keyBasedValue(accessor, key, nextKey, t), out);
+    textureTransformExWrite(keyBasedValue(accessor, key, nextKey, t), out);
 }
 
 void CTextureTransformEx::getKeyValue(const SAnimationAccessor& accessor, int key, void* out) const
 {
-    write(keyValue(accessor, key), out);
+    textureTransformExWrite(keyValue(accessor, key), out);
 }
 
 bool CTextureTransformEx::applyKeyBasedValue(const SAnimationAccessor& accessor, int key, int nextKey, float t,
@@ -216,7 +216,7 @@ void CTextureTransformEx::getValueAtTime(const SAnimationAccessor& accessor, flo
                                          std::uint8_t interpolate) const
 {
     if (SChannels(accessor.animation).count == 0)
-        write(defaultValue(accessor), out);
+        textureTransformExWrite(defaultValue(accessor), out);
     else
         CAnimationTrackEx::getValueAtTime(accessor, time, out, interpolate);
 }
@@ -232,7 +232,7 @@ bool CTextureTransformEx::applyValueAtTime(const SAnimationAccessor& accessor, f
 void CTextureTransformEx::getValueAtTimeFromHint(const SAnimationAccessor& accessor, float time, void* out,
                                                  std::int32_t*, std::uint8_t interpolate) const
 {
-    write(perChannelValue(accessor, time, interpolate), out);
+    textureTransformExWrite(perChannelValue(accessor, time, interpolate), out);
 }
 
 bool CTextureTransformEx::applyValueAtTimeFromHint(const SAnimationAccessor& accessor, float time, void* target,

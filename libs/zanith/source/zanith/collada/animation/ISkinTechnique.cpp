@@ -29,7 +29,7 @@ SBufferEntry& SBufferEntry::operator=(SBufferEntry&& other) noexcept = default;
 
 namespace {
 
-constexpr std::uint32_t SkinStreamMask = (1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES);
+constexpr std::uint32_t SkinTechniqueStreamMask = (1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES);
 
 // A blend-data buffer still held when its file goes keeps a copy of the data.
 void ownBlendData(IReferenceCounted* object)
@@ -96,7 +96,7 @@ boost::intrusive_ptr<scene::CMeshBuffer> ISkinTechnique::prepareOutputBuffer(sce
     if (!entry.OutputBuffer) {
         boost::intrusive_ptr<scene::CMeshBuffer> output(new scene::CMeshBuffer());
         output->VertexStreams =
-            new video::CVertexStreams(0, (in.attributeMask & ~SkinStreamMask) | SkinStreamMask, in.texCoordCount);
+            new video::CVertexStreams(0, (in.attributeMask & ~SkinTechniqueStreamMask) | SkinTechniqueStreamMask, in.texCoordCount);
         output->PrimitiveStream = source->PrimitiveStream;
         entry.OutputBuffer = output;
         entry.SkinIndexStream = static_cast<std::uint8_t>(output->VertexStreams->findStream(video::EVA_SKIN_INDICES));

@@ -28,7 +28,7 @@ constexpr std::uint32_t InfluenceCount = 112;
 constexpr std::uint32_t MatrixSize = 64;
 constexpr std::uint32_t BoxSize = 24;
 
-std::uint32_t load32(const std::uint8_t* at)
+std::uint32_t skinRecordLoad32(const std::uint8_t* at)
 {
     std::uint32_t value;
     std::memcpy(&value, at, 4);
@@ -56,7 +56,7 @@ std::uint32_t bytes(std::uint64_t count, std::uint32_t size)
     return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(total);
 }
 
-bool refuse(const char* what)
+bool skinRecordRefuse(const char* what)
 {
     os::Printer::logf(3, "Skin record refused: %s", what);
     return false;
@@ -90,8 +90,8 @@ std::uint32_t SSkinRecord::u32(std::uint32_t offset) const
     if (!m_data)
         return 0;
     if (m_block)
-        return std::uint64_t(offset) + 4 <= m_block->getSize() ? load32(m_data + offset) : 0;
-    return m_file->contains(m_data + offset, 4) ? load32(m_data + offset) : 0;
+        return std::uint64_t(offset) + 4 <= m_block->getSize() ? skinRecordLoad32(m_data + offset) : 0;
+    return m_file->contains(m_data + offset, 4) ? skinRecordLoad32(m_data + offset) : 0;
 }
 
 const std::uint8_t* SSkinRecord::follow(const std::uint8_t* field, std::uint32_t size, bool slot) const
@@ -118,30 +118,30 @@ const char* SSkinRecord::followString(const std::uint8_t* field) const
 bool SSkinRecord::check() const
 {
     if (!m_data)
-        return refuse("no record");
+        return skinRecordRefuse("no record");
     const bool whole = m_block ? m_block->getSize() >= Size : m_file->contains(m_data, Size);
     if (!whole)
-        return refuse("the record does not fit");
+        return skinRecordRefuse("the record does not fit");
     const std::int32_t joints = static_cast<std::int32_t>(u32(JointCount));
     if (joints < 0)
-        return refuse("negative joint count");
+        return skinRecordRefuse("negative joint count");
     if (joints > 0) {
         if (!at(InverseBindMatrices, bytes(joints, MatrixSize), false))
-            return refuse("inverse bind matrices");
+            return skinRecordRefuse("inverse bind matrices");
         const std::uint8_t* table = at(JointTable, bytes(joints, 4), false);
         if (!table)
-            return refuse("joint table");
+            return skinRecordRefuse("joint table");
         for (std::int32_t i = 0; i < joints; ++i)
             if (!followString(table + 4 * i))
-                return refuse("joint name");
+                return skinRecordRefuse("joint name");
         if (u32(JointBoxFlag) != 0 && !at(JointBoxes, bytes(joints, BoxSize), false))
-            return refuse("joint boxes");
+            return skinRecordRefuse("joint boxes");
     }
     const std::int32_t vertices = static_cast<std::int32_t>(u32(InfluenceVertexCount));
     if (vertices < 0)
-        return refuse("negative influence vertex count");
+        return skinRecordRefuse("negative influence vertex count");
     if (vertices > 0 && !at(InfluenceRecords, bytes(vertices, getInfluenceStride()), false))
-        return refuse("influence records");
+        return skinRecordRefuse("influence records");
     return true;
 }
 
@@ -219,7 +219,7 @@ core::aabbox3df SSkinRecord::getJointBox(std::uint32_t joint) const
 std::uint32_t SSkinRecord::getJointListCount(std::uint32_t buffer) const
 {
     const std::uint8_t* entries = at(BufferJointLists, bytes(std::uint64_t(buffer) + 1, 8), false);
-    return entries ? load32(entries + 8ull * buffer) : 0;
+    return entries ? skinRecordLoad32(entries + 8ull * buffer) : 0;
 }
 
 SSkinRecord::SJointList SSkinRecord::getJointList(std::uint32_t buffer, std::uint32_t list) const
@@ -229,14 +229,14 @@ SSkinRecord::SJointList SSkinRecord::getJointList(std::uint32_t buffer, std::uin
     if (!entries)
         return out;
     const std::uint8_t* entry = entries + 8ull * buffer;
-    const std::uint32_t count = load32(entry);
+    const std::uint32_t count = skinRecordLoad32(entry);
     if (list >= count)
         return out;
     const std::uint8_t* lists = follow(entry + 4, bytes(count, 8), false);
     if (!lists)
         return out;
     const std::uint8_t* header = lists + 8ull * list;
-    const std::uint32_t influences = load32(header);
+    const std::uint32_t influences = skinRecordLoad32(header);
     const std::uint8_t* data = influences ? follow(header + 4, bytes(influences, 8), false) : nullptr;
     if (data) {
         out.Count = influences;

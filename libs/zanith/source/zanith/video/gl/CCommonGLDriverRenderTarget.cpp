@@ -28,7 +28,7 @@ namespace {
 constexpr GLenum ReadFramebuffer = 0x8CA8;
 constexpr GLenum DrawFramebuffer = 0x8CA9;
 
-bool hasGLContext()
+bool renderTargetHasGLContext()
 {
     if (brum::App* app = brum::App::GetInstance())
         return app->HasGraphicsContext();
@@ -89,7 +89,7 @@ void deleteFramebuffer(GLuint name)
 {
     if (!name)
         return;
-    if (brum::IsMainThread() && hasGLContext())
+    if (brum::IsMainThread() && renderTargetHasGLContext())
         glsl().deleteFramebuffers(1, &name);
     else
         CCommonGLDriverBase::submitGraphicsTask(
@@ -104,7 +104,7 @@ void deleteRenderbuffers(const GLuint* names, GLsizei count)
             body.Names[body.Count++] = names[i];
     if (!body.Count)
         return;
-    if (hasGLContext())
+    if (renderTargetHasGLContext())
         body();
     else
         CCommonGLDriverBase::submitGraphicsTask(

@@ -48,14 +48,15 @@ const GLenum CompareFunctions[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GR
 const GLenum StencilOperations[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_INCR_WRAP, GL_DECR, GL_DECR_WRAP, GL_INVERT};
 const GLenum FrontFaces[] = {GL_CCW, GL_CW};
 
-float channel(std::uint32_t color, std::uint32_t byte) { return static_cast<float>((color >> (8 * byte)) & 0xFF) / 255.0f; }
+float stateChannel(std::uint32_t color, std::uint32_t byte) { return static_cast<float>((color >> (8 * byte)) & 0xFF) / 255.0f; }
 
 void setEnabled(GLenum capability, bool on) { on ? glsl().enable(capability) : glsl().disable(capability); }
 
 void blendFunc(const RS& r) { glsl().blendFunc(pick(BlendFactors, r.get(RS::BlendFactorSrc)), pick(BlendFactors, r.get(RS::BlendFactorDest))); }
 void blendColor(const RS& r)
 {
-    glsl().blendColor(channel(r.BlendColor, 0), channel(r.BlendColor, 1), channel(r.BlendColor, 2), channel(r.BlendColor, 3));
+    glsl().blendColor(stateChannel(r.BlendColor, 0), stateChannel(r.BlendColor, 1), stateChannel(r.BlendColor, 2),
+                      stateChannel(r.BlendColor, 3));
 }
 void stencilFunc(const RS& r)
 {
@@ -72,7 +73,7 @@ bool anyPolygonOffset(const RS& r)
     return r.get(RS::PolygonOffsetFillEnable) || r.get(RS::PolygonOffsetLineEnable) || r.get(RS::PolygonOffsetPointEnable);
 }
 
-void clearColor(std::uint32_t c) { glsl().clearColor(channel(c, 0), channel(c, 1), channel(c, 2), channel(c, 3)); }
+void clearColor(std::uint32_t c) { glsl().clearColor(stateChannel(c, 0), stateChannel(c, 1), stateChannel(c, 2), stateChannel(c, 3)); }
 std::uint32_t colorMaskBits(const detail::driver::SRenderState& s) { return (s.Word >> 16) & 0xF; }
 void colorMask(const detail::driver::SRenderState& s)
 {

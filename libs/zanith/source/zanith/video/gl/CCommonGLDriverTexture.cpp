@@ -26,14 +26,14 @@ namespace video {
 
 namespace {
 
-bool hasGLContext()
+bool textureHasGLContext()
 {
     if (brum::App* app = brum::App::GetInstance())
         return app->HasGraphicsContext();
     return eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 
-bool isPowerOfTwo(std::uint32_t v) { return v && !(v & (v - 1)); }
+bool glTextureIsPowerOfTwo(std::uint32_t v) { return v && !(v & (v - 1)); }
 
 const GLint FilterTable[6] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
                               GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
@@ -41,8 +41,8 @@ const GLint WrapTable[5] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_CL
 const GLint CompareTable[8] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
 const char* layoutName(std::uint32_t layout) { return layout < 5 ? getTextureLayoutNames()[layout] : "unknown"; }
-const char* typeName(std::uint32_t type) { return type < 8 ? getTextureTypeNames()[type] : "unknown"; }
-const char* formatName(std::uint32_t format)
+const char* glTextureTypeName(std::uint32_t type) { return type < 8 ? getTextureTypeNames()[type] : "unknown"; }
+const char* textureFormatName(std::uint32_t format)
 {
     return pixel_format::getName(format < EPF_UNKNOWN ? E_PIXEL_FORMAT(format) : EPF_UNKNOWN);
 }
@@ -216,23 +216,23 @@ void CCommonGLDriver::fillPixelFormatTable()
 bool CCommonGLDriver::validateTextureDescription(const char* name, STextureDesc& desc) const
 {
     const char* n = name ? name : "";
-    const bool pot = isPowerOfTwo(desc.Width) && isPowerOfTwo(desc.Height) &&
-                     (desc.Type != ETT_3D || isPowerOfTwo(desc.Depth));
+    const bool pot = glTextureIsPowerOfTwo(desc.Width) && glTextureIsPowerOfTwo(desc.Height) &&
+                     (desc.Type != ETT_3D || glTextureIsPowerOfTwo(desc.Depth));
     if (hasExtension("GL_APPLE_texture_2D_limited_npot") && !pot && desc.Type != ETT_2D &&
         desc.Type != ETT_RECTANGLE) {
-        os::Printer::logf(3, "creating %s: %s NPOT (%dx%dx%u) texture not supported", n, typeName(desc.Type),
+        os::Printer::logf(3, "creating %s: %s NPOT (%dx%dx%u) texture not supported", n, glTextureTypeName(desc.Type),
                           static_cast<int>(desc.Width), static_cast<int>(desc.Height), desc.Depth);
         return false;
     }
     const std::uint32_t requested = desc.PixelFormat;
     if ((pixel_format::getFlags(requested) & (pixel_format::EPFF_DEPTH | pixel_format::EPFF_STENCIL)) &&
         desc.Type != ETT_2D && desc.Type != ETT_CUBE_MAP) {
-        os::Printer::logf(3, "creating %s: %s formats can only be used with 2D textures", n, formatName(requested));
+        os::Printer::logf(3, "creating %s: %s formats can only be used with 2D textures", n, textureFormatName(requested));
         return false;
     }
     bool substituted = false;
     if (requested >= PixelFormatCount) {
-        os::Printer::logf(3, "creating %s: pixel format %s not supported", n, formatName(requested));
+        os::Printer::logf(3, "creating %s: pixel format %s not supported", n, textureFormatName(requested));
         return false;
     }
     const SPixelFormatRecord& record = m_pixelFormats[requested];
@@ -240,11 +240,11 @@ bool CCommonGLDriver::validateTextureDescription(const char* name, STextureDesc&
     const std::uint32_t substitute = target ? record.RenderTargetSubstitute : record.TextureSubstitute;
     if (substitute != requested) {
         if (substitute >= PixelFormatCount) {
-            os::Printer::logf(3, "creating %s: pixel format %s not supported", n, formatName(requested));
+            os::Printer::logf(3, "creating %s: pixel format %s not supported", n, textureFormatName(requested));
             return false;
         }
         os::Printer::logf(2, "creating %s: %s is not a supported %s pixel format; using %s instead", n,
-                          formatName(requested), target ? "render target" : "texture", formatName(substitute));
+                          textureFormatName(requested), target ? "render target" : "texture", textureFormatName(substitute));
         desc.PixelFormat = substitute;
         substituted = true;
         // A PVRTC image converted to another format is read as plain rows.
@@ -391,7 +391,7 @@ bool CCommonGLDriver::bindTextureUnit(std::uint32_t unit, ITexture* texture, std
         // Without a context the bind is only queued and makes nothing: its
         // forced commit would draw with this texture, come back here and
         // queue the bind again, for ever.
-        gl->bind(hasGLContext() ? 6u : 6u | 8u, 0);
+        gl->bind(textureHasGLContext() ? 6u : 6u | 8u, 0);
         if (!gl->getGLName())
             return true;
         activateTextureUnit(unit);
@@ -431,7 +431,7 @@ std::uint32_t CCommonGLDriver::CTexture::getTarget() const { return getTextureTa
 
 bool CCommonGLDriver::CTexture::bindImpl(std::uint32_t options, std::uint32_t waitMilliseconds)
 {
-    if (!hasGLContext()) {
+    if (!textureHasGLContext()) {
         queueBind(this, options, waitMilliseconds);
         return true;
     }
@@ -679,7 +679,7 @@ void CCommonGLDriver::CTexture::releaseGLTexture()
         CCommonGLDriver* driver = glDriver();
         // Only the main thread touches the unit cache; elsewhere the task
         // clears it when it deletes the name there.
-        if (brum::IsMainThread() && hasGLContext()) {
+        if (brum::IsMainThread() && textureHasGLContext()) {
             driver->forgetBoundTexture(this);
             glsl().deleteTextures(1, &name);
         } else {

@@ -31,7 +31,7 @@ struct SPVRHeader
 };
 
 // The checks all three reading operations share; silent except for the chain rule.
-bool readHeader(io::IReadFile* file, SPVRHeader& h)
+bool readPVRHeader(io::IReadFile* file, SPVRHeader& h)
 {
     std::uint8_t b[52];
     if (!file || !file->seek(0) || !image_file::readExactly(file, b, 52) || io::getLittleEndian32(b) != 52
@@ -109,7 +109,7 @@ E_PIXEL_FORMAT imageFormat(std::uint32_t type, bool alpha)
 }
 
 // The description the file's header gives, after its own checks.
-bool describe(io::IReadFile* file, const SPVRHeader& h, STextureDesc& desc)
+bool describePVR(io::IReadFile* file, const SPVRHeader& h, STextureDesc& desc)
 {
     desc.Type = (h.Flags & PVR_CUBE_MAP) ? ETT_CUBE_MAP : (h.Flags & PVR_VOLUME) ? ETT_3D : ETT_2D;
     desc.Layout = (h.Flags & PVR_TWIDDLED) ? ETL_SWIZZLED : ETL_LINEAR;
@@ -154,7 +154,7 @@ bool CImageLoaderPVR::isALoadableFileFormat(io::IReadFile* file) const
 bool CImageLoaderPVR::loadHeader(io::IReadFile* file, STextureDesc& desc) const
 {
     SPVRHeader h;
-    return readHeader(file, h) && describe(file, h, desc);
+    return readPVRHeader(file, h) && describePVR(file, h, desc);
 }
 
 bool CImageLoaderPVR::loadData(io::IReadFile* file, const STextureDesc&, const boost::intrusive_ptr<ITexture>& texture) const
@@ -162,7 +162,7 @@ bool CImageLoaderPVR::loadData(io::IReadFile* file, const STextureDesc&, const b
     // The reader walks the file's own levels: the texture may use fewer of them.
     SPVRHeader h;
     STextureDesc fileDesc;
-    if (!readHeader(file, h) || !describe(file, h, fileDesc))
+    if (!readPVRHeader(file, h) || !describePVR(file, h, fileDesc))
         return false;
     CPackedContiguousMipmapChainDataReader reader(file, fileDesc, false, true);
     return reader.readToTexture(fileDesc, texture);
@@ -171,7 +171,7 @@ bool CImageLoaderPVR::loadData(io::IReadFile* file, const STextureDesc&, const b
 boost::intrusive_ptr<CImage> CImageLoaderPVR::loadImage(io::IReadFile* file) const
 {
     SPVRHeader h;
-    if (!readHeader(file, h))
+    if (!readPVRHeader(file, h))
         return nullptr;
     const E_PIXEL_FORMAT format = imageFormat(h.pixelType(), h.Flags & PVR_ALPHA);
     // The block must hold the whole chain the header announces, and the file the block.

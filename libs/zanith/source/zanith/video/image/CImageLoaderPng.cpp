@@ -70,7 +70,7 @@ bool openTextureRoad(io::IReadFile* file, SPngRead* r)
     return true;
 }
 
-E_PIXEL_FORMAT textureFormat(const SPngRead& r)
+E_PIXEL_FORMAT pngTextureFormat(const SPngRead& r)
 {
     switch (r.ColorType)
     {
@@ -183,7 +183,7 @@ bool CImageLoaderPng::loadHeader(io::IReadFile* file, STextureDesc& desc) const
     SPngRead r;
     if (!file || !openTextureRoad(file, &r))
         return false;
-    const E_PIXEL_FORMAT format = textureFormat(r);
+    const E_PIXEL_FORMAT format = pngTextureFormat(r);
     r.destroy();
     if (format == EPF_UNKNOWN)
         return false;
@@ -212,7 +212,7 @@ bool CImageLoaderPng::loadData(io::IReadFile* file, const STextureDesc& desc,
     // The rows arrive in the file's own format; an RGBA file read for an ARGB
     // texture has libpng move the alpha first.
     STextureDesc fileDesc = desc;
-    fileDesc.PixelFormat = textureFormat(r);
+    fileDesc.PixelFormat = pngTextureFormat(r);
     const bool swapAlpha = desc.PixelFormat == EPF_A8R8G8B8 && fileDesc.PixelFormat == EPF_R8G8B8A8;
     if (swapAlpha)
         fileDesc.PixelFormat = EPF_A8R8G8B8;

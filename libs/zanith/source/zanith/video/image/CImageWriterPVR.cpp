@@ -46,12 +46,12 @@ bool pvrFlags(std::uint32_t format, std::uint32_t& flags)
     }
 }
 
-bool writeAll(io::IWriteFile* file, const void* data, std::uint32_t size)
+bool pvrWriteAll(io::IWriteFile* file, const void* data, std::uint32_t size)
 {
     return size == 0 || (data && file->write(data, size) == std::int32_t(size));
 }
 
-void put32(std::uint8_t* p, std::uint32_t v)
+void pvrPut32(std::uint8_t* p, std::uint32_t v)
 {
     p[0] = std::uint8_t(v), p[1] = std::uint8_t(v >> 8), p[2] = std::uint8_t(v >> 16), p[3] = std::uint8_t(v >> 24);
 }
@@ -89,25 +89,25 @@ bool CImageWriterPVR::writeImageData(io::IWriteFile* file, const STextureDesc& d
         flags |= 0x1000;
     const pixel_format::SPixelFormatDesc& d = pixel_format::detail::PFDTable[format];
     std::uint8_t header[52];
-    put32(header, 52);
-    put32(header + 4, desc.Height);
-    put32(header + 8, desc.Width);
-    put32(header + 12, desc.HasMipmaps ? levelCount - 1u : 0u);
-    put32(header + 16, flags);
-    put32(header + 20, pixel_format::computeMipmapChainSizeInBytes(format, desc.Width, desc.Height, levelCount, false));
-    put32(header + 24, d.BitsPerPixel);
-    put32(header + 28, d.RedMask);
-    put32(header + 32, d.GreenMask);
-    put32(header + 36, d.BlueMask);
-    put32(header + 40, d.AlphaMask);
+    pvrPut32(header, 52);
+    pvrPut32(header + 4, desc.Height);
+    pvrPut32(header + 8, desc.Width);
+    pvrPut32(header + 12, desc.HasMipmaps ? levelCount - 1u : 0u);
+    pvrPut32(header + 16, flags);
+    pvrPut32(header + 20, pixel_format::computeMipmapChainSizeInBytes(format, desc.Width, desc.Height, levelCount, false));
+    pvrPut32(header + 24, d.BitsPerPixel);
+    pvrPut32(header + 28, d.RedMask);
+    pvrPut32(header + 32, d.GreenMask);
+    pvrPut32(header + 36, d.BlueMask);
+    pvrPut32(header + 40, d.AlphaMask);
     header[44] = 'P', header[45] = 'V', header[46] = 'R', header[47] = '!';
-    put32(header + 48, cube ? 6 : 1);
-    if (!writeAll(file, header, sizeof header))
+    pvrPut32(header + 48, cube ? 6 : 1);
+    if (!pvrWriteAll(file, header, sizeof header))
         return false;
     const std::uint32_t faces = cube ? 6 : 1;
     for (std::uint32_t f = 0; f < faces; ++f)
         for (std::uint32_t l = 0; l < levelCount; ++l)
-            if (!writeAll(file, levels[f * levelCount + l],
+            if (!pvrWriteAll(file, levels[f * levelCount + l],
                           pixel_format::computeMipmapSizeInBytes(format, desc.Width, desc.Height, std::uint8_t(l), false)))
                 return false;
     return true;

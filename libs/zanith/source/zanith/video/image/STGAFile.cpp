@@ -22,7 +22,7 @@ const char* fileName(io::IReadFile* file)
 
 // A run packet of one pixel expands to at most 128: an image far larger than
 // its packets could fill is refused rather than allocated.
-constexpr std::uint64_t RunLengthExpansion = 128;
+constexpr std::uint64_t TGARunLengthExpansion = 128;
 
 const char Signature[] = "TRUEVISION-XFILE.";
 
@@ -98,7 +98,7 @@ bool STGAFile::readStoredPixels(io::IReadFile* file, std::vector<std::uint8_t>& 
         }
         return true;
     }
-    if (size > available * RunLengthExpansion) {
+    if (size > available * TGARunLengthExpansion) {
         os::Printer::logf(3, "loading %s: read error", fileName(file));
         return false;
     }

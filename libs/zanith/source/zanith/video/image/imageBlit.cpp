@@ -49,7 +49,7 @@ std::uint16_t colorPixel1555(SColor c)
                          | c.getBlue() >> 3);
 }
 
-std::uint32_t channel(std::uint32_t v, int k) { return (v >> (8 * k)) & 0xFF; }
+std::uint32_t imageBlitChannel(std::uint32_t v, int k) { return (v >> (8 * k)) & 0xFF; }
 
 // dst + (src - dst) × w >> 8 per colour channel, alpha 255.
 std::uint32_t mix32(std::uint32_t dst, std::uint32_t src, std::uint32_t w)
@@ -57,7 +57,7 @@ std::uint32_t mix32(std::uint32_t dst, std::uint32_t src, std::uint32_t w)
     std::uint32_t out = 0xFF000000u;
     for (int k = 0; k < 3; ++k)
     {
-        const std::int32_t d = std::int32_t(channel(dst, k)), s = std::int32_t(channel(src, k));
+        const std::int32_t d = std::int32_t(imageBlitChannel(dst, k)), s = std::int32_t(imageBlitChannel(src, k));
         out |= std::uint32_t(d + (((s - d) * std::int32_t(w)) >> 8)) << (8 * k);
     }
     return out;
@@ -77,7 +77,7 @@ std::uint32_t modulate32(std::uint32_t src, std::uint32_t color)
 {
     std::uint32_t out = 0;
     for (int k = 0; k < 4; ++k)
-        out |= ((channel(src, k) * channel(color, k)) >> 8) << (8 * k);
+        out |= ((imageBlitChannel(src, k) * imageBlitChannel(color, k)) >> 8) << (8 * k);
     return out;
 }
 

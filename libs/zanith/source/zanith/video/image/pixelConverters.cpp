@@ -224,7 +224,7 @@ RunFn pickModes(Mode colour, Mode alpha)
 }
 
 template <int S>
-RunFn pick(int dstKind, Mode colour, Mode alpha)
+RunFn pixelConvertersPick(int dstKind, Mode colour, Mode alpha)
 {
     switch (dstKind)
     {
@@ -239,10 +239,10 @@ RunFn pickKinds(int srcKind, int dstKind, Mode colour, Mode alpha)
 {
     switch (srcKind)
     {
-    case K8: return pick<K8>(dstKind, colour, alpha);
-    case K16: return pick<K16>(dstKind, colour, alpha);
-    case K24: return pick<K24>(dstKind, colour, alpha);
-    default: return pick<K32>(dstKind, colour, alpha);
+    case K8: return pixelConvertersPick<K8>(dstKind, colour, alpha);
+    case K16: return pixelConvertersPick<K16>(dstKind, colour, alpha);
+    case K24: return pixelConvertersPick<K24>(dstKind, colour, alpha);
+    default: return pixelConvertersPick<K32>(dstKind, colour, alpha);
     }
 }
 

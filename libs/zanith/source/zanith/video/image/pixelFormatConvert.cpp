@@ -389,7 +389,7 @@ bool unpackPalettized(const void* src, std::uint32_t srcPitch, std::uint32_t bit
 
 namespace {
 
-bool isPVRTC(E_PIXEL_FORMAT format)
+bool pixelFormatConvertIsPVRTC(E_PIXEL_FORMAT format)
 {
     return format >= EPF_COMPRESSED_RGB_PVRTC_2BPP && format <= EPF_COMPRESSED_RGBA_PVRTCII_4BPP;
 }
@@ -464,7 +464,7 @@ void copyRegion(const void* src, E_PIXEL_FORMAT srcFormat, std::uint32_t srcPitc
     if (width <= 0 || height <= 0)
         return;
 
-    if (isPVRTC(srcFormat))
+    if (pixelFormatConvertIsPVRTC(srcFormat))
     {
         if (dstFormat != srcFormat)
             return;

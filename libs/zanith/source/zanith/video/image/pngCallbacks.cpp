@@ -34,7 +34,7 @@ namespace {
 
 // No texture of the game comes near these; a small hostile file cannot ask
 // for gigabytes.
-constexpr png_uint_32 MaxSide = 16384;
+constexpr png_uint_32 PngCallbacksMaxSide = 16384;
 constexpr png_alloc_size_t MaxAllocation = 8u << 20;
 
 png_voidp boundedMalloc(png_structp, png_alloc_size_t size)
@@ -56,7 +56,7 @@ png_structp createPngReadStruct()
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, png_fatal_error_fcn, png_warning_fcn,
                                                nullptr, boundedMalloc, boundedFree);
     if (png) {
-        png_set_user_limits(png, MaxSide, MaxSide);
+        png_set_user_limits(png, PngCallbacksMaxSide, PngCallbacksMaxSide);
         png_set_chunk_malloc_max(png, MaxAllocation);
     }
     return png;

@@ -25,7 +25,7 @@ using Inspect = detail::SShaderParameterTypeInspection;
 
 constexpr std::uint32_t RendererMemoryHint = 0;
 
-bool isTextureType(std::uint8_t type)
+bool rendererIsTextureType(std::uint8_t type)
 {
     return type == ESPT_TEXTURE || type == ESPT_FRAMEBUFFER_COLOR || type == ESPT_FRAMEBUFFER_DEPTH;
 }
@@ -35,14 +35,14 @@ bool isTextureType(std::uint8_t type)
 // program ties them to one texture.
 bool isSpecialBinding(std::uint8_t type, const SShaderParameterDef* programDef)
 {
-    if (isTextureType(type) || (type >= 59 && type <= 74) || type == ESPT_LIGHT)
+    if (rendererIsTextureType(type) || (type >= 59 && type <= 74) || type == ESPT_LIGHT)
         return true;
     if (type == 3 || (type >= 55 && type <= 57))
         return programDef && programDef->SubID != 0xFF;
     return false;
 }
 
-std::size_t alignUp(std::size_t offset, std::size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+std::size_t rendererAlignUp(std::size_t offset, std::size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
 
 // Bindable parameters of one stage: a(s) .. b(s) - 1.
 std::uint32_t bindableCount(const IShader* shader, std::uint32_t stage)
@@ -140,21 +140,21 @@ CMaterialRenderer::allocate(IVideoDriver* driver, std::uint16_t id, const char* 
     // then per pass its map, bindings and automatic list, then the name.
     const std::size_t nameLength = std::strlen(label) + 1;
     std::size_t size = sizeof(CMaterialRenderer);
-    const std::size_t techniquesAt = size = alignUp(size, alignof(STechnique));
+    const std::size_t techniquesAt = size = rendererAlignUp(size, alignof(STechnique));
     size += sizeof(STechnique) * techniqueCount;
-    const std::size_t parametersAt = size = alignUp(size, alignof(SShaderParameterDef));
+    const std::size_t parametersAt = size = rendererAlignUp(size, alignof(SShaderParameterDef));
     size += sizeof(SShaderParameterDef) * parameterCount;
-    const std::size_t defaultsAt = size = alignUp(size, alignof(std::max_align_t));
+    const std::size_t defaultsAt = size = rendererAlignUp(size, alignof(std::max_align_t));
     size += defaultsSize;
-    const std::size_t keysAt = size = alignUp(size, alignof(std::uint32_t));
+    const std::size_t keysAt = size = rendererAlignUp(size, alignof(std::uint32_t));
     size += sizeof(std::uint32_t) * techniqueCount;
-    const std::size_t passesAt = size = alignUp(size, alignof(SRenderPass));
+    const std::size_t passesAt = size = rendererAlignUp(size, alignof(SRenderPass));
     size += sizeof(SRenderPass) * plans.size();
     std::vector<std::size_t> passDataAt(plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        passDataAt[i] = size = alignUp(size, alignof(SBinding));
+        passDataAt[i] = size = rendererAlignUp(size, alignof(SBinding));
         size += sizeof(std::uint16_t) * plans[i].mapSize;
-        size = alignUp(size, alignof(SBinding));
+        size = rendererAlignUp(size, alignof(SBinding));
         size += sizeof(SBinding) * plans[i].bindings + sizeof(SShaderParameterID) * plans[i].automatic;
     }
     const std::size_t nameAt = size;
@@ -187,7 +187,7 @@ CMaterialRenderer::allocate(IVideoDriver* driver, std::uint16_t id, const char* 
             const IShader* shader = source.Shader.get();
             std::uint8_t* data = memory + passDataAt[passIndex];
             auto* map = source.Bindings ? reinterpret_cast<std::uint16_t*>(data) : nullptr;
-            data = memory + alignUp(passDataAt[passIndex] + sizeof(std::uint16_t) * plan.mapSize, alignof(SBinding));
+            data = memory + rendererAlignUp(passDataAt[passIndex] + sizeof(std::uint16_t) * plan.mapSize, alignof(SBinding));
             auto* bindings = reinterpret_cast<SBinding*>(data);
             auto* automatic = reinterpret_cast<SShaderParameterID*>(data + sizeof(SBinding) * plan.bindings);
             std::uint32_t automaticCount = 0;
@@ -352,10 +352,10 @@ std::uint16_t CMaterialRenderer::getParameterID(const char* name, std::uint16_t 
 std::uint16_t CMaterialRenderer::getParameterIDBySemantic(std::uint8_t type, std::uint16_t start,
                                                          bool anyTexture) const
 {
-    const bool textures = anyTexture && isTextureType(type);
+    const bool textures = anyTexture && rendererIsTextureType(type);
     for (std::uint32_t p = start; p < m_parameterCount; ++p) {
         const std::uint8_t own = m_parameters[p].Type;
-        if (own == type || (textures && isTextureType(own)))
+        if (own == type || (textures && rendererIsTextureType(own)))
             return static_cast<std::uint16_t>(p);
     }
     return InvalidParameter;
@@ -405,9 +405,9 @@ std::uint16_t CMaterialRenderer::findInPass(std::uint8_t technique, std::uint8_t
 std::uint16_t CMaterialRenderer::getPassParameterIDByType(std::uint8_t technique, std::uint8_t pass, int firstStage,
                                                          int endStage, std::uint8_t type, bool anyTexture) const
 {
-    const bool textures = anyTexture && isTextureType(type);
+    const bool textures = anyTexture && rendererIsTextureType(type);
     return findInPass(technique, pass, firstStage, endStage, [type, textures](const SShaderParameterDef& def) {
-        return def.Type == type || (textures && isTextureType(def.Type));
+        return def.Type == type || (textures && rendererIsTextureType(def.Type));
     });
 }
 

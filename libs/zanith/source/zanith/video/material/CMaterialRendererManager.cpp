@@ -44,7 +44,7 @@ bool isLightType(std::uint8_t type) { return type >= 27 && type <= 47; }
 bool isTextureDerived(std::uint8_t type) { return type >= 59 && type <= 74; }
 bool isAutomatic(std::uint8_t type) { return type >= 75 && type <= 141; }
 
-const char* typeName(std::uint8_t type)
+const char* managerTypeName(std::uint8_t type)
 {
     return type < ESPT_COUNT ? getShaderParameterSemanticNames()[type] : "unknown";
 }
@@ -692,7 +692,7 @@ CMaterialRendererManager::SCreationContext::declare(const char* name, std::uint8
         return nullptr;
     if (valueType != NoType && Inspect::isSampler(valueType) != isTextureKind(type)) {
         os::Printer::logf(3, "creating renderer %s: texture parameter \"%s\"'s type (%s) and value type (%s) mismatch",
-                          m_name.c_str(), name, typeName(type), valueTypeName(valueType));
+                          m_name.c_str(), name, managerTypeName(type), valueTypeName(valueType));
         return nullptr;
     }
     if (isLightSubtype(type)) {
@@ -765,15 +765,15 @@ bool CMaterialRendererManager::SCreationContext::check(const SBindSource& source
         return fail("texture parameter type mismatch with shader parameter \"%s\"", target.getName());
     if (!(def.Type == ESPT_LIGHT && isLightSubtype(type)) && type != def.Type &&
         !(isTextureKind(type) && isTextureKind(def.Type)))
-        return fail("type '%s' is not a subtype of '%s'", typeName(type), typeName(def.Type));
+        return fail("type '%s' is not a subtype of '%s'", managerTypeName(type), managerTypeName(def.Type));
     if (isTextureDerived(type) || isAutomatic(type) ||
         (type == NoType && (isTextureDerived(target.Type) || isAutomatic(target.Type))))
-        return fail("shader parameter \"%s\" is not bindable (type is '%s')", target.getName(), typeName(target.Type));
+        return fail("shader parameter \"%s\" is not bindable (type is '%s')", target.getName(), managerTypeName(target.Type));
     if (type != NoType && type != target.Type && !(isTextureKind(type) && isTextureKind(target.Type))) {
         const std::uint8_t implied = getShaderParameterSemantic(target.getName(), false);
         if (implied != target.Type && !(isTextureKind(implied) && isTextureKind(target.Type)))
-            return fail("subtype '%s' mismatches shader parameter \"%s\"'s type ('%s')", typeName(type),
-                        target.getName(), typeName(target.Type));
+            return fail("subtype '%s' mismatches shader parameter \"%s\"'s type ('%s')", managerTypeName(type),
+                        target.getName(), managerTypeName(target.Type));
         shader->retypeParameter(category, index, type);
     }
     if (def.ValueType != NoType) {
@@ -986,8 +986,8 @@ void CMaterialRendererManager::SCreationContext::finalize()
                             os::Printer::logf(2,
                                               "finalizing renderer %s: type deduction ambiguous for parameter \"%s\" "
                                               "(was assigned '%s', now want '%s')",
-                                              m_name.c_str(), record.Def.getName(), typeName(record.Def.Type),
-                                              typeName(target.Type));
+                                              m_name.c_str(), record.Def.getName(), managerTypeName(record.Def.Type),
+                                              managerTypeName(target.Type));
                     }
                     if (record.DeduceValueType) {
                         if (record.Def.Type == ESPT_LIGHT)

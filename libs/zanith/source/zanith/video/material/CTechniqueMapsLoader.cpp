@@ -21,7 +21,7 @@ namespace {
 const char* const RootName = "ZANITHTECHNIQUEMAPS";
 const char* const RuntimeVersion = "0.0.2";
 
-enum E_KIND
+enum E_MAP_KIND
 {
     EK_TOP,
     EK_RENDERER,
@@ -33,11 +33,11 @@ enum E_KIND
 };
 const char* const KindNames[EK_COUNT] = {"top", "renderer", "map", "group", "rule", "default_group"};
 
-E_KIND kindOf(const char* name)
+E_MAP_KIND techniqueMapsLoaderKindOf(const char* name)
 {
     for (int k = EK_RENDERER; k < EK_COUNT; ++k)
         if (std::strcmp(name, KindNames[k]) == 0)
-            return static_cast<E_KIND>(k);
+            return static_cast<E_MAP_KIND>(k);
     return EK_COUNT;
 }
 
@@ -114,7 +114,7 @@ private:
     std::vector<std::uint16_t> indicesOf(const std::vector<std::string>& names, const SReference& reference) const;
 
     io::IZanithXMLReader<char, IReferenceCounted>* m_reader;
-    std::vector<E_KIND> m_stack;
+    std::vector<E_MAP_KIND> m_stack;
     int m_open[EK_COUNT] = {};
     std::map<std::string, std::uint32_t> m_ids[2]; // name -> references
     std::vector<SRendererDraft> m_renderers;
@@ -257,7 +257,7 @@ void CParser::readRule()
 
 bool CParser::openElement(const char* name)
 {
-    const E_KIND kind = kindOf(name);
+    const E_MAP_KIND kind = techniqueMapsLoaderKindOf(name);
     if (kind == EK_COUNT) {
         log("unknown tag - %s - bailing out", name);
         return false;
@@ -335,7 +335,7 @@ bool CParser::closeElement(const char* name, bool& done)
         done = true;
         return true;
     }
-    const E_KIND kind = kindOf(name);
+    const E_MAP_KIND kind = techniqueMapsLoaderKindOf(name);
     if (kind == EK_COUNT) {
         log("closing unknown tag - %s - bailing out", name);
         return false;

@@ -21,12 +21,12 @@ namespace {
 
 using Inspect = SShaderParameterTypeInspection;
 
-std::uint8_t* slotOf(const SShaderParameterDef& def, std::uint8_t* block, std::uint32_t element)
+std::uint8_t* shaderParameterValuesSlotOf(const SShaderParameterDef& def, std::uint8_t* block, std::uint32_t element)
 {
     return block + def.Index + static_cast<std::size_t>(element) * Inspect::ValueTypeSize[def.ValueType];
 }
 
-const std::uint8_t* slotOf(const SShaderParameterDef& def, const std::uint8_t* block, std::uint32_t element)
+const std::uint8_t* shaderParameterValuesSlotOf(const SShaderParameterDef& def, const std::uint8_t* block, std::uint32_t element)
 {
     return block + def.Index + static_cast<std::size_t>(element) * Inspect::ValueTypeSize[def.ValueType];
 }
@@ -95,7 +95,7 @@ bool textureFits(std::uint8_t samplerType, const ITexture* texture)
 void readElement(const SShaderParameterDef& def, const std::uint8_t* block, std::uint8_t accessorType,
                  std::uint32_t element, void* value)
 {
-    const std::uint8_t* slot = slotOf(def, block, element);
+    const std::uint8_t* slot = shaderParameterValuesSlotOf(def, block, element);
     const std::uint8_t stored = def.ValueType;
     if (stored == ESPVT_FLOAT4X4) {
         const void* matrix = loadSlotPointer(slot);
@@ -129,7 +129,7 @@ void readElement(const SShaderParameterDef& def, const std::uint8_t* block, std:
 bool writeElement(const SShaderParameterDef& def, std::uint8_t* block, std::uint8_t accessorType,
                   std::uint32_t element, const void* value)
 {
-    std::uint8_t* slot = slotOf(def, block, element);
+    std::uint8_t* slot = shaderParameterValuesSlotOf(def, block, element);
     const std::uint8_t stored = def.ValueType;
     if (stored == ESPVT_FLOAT4X4) {
         void* matrix = loadSlotPointer(slot);
@@ -182,7 +182,7 @@ bool writeComponent(const SShaderParameterDef& def, std::uint8_t* block, std::ui
         return false;
     const std::uint32_t componentSize = componentType == ESPVT_UBYTE ? 1 : 4;
     if (def.ValueType == ESPVT_FLOAT4X4) {
-        std::uint8_t* slot = slotOf(def, block, element);
+        std::uint8_t* slot = shaderParameterValuesSlotOf(def, block, element);
         void* matrix = loadSlotPointer(slot);
         if (!matrix) {
             matrix = memory::allocateMatrix4();
@@ -208,7 +208,7 @@ void releaseElementResources(const SShaderParameterDef& def, std::uint8_t* block
     if (type != ESPVT_FLOAT4X4 && !Inspect::isSampler(type) && !isLight(type))
         return;
     for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
-        std::uint8_t* slot = slotOf(def, block, i);
+        std::uint8_t* slot = shaderParameterValuesSlotOf(def, block, i);
         void* pointer = loadSlotPointer(slot);
         if (!pointer)
             continue;
@@ -233,7 +233,7 @@ void resetElements(const SShaderParameterDef& def, std::uint8_t* block)
     }
     const std::uint32_t size = Inspect::ValueTypeSize[type];
     for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
-        std::uint8_t* slot = slotOf(def, block, i);
+        std::uint8_t* slot = shaderParameterValuesSlotOf(def, block, i);
         if (type == ESPVT_FLOAT4 || type == ESPVT_COLORF) {
             const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             std::memcpy(slot, ones, sizeof ones);
@@ -254,7 +254,7 @@ bool adoptCopiedElements(const SShaderParameterDef& def, std::uint8_t* block)
         return true;
     bool complete = true;
     for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
-        std::uint8_t* slot = slotOf(def, block, i);
+        std::uint8_t* slot = shaderParameterValuesSlotOf(def, block, i);
         void* pointer = loadSlotPointer(slot);
         if (!pointer)
             continue;
@@ -322,7 +322,7 @@ EParameterWrite writeParameter(const SShaderParameterDef* def, std::uint8_t* blo
         std::memcpy(&object, value, sizeof object);
         if (Inspect::isSampler(stored) && !textureFits(stored, static_cast<ITexture*>(object)))
             return EPW_REFUSED;
-        const bool changed = loadSlotPointer(slotOf(*def, block, index)) != object;
+        const bool changed = loadSlotPointer(shaderParameterValuesSlotOf(*def, block, index)) != object;
         writeElement(*def, block, accessorType, index, value);
         return changed ? EPW_CHANGED : EPW_UNCHANGED;
     }
@@ -336,7 +336,7 @@ EParameterWrite writeParameter(const SShaderParameterDef* def, std::uint8_t* blo
     scratchDef.Index = 0;
     alignas(8) std::uint8_t scratch[16] = {};
     writeElement(scratchDef, scratch, accessorType, 0, value);
-    std::uint8_t* slot = slotOf(*def, block, index);
+    std::uint8_t* slot = shaderParameterValuesSlotOf(*def, block, index);
     const bool changed = plainDiffers(stored, slot, scratch);
     std::memcpy(slot, scratch, Inspect::ValueTypeSize[stored]);
     return changed ? EPW_CHANGED : EPW_UNCHANGED;
@@ -406,7 +406,7 @@ EParameterWrite writeParameterComponent(const SShaderParameterDef* def, std::uin
     const std::uint32_t componentSize = componentType == ESPVT_UBYTE ? 1 : 4;
     std::uint8_t before[4] = {};
     if (def->ValueType == ESPVT_FLOAT4X4) {
-        const void* matrix = loadSlotPointer(slotOf(*def, block, element));
+        const void* matrix = loadSlotPointer(shaderParameterValuesSlotOf(*def, block, element));
         std::memcpy(before, static_cast<const std::uint8_t*>(matrix ? matrix : core::IdentityMatrix.pointer()) + component * 4, 4);
     } else {
         const std::uint32_t components = Inspect::ValueTypeArraySize[def->ValueType];

@@ -82,7 +82,7 @@ std::string programLog(GLuint program)
     return std::string(log.data(), static_cast<std::size_t>(written > 0 && written <= length ? written : 0));
 }
 
-std::size_t alignUp(std::size_t value, std::size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+std::size_t glslShaderAlignUp(std::size_t value, std::size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 } // namespace
 
@@ -278,8 +278,8 @@ bool CGLSLShader::link()
     table[A] = static_cast<std::uint16_t>(table.size());
 
     // One block: attribute definitions, parameter definitions, the table.
-    const std::size_t parametersAt = alignUp(A * sizeof(SShaderVertexAttributeDef), alignof(SShaderParameterDef));
-    const std::size_t tableAt = alignUp(parametersAt + P * sizeof(SShaderParameterDef), alignof(std::uint16_t));
+    const std::size_t parametersAt = glslShaderAlignUp(A * sizeof(SShaderVertexAttributeDef), alignof(SShaderParameterDef));
+    const std::size_t tableAt = glslShaderAlignUp(parametersAt + P * sizeof(SShaderParameterDef), alignof(std::uint16_t));
     STables tables;
     tables.memory = ::operator new(tableAt + table.size() * sizeof(std::uint16_t));
     char* base = static_cast<char*>(tables.memory);

@@ -30,12 +30,12 @@ const char* const ShaderPakFolder = "GLSL";
 
 // Whether GL work must go to the main thread. Without an application nobody
 // runs graphics tasks, so the calling thread is the only one that can.
-bool needsGraphicsThread() { return brum::App::GetInstance() && !brum::IsMainThread(); }
+bool managerNeedsGraphicsThread() { return brum::App::GetInstance() && !brum::IsMainThread(); }
 
 // Runs body on the main thread as a graphics task and waits for it; the body
 // never runs on the calling thread.
 template <class Body>
-void runOnGraphicsThread(Body body)
+void managerRunOnGraphicsThread(Body body)
 {
     brum::TaskManager& queue = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
     brum::Task task(new brum::task_detail::TRunnable<Body>(std::move(body)));
@@ -113,9 +113,9 @@ boost::intrusive_ptr<IShaderCode> CGLSLShaderManager::createShaderCode(const cha
         return nullptr;
     if (getGlobalHeaderLength() == -1)
         loadGlobalHeader(GlobalHeaderFile);
-    if (needsGraphicsThread()) {
+    if (managerNeedsGraphicsThread()) {
         boost::intrusive_ptr<IShaderCode> result;
-        runOnGraphicsThread(SShaderManagerCreateShaderCodeTask{this, sourceName, defines, codeType, file, &result});
+        managerRunOnGraphicsThread(SShaderManagerCreateShaderCodeTask{this, sourceName, defines, codeType, file, &result});
         return result;
     }
     SFallbackScope fallback;
@@ -215,9 +215,9 @@ boost::intrusive_ptr<IShader> CGLSLShaderManager::createShader(const char* name,
         return nullptr;
     if (boost::intrusive_ptr<IShader> existing = get(getId(name)))
         return existing;
-    if (needsGraphicsThread()) {
+    if (managerNeedsGraphicsThread()) {
         boost::intrusive_ptr<IShader> result;
-        runOnGraphicsThread(SShaderManagerCreateShaderTask{this, name, vertexSource, vertexDefines, fragmentSource,
+        managerRunOnGraphicsThread(SShaderManagerCreateShaderTask{this, name, vertexSource, vertexDefines, fragmentSource,
                                                            fragmentDefines, vertexFile, fragmentFile, &result});
         return result;
     }
@@ -242,9 +242,9 @@ boost::intrusive_ptr<IShader> CGLSLShaderManager::createShaderFromCodes(
         return existing;
     if (!vertexCode || !fragmentCode)
         return nullptr;
-    if (needsGraphicsThread()) {
+    if (managerNeedsGraphicsThread()) {
         boost::intrusive_ptr<IShader> result;
-        runOnGraphicsThread(
+        managerRunOnGraphicsThread(
             SShaderManagerCreateShaderFromShaderCodeTask{this, name, vertexCode, fragmentCode, &result});
         return result;
     }

@@ -21,7 +21,7 @@ namespace {
 const char Marker[] = "_zanithprops";
 constexpr std::size_t MarkerLength = sizeof Marker - 1;
 
-const char* const SuffixKeys[4] = {"sem", "tc", "id", "inst"};
+const char* const UniformSuffixKeys[4] = {"sem", "tc", "id", "inst"};
 
 constexpr std::uint8_t TypeTextureMatrix = 3;
 constexpr std::uint8_t TypeBoneQuaternions = 16;
@@ -37,14 +37,14 @@ constexpr std::uint8_t TypeAutomaticFirst = 75;
 constexpr std::uint8_t TypeAutomaticLast = 141;
 constexpr std::uint32_t TexCoordCount = 30; // table size: one entry per vertex attribute type
 
-bool isTextureKind(std::uint8_t type)
+bool uniformIsTextureKind(std::uint8_t type)
 {
     return type == ESPT_TEXTURE || type == ESPT_FRAMEBUFFER_COLOR || type == ESPT_FRAMEBUFFER_DEPTH;
 }
 
-bool isAutomatic(std::uint8_t type) { return type >= TypeAutomaticFirst && type <= TypeAutomaticLast; }
+bool uniformIsAutomatic(std::uint8_t type) { return type >= TypeAutomaticFirst && type <= TypeAutomaticLast; }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool uniformIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string lowerAscii(const char* text)
 {
@@ -140,7 +140,7 @@ bool parseUniformProperties(SShaderParameterDef& def, const char* properties, co
     for (;;) {
         int key = -1;
         for (std::uint32_t k = first; k < 4 && key < 0; ++k)
-            if (std::strncmp(p, SuffixKeys[k], std::strlen(SuffixKeys[k])) == 0)
+            if (std::strncmp(p, UniformSuffixKeys[k], std::strlen(UniformSuffixKeys[k])) == 0)
                 key = static_cast<int>(k);
         if (key < 0) {
             os::Printer::logf(3, "corrupt properties at index %d of %s for parameter %s",
@@ -150,7 +150,7 @@ bool parseUniformProperties(SShaderParameterDef& def, const char* properties, co
         if (key != 0 && def.Type == ESPT_UNKNOWN)
             def.Type = defaultType(def);
 
-        const char* value = p + std::strlen(SuffixKeys[key]);
+        const char* value = p + std::strlen(UniformSuffixKeys[key]);
         const char* end = value;
         if (key == 0 || key == 1) {
             end = std::strchr(value, '_');
@@ -171,7 +171,7 @@ bool parseUniformProperties(SShaderParameterDef& def, const char* properties, co
             }
             break;
         case 1: {
-            if (!isTextureKind(def.Type)) {
+            if (!uniformIsTextureKind(def.Type)) {
                 os::Printer::logf(3, "property tc is for texture parameters only (%s)", name);
                 return false;
             }
@@ -192,7 +192,7 @@ bool parseUniformProperties(SShaderParameterDef& def, const char* properties, co
         }
         case 2: {
             std::uint32_t number = 0;
-            while (isDigit(*end))
+            while (uniformIsDigit(*end))
                 number = number * 10u + static_cast<std::uint32_t>(*end++ - '0');
             if (end == value) {
                 // No digits at all: the unit stays unknown and the parsing goes on.
@@ -240,7 +240,7 @@ void assignTextureUnits(SShaderParameterDef* defs, std::uint32_t count)
     std::vector<std::uint8_t> used;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t type = defs[i].Type;
-        if (isTextureKind(type)) {
+        if (uniformIsTextureKind(type)) {
             if (defs[i].SubID == 0xFF)
                 toNumber.push_back(i);
             else
@@ -272,7 +272,7 @@ void assignTextureUnits(SShaderParameterDef* defs, std::uint32_t count)
         const SShaderParameterDef* texture = nullptr;
         if (baseName(def.getName(), std::strlen(suffix), base)) {
             for (std::uint32_t t = 0; t < count && !texture; ++t)
-                if (isTextureKind(defs[t].Type) && defs[t].Name && base == defs[t].getName())
+                if (uniformIsTextureKind(defs[t].Type) && defs[t].Name && base == defs[t].getName())
                     texture = &defs[t];
         }
         if (texture) {
@@ -294,7 +294,7 @@ void assignTextureUnits(SShaderParameterDef* defs, std::uint32_t count)
 std::uint16_t groupAutomaticParameters(SShaderParameterDef* defs, std::uint32_t count)
 {
     SShaderParameterDef* front = std::stable_partition(defs, defs + count,
-                                                        [](const SShaderParameterDef& d) { return isAutomatic(d.Type); });
+                                                        [](const SShaderParameterDef& d) { return uniformIsAutomatic(d.Type); });
     std::stable_sort(defs, front, [](const SShaderParameterDef& a, const SShaderParameterDef& b) { return a.Type < b.Type; });
     return static_cast<std::uint16_t>(front - defs);
 }
@@ -412,12 +412,12 @@ std::uint8_t getIndexAfterKeyword(const char* name, const char* keyword)
     if (at == std::string::npos)
         return 0xFF;
     std::size_t i = at + std::strlen(keyword);
-    while (i < lower.size() && !isDigit(lower[i]))
+    while (i < lower.size() && !uniformIsDigit(lower[i]))
         ++i;
     if (i == lower.size())
         return 0xFF;
     std::uint32_t value = 0;
-    for (; i < lower.size() && isDigit(lower[i]); ++i)
+    for (; i < lower.size() && uniformIsDigit(lower[i]); ++i)
         value = (value * 10u + static_cast<std::uint32_t>(lower[i] - '0')) % 256u;
     return static_cast<std::uint8_t>(value);
 }
@@ -452,10 +452,10 @@ core::SSharedString getLightParameterName(const char* name)
     if (at == std::string::npos)
         return core::SSharedString();
     std::size_t i = at + 5;
-    while (i < lower.size() && !isDigit(lower[i]))
+    while (i < lower.size() && !uniformIsDigit(lower[i]))
         ++i;
     std::string result = "light";
-    while (i < lower.size() && isDigit(lower[i]))
+    while (i < lower.size() && uniformIsDigit(lower[i]))
         result += lower[i++];
     return core::SSharedString::acquire(result.c_str(), true);
 }

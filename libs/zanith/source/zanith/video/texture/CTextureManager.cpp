@@ -112,7 +112,7 @@ const char* const FallbackKindNames[CTextureManager::FallbackKindCount] = {"zani
 const SColor FallbackColors[CTextureManager::FallbackKindCount] = {SColor(255, 0, 128, 255), SColor(55, 215, 55, 255)};
 
 
-const char* layoutName(std::uint32_t layout)
+const char* textureManagerLayoutName(std::uint32_t layout)
 {
     return layout <= ETL_PSP2_RAW ? getTextureLayoutNames()[layout] : "unknown";
 }
@@ -125,7 +125,7 @@ int floorLog2(std::uint32_t v)
     return result;
 }
 
-const char* typeName(std::uint32_t type) { return type < ETT_COUNT ? getTextureTypeNames()[type] : "unknown"; }
+const char* textureManagerTypeName(std::uint32_t type) { return type < ETT_COUNT ? getTextureTypeNames()[type] : "unknown"; }
 
 // Takes a block of the calling thread's process buffer, from the program heap
 // when the thread's own heap is missing or full.
@@ -375,18 +375,18 @@ boost::intrusive_ptr<ITexture> CTextureManager::createTextureFromImage(const cha
             os::Printer::logf(2,
                               "adding texture %s: ignoring layout override %s (not supported when creating textures "
                               "from images with mipmaps)",
-                              shown, layoutName(layoutOverride));
+                              shown, textureManagerLayoutName(layoutOverride));
     } else if (pvrtc && layoutOverride != ETL_SWIZZLED) {
         os::Printer::logf(2,
                           "adding texture %s: ignore layout override %s (not supported when creating textures from "
                           "images in some PVRTC format)",
-                          shown, layoutName(layoutOverride));
+                          shown, textureManagerLayoutName(layoutOverride));
         desc.Layout = ETL_SWIZZLED;
     } else if (layoutOverride != 0) {
         os::Printer::logf(2,
                           "adding texture %s: ignoring layout override %s (not supported when creating textures from "
                           "images)",
-                          shown, layoutName(layoutOverride));
+                          shown, textureManagerLayoutName(layoutOverride));
     }
 
     boost::intrusive_ptr<ITexture> texture;
@@ -666,7 +666,7 @@ ITexture* CTextureManager::getFallbackTexture(std::uint32_t kind, std::uint32_t 
     const std::int32_t level = os::Printer::getLogLevel();
     os::Printer::setLogLevel(4);
     char name[64];
-    std::snprintf(name, sizeof name, "%s-%s", FallbackKindNames[kind], typeName(textureType));
+    std::snprintf(name, sizeof name, "%s-%s", FallbackKindNames[kind], textureManagerTypeName(textureType));
     for (char* c = name; *c; ++c)
         *c = *c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(*c)));
     STextureDesc desc;

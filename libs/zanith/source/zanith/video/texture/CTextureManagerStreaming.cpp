@@ -27,7 +27,7 @@ namespace video {
 namespace {
 
 // floor(log2 v), -1 for 0, as an unsigned number.
-std::uint32_t floorLog2(std::uint32_t v)
+std::uint32_t streamingFloorLog2(std::uint32_t v)
 {
     std::uint32_t result = 0xFFFFFFFFu;
     while (v)
@@ -37,7 +37,7 @@ std::uint32_t floorLog2(std::uint32_t v)
 
 std::uint32_t shiftDown(std::uint32_t v, std::uint32_t by) { return by >= 32 ? 0 : v >> by; }
 
-bool isPowerOfTwo(std::uint32_t v) { return v && !(v & (v - 1)); }
+bool textureManagerStreamingIsPowerOfTwo(std::uint32_t v) { return v && !(v & (v - 1)); }
 
 void markResident(ITexture* texture)
 {
@@ -116,7 +116,8 @@ struct SImageLoaderTask
 
 std::uint32_t reduceTextureDescLevels(STextureDesc& desc, std::uint32_t keptLevels)
 {
-    const std::uint32_t total = std::max({floorLog2(desc.Width), floorLog2(desc.Height), floorLog2(desc.Depth)}) + 1;
+    const std::uint32_t total = std::max({streamingFloorLog2(desc.Width), streamingFloorLog2(desc.Height), streamingFloorLog2(desc.Depth)})
+        + 1;
     std::uint32_t drop = keptLevels < total ? total - keptLevels : 0;
     const bool known = desc.PixelFormat < EPF_UNKNOWN;
     const pixel_format::SPixelFormatDesc* format = known ? &pixel_format::detail::PFDTable[desc.PixelFormat] : nullptr;
@@ -227,7 +228,7 @@ bool CTextureManager::loadTextureData(boost::intrusive_ptr<ITexture>& texture, i
     bool onlyLevel0 = !fileMips;
     if (reinitialised) {
         const std::uint32_t smaller = std::min(texture->getWidth(), texture->getHeight());
-        const std::int64_t levels = smaller ? std::int64_t(floorLog2(smaller)) + 1 : 0;
+        const std::int64_t levels = smaller ? std::int64_t(streamingFloorLog2(smaller)) + 1 : 0;
         reduceTextureDescLevels(work, std::uint32_t(std::max<std::int64_t>(levels - skip, 1)));
         if (!m_driver->resetTexture(texture.get(), work))
             return false;
@@ -255,8 +256,8 @@ bool CTextureManager::loadTextureData(boost::intrusive_ptr<ITexture>& texture, i
             state.Companion = companion;
             road = CompanionReady;
             chosen = true;
-        } else if (header.HasMipmaps && (fileMips || reinitialised) && isPowerOfTwo(work.Width)
-                   && isPowerOfTwo(work.Height)) {
+        } else if (header.HasMipmaps && (fileMips || reinitialised) && textureManagerStreamingIsPowerOfTwo(work.Width)
+                   && textureManagerStreamingIsPowerOfTwo(work.Height)) {
             road = BuildCompanion;
             chosen = true;
         }

@@ -10,7 +10,7 @@ namespace video {
 
 namespace {
 
-int floorLog2(std::uint32_t v)
+int virtualFloorLog2(std::uint32_t v)
 {
     int result = -1;
     while (v)
@@ -18,7 +18,7 @@ int floorLog2(std::uint32_t v)
     return result;
 }
 
-E_PIXEL_FORMAT formatOf(const ITexture& texture)
+E_PIXEL_FORMAT virtualTextureFormatOf(const ITexture& texture)
 {
     const std::uint32_t format = texture.getPixelFormat();
     return E_PIXEL_FORMAT(format < EPF_UNKNOWN ? format : EPF_UNKNOWN);
@@ -33,7 +33,7 @@ boost::intrusive_ptr<CVirtualTexture> CVirtualTexture::create(const char* name,
 {
     if (!parent || !origin)
         return nullptr;
-    if (pixel_format::detail::PFDTable[formatOf(*parent)].Flags & pixel_format::EPFF_COMPRESSED)
+    if (pixel_format::detail::PFDTable[virtualTextureFormatOf(*parent)].Flags & pixel_format::EPFF_COMPRESSED)
     {
         os::Printer::log("virtual texture on a compressed texture not supported", name ? name : "", 3);
         return nullptr;
@@ -58,7 +58,7 @@ CVirtualTexture::CVirtualTexture(const char* name, const boost::intrusive_ptr<IT
 
 std::uint32_t CVirtualTexture::ownLevelCount() const
 {
-    return std::uint32_t(1 + std::max(floorLog2(m_width), std::max(floorLog2(m_height), floorLog2(m_depth))));
+    return std::uint32_t(1 + std::max(virtualFloorLog2(m_width), std::max(virtualFloorLog2(m_height), virtualFloorLog2(m_depth))));
 }
 
 std::uint32_t CVirtualTexture::getDataSize() const
@@ -66,7 +66,7 @@ std::uint32_t CVirtualTexture::getDataSize() const
     if (getFlags() & ETF_ONLY_LEVEL0)
         return getFaceCount() * getLevelSize(0);
     return getFaceCount()
-         * pixel_format::computeMipmapChainSizeInBytes(formatOf(*this), m_width, m_height, m_depth,
+         * pixel_format::computeMipmapChainSizeInBytes(virtualTextureFormatOf(*this), m_width, m_height, m_depth,
                                                        std::uint8_t(std::min(ownLevelCount(), 255u)), false);
 }
 
@@ -77,7 +77,7 @@ std::uint32_t CVirtualTexture::getLevelSize(std::uint32_t level) const
     if (!m_depth)
         level = 0;
     level = std::min(level, ownLevelCount());
-    return pixel_format::computeMipmapSizeInBytes(formatOf(*this), m_width, m_height, m_depth,
+    return pixel_format::computeMipmapSizeInBytes(virtualTextureFormatOf(*this), m_width, m_height, m_depth,
                                                   std::uint8_t(std::min(level, 255u)), false);
 }
 
@@ -91,7 +91,7 @@ std::uint32_t CVirtualTexture::getLevelImageSize(std::uint32_t level) const
 
 std::int64_t CVirtualTexture::getWindowOffset(std::uint32_t level) const
 {
-    const pixel_format::SPixelFormatDesc& d = pixel_format::detail::PFDTable[formatOf(*this)];
+    const pixel_format::SPixelFormatDesc& d = pixel_format::detail::PFDTable[virtualTextureFormatOf(*this)];
     const std::uint32_t shift = std::min(level, 31u);
     const std::int64_t blockWidth = d.BlockWidth ? d.BlockWidth : 1;
     return std::int64_t(m_origin[1] >> shift) * getLevelPitch(level)

@@ -22,7 +22,7 @@ const char* const CompareNames[] = {"Never",   "Less",      "Equal",           "
                                     "Greater", "Not Equal", "Greater or Equal", "Always",
                                     nullptr};
 
-int floorLog2(std::uint32_t v)
+int textureFloorLog2(std::uint32_t v)
 {
     int result = -1;
     while (v)
@@ -113,7 +113,7 @@ void ITexture::init(const STextureDesc& desc)
     s.Flags = desc.IsRenderTarget ? ETF_RENDER_TARGET : 0;
     s.MapState = 0;
     s.MappedFaceLevel = 0;
-    const int levels = 1 + std::max(floorLog2(desc.Width), std::max(floorLog2(desc.Height), floorLog2(m_depth)));
+    const int levels = 1 + std::max(textureFloorLog2(desc.Width), std::max(textureFloorLog2(desc.Height), textureFloorLog2(m_depth)));
     s.LevelCount = std::uint8_t(mipmaps && levels > 1 ? levels : 1);
     s.MinLOD = 0.0f;
     s.LODBias = 0.0f;

@@ -18,7 +18,7 @@ namespace {
 
 using core::vector3df;
 
-vector3df normalised(vector3df v) { return v.normalize(); }
+vector3df billboardNormalised(vector3df v) { return v.normalize(); }
 
 // v turned by angle radians about the unit axis n.
 vector3df rotated(const vector3df& v, const vector3df& n, float angle)
@@ -38,11 +38,11 @@ struct SAxes
 // The shared normals of a centre-vertex quad: centre, then the four corners.
 void quadNormals(const SAxes& a, vector3df (&out)[5])
 {
-    out[0] = normalised(a.right.crossProduct(a.up));
-    out[1] = normalised(a.up - a.right);
-    out[2] = normalised(-a.right - a.up);
-    out[3] = normalised(a.right - a.up);
-    out[4] = normalised(a.right + a.up);
+    out[0] = billboardNormalised(a.right.crossProduct(a.up));
+    out[1] = billboardNormalised(a.up - a.right);
+    out[2] = billboardNormalised(-a.right - a.up);
+    out[3] = billboardNormalised(a.right - a.up);
+    out[4] = billboardNormalised(a.right + a.up);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void CParticleSystemBillboardBaker::bake(CParticleSystem* system, scene::CMeshBu
     const std::int32_t mode = system->m_OrientationMode;
     const core::CMatrix4& view = system->m_CameraMatrix ? *system->m_CameraMatrix : core::IdentityMatrix;
     const core::CMatrix4* world = system->m_WorldMatrix;
-    const vector3df cameraForward = normalised(vector3df(view[2], view[6], view[10]));
+    const vector3df cameraForward = billboardNormalised(vector3df(view[2], view[6], view[10]));
 
     SAxes shared;
     if (mode >= 0 && mode < 4) {
@@ -99,20 +99,20 @@ void CParticleSystemBillboardBaker::bake(CParticleSystem* system, scene::CMeshBu
         }
         switch (mode) {
         case 0:
-            shared.right = normalised(vector3df(view[0], view[4], view[8]));
-            shared.up = normalised(vector3df(view[1], view[5], view[9]));
+            shared.right = billboardNormalised(vector3df(view[0], view[4], view[8]));
+            shared.up = billboardNormalised(vector3df(view[1], view[5], view[9]));
             break;
         case 1:
-            shared.right = normalised(a);
-            shared.up = normalised(cameraForward.crossProduct(shared.right));
+            shared.right = billboardNormalised(a);
+            shared.up = billboardNormalised(cameraForward.crossProduct(shared.right));
             break;
         case 2:
-            shared.up = normalised(b);
-            shared.right = normalised(shared.up.crossProduct(cameraForward));
+            shared.up = billboardNormalised(b);
+            shared.right = billboardNormalised(shared.up.crossProduct(cameraForward));
             break;
         default:
-            shared.right = normalised(a);
-            shared.up = normalised(b);
+            shared.right = billboardNormalised(a);
+            shared.up = billboardNormalised(b);
             break;
         }
         shared.right *= 0.5f;
@@ -160,16 +160,16 @@ void CParticleSystemBillboardBaker::bake(CParticleSystem* system, scene::CMeshBu
                 d.normalize();
             }
             if (mode == 4) {
-                axes.right = normalised(d.crossProduct(cameraForward));
+                axes.right = billboardNormalised(d.crossProduct(cameraForward));
             } else {
                 const vector3df& a = system->m_RightAxis;
                 if (system->m_AxesRelative) {
                     const bool vertical = std::fabs(static_cast<double>(d.X)) < 0.0001 &&
                                           std::fabs(static_cast<double>(d.Z)) < 0.0001;
-                    const vector3df x = vertical ? vector3df(1.f, 0.f, 0.f) : normalised(vector3df(-d.Z, 0.f, d.X));
-                    axes.right = normalised(x * a.X + d * a.Y + x.crossProduct(d) * a.Z);
+                    const vector3df x = vertical ? vector3df(1.f, 0.f, 0.f) : billboardNormalised(vector3df(-d.Z, 0.f, d.X));
+                    axes.right = billboardNormalised(x * a.X + d * a.Y + x.crossProduct(d) * a.Z);
                 } else {
-                    axes.right = normalised(a);
+                    axes.right = billboardNormalised(a);
                 }
             }
             axes.up = d;
@@ -179,7 +179,7 @@ void CParticleSystemBillboardBaker::bake(CParticleSystem* system, scene::CMeshBu
 
         vector3df offset = (axes.right * p.pivot.X + axes.up * p.pivot.Y) * 2.f;
         if (p.spinAngle != 0.f) {
-            vector3df n = normalised(axes.right.crossProduct(axes.up));
+            vector3df n = billboardNormalised(axes.right.crossProduct(axes.up));
             if (p.spinAxis.X <= 0.f)
                 n = -n;
             axes.right = rotated(axes.right, n, p.spinAngle);
