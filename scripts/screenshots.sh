@@ -46,15 +46,25 @@ trap cleanup EXIT
 # The display libraries under SDL keep memory until the process ends.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
+# Every wait below is for what the screen or the console shows, never for a
+# time: a busy machine draws the recorded runs' frames many times slower
+# (a few frames a second for runs of thousands of frames). A wait gives up
+# when its program ends, or after ARKWARDEN_SCREENSHOT_SECONDS (an hour by
+# default), a deadline for a program that hangs.
+patience=${ARKWARDEN_SCREENSHOT_SECONDS:-3600}
+# running <pid>: the process has not ended (one that ended and was not
+# waited for yet is a zombie, which kill -0 still finds).
+running() {
+  kill -0 "$1" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]
+}
 # A display of its own (Xvfb picks a free number and writes it to fd 3),
 # whose screen it keeps in the file Xvfb_screen0 (XWD form) of the folder.
 mkdir "$work/screen"
 Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$work/screen" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.txt" &
 xvfb=$!
-tries=0
+started=$(date +%s)
 until [ -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ] || ! kill -0 $xvfb 2>/dev/null; then
+  if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $xvfb; then
     cat "$work/xvfb.txt"
     echo "Xvfb did not start"
     exit 1
@@ -336,9 +346,10 @@ EOF
 # is shorter than the start's ("hurt"), or the first after the hit marker
 # (kept as "standing") that shows the soldier fallen ("fall"). A recorded run
 # goes by frames of game time, however slowly a busy machine draws them, so
-# the looking is not timed: it gives up when the program ends, when its
-# console (which shows the macro's keys as they are played) has said nothing
-# for two minutes, or after a quarter of an hour.
+# the looking is not timed: it gives up when the program ends, or at the
+# deadline (a macro's silent stretches, such as the mission's last thousand
+# frames, take minutes on a busy machine: the console's silence says
+# nothing of a hang).
 run() {
   name=$1
   seconds=$2
@@ -351,19 +362,11 @@ run() {
   pid=$!
   # The play is reached once the fourth state is entered (and the mark
   # said): waited for by what the console says, not by the clock, as the
-  # picture is below; a macro's frames before its first key are silent, so
-  # the silence allowed here is longer.
+  # picture is below.
   started=$(date +%s)
-  said=0
-  saidAt=$started
   until [ "$(grep -o 'iFPS->' "$work/$name.txt" | wc -l)" -ge 4 ] &&
         { [ -z "$mark" ] || grep -q "$mark" "$work/$name.txt"; }; do
-    now=$(date +%s)
-    if [ "$(wc -c < "$work/$name.txt")" -ne "$said" ]; then
-      said=$(wc -c < "$work/$name.txt")
-      saidAt=$now
-    fi
-    if [ $((now - saidAt)) -gt 300 ] || [ $((now - started)) -gt 1500 ] || ! kill -0 $pid 2>/dev/null; then
+    if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $pid; then
       kill -KILL $pid 2>/dev/null
       cat "$work/$name.txt"
       echo "the outpost's play did not reach the point of $name"
@@ -377,8 +380,6 @@ run() {
   else
     best=-1
     started=$(date +%s)
-    said=$(wc -c < "$work/$name.txt")
-    saidAt=$started
     while :; do
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
       if [ "$picture" = flash ]; then
@@ -419,12 +420,7 @@ run() {
         fi
         [ "$(grep -c "$mark" "$work/$name.txt")" -ge 2 ] && break
       fi
-      now=$(date +%s)
-      if [ "$(wc -c < "$work/$name.txt")" -ne "$said" ]; then
-        said=$(wc -c < "$work/$name.txt")
-        saidAt=$now
-      fi
-      if [ $((now - saidAt)) -gt 120 ] || [ $((now - started)) -gt 900 ] || ! kill -0 $pid 2>/dev/null; then
+      if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $pid; then
         kill -KILL $pid 2>/dev/null
         cat "$work/$name.txt"
         echo "no picture of $name came up"
@@ -476,7 +472,7 @@ page() {
   pid=$!
   started=$(date +%s)
   until cp "$work/screen/Xvfb_screen0" "$work/look.xwd" && screens "$name" look; do
-    if [ $(($(date +%s) - started)) -gt 900 ] || ! kill -0 $pid 2>/dev/null; then
+    if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $pid; then
       kill -KILL $pid 2>/dev/null
       cat "$work/$name.txt"
       echo "no picture of the $name came up"
@@ -494,10 +490,9 @@ page() {
 make_home "$work/home_menu"
 XDG_DATA_HOME="$work/home_menu" "$program" > "$work/main_menu.txt" 2>&1 &
 pid=$!
-tries=0
+started=$(date +%s)
 until [ "$(grep -o 'iFPS->' "$work/main_menu.txt" | wc -l)" -ge 3 ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 3000 ] || ! kill -0 $pid 2>/dev/null; then
+  if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $pid; then
     kill -KILL $pid 2>/dev/null
     cat "$work/main_menu.txt"
     echo "the program did not reach its main menu"
@@ -528,7 +523,7 @@ env -u ARKWARDEN_MP_BROADCAST XDG_DATA_HOME="$work/home_results_host" ARKWARDEN_
 host=$!
 started=$(date +%s)
 until grep -a -q "match open on port [0-9]" "$work/results_page.txt"; do
-  if [ $(($(date +%s) - started)) -gt 900 ] || ! kill -0 $host 2>/dev/null; then
+  if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $host; then
     kill -KILL $host 2>/dev/null
     cat "$work/results_page.txt"
     echo "the results page's host opened no match"
@@ -544,7 +539,7 @@ join=$!
 started=$(date +%s)
 until grep -a -q -E "end-of-match results: (won|not won)" "$work/results_page.txt" &&
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd" && screens results_page look; do
-  if [ $(($(date +%s) - started)) -gt 1500 ] || ! kill -0 $host 2>/dev/null || ! kill -0 $join 2>/dev/null; then
+  if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $host || ! running $join; then
     kill -KILL $host $join 2>/dev/null
     cat "$work/results_page.txt" "$work/results_join.txt"
     echo "no picture of the results page came up"

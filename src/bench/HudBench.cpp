@@ -16,9 +16,9 @@
 #include "automat/StateAutomat.h"
 #include "hud/HUDControl.h"
 #include "hud/HUDEngine.h"
+#include "hud/Hud.h"
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/HUDControlServices.h"
 #include "support/HudLayoutBuilder.h"
 
 namespace {
@@ -63,8 +63,11 @@ struct HudScene
         resources.Set(kLayout, gametest::BuildHudLayout(root));
         resources.Mount();
         resources.App().m_touchScreen = &tracker;
-        HUDControlServices::s_instance = &services;
-        engine = std::make_unique<HUDEngine>();
+        // A screen of the design size: touches land on the buttons' design
+        // pixels.
+        resources.App().SetScreenSize(960, 640);
+        hud = std::make_unique<Hud>();
+        engine = std::make_unique<HUDEngine>(hud.get());
         engine->PushLayoutFromResource(kLayout);
         for (std::int32_t f = 0; f < kFingers; ++f)
             tracker.OnTouchBegan(ButtonAt(9 * f), f + 1);
@@ -74,14 +77,14 @@ struct HudScene
     ~HudScene()
     {
         engine.reset();
-        HUDControlServices::s_instance = nullptr;
+        hud.reset();
         // The application deletes a tracker it still holds.
         resources.App().m_touchScreen = nullptr;
     }
 
     gametest::LevelResources resources;
     TouchScreenAndroid tracker;
-    HUDControlServices services;
+    std::unique_ptr<Hud> hud;
     std::unique_ptr<HUDEngine> engine;
 };
 

@@ -22,7 +22,6 @@
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
-#include "standin/HUDControlServices.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
@@ -74,7 +73,6 @@ struct HudFrameScene
         resources.Set(kLayout, gametest::BuildHudLayout(root));
         resources.Mount();
         resources.App().m_touchScreen = &tracker;
-        HUDControlServices::s_instance = &services;
         hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
 
@@ -108,7 +106,6 @@ struct HudFrameScene
         Gameplay::s_instance = nullptr;
         world.m_sceneManager = nullptr;
         hud.reset();
-        HUDControlServices::s_instance = nullptr;
         // The application deletes a tracker it still holds.
         resources.App().m_touchScreen = nullptr;
         CallLog::SetRecording(true);
@@ -124,7 +121,6 @@ struct HudFrameScene
     GameSettings settings;
     gametest::LevelResources resources;
     TouchScreenAndroid tracker;
-    HUDControlServices services;
     std::unique_ptr<Hud> hud;
     boost::intrusive_ptr<CustomSceneManager> scene;
     World world;

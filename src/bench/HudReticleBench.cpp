@@ -18,7 +18,6 @@
 #include "hud/TargetDouble.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/HUDControlServices.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitAwareness.h"
@@ -57,7 +56,6 @@ struct ReticleScene
         resources.Set(kLayout, gametest::BuildHudLayout(root));
         resources.Mount();
         resources.App().SetScreenSize(960, 640);
-        HUDControlServices::s_instance = &services;
         settings.aimAssist = true;
         hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
@@ -89,12 +87,10 @@ struct ReticleScene
         CustomSceneManager::s_instance = nullptr;
         player->awarenessManager = nullptr;
         hud.reset();
-        HUDControlServices::s_instance = nullptr;
     }
 
     gametest::TempHome home;
     gametest::LevelResources resources;
-    HUDControlServices services;
     GameSettings settings;
     gametest::ProjectingSceneManager scene;
     AIAwareness awareness;

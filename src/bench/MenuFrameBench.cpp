@@ -88,7 +88,7 @@ struct SixMovies
     {
         session.host.files["menu.swf"] = TwoHundredClipMovie();
         for (auto& movie : movies) {
-            movie = std::make_unique<vantle::RenderFX>();
+            movie = std::make_shared<vantle::RenderFX>();
             movie->load("menu.swf", nullptr);
             movie->update(0, 1);
         }
@@ -101,7 +101,7 @@ struct SixMovies
         return true;
     }
     vantle_test::MovieSession session;
-    std::array<std::unique_ptr<vantle::RenderFX>, kMovies> movies;
+    std::array<std::shared_ptr<vantle::RenderFX>, kMovies> movies;
 };
 
 void MenuFrame(benchmark::State& state)
@@ -113,7 +113,7 @@ void MenuFrame(benchmark::State& state)
     }
     MenuManager menus(nullptr, true);
     for (std::int32_t i = 0; i < kMovies; ++i)
-        menus.m_movies[i].fx = six.movies[std::size_t(i)].get();
+        menus.m_movies[i].movie = six.movies[std::size_t(i)];
     for (auto _ : state) {
         menus.Update(kStep);
         menus.DisplayMovies(0, 0, MenuManager::kDesignWidth, MenuManager::kDesignHeight, false, true, false);

@@ -1,6 +1,6 @@
 // The menu host's hot text and lookup paths: a 200-character French line
 // with eight no-break spaces made ready for a text field, beside assigning
-// the same bytes to a std::string; a state found by name among 6 movies of
+// the same bytes to a std::string (a self-check); a state found by name among 6 movies of
 // 20 states each, beside the same lookup in a std::unordered_map.
 
 #include <benchmark/benchmark.h>
@@ -22,7 +22,7 @@ constexpr std::int32_t kStatesPerMovie = 20;
 // Eight signs after spaces, padded to 200 characters.
 std::string FrenchLine()
 {
-    std::string line = "Objectif : 3 ; Vie : 80 % ! Munitions : 12 ? Score : +5 - Temps : 1:23";
+    std::string line = "Objectif : 3 ; Vie : 80 % ! Munitions : 12 ? Bonus - Temps 1:23";
     while (line.size() < 200)
         line += 'e';
     return line;
@@ -32,11 +32,21 @@ void BM_MenuFormatText(benchmark::State& state)
 {
     const std::string line = FrenchLine();
     vantle::String out;
+    MenuManager::FormatText(out, line.c_str());
+    std::size_t spaces = 0;
+    for (std::size_t at = std::string(out.c_str()).find("\xC2\xA0"); at != std::string::npos;
+         at = std::string(out.c_str()).find("\xC2\xA0", at + 2))
+        ++spaces;
+    if (line.size() != 200 || spaces != 8) {
+        state.SkipWithError("the line is not 200 characters with eight no-break spaces");
+        return;
+    }
     for (auto _ : state) {
         MenuManager::FormatText(out, line.c_str());
         benchmark::DoNotOptimize(out.c_str());
     }
-    state.SetLabel("peer=BM_StringAssign");
+    // The assignment applies none of the rules: a self-check.
+    state.SetLabel("check=BM_StringAssign");
 }
 
 void BM_StringAssign(benchmark::State& state)

@@ -25,9 +25,12 @@ protected:
     bool IsNetworkAvailable() override { return true; }
     bool IsLoadingLevel() override { return false; }
     bool IsSocketOpen() const override { return true; }
-    brum::platform::SocketStatus SendDatagram(const SocketAddress&, const void*, std::size_t, int*) override
+    std::size_t SendDatagrams(const brum::platform::OutgoingDatagram*, std::size_t count,
+                              brum::platform::SocketStatus* status, int*) override
     {
-        return brum::platform::SocketStatus::Done;
+        if (status)
+            *status = brum::platform::SocketStatus::Done;
+        return count;
     }
 };
 

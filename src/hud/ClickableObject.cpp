@@ -6,7 +6,6 @@
 #include "objects/GameObject.h"
 #include "records/GrenadeRackZone.h"
 #include "shell/StringTable.h"
-#include "standin/HUDControlServices.h"
 #include "weapons/WeaponRack.h"
 
 namespace {
@@ -57,7 +56,7 @@ void ClickableObject::Update(std::int32_t ms)
     Vector p = m_frozen ? m_frozenPosition : GetAbsolutePosition();
     if (m_targetNode) {
         const Vector display = DisplayFactor();
-        const Vector hud = HUDControlServices::GetHudScale();
+        const Vector hud = GetHudScale();
         const Vector screen = ProjectNode(m_targetNode);
         p = Vector(screen.X * display.X * hud.X, screen.Y * display.Y * hud.Y);
     }

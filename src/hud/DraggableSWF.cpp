@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "standin/HUDControlServices.h"
-
 void DraggableSWF::Init()
 {
     InitFromDescriptor();
@@ -32,7 +30,7 @@ void DraggableSWF::Update(std::int32_t ms)
 {
     if (m_followNode) {
         const Vector screen = ProjectNode(m_followNode);
-        const Vector scale = HUDControlServices::GetHudScale();
+        const Vector scale = GetHudScale();
         MoveClipTo(screen.X * scale.X, screen.Y * scale.Y);
     }
     if (!m_pressed) {

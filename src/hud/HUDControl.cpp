@@ -13,7 +13,6 @@
 #include "shell/Gameplay.h"
 #include "menus/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/HUDControlServices.h"
 
 namespace {
 
@@ -263,6 +262,20 @@ TouchScreenBase* HUDControl::AppTouchScreen()
     return app ? app->m_touchScreen : nullptr;
 }
 
+Hud* HUDControl::GetHud() const { return m_engine ? m_engine->GetHud() : Gameplay::CurrentHud(); }
+
+HUDControl::Vector HUDControl::GetHudScale() const
+{
+    const Hud* hud = GetHud();
+    return hud ? hud->GetHudScale() : Vector(1.0f, 1.0f);
+}
+
+HUDControl::Vector HUDControl::GetScreenToDesign() const
+{
+    const Hud* hud = GetHud();
+    return hud ? hud->GetScreenToDesign() : Vector(1.0f, 1.0f);
+}
+
 const World* HUDControl::PlayedWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
 
 bool HUDControl::BelongsToCurrentGameKind() const
@@ -325,7 +338,7 @@ const HUDControl::Touch* HUDControl::UpdateTouch()
     } else {
         // Screen pixels to design pixels, asked every frame so that a resized
         // window takes effect at once.
-        const Vector factors = HUDControlServices::GetScreenToDesign();
+        const Vector factors = GetScreenToDesign();
         const Vector position = touch->position * factors;
         const Vector previous = touch->previous * factors;
         m_touchPosition = position;
@@ -347,9 +360,9 @@ const HUDControl::Touch* HUDControl::UpdateTouch()
         } else {
             const Rect r = GetRect();
             Vector p = d.keepGrabOffset ? m_touchPosition - m_grabOffset : m_touchPosition;
-            if (!m_editMode || HUDControlServices::IsPlacementFree(r, p, GetClipName())) {
-                // The level HUD's design size (the smaller one without a level).
-                const Hud* hud = Gameplay::CurrentHud();
+            const Hud* hud = GetHud();
+            if (!m_editMode || !hud || hud->IsPlacementFree(r, p, GetClipName())) {
+                // The HUD's design size (the smaller one without a level).
                 const Vector design = hud ? Vector(static_cast<float>(hud->m_designWidth),
                                                    static_cast<float>(hud->m_designHeight))
                                           : Vector(960.0f, 640.0f);

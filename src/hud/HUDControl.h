@@ -8,6 +8,7 @@
 #include "zanith/core/vector2d.h"
 
 class HUDEngine;
+class Hud;
 class World;
 namespace Structs {
 class HUDControlBase;
@@ -154,6 +155,13 @@ public:
     // touch tracker (null without it).
     static Vector DisplayFactor();
     static TouchScreenBase* AppTouchScreen();
+    // The Hud of the control's engine (the game's current Hud for a control
+    // without an engine); null outside a level.
+    Hud* GetHud() const;
+    // That Hud's scales and its factors from screen to design pixels; 1 x 1
+    // without a Hud.
+    Vector GetHudScale() const;
+    Vector GetScreenToDesign() const;
     static void ApplyDistanceLink(HUDControl* x, HUDControl* y, float distance, float speed, bool pull);
     static void ApplyShapeLink(HUDControl* x, HUDControl* y, bool inside);
 

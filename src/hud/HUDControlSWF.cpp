@@ -11,7 +11,6 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -31,13 +30,19 @@ std::int32_t ClipAlpha(std::int32_t alpha, bool ignoreHudOpacity)
 }
 
 // The factors between HUD design pixels and the HUD movie, asked at every
-// conversion so that a resized window takes effect at once.
-HUDControl::Vector MovieFactors()
+// conversion so that a resized window takes effect at once (the HUD's
+// own factors 1 without a Hud).
+HUDControl::Vector MovieFactors(const HUDControl& control)
 {
     const HUDControl::Vector display = HUDControl::DisplayFactor();
-    const HUDControl::Vector hud = HUDControlServices::GetHudScale();
-    const HUDControl::Vector toDesign = HUDControlServices::GetScreenToDesign();
-    return HUDControl::Vector(display.X * hud.X / toDesign.X, display.Y * hud.Y / toDesign.Y);
+    const HUDControl::Vector scale = control.GetHudScale();
+    const HUDControl::Vector toDesign = control.GetScreenToDesign();
+    return HUDControl::Vector(display.X * scale.X / toDesign.X, display.Y * scale.Y / toDesign.Y);
+}
+
+HUDControl::Vector MovieOrigin(const Hud* hud)
+{
+    return hud ? hud->GetHudMovieOrigin() : HUDControl::Vector(0.0f, 0.0f);
 }
 
 } // namespace
@@ -91,7 +96,8 @@ void HUDControlSWF::BindClip()
                       path);
         m_rootClipLogged = true;
     }
-    vantle::RenderFX* fx = HUDControlServices::GetHudMovie();
+    const Hud* hud = GetHud();
+    vantle::RenderFX* fx = hud ? hud->GetHudMovie() : nullptr;
     if (fx) {
         m_clip = fx->find(path);
         if (!m_clip.isValid())
@@ -222,7 +228,7 @@ std::int32_t HUDControlSWF::GetFrame() const
 {
     if (m_clipBound)
         return m_frame;
-    const Hud* hud = Gameplay::CurrentHud();
+    const Hud* hud = GetHud();
     return hud && hud->GetLayoutIndex() == 2 ? m_frame : 0;
 }
 
@@ -281,7 +287,8 @@ void HUDControlSWF::SetScreenScale(Vector& scale, bool apply)
     m_clipPosition = Vector(0.0f, 0.0f);
     // Only a top-level HUD clip takes the screen scale: clips below another
     // clip are scaled with their parent clip.
-    if (apply && m_clipBound && HUDControlServices::IsTopLevelClip(m_clip.getParent())) {
+    const Hud* hud = GetHud();
+    if (apply && m_clipBound && hud && hud->IsTopLevelHudClip(m_clip.getParent())) {
         if (m_descriptor->keepScaleRatio)
             scale.X = scale.Y = std::min(scale.X, scale.Y);
         m_screenScale = scale;
@@ -359,16 +366,18 @@ void HUDControlSWF::ReapplyAlpha()
         m_children[i]->ReapplyAlpha();
 }
 
-HUDControl::Vector HUDControlSWF::HudToMovie(const Vector& point)
+HUDControl::Vector HUDControlSWF::HudToMovie(const Vector& point) const
 {
-    const Vector k = MovieFactors();
-    return HUDControlServices::GetHudMovieOrigin() + Vector(k.X * point.X, k.Y * point.Y);
+    const Hud* hud = GetHud();
+    const Vector k = MovieFactors(*this);
+    return MovieOrigin(hud) + Vector(k.X * point.X, k.Y * point.Y);
 }
 
-HUDControl::Vector HUDControlSWF::MovieToHud(const Vector& point)
+HUDControl::Vector HUDControlSWF::MovieToHud(const Vector& point) const
 {
-    const Vector k = MovieFactors();
-    const Vector relative = point - HUDControlServices::GetHudMovieOrigin();
+    const Hud* hud = GetHud();
+    const Vector k = MovieFactors(*this);
+    const Vector relative = point - MovieOrigin(hud);
     return Vector(relative.X / k.X, relative.Y / k.Y);
 }
 

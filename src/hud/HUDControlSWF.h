@@ -55,8 +55,8 @@ public:
     virtual void PlayClipAnim(std::int32_t index, const char* label, std::int32_t flag);
 
     // HUD design pixels to the HUD movie's coordinates, and back.
-    static Vector HudToMovie(const Vector& point);
-    static Vector MovieToHud(const Vector& point);
+    Vector HudToMovie(const Vector& point) const;
+    Vector MovieToHud(const Vector& point) const;
     // A scene node's screen position through the level's camera; (-1, -1)
     // behind it or without a level.
     static Vector ProjectNode(const zanith::scene::ISceneNode* node);

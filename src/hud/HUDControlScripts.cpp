@@ -7,11 +7,11 @@
 #include "hud/HUDControlBase.h"
 #include "hud/HUDControlState.h"
 #include "hud/HUDEngine.h"
+#include "hud/Hud.h"
 #include "hud/StructsHUDControlState.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/HUDControlServices.h"
 #include "world/World.h"
 
 namespace {
@@ -126,7 +126,8 @@ std::int32_t HUDControl::GetConditionValue(StateAutomat::State* state, std::int3
     }
     case 410: {
         const Structs::HUDControlState* record = StateRecord(state);
-        return record && HUDControlServices::TestInputFlag(record->hudFlag, false);
+        Hud* hud = GetHud();
+        return record && hud && hud->TestInputFlag(record->hudFlag, false);
     }
     case 411:
         return d.longPressTime;
@@ -151,7 +152,9 @@ std::int32_t HUDControl::GetConditionValue(StateAutomat::State* state, std::int3
     case 424:
     case 425:
     case 426:
-        return HUDControlServices::HasThrowbackGrenades();
+        if (const Hud* hud = GetHud())
+            return hud->HasThrowbackGrenades();
+        return 0;
     default:
         return 0;
     }
@@ -192,8 +195,8 @@ void HUDControl::ExecuteAction(std::int32_t id, std::int32_t argument, const cha
         m_message = argument;
         break;
     case 238:
-        if (!m_editMode)
-            HUDControlServices::SetInputFlag(argument);
+        if (Hud* hud = GetHud(); hud && !m_editMode)
+            hud->SetInputFlag(argument);
         break;
     case 239:
         if (child && m_engine && m_engine->HandOverControlTouch(this, child)) {

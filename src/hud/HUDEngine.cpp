@@ -18,7 +18,6 @@
 #include "shell/Gameplay.h"
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
 
 namespace {
@@ -28,7 +27,12 @@ constexpr std::int32_t kMovieControllers = 4;
 
 } // namespace
 
-HUDEngine::HUDEngine() = default;
+HUDEngine::HUDEngine(Hud* hud)
+    : m_hud(hud)
+{
+}
+
+Hud* HUDEngine::GetHud() const { return m_hud ? m_hud : Gameplay::CurrentHud(); }
 
 HUDEngine::~HUDEngine() { PopAllLayouts(); }
 
@@ -115,7 +119,7 @@ bool HUDEngine::PushLayoutFromResource(std::int32_t resourceId)
 {
     // The layout's clips are bound in the HUD movie; the in-game menu movie
     // is current again afterwards.
-    const Hud* hud = Gameplay::CurrentHud();
+    const Hud* hud = GetHud();
     MenuManager* menus = MenuManager::GetInstance();
     if (hud && menus)
         menus->SetCurrentMovie(hud->m_hudMovieIndex);
@@ -271,11 +275,11 @@ void HUDEngine::ClearTouchSlots()
 void HUDEngine::UpdateTouches(TouchScreenBase& tracker)
 {
     // Asked every frame, so that a resized window takes effect at once.
-    const HUDControl::Vector factors = HUDControlServices::GetScreenToDesign();
-    const Hud* hud = Gameplay::CurrentHud();
+    const Hud* hud = GetHud();
+    const HUDControl::Vector factors = hud ? hud->GetScreenToDesign() : HUDControl::Vector(1.0f, 1.0f);
     const bool editorOpen = hud && hud->m_customizeMode;
     const bool assign = !editorOpen || tracker.GetTouchCount() == 1;
-    vantle::RenderFX* fx = HUDControlServices::GetHudMovie();
+    vantle::RenderFX* fx = hud ? hud->GetHudMovie() : nullptr;
     const MenuManager* menus = MenuManager::GetInstance();
     const bool secondController = menus && menus->m_secondController;
 

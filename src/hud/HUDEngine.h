@@ -5,6 +5,7 @@
 #include "shell/TouchScreenBase.h"
 
 class HUDControl;
+class Hud;
 namespace Structs {
 class HUDControlBase;
 }
@@ -29,13 +30,19 @@ public:
         HUDControl* control = nullptr;
     };
 
-    HUDEngine();
+    // The Hud that owns the engine; without one (an engine of its own) the
+    // game's current Hud.
+    explicit HUDEngine(Hud* hud = nullptr);
     virtual ~HUDEngine();
     HUDEngine(const HUDEngine&) = delete;
     HUDEngine& operator=(const HUDEngine&) = delete;
 
     virtual void Update(std::int32_t ms);
     virtual void UpdateVisual();
+
+    // The Hud the controls ask for input flags, factors and the HUD movie;
+    // null outside a level.
+    Hud* GetHud() const;
 
     bool IsEmpty() const { return m_layoutCount == 0; }
     std::int32_t GetLayoutCount() const { return m_layoutCount; }
@@ -102,4 +109,5 @@ private:
     HUDTouchSlot m_touchSlots[kSlotCount];
     HUDControl* m_pickedControl = nullptr;
     zanith::core::vector2df m_origin;
+    Hud* m_hud = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "resources/ResStream.h"
 #include "shell/Application.h"
 #include "shell/TouchScreenBase.h"
-#include "standin/HUDControlServices.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuBase.h"
@@ -250,7 +249,7 @@ void Hud::ApplyHudScale()
     // The screen's corners as the HUD movie's root places them; without the
     // movie the stage spans the screen.
     vantle::Point corners[2] = {{0.0f, 0.0f}, {width, height}};
-    if (vantle::RenderFX* movie = HUDControlServices::GetHudMovie()) {
+    if (vantle::RenderFX* movie = GetHudMovie()) {
         const vantle::Matrix root = movie->getRootMovieHandle().getMatrix();
         for (vantle::Point& corner : corners)
             root.transform(&corner);

@@ -39,6 +39,7 @@ class ISceneNode;
 
 namespace vantle {
 class ASValue;
+class RenderFX;
 }
 
 // The in-game heads-up display, alive while a level is loaded: it owns the
@@ -257,6 +258,22 @@ public:
     void ResetCustomLayout();
     bool IsPlacementFree(const ScreenRect& rect, const Vector2& position, const char* name) const;
     void UnloadLayout();
+
+    // What the HUD's controls and engine read of the Hud: the factors from
+    // screen to design pixels, the HUD scales and the HUD movie's stage
+    // origin (left, top of m_hudMovieRect) in screen units.
+    Vector2 GetScreenToDesign() const { return Vector2(m_screenToDesignX, m_screenToDesignY); }
+    Vector2 GetHudScale() const { return Vector2(m_hudScaleX, m_hudScaleY); }
+    Vector2 GetHudMovieOrigin() const { return Vector2(m_hudMovieRect[0], m_hudMovieRect[1]); }
+    // The HUD movie: the movie that holds the "menu_newHUD" state (null while
+    // that state is not found, or while the movie is left unbound). A clip
+    // whose parent is the root clip of "menu_newHUD" or "menu_always_visible"
+    // is a top-level HUD clip.
+    vantle::RenderFX* GetHudMovie() const;
+    // Whether the controls and the engine are given the HUD movie (see
+    // LoadMovies).
+    bool m_hudMovieBound = true;
+    bool IsTopLevelHudClip(const vantle::CharacterHandle& clip) const;
 
     // Buttons, control sets and hiding. HideHudControl and ShowHudControl do
     // nothing for a null control.
@@ -803,6 +820,9 @@ public:
     HUDControl* m_ctlLottery = nullptr;
     HUDControl* m_ctlCreditsCounter = nullptr;
     HUDControl* m_ctlMpVignets = nullptr;
+    // The player's own health bar, "player_health": the number and the fill
+    // that the draw step writes (m_ctlHealthBarIndicator shows a target's).
+    HUDControl* m_ctlPlayerHealth = nullptr;
 
     // Input processing, the controls step, movement and look.
     // The frame's aim state: frame time and factor (dt x 0.03), the look

@@ -48,8 +48,6 @@ constexpr std::int32_t kPerkButtonIconPerk = 19;
 // While the player lives in a match the perk button is dimmed and cannot be
 // touched.
 constexpr std::int32_t kPerkLivingAlpha = 128;
-// The mode without military support: its killchain and lottery buttons go.
-constexpr std::int32_t kNoMilitarySupportMode = 8;
 constexpr std::int32_t kKillchainUnavailableAlpha = 78;
 // The lottery button's frame when the profile owns no lottery killchain, and
 // its alpha while it cannot be used.
@@ -310,7 +308,7 @@ void Hud::RefreshKillchainButtons()
     }
     if (m_ac130Mode)
         return;
-    const bool noSupport = MatchGameMode() == kNoMilitarySupportMode;
+    const bool noSupport = !MultiplayerMatchSettings::HasMilitarySupport(MatchGameMode());
     HUDControl* buttons[3] = {m_ctlKillchain1, m_ctlKillchain2, m_ctlKillchain3};
     for (std::size_t slot = 0; slot < 3; ++slot) {
         HUDControl* button = buttons[slot];
@@ -339,7 +337,8 @@ void Hud::RefreshLotteryButton()
         return;
     PlayerProfileOnline* profile = CurrentOnlineProfile();
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
-    if (!profile || !profile->IsOnline() || MatchGameMode() == kNoMilitarySupportMode || (match && match->customGame)) {
+    if (!profile || !profile->IsOnline() || !MultiplayerMatchSettings::HasMilitarySupport(MatchGameMode()) ||
+        (match && match->customGame)) {
         button->Release();
         button->SetVisible(false);
         return;

@@ -14,7 +14,6 @@
 #include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
-#include "standin/HUDControlServices.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/RenderFX.h"
 

@@ -46,7 +46,7 @@ using hudinput::Boolean;
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
-// The fill of the player's health bar, inside the health indicator's clip.
+// The fill of the player's health bar, inside its clip.
 constexpr const char* kHealthBarClip = "bar";
 // Launcher weapons fire rockets (ammunition type 2) and lock onto targets.
 constexpr std::int32_t kAmmoRocket = 2;
@@ -186,7 +186,7 @@ void Hud::Draw()
     const float shown = std::isfinite(player->health) ? std::clamp(player->health, -1.0e6f, 1.0e6f) : 0.0f;
     if (const auto health = static_cast<std::int32_t>(shown); health != m_shownHealth) {
         m_shownHealth = health;
-        SetControlText(m_ctlHealthBarIndicator, m_hudMovieIndex, "lbl", std::to_string(health));
+        SetControlText(m_ctlPlayerHealth, m_hudMovieIndex, "lbl", std::to_string(health));
     }
     const float maximum = player->GetMaxHealth(false);
     const std::int32_t share =
@@ -195,7 +195,7 @@ void Hud::Draw()
             : 0;
     if (share != m_shownHealthBar) {
         m_shownHealthBar = share;
-        ScaleControlChild(m_ctlHealthBarIndicator, m_hudMovieIndex, kHealthBarClip, share);
+        ScaleControlChild(m_ctlPlayerHealth, m_hudMovieIndex, kHealthBarClip, share);
     }
     // The hit marker's clip shows from a hit (which starts its pulse) until
     // the control is hidden again.

@@ -91,7 +91,6 @@ constexpr std::int32_t kWeaponClassNoSightDuringSwitch = 7;
 // Killstreaks, perks and the lottery.
 constexpr int kLogCategory = AKLP_MULTIPLAYER;
 constexpr std::int32_t kKillstreakSlots = 3;
-constexpr std::int32_t kNoMilitarySupportMode = 8;
 constexpr std::int32_t kRefusedNotice = 153;
 constexpr std::int32_t kRefusedNoticeMs = 5000;
 // The lottery button's frame while no lottery killchain is owned.
@@ -627,7 +626,7 @@ void Hud::ProcessInput(std::int32_t dt)
     }
     // Several killstreak slots raised in one frame all launch, in slot
     // order, until one is refused.
-    if (m_isMultiplayer && MatchGameMode() != kNoMilitarySupportMode) {
+    if (m_isMultiplayer && MultiplayerMatchSettings::HasMilitarySupport(MatchGameMode())) {
         for (std::int32_t slot = 0; slot < kKillstreakSlots; ++slot) {
             if (TestInputFlag(kFlagKillstreakSlot0 + slot, true) && !LaunchKillstreakSlot(*this, *player, slot))
                 return;

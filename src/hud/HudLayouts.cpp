@@ -10,7 +10,6 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/HUDControlServices.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
@@ -226,6 +225,7 @@ void Hud::BindControls()
         this->*named.field = m_hudEngine ? m_hudEngine->FindControl(named.name) : nullptr;
     for (std::int32_t i = 0; i < 2; ++i)
         m_ctlAction[i] = GetActionControl(i);
+    m_ctlPlayerHealth = m_hudEngine ? m_hudEngine->FindControl("player_health") : nullptr;
     for (std::int32_t i = 0; i < kDamageSplatterCount; ++i)
         m_ctlDamageSplatter[i] = m_hudEngine ? m_hudEngine->FindControl(kSplatterNames[i]) : nullptr;
     for (std::int32_t i = 0; i < kVignetCount; ++i)
@@ -321,7 +321,7 @@ void Hud::InitForLevel(World* world)
         Application::s_instance->m_savedHudMode = m_layoutIndex;
 
     if (!m_hudEngine) {
-        m_hudEngine = std::make_unique<HUDEngine>();
+        m_hudEngine = std::make_unique<HUDEngine>(this);
         if (m_layoutCount > 0)
             m_hudEngine->PushLayoutFromResource(m_layoutResources[static_cast<std::size_t>(m_layoutIndex)]);
     } else {

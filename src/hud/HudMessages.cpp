@@ -19,7 +19,6 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/HUDControlServices.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
@@ -521,7 +520,7 @@ void Hud::ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c)
 
 void Hud::SetKillSignVisible(bool visible)
 {
-    if (vantle::RenderFX* movie = HUDControlServices::GetHudMovie())
+    if (vantle::RenderFX* movie = GetHudMovie())
         movie->find("killSign").setVisible(visible);
 }
 

@@ -15,6 +15,7 @@
 #include "menus/MenuBase.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuManager.h"
+#include "vantle/render/MenuFX.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ void Hud::LoadMovies(bool multiplayer)
         *named[i] = menus->FindState(names[i], kEveryMovie);
         HideState(*named[i]);
     }
+    // The made HUD movie stays unbound for now: bound, the hit marker's
+    // pulse scales its clip about the clip's corner (where the HUD puts it,
+    // the reticle targeter's), off the corners of the crosshair.
+    m_hudMovieBound = false;
 
     m_menuDisplayName = new MenuDisplayName(this);
     menus->AddState(static_cast<MenuBase*>(m_menuDisplayName), kEveryMovie);
@@ -123,6 +128,21 @@ void Hud::LoadMovies(bool multiplayer)
     menus->AddState(m_menuHud, kEveryMovie);
     SetHidden(true);
     menus->SetCurrentMovie(m_inGameMenuMovieIndex);
+}
+
+vantle::RenderFX* Hud::GetHudMovie() const
+{
+    return m_hudMovieBound && m_menuNewHud ? m_menuNewHud->owner : nullptr;
+}
+
+bool Hud::IsTopLevelHudClip(const vantle::CharacterHandle& clip) const
+{
+    if (!clip.isValid())
+        return false;
+    for (const MenuBase* state : {m_menuNewHud, m_menuAlwaysVisible})
+        if (state && state->clip.isValid() && clip == state->clip)
+            return true;
+    return false;
 }
 
 void Hud::SetMultiplayerMessages(bool multiplayer)

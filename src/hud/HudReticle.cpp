@@ -10,7 +10,6 @@
 #include "level/CustomSceneManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/HUDControlServices.h"
 #include "menus/MenuDisplayName.h"
 #include "menus/MenuBase.h"
 #include "weapons/Weapon.h"

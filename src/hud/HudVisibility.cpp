@@ -54,7 +54,7 @@ void UnlockMovieGlyphCaches(MenuManager* menus, std::int32_t index)
 {
     // -1 would name the host's current movie, not a movie of the HUD's.
     MenuManager::Movie* movie = menus && index >= 0 ? menus->GetMovie(index) : nullptr;
-    const vantle::Player* player = movie && movie->fx ? movie->fx->getPlayer() : nullptr;
+    const vantle::Player* player = movie && movie->Player() ? movie->Player()->getPlayer() : nullptr;
     vantle::PlayerContext* context = player ? player->getContext() : nullptr;
     if (!context)
         return;

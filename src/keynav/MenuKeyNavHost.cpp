@@ -12,9 +12,9 @@ MenuClipPort* MenuKeyNavHost::GetTopMenu()
 {
     MenuManager* menus = MenuManager::GetInstance();
     MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(-1) : nullptr;
-    if (entry == nullptr || !entry->component || entry->fx == nullptr)
+    if (entry == nullptr || !entry->component || entry->Player() == nullptr)
         return nullptr;
-    m_port.SetMovie(entry->fx);
+    m_port.SetMovie(entry->Player());
     return &m_port;
 }
 

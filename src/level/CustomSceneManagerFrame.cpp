@@ -254,10 +254,16 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     if (m_infraMode) {
         std::vector<LightRenderEntry>().swap(m_lightList);
     } else {
-        std::sort(m_lightList.begin(), m_lightList.end(), zanith::scene::lightEntryBefore);
+        // Only the first lights in the order are drawn: a level's lights
+        // (one a room) are ordered only as far as the driver takes them.
         const std::size_t maxLights = driver->getLimits().MaxDynamicLights;
-        if (m_lightList.size() > maxLights)
+        if (m_lightList.size() > maxLights) {
+            std::partial_sort(m_lightList.begin(), m_lightList.begin() + static_cast<std::ptrdiff_t>(maxLights),
+                              m_lightList.end(), zanith::scene::lightEntryBefore);
             m_lightList.resize(maxLights);
+        } else {
+            std::sort(m_lightList.begin(), m_lightList.end(), zanith::scene::lightEntryBefore);
+        }
         DrawRenderList(zanith::scene::ERP_LIGHT, m_lightList);
         driver->flushBatch();
     }

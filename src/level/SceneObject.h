@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -61,14 +62,18 @@ public:
     // RGBA 255, 0, 255, 255 as one word, red lowest, and a fifth byte) and
     // the mark that its probe state is committed. Counted through
     // CustomUserData: the node that holds it grabs it.
-    class UserData : public CustomUserData
+    class UserData final : public CustomUserData
     {
     public:
         explicit UserData(std::uint32_t id) : m_id(id) {}
-        // The user data of a node set up by the game; null otherwise.
+        // The user data of a node set up by the game; null otherwise. Asked
+        // several times for every node registered in a frame: the class is
+        // final, so comparing the dynamic type answers as a dynamic_cast
+        // would, without its walk of the class hierarchy.
         static UserData* Of(const zanith::scene::ISceneNode* node)
         {
-            return node ? dynamic_cast<UserData*>(node->getUserData()) : nullptr;
+            zanith::IUserData* data = node ? node->getUserData() : nullptr;
+            return data && typeid(*data) == typeid(UserData) ? static_cast<UserData*>(data) : nullptr;
         }
 
         static constexpr std::uint32_t kInitialOutlineColour = 0xFFFF00FFu;

@@ -91,6 +91,16 @@ std::vector<std::string> PathSteps(const std::string& path)
     return steps;
 }
 
+// The clips of a movie whose texts are labels of the string packs.
+std::vector<const HudSpec::Clip*> LabelledClips(const HudSpec& hud, const std::string& movie)
+{
+    std::vector<const HudSpec::Clip*> labelled;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && clip.label >= 0 && clip.hasText)
+            labelled.push_back(&clip);
+    return labelled;
+}
+
 // The framework's key codes the pages take: the arrows, Return (a
 // controller's A) and the system back (Escape, a controller's Back).
 constexpr std::int32_t kKeyUp = 19;
@@ -283,10 +293,7 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     // through the static method "getString" of the class Text of
     // "quorin.extensions" (declared with an empty body, for the game to
     // bind), so that they follow the language the game has loaded.
-    std::vector<const HudSpec::Clip*> labelled;
-    for (const HudSpec::Clip& clip : hud.clips)
-        if (clip.movie == movie && clip.label >= 0 && clip.hasText)
-            labelled.push_back(&clip);
+    const std::vector<const HudSpec::Clip*> labelled = LabelledClips(hud, movie);
     const std::uint32_t textClassName = b.qname("quorin.extensions", "Text");
     mb::AbcMethod withFlag;
     withFlag.paramCount = 1;
@@ -784,6 +791,62 @@ mb::Bytes BuildMethodsScript(const HudSpec& hud, const HudSpec::Clip& clip)
     return script.bytes();
 }
 
+// The first frame's script of a clip that a control of the layout binds: the
+// three methods the control drives its clip through, members of the clip so
+// that its calls find them whichever frame the clip shows. "setAnim" (label)
+// keeps the state's label as the clip's member "anim"; "setFrame" (n) keeps
+// n as "frame" and, on a clip of several frames, stops at frame n (from 0)
+// when the clip has it; "setImageForm" (away) keeps its number as
+// "imageForm". The clip's picture stays shown whatever state it is given:
+// the HUD shows and hides it by its visibility and alpha.
+mb::Bytes BuildControlScript(std::int32_t frames)
+{
+    using Op = mb::ActionAssembler::Code;
+    using Item = mb::PushItem;
+    const auto variable = [](mb::ActionAssembler& code, const char* name) {
+        code.push({Item::string(name)}).op(Op::GetVariable);
+    };
+    // this[member] = the variable of that name.
+    const auto keep = [&](mb::ActionAssembler& code, const char* member, const char* from) {
+        variable(code, "this");
+        code.push({Item::string(member)});
+        variable(code, from);
+        code.op(Op::SetMember);
+    };
+    mb::ActionAssembler anim;
+    keep(anim, "anim", "label");
+    mb::ActionAssembler frame;
+    keep(frame, "frame", "n");
+    if (frames > 1) {
+        // Frames 0 to frames - 1 (a number that is not one is neither).
+        variable(frame, "n");
+        frame.push({Item::integer(0)}).op(Op::Less2).branchIf("end");
+        variable(frame, "n");
+        frame.push({Item::integer(frames)}).op(Op::Less2).op(Op::Not).branchIf("end");
+        variable(frame, "n");
+        frame.push({Item::integer(1)}).op(Op::Add2);
+        frame.push({Item::integer(1)});
+        variable(frame, "this");
+        frame.push({Item::string("gotoAndStop")}).op(Op::CallMethod).op(Op::Pop);
+        frame.label("end");
+    }
+    mb::ActionAssembler form;
+    keep(form, "imageForm", "away");
+
+    mb::ActionAssembler script;
+    const auto method = [&](const char* name, const char* param, const mb::ActionAssembler& body) {
+        variable(script, "this");
+        script.push({Item::string(name)});
+        script.defineFunction("", {param}, body);
+        script.op(Op::SetMember);
+    };
+    method("setAnim", "label", anim);
+    method("setFrame", "n", frame);
+    method("setImageForm", "away", form);
+    script.end();
+    return script.bytes();
+}
+
 // The last frame's script of a pop-up: transparent again, and stopped.
 mb::Bytes BuildPopupEndScript()
 {
@@ -794,6 +857,13 @@ mb::Bytes BuildPopupEndScript()
     script.push({Item::string("_alpha"), Item::integer(0)}).op(Op::SetMember);
     script.op(Op::Stop).end();
     return script.bytes();
+}
+
+// Whether a control of the layout binds the clip.
+bool BoundByControl(const HudSpec& hud, const HudSpec::Clip& clip)
+{
+    return std::any_of(hud.controls.begin(), hud.controls.end(),
+                       [&](const HudSpec::Control& control) { return control.clip == clip.id; });
 }
 
 // Whether a movie has clips that keep to the window's edges.
@@ -919,6 +989,39 @@ mb::Bytes BuildAnchorScript(const HudSpec& hud, const HudSpec::Movie& stage)
     return script.bytes();
 }
 
+// The root's first-frame script of a movie without buttons whose clips
+// have labels: each label's field, found by its path, takes the text the
+// game's native "NativeGetString" gives for its string id in the language
+// the game has loaded (a member every object of the player has once the
+// game registers it); an empty answer, or none (no native, no such
+// string), leaves the English text it was made with. The HUD movie is
+// loaded with each level, after the language is chosen, so once is enough.
+mb::Bytes BuildLabelScript(const HudSpec& hud, const std::string& movie)
+{
+    using Op = mb::ActionAssembler::Code;
+    using Item = mb::PushItem;
+    mb::ActionAssembler script;
+    const std::vector<const HudSpec::Clip*> labelled = LabelledClips(hud, movie);
+    for (std::size_t i = 0; i < labelled.size(); ++i) {
+        const HudSpec::Clip& clip = *labelled[i];
+        const std::string at = std::to_string(i);
+        // field, "text", NativeGetString(id): set unless the text is empty.
+        script.push({Item::string("this")}).op(Op::GetVariable);
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, clip.id)))
+            script.push({Item::string(step)}).op(Op::GetMember);
+        script.push({Item::string(clip.textName)}).op(Op::GetMember);
+        script.push({Item::string("text"), Item::integer(clip.label), Item::integer(1)});
+        script.push({Item::string("this")}).op(Op::GetVariable);
+        script.push({Item::string("NativeGetString")}).op(Op::CallMethod);
+        script.op(Op::PushDuplicate).op(Op::Not).branchIf("kept" + at);
+        script.op(Op::SetMember).jump("next" + at);
+        script.label("kept" + at).op(Op::Pop).op(Op::Pop).op(Op::Pop);
+        script.label("next" + at);
+    }
+    script.end();
+    return script.bytes();
+}
+
 // Writes the clip's contents and its own sprite into the movie's tags,
 // children first; answers the sprite's id.
 class MovieWriter
@@ -1024,6 +1127,8 @@ public:
                 mb::writeShowFrame(inner);
             }
         } else {
+            if (BoundByControl(m_hud, clip))
+                mb::writeTag(inner, kDoAction, BuildControlScript(clip.plays > 0 ? 1 : frames));
             if (clip.objectiveMarker) {
                 frames = HudSpec::kMarkerKinds;
                 mb::writeTag(inner, kDoAction, BuildMarkerScript(clip));
@@ -1149,6 +1254,8 @@ contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::strin
     // After the clips are placed, so that the root's first frame has them.
     if (!scripted && HasAnchors(hud, movie))
         mb::writeTag(out, kDoAction, BuildAnchorScript(hud, *stage));
+    if (!scripted && !LabelledClips(hud, movie).empty())
+        mb::writeTag(out, kDoAction, BuildLabelScript(hud, movie));
     mb::writeShowFrame(out);
     mb::writeTag(out, 0, {});
     return mb::movieFile(out.bytes(), true, scripted ? kScriptMovieVersion : kPlainMovieVersion);
@@ -1223,6 +1330,11 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
             spec.y += at->y;
         }
         spec.startTouchable = spec.touchEnabled = control.type == 3 || control.type == kStick || control.type == kPad;
+        // A control of a clip placed hidden starts hidden: bound, the
+        // control's alpha makes its clip opaque, and the HUD shows it when
+        // it has something to show (a hit, damage, a match's clock).
+        if (const HudSpec::Clip* clip = FindClip(hud, control.clip); clip && !clip->visible)
+            spec.startVisible = 0;
         // Within a parent control a control's place is from the parent's.
         const auto parent = std::find_if(hud.controls.begin(), hud.controls.end(),
                                          [&](const HudSpec::Control& c) { return c.id == control.parent; });

@@ -69,9 +69,8 @@ struct HudSpec
         // other label; each frame stops. Replaces frames.
         std::vector<std::string> labels{};
         // The string (pack << 16 | entry) whose English text the text is
-        // (the text a scripted movie shows until the game's string table
-        // gives that string's text in its language); -1 for a text of the
-        // source's own.
+        // (the text a movie shows until the game's string table gives that
+        // string's text in its language); -1 for a text of the source's own.
         std::int32_t label = -1;
         // A menu page's button (its name begins with "btn", which the movie
         // player gives the mouse): a click raises this event of the game's
@@ -214,8 +213,9 @@ public:
     // version-3 script movie whose script raises a button's event when it
     // is clicked and hides its hidden pages (clips on its root); a movie
     // with anchored clips answers the host's "resetHudPosition" (the
-    // window's width and height) by placing them for the window; the other
-    // movies have no script.
+    // window's width and height) by placing them for the window, and one
+    // with labels asks the game's "NativeGetString" for their texts as it
+    // starts; the other movies have no script.
     static contentkit::Bytes BuildMovie(const HudSpec& hud, const std::string& movie);
     // Whether a movie of the description has buttons.
     static bool HasButtons(const HudSpec& hud, const std::string& movie);
@@ -228,8 +228,9 @@ public:
     // ("menu_newHUD.Reticle").
     static std::string ClipPath(const HudSpec& hud, const std::string& clip);
     // The layout: its root control and the rest below their parents, each at
-    // its clip's place on the stage, run by the automaton resource that
-    // automata gives for its id, if any.
+    // its clip's place on the stage (hidden at the start when its clip is
+    // placed hidden), run by the automaton resource that automata gives for
+    // its id, if any.
     static contentkit::HudControlSpec BuildLayout(const HudSpec& hud,
                                                   const std::map<std::string, std::int32_t>& automata = {});
     // The automaton of a button with a flag: idle until pressed, then

@@ -121,9 +121,9 @@ std::string KeptSelection()
     const FlashMenu* mainMenu = FlashMenu::s_instance;
     MenuManager::Movie* movie =
         menus != nullptr && mainMenu != nullptr ? menus->GetMovie(mainMenu->GetMainMovie()) : nullptr;
-    if (movie == nullptr || movie->fx == nullptr)
+    if (movie == nullptr || movie->Player() == nullptr)
         return "";
-    const vantle::CharacterHandle screen = movie->fx->find(kJoinScreen);
+    const vantle::CharacterHandle screen = movie->Player()->find(kJoinScreen);
     if (!screen.isValid())
         return "";
     const vantle::ASValue kept = screen.getMember(vantle::String("_currentSelected"));

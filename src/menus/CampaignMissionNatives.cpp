@@ -33,12 +33,7 @@ std::string MissionText(std::int32_t id)
     StringTable* strings = StringTable::GetInstance();
     const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
     std::string copy = text != nullptr ? text : "";
-    if (copy.size() > kMissionTextMax) {
-        std::size_t end = kMissionTextMax;
-        while (end > 0 && (static_cast<unsigned char>(copy[end]) & 0xC0) == 0x80)
-            --end;
-        copy.resize(end);
-    }
+    StringTable::CutAtCharacter(copy, kMissionTextMax);
     return copy;
 }
 

@@ -65,7 +65,7 @@ void CustomGameRoom::FillLocal(vantle::ASObject& room, const CommsDevice& device
     if (form == LocalForm::Asked)
         Put(room, "voice", Flag(true));
     Put(room, "aim", Flag(match.ruleFlag3));
-    Put(room, "support", Flag(LocalRoom::HasMilitarySupport(match.gameMode)));
+    Put(room, "support", Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
     Put(room, "id", Text(LocalRoom::Id(device)));
 }
 

@@ -18,8 +18,6 @@ public:
     static constexpr std::uint64_t kFreshMs = 10000;
     // The bytes of the host name the lists show.
     static constexpr std::size_t kHostNameBytes = 12;
-    // The one game mode played without military support.
-    static constexpr std::int32_t kNoMilitarySupportMode = 8;
 
     // The host's IPv4 address bytes, in their stored (network) order, read
     // as a little-endian signed 32-bit number: 192.168.1.10 is 167880896.
@@ -46,5 +44,4 @@ public:
     static std::string MapName(std::int32_t index);
     // The localised name of a game mode ("" without settings).
     static std::string ModeName(std::int32_t mode);
-    static bool HasMilitarySupport(std::int32_t mode) { return mode != kNoMilitarySupportMode; }
 };

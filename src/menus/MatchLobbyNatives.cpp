@@ -38,8 +38,6 @@ using menuanswer::Text;
 constexpr std::int32_t kNoScoreGoal = 0x40168;
 constexpr std::int32_t kSlots = WorldSynchronizer::kPlayerSlots;
 constexpr std::int32_t kTeamSize = WorldSynchronizer::kTeamSize;
-// The mode that is played without military support.
-constexpr std::int32_t kNoMilitarySupportMode = 8;
 // The match state of the end-of-match phase, and the join phase of a
 // client that joined between matches.
 constexpr std::int32_t kEndedState = 4;
@@ -116,7 +114,7 @@ void NativeGetMatchLobbyDetails(const vantle::FunctionCall& fn)
     Put(*answer, "Goal", Text(noGoal ? Localised(kNoScoreGoal) : std::to_string(match.scoreLimit)));
     Put(*answer, "Time", Number(match.timeLimit));
     Put(*answer, "AimAssist", Flag(MatchSettingsRecord::IsAutoAimOn()));
-    Put(*answer, "MilitarySupport", Flag(match.gameMode != kNoMilitarySupportMode));
+    Put(*answer, "MilitarySupport", Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
     Put(*answer, "ModeDescription",
         Text(settings != nullptr ? OrEmpty(settings->GetGameModeDescription(match.gameMode)) : ""));
     call.ReturnObject(answer);

@@ -57,17 +57,6 @@ vantle::array<vantle::CharacterHandle> FieldsBelow(const vantle::CharacterHandle
     return found;
 }
 
-// A text cut to at most limit bytes, never inside a UTF-8 character.
-void CutText(std::string& text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-}
-
 bool NullVideoDriver() { return Application::s_instance != nullptr && Application::s_instance->IsNullVideoDriver(); }
 
 } // namespace
@@ -389,7 +378,7 @@ std::string MenuBase::ReadGlyphText(Stream& stream, std::int32_t resource)
         AKLogger::Log(AKLP_MENU, 2, "MenuBase::SetGlyphTextFromResource: resource %d is cut at %d bytes\n",
                       static_cast<int>(resource), static_cast<int>(kGlyphTextBytes));
     std::string text(buffer, ::strnlen(buffer, static_cast<std::size_t>(read)));
-    CutText(text, kGlyphTextBytes);
+    StringTable::CutAtCharacter(text, kGlyphTextBytes);
     return text;
 }
 
@@ -398,7 +387,7 @@ std::string MenuBase::FormGlyphText(const std::string& text, const char* format)
     if (format == nullptr)
         return text;
     std::string formed = StringTable::FormatWithValue(format, text);
-    CutText(formed, kFormedTextBytes);
+    StringTable::CutAtCharacter(formed, kFormedTextBytes);
     return formed;
 }
 

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr std::int32_t kCurrentMovie = -1;
-// The game mode that has no military support.
-constexpr std::int32_t kNoMilitarySupportMode = 8;
 
 std::int32_t SignExtended24(std::int32_t value)
 {
@@ -68,7 +66,8 @@ void MenuBase::LoadMultiplayerSettings()
     // Every match of these screens regenerates.
     SetRoot("_regeneration", menuanswer::Flag(true));
     SetRoot("_autoBalance", menuanswer::Flag(match.ruleFlag4));
-    SetRoot("_militarySupportAvailable", menuanswer::Flag(match.gameMode != kNoMilitarySupportMode));
+    SetRoot("_militarySupportAvailable",
+            menuanswer::Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
     SetRoot("_HostPrivate", menuanswer::Flag(match.ruleFlag6));
     SetRoot("_maxPlayer", match.maxPlayers & 0xF);
     SetRoot("_multiplayerName", vantle::ASValue(settings->GetPlayerName()));

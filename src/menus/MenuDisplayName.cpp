@@ -65,17 +65,6 @@ void SetHtml(vantle::CharacterHandle field, const std::string& text)
         field.setHtmlText(vantle::String(text.c_str()));
 }
 
-// A text cut to at most limit bytes, never inside a UTF-8 character.
-void CutText(std::string& text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-}
-
 World* CurrentWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
 
 bool ReticleOn(Hud& hud, Character& character)
@@ -539,7 +528,7 @@ void MenuDisplayName::SwapGlyphTexts(TextStore& store, bool save)
                     if (glyphs.size() >= kClickableGlyphBytes)
                         break;
                 }
-                CutText(glyphs, kClickableGlyphBytes);
+                StringTable::CutAtCharacter(glyphs, kClickableGlyphBytes);
                 if (store.kinds[at] != TextStore::KIND_SKIPPED)
                     SetHtml(label, glyphs);
             }

@@ -1,5 +1,8 @@
 #include "menus/MenuManager.h"
 
+#include "shell/FlashSubtitlesManager.h"
+#include "zanith/video/IVideoDriver.h"
+
 MenuManager* MenuManager::s_instance = nullptr;
 
 MenuManager::MenuManager() { s_instance = this; }
@@ -10,6 +13,9 @@ MenuManager::MenuManager(zanith::video::IVideoDriver* driver, bool hostMovies)
     : m_driver(driver), m_hostMovies(hostMovies)
 {
     s_instance = this;
+    // A second screen attached before the menus start is known from the
+    // first frame on.
+    m_secondScreen = driver != nullptr && driver->getSecondaryScreenWidth() > 0 && driver->getSecondaryScreenHeight() > 0;
 }
 
 MenuManager::~MenuManager()
@@ -18,6 +24,8 @@ MenuManager::~MenuManager()
     UnloadAllMovies();
     if (s_instance == this)
         s_instance = nullptr;
+    // The videos' subtitles live as long as the menus that show them.
+    FlashSubtitlesManager::DestroyInstance();
 }
 
 MenuManager* MenuManager::GetInstance()

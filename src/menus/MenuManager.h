@@ -47,15 +47,13 @@ class IVideoDriver;
 class MenuManager : public vantle::HostInterface
 {
 public:
-    // A loaded movie: the content count of its root and the movie object
-    // that plays it (what tests set; null when none). A movie the host
-    // loaded is owned here; it updates and draws while active or while its
-    // fade delay (ms) runs out, with its stage fitted to the screen or not;
-    // a component movie is laid out as one.
+    // A loaded movie: the movie object that plays it (null when the host
+    // plays no movies), shared with the runs that may outlive its entry. It
+    // updates and draws while active or while its fade delay (ms) runs out,
+    // with its stage fitted to the screen or not; a component movie is laid
+    // out as one.
     struct Movie
     {
-        std::int32_t rootContentCount = 0;
-        vantle::RenderFX* fx = nullptr;
         std::shared_ptr<vantle::RenderFX> movie;
         bool active = true;
         std::int32_t fadeDelay = 0;
@@ -82,8 +80,11 @@ public:
         // its first frame has run.
         bool ranFrame = false;
         bool loadingDonePending = false;
-        // The movie that plays: the host's own, else the one a test set.
-        vantle::RenderFX* Player() const { return movie ? movie.get() : fx; }
+        // The movie that plays; null when none.
+        vantle::RenderFX* Player() const { return movie.get(); }
+        // How many characters the movie's root holds; 0 without a movie or
+        // a root.
+        std::int32_t RootContentCount() const;
 
         // ---- Frame, screens and input: the pointer record fed last, the
         // viewport of the last device-screen layout, and the clips a second screen shows, places or hides, with the
@@ -333,6 +334,9 @@ public:
     // What the HUD's visibility and notifications call: a movie made active
     // (its fade 0) or inactive (hidden, fading out for 2000 ms).
     void SetMovieActive(std::int32_t movie, bool active);
+    // A loaded movie (-1: the current one) made current and the only
+    // active one; every other movie fades out.
+    void ShowOnlyMovie(std::int32_t index);
     // The states no movie took: the host keeps them until it goes, since
     // their makers (the HUD's own states) do not free them.
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;

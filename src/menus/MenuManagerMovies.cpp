@@ -9,6 +9,7 @@
 #include "menus/MenuKeyboard.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
+#include "shell/FlashSubtitlesManager.h"
 #include "shell/StringTable.h"
 #include "vantle/core/array.h"
 #include "vantle/render/MenuFX.h"
@@ -115,7 +116,6 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
         entry.menuMovie = menu.get();
         entry.movie = std::move(menu);
     }
-    entry.fx = entry.movie.get();
     entry.movie->setMode(componentMovie ? kComponentMovieMode : kMenuMovieMode);
     if (componentMovie)
         entry.movie->setEventListener(&m_buttonPresses);
@@ -134,6 +134,16 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
     TakeMovieClips(entry);
     LayOutForScreen();
     return id;
+}
+
+std::int32_t MenuManager::Movie::RootContentCount() const
+{
+    const vantle::RenderFX* player = Player();
+    if (player == nullptr)
+        return 0;
+    const vantle::CharacterHandle root = player->getRootMovieHandle();
+    vantle::array<vantle::CharacterHandle> children;
+    return root.isValid() ? root.getChildren(children) : 0;
 }
 
 void MenuManager::TakeMovieClips(Movie& entry)
@@ -171,6 +181,9 @@ void MenuManager::UnloadAllMovies()
     m_pushedMenus.clear();
     // The next level collects its second-screen clips again.
     m_clipsCollected = false;
+    // The subtitles loaded for the movies' videos go with them.
+    if (FlashSubtitlesManager::s_instance != nullptr)
+        FlashSubtitlesManager::s_instance->Clear();
     StopPlayer();
 }
 
@@ -226,6 +239,18 @@ void MenuManager::SetMovieActive(std::int32_t movie, bool active)
     if (Movie* entry = GetMovie(movie)) {
         entry->active = active;
         entry->fadeDelay = active ? 0 : kFadeMs;
+    }
+}
+
+void MenuManager::ShowOnlyMovie(std::int32_t index)
+{
+    if (GetMovie(index) == nullptr)
+        return;
+    if (index != kCurrentMovie)
+        m_currentMovie = index;
+    for (auto& [key, entry] : m_movies) {
+        entry.active = key == m_currentMovie;
+        entry.fadeDelay = entry.active ? 0 : kFadeMs;
     }
 }
 

@@ -32,8 +32,6 @@ namespace {
 
 using menuanswer::Set;
 
-// The game mode that uses no military support.
-constexpr std::int32_t kNoMilitarySupportMode = 8;
 constexpr std::int32_t kKillStreakGroups = 3;
 // The subtitle every support shows.
 constexpr std::int32_t kSubTitleText = 132192;
@@ -113,7 +111,7 @@ Shop FindShop()
 // Whether the match lets the player buy support now, whatever the price.
 bool MatchAllowsBuying(const Shop& shop)
 {
-    return shop.stats != nullptr && GameMode() != kNoMilitarySupportMode &&
+    return shop.stats != nullptr && MultiplayerMatchSettings::HasMilitarySupport(GameMode()) &&
            !shop.synchronizer->IsWaitingForPlayers() &&
            shop.synchronizer->IsKillStreakTimingAllowed(shop.character->GetTimeSinceActivation());
 }
@@ -146,7 +144,7 @@ void NativeGetMilitarySupportInfos(const vantle::FunctionCall& fn)
 
 void NativeIsMilitarySupportAllowed(const vantle::FunctionCall& fn)
 {
-    NativeCall(fn).ReturnBool(GameMode() != kNoMilitarySupportMode);
+    NativeCall(fn).ReturnBool(MultiplayerMatchSettings::HasMilitarySupport(GameMode()));
 }
 
 void NativeGetKillStreakPrices(const vantle::FunctionCall& fn)

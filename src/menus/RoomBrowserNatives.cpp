@@ -166,7 +166,7 @@ void NativeGetRoomDetail(const vantle::FunctionCall& fn)
     Put(*answer, "numPlayers", Number(LocalRoom::PlayerCount(match)));
     Put(*answer, "maxPlayers", Number(match.maxPlayers));
     Put(*answer, "aimAssist", Flag(match.ruleFlag3));
-    Put(*answer, "militarySupport", Flag(LocalRoom::HasMilitarySupport(match.gameMode)));
+    Put(*answer, "militarySupport", Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
     call.ReturnObject(answer);
 }
 
@@ -188,9 +188,9 @@ void NativeJoinRoom(const vantle::FunctionCall& fn)
         return;
     menus->PushState(waiting, -2, true);
     MenuManager::Movie* movie = menus->GetMovie(menus->FindMovieOfState(kWaitingMenu));
-    if (movie == nullptr || movie->fx == nullptr)
+    if (movie == nullptr || movie->Player() == nullptr)
         return;
-    vantle::CharacterHandle clip = movie->fx->find(kWaitingMenu);
+    vantle::CharacterHandle clip = movie->Player()->find(kWaitingMenu);
     if (clip.isValid())
         clip.gotoAndPlay(kConnectingLabel);
 }

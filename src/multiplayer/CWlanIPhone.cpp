@@ -74,6 +74,12 @@ CWlanIPhone::CWlanIPhone(bool online)
     const char* broadcast = std::getenv(kBroadcastVariable);
     SetBroadcastAddress(broadcast && broadcast[0] ? broadcast : kDefaultBroadcastAddress);
     m_lastNetworkCheck = Now();
+    m_incomingBytes.assign(std::size_t{kReceiveBatch} * kDatagramBufferSize, 0);
+    for (std::uint32_t i = 0; i < kReceiveBatch; ++i) {
+        m_incoming[i].buffer = m_incomingBytes.data() + std::size_t{i} * kDatagramBufferSize;
+        m_incoming[i].capacity = kDatagramBufferSize;
+    }
+    m_outgoingBytes.assign(std::size_t{kSendBatch} * kBatchDatagramSize, 0);
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "CWlanIPhone:: constructor");
 }
 
@@ -102,9 +108,53 @@ bool CWlanIPhone::IsLoadingLevel()
 
 bool CWlanIPhone::IsSocketOpen() const { return m_socket.IsOpen(); }
 
+std::size_t CWlanIPhone::SendDatagrams(const brum::platform::OutgoingDatagram* datagrams, std::size_t count,
+                                       SocketStatus* status, int* error)
+{
+    return m_socket.SendBatch(datagrams, count, status, error);
+}
+
 SocketStatus CWlanIPhone::SendDatagram(const SocketAddress& to, const void* data, std::size_t size, int* error)
 {
-    return m_socket.SendTo(to, data, size, error);
+    // What the batch holds went first, so that every datagram leaves in
+    // the order it was sent.
+    FlushDatagrams();
+    const brum::platform::OutgoingDatagram datagram{to, data, size};
+    SocketStatus status = SocketStatus::Done;
+    SendDatagrams(&datagram, 1, &status, error);
+    return status;
+}
+
+void CWlanIPhone::FlushDatagrams()
+{
+    const std::uint32_t count = m_outgoingCount;
+    m_outgoingCount = 0;
+    std::uint32_t next = 0;
+    while (next < count) {
+        // What a send that failed did to the socket holds for the rest.
+        if (!IsSocketOpen()) {
+            m_state = WLAN_STATE_IDLE;
+            return;
+        }
+        SocketStatus status = SocketStatus::Done;
+        int error = 0;
+        next += static_cast<std::uint32_t>(SendDatagrams(m_outgoing + next, count - next, &status, &error));
+        if (next >= count)
+            return;
+        // The one that was not sent is lost, as a send of its own would
+        // have lost it; the rest still go.
+        TakeSendResult(status == SocketStatus::Done ? SocketStatus::WouldBlock : status, error);
+        ++next;
+    }
+}
+
+void CWlanIPhone::ShutSocket()
+{
+    if (m_socket.IsOpen())
+        FlushDatagrams();
+    m_outgoingCount = 0;
+    m_incomingNext = m_incomingCount = 0;
+    m_socket.Close();
 }
 
 bool CWlanIPhone::InitSocket(bool bindToPort)
@@ -142,10 +192,9 @@ bool CWlanIPhone::InitSocket(bool bindToPort)
 
 void CWlanIPhone::CloseSocket()
 {
-    if (m_socket.IsOpen()) {
+    if (m_socket.IsOpen())
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "close socket");
-        m_socket.Close();
-    }
+    ShutSocket();
     ClearDevicesList();
     m_connected = false;
     m_state = WLAN_STATE_IDLE;
@@ -241,7 +290,7 @@ void CWlanIPhone::Disconnect(std::uint32_t)
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "CWlanIPhone::Disconnect");
     for (std::uint32_t slot = 0; slot < std::min(m_iDevicesCount, DEVICE_MAX); ++slot)
         Comms::Disconnect(slot);
-    m_socket.Close();
+    ShutSocket();
     for (std::uint32_t slot = 0; slot < DEVICE_MAX; ++slot)
         RemoveDevice(slot);
     m_iDevicesCount = 0;
@@ -294,8 +343,23 @@ bool CWlanIPhone::DeviceSend(const std::uint8_t* packet, std::uint32_t length, s
     }
     if (device >= DEVICE_MAX || !m_bDevicesCnx[device] || !m_pDevices[device])
         return false;
+    // In a batch the datagram waits for the others of its update, to leave
+    // with them in as few system calls as they fit.
+    if (IsBatchOpen() && length <= kBatchDatagramSize) {
+        if (m_outgoingCount == kSendBatch)
+            FlushDatagrams();
+        std::uint8_t* bytes = m_outgoingBytes.data() + std::size_t{m_outgoingCount} * kBatchDatagramSize;
+        std::memcpy(bytes, packet, length);
+        m_outgoing[m_outgoingCount++] = {m_pDevices[device]->m_address, bytes, length};
+        return true;
+    }
     int error = 0;
-    switch (SendDatagram(m_pDevices[device]->m_address, packet, length, &error)) {
+    return TakeSendResult(SendDatagram(m_pDevices[device]->m_address, packet, length, &error), error);
+}
+
+bool CWlanIPhone::TakeSendResult(SocketStatus status, int error)
+{
+    switch (status) {
     case SocketStatus::Done:
         return true;
     case SocketStatus::WouldBlock:
@@ -634,20 +698,34 @@ void CWlanIPhone::ReadDatagrams()
         return;
     const std::uint32_t maxDatagrams = m_state == WLAN_STATE_DISCOVERING ? 1 : kMaxDatagramsPerUpdate;
     std::uint32_t bytes = 0;
+    // A read that found fewer datagrams than it had room for emptied the
+    // socket: what it brought is all there is for this update.
+    bool drained = false;
     for (std::uint32_t count = 0; count < maxDatagrams && bytes < kMaxBytesPerUpdate; ++count) {
-        std::size_t length = 0;
-        SocketAddress sender{};
-        int error = 0;
-        const SocketStatus status = m_socket.Receive(m_datagram, sizeof(m_datagram), &length, &sender, &error);
-        if (status == SocketStatus::WouldBlock)
-            return;
-        if (status == SocketStatus::Error) {
-            AKLogger::LogGeneral("CWlanIPhone::Error when receiving data with udp socket: %d\n", error);
-            return;
+        if (m_incomingNext == m_incomingCount) {
+            if (drained)
+                return;
+            m_incomingNext = m_incomingCount = 0;
+            const std::uint32_t room = std::min(kReceiveBatch, maxDatagrams - count);
+            std::size_t received = 0;
+            int error = 0;
+            const SocketStatus status = m_socket.ReceiveBatch(m_incoming, room, &received, &error);
+            if (status == SocketStatus::WouldBlock)
+                return;
+            if (status == SocketStatus::Error) {
+                AKLogger::LogGeneral("CWlanIPhone::Error when receiving data with udp socket: %d\n", error);
+                return;
+            }
+            m_incomingCount = static_cast<std::uint32_t>(received);
+            drained = received < room;
+            if (m_incomingCount == 0)
+                return;
         }
-        bytes += static_cast<std::uint32_t>(length);
+        const brum::platform::ReceivedDatagram& datagram = m_incoming[m_incomingNext++];
+        const auto length = static_cast<std::uint32_t>(datagram.size);
+        bytes += length;
         const std::int32_t state = m_state;
-        if (!HandleDatagram(sender, m_datagram, static_cast<std::uint32_t>(length)))
+        if (!HandleDatagram(datagram.from, static_cast<const std::uint8_t*>(datagram.buffer), length))
             return;
         // A refusal or a failed send may have closed the socket or changed
         // the role in the middle of the loop.

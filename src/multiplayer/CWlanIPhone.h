@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "multiplayer/Comms.h"
 #include "platform/UdpSocket.h"
@@ -33,6 +34,13 @@ public:
     // What one update reads at most; the rest waits in the socket.
     static constexpr std::uint32_t kMaxDatagramsPerUpdate = 256;
     static constexpr std::uint32_t kMaxBytesPerUpdate = 256 * 1024;
+    // Datagrams one system call reads at most, each into a buffer of the
+    // datagram buffer's size.
+    static constexpr std::uint32_t kReceiveBatch = 16;
+    // Datagrams a send batch holds before they leave together, each of at
+    // most the link's batched datagram size (a longer one leaves at once,
+    // after those held).
+    static constexpr std::uint32_t kSendBatch = 32;
     static constexpr std::uint32_t kRoomFullPacketSize = 14;
     // A discovery request: the magic, then zeros to this size. A server
     // answers nothing else, and never with more bytes than the request
@@ -96,11 +104,18 @@ protected:
     // The application's answers, apart so that tests can give their own.
     virtual bool IsNetworkAvailable();
     virtual bool IsLoadingLevel();
-    // Every datagram leaves through here; the fuzz target runs the receive
-    // path without a socket behind it.
+    // Every datagram leaves through SendDatagrams, in order; the fuzz target
+    // runs the receive path without a socket behind it. It stops at the
+    // first datagram that is not sent and returns how many were sent before
+    // it, with status and error saying why that one was not (Done when all
+    // were).
     virtual bool IsSocketOpen() const;
-    virtual brum::platform::SocketStatus SendDatagram(const SocketAddress& to, const void* data, std::size_t size,
-                                                      int* error);
+    virtual std::size_t SendDatagrams(const brum::platform::OutgoingDatagram* datagrams, std::size_t count,
+                                      brum::platform::SocketStatus* status, int* error);
+    // One datagram at once, after every datagram the open batch holds.
+    brum::platform::SocketStatus SendDatagram(const SocketAddress& to, const void* data, std::size_t size, int* error);
+    // Sends the datagrams the batch held back.
+    void FlushDatagrams() override;
 
 private:
     bool HandleDiscoveryAnswer(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length);
@@ -122,11 +137,29 @@ private:
     bool CheckTimeouts(std::uint64_t now);
     void WatchNetwork(std::uint64_t now);
     void ReadDatagrams();
+    // What DeviceSend does with the result of a datagram's send.
+    bool TakeSendResult(brum::platform::SocketStatus status, int error);
+    // Closes the socket after the datagrams held for it have left; the
+    // datagrams read but not yet handled go with it.
+    void ShutSocket();
     // One update's work, inside the batch update opens.
     void UpdateLink();
 
     brum::platform::UdpSocket m_socket;
     std::uint8_t m_datagram[kDatagramBufferSize] = {};
+    // Datagrams read in one call: each slot's buffer is kDatagramBufferSize
+    // bytes of m_incomingBytes; those from m_incomingNext to
+    // m_incomingCount wait to be handled (an update that stopped early
+    // leaves them for the next one, as unread ones stay in the socket).
+    std::vector<std::uint8_t> m_incomingBytes;
+    brum::platform::ReceivedDatagram m_incoming[kReceiveBatch] = {};
+    std::uint32_t m_incomingNext = 0;
+    std::uint32_t m_incomingCount = 0;
+    // Datagrams DeviceSend holds while a batch is open, their bytes in
+    // m_outgoingBytes (kBatchDatagramSize each).
+    std::vector<std::uint8_t> m_outgoingBytes;
+    brum::platform::OutgoingDatagram m_outgoing[kSendBatch] = {};
+    std::uint32_t m_outgoingCount = 0;
     std::int32_t m_state = WLAN_STATE_IDLE;
     std::uint64_t m_lastNetworkCheck = 0;
     std::uint64_t m_failedNetworkChecks = 0;

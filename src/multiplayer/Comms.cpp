@@ -321,10 +321,18 @@ void Comms::FlushBatch(std::uint32_t device)
 
 void Comms::EndBatch()
 {
-    if (m_batchDepth == 0 || --m_batchDepth > 0)
+    if (m_batchDepth == 0)
         return;
+    if (m_batchDepth > 1) {
+        --m_batchDepth;
+        return;
+    }
+    // The last datagrams of the batch still belong to it, so that they
+    // leave after the ones the transport already holds.
     for (std::uint32_t device = 0; device < DEVICE_MAX; ++device)
         FlushBatch(device);
+    m_batchDepth = 0;
+    FlushDatagrams();
 }
 
 // Acknowledgements.
@@ -388,6 +396,17 @@ void Comms::RemoveSentPacket(std::uint32_t device, std::uint32_t sequence)
         m_spareRecords.splice(m_spareRecords.begin(), sent, it);
     else
         sent.erase(it);
+}
+
+void Comms::RemoveAcknowledged(std::uint32_t device, std::uint32_t base, std::uint32_t bits)
+{
+    // Oldest first (the highest bit is the lowest number): each record
+    // removed is then at the front. Only the bits that are set are visited.
+    while (bits != 0) {
+        const std::uint32_t i = 31u - static_cast<std::uint32_t>(__builtin_clz(bits));
+        bits &= ~(1u << i);
+        RemoveSentPacket(device, base - i);
+    }
 }
 
 // Receiving.
@@ -532,10 +551,7 @@ bool Comms::ParsePackets(const std::uint8_t* data, std::uint32_t length, std::ui
             continue;
         const std::uint32_t ackBase = ReadU32(packet + 5);
         const std::uint32_t ackBits = ReadU32(packet + 9);
-        // Oldest first: each record removed is then at the front.
-        for (std::uint32_t i = 32; i-- > 0;)
-            if (ackBits & (1u << i))
-                RemoveSentPacket(device, ackBase - i);
+        RemoveAcknowledged(device, ackBase, ackBits);
         // Reliable messages are handed on in the order they were sent.
         if (sequence == m_deliverNext[device]) {
             if (!HandleLinkMessage(message, size, device))
@@ -606,9 +622,7 @@ bool Comms::HandleLinkMessage(const std::uint8_t* message, std::uint32_t size, s
         AKLogger::Log(AKLP_MULTIPLAYER_COMM, 0,
                       "acknowledge message : sequenceRecv: %u sequenceAck: %u remoteSequence: %u clientId: %u ack: %u\n",
                       ReadU32(message + 1), base, m_remoteSequence[device], device, bits);
-        for (std::uint32_t i = 32; i-- > 0;)
-            if (bits & (1u << i))
-                RemoveSentPacket(device, base - i);
+        RemoveAcknowledged(device, base, bits);
         return true;
     }
     case BT_MESSAGE_REQUEST_CONNECTIONID:

@@ -111,6 +111,8 @@ public:
     bool InsertReceivedSequence(std::uint32_t device, std::uint32_t sequence);
     void MarkReceived(std::uint32_t device, std::uint32_t sequence);
     void RemoveSentPacket(std::uint32_t device, std::uint32_t sequence);
+    // RemoveSentPacket of base - i for every bit i set in bits.
+    void RemoveAcknowledged(std::uint32_t device, std::uint32_t base, std::uint32_t bits);
 
     // Handshake and scrambling.
     std::int32_t RequestConnectionId();
@@ -230,6 +232,12 @@ protected:
     // benchmarks that time the link without its authentication. Nothing in
     // the game calls it.
     void OpenLinkWithoutAuthentication(std::uint32_t device);
+    // Whether a send batch is open: datagrams handed to DeviceSend now may
+    // wait for the batch's end (FlushDatagrams), in the order they came.
+    bool IsBatchOpen() const { return m_batchDepth > 0; }
+    // The outermost batch has ended and every datagram of it has been
+    // handed to DeviceSend: a transport that held them back sends them now.
+    virtual void FlushDatagrams() {}
 
 private:
     enum class AuthState : std::uint8_t

@@ -150,6 +150,12 @@ const char* SyncContext::GetPlayerName()
     return settings != nullptr ? settings->GetPlayerName() : nullptr;
 }
 
+void SyncContext::SetPlayerName(const char* name)
+{
+    if (GameSettings* settings = GameSettings::GetInstance())
+        settings->SetPlayerName(name);
+}
+
 void SyncContext::ShowPlayerMessage(std::int32_t, std::int32_t, GameObject*) {}
 
 void SyncContext::ShowHudMessage(std::int32_t) {}

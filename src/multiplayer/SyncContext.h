@@ -76,6 +76,9 @@ public:
     virtual std::int32_t GetProfileRank();
     virtual std::int32_t GetProfileVeteranRank();
     virtual const char* GetPlayerName();
+    // Stores the settings' player name (an empty one becomes the localised
+    // default name).
+    virtual void SetPlayerName(const char* name);
 
     // ---- HUD, menus and sounds.
     virtual void ShowPlayerMessage(std::int32_t textId, std::int32_t detailTextId, GameObject* character);

@@ -330,6 +330,11 @@ void WorldSynchronizer::SendSyncMatchState(std::int32_t device)
 {
     if (Transport() == nullptr)
         return;
+    if (IsServer() && HoldsFinalState()) {
+        // Told once the end's points are counted, to every client.
+        m_finalStateOwed = true;
+        return;
+    }
     Outgoing out;
     EncodeSyncMatchStateBody(out.data);
     Send(out.Size(), "kSyncMatchState", device, true);
@@ -617,6 +622,7 @@ void WorldSynchronizer::Update(std::int32_t dt)
     Comms* comms = Transport();
     if (comms != nullptr)
         comms->BeginBatch();
+    AgeFinalStateHold();
     ProcessMessages(dt);
     if (m_stats != nullptr)
         m_stats->Update(dt);

@@ -393,6 +393,17 @@ private:
     bool IsHostDevice(std::int32_t device) const;
     bool EvaluateEndConditions();
     void Decide(std::uint8_t state);
+    // On the server, a decided or stopped match is not told until its end's
+    // points are counted: the kill that decides it earns its points after
+    // the decision, and the winners' awards come with the in-game state's
+    // end-of-match update of the same frame (SendMatchState). A state
+    // asked for meanwhile is owed to every client; without that update the
+    // hold ends after a few synchroniser updates.
+    static constexpr std::int32_t kFinalStateHoldUpdates = 2;
+    bool HoldsFinalState() const;
+    void AgeFinalStateHold();
+    std::int32_t m_finalStateHold = 0;
+    bool m_finalStateOwed = false;
     void RecomputeFreeOutfits(bool skipLocal);
     void RefreshSlotCount();
     void LogPlayerStats() const;
@@ -679,7 +690,10 @@ public:
     // The in-game state's names for beginning play once the between-matches
     // clock has run out and for telling the match state.
     void StartNextMatch() { BeginMatch(); }
-    void SendMatchState(std::int32_t peer) { SendSyncMatchState(peer); }
+    // The in-game state tells the match state once it has counted the
+    // points of the end (the winners' awards): a decided match held back
+    // since its decision goes to every client with them.
+    void SendMatchState(std::int32_t peer);
     void RefreshMatchResult();
     const MatchResultView& GetMatchResultView() const { return m_matchResult; }
     // Null for a network id the result does not hold.

@@ -248,6 +248,39 @@ void WorldSynchronizer::Decide(std::uint8_t state)
     for (MatchPlayerStats& line : m_matchState.players)
         if (line.GetKills() < 0)
             line.SetKills(0);
+    // The points of what decided the match (the kill's, then the win's)
+    // are counted after the decision: the clients are told the end with
+    // them, not before.
+    if (IsServer())
+        m_finalStateHold = kFinalStateHoldUpdates;
+}
+
+bool WorldSynchronizer::HoldsFinalState() const
+{
+    return m_finalStateHold > 0 && m_matchState.state != MatchState::kPlaying &&
+           m_matchState.state != MatchState::kBetweenMatches;
+}
+
+void WorldSynchronizer::SendMatchState(std::int32_t peer)
+{
+    const bool owed = m_finalStateOwed && HoldsFinalState();
+    m_finalStateHold = 0;
+    m_finalStateOwed = false;
+    SendSyncMatchState(owed ? Comms::kAllDevices : peer);
+}
+
+void WorldSynchronizer::AgeFinalStateHold()
+{
+    // Without an in-game state to count the end's points (or one that did
+    // not), the held state goes out a little later as it stands.
+    if (m_finalStateHold <= 0)
+        return;
+    const bool owed = m_finalStateOwed && HoldsFinalState();
+    if (--m_finalStateHold > 0)
+        return;
+    m_finalStateOwed = false;
+    if (owed)
+        SendSyncMatchState(Comms::kAllDevices);
 }
 
 void WorldSynchronizer::StopMatch()

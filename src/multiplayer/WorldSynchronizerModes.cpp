@@ -25,7 +25,8 @@ std::int32_t WorldSynchronizer::GetZoneOwnerTeam(std::int32_t zone) const
 }
 
 // The server counts the kill and tells every client the match state it
-// makes (the kills, deaths and, once decided, the end); a client leaves the
+// makes (the kills and deaths; a kill that decides the match is told with
+// the end's final scores, once they are counted); a client leaves the
 // count to the server, which learns of the death first.
 void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool typeFlag)
 {

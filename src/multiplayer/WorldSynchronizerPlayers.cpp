@@ -174,13 +174,12 @@ void WorldSynchronizer::FillLocalPlayerInfo()
         veteran = kMaxVeteranRank;
     info.SetVeteranRank(veteran);
     info.SetRank(context.GetProfileRank() & 0x7F);
-    // The profile's name; a player who never chose one is named by the
-    // slot ("Player 1" the host's), so that no peer's results show a blank.
+    // The settings' name; a player who never chose one is given the
+    // localised default name, which the settings keep from then on.
     const char* name = context.GetPlayerName();
-    char fallback[24];
     if (name == nullptr || name[0] == '\0') {
-        std::snprintf(fallback, sizeof fallback, "Player %d", m_localSlot + 1);
-        name = fallback;
+        context.SetPlayerName("");
+        name = context.GetPlayerName();
     }
     info.SetName(name);
 }

@@ -294,12 +294,9 @@ std::string FeedsManager::Description(const std::string& summary)
 {
     if (summary.size() <= kDescriptionBytes)
         return summary;
-    // Back to the first byte of the character the cut would split (at most
-    // three continuation bytes in UTF-8).
-    std::size_t cut = kCutBytes;
-    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(summary[cut]) & 0xC0) == 0x80; ++back)
-        --cut;
-    return summary.substr(0, cut) + "...";
+    std::string cut = summary;
+    StringTable::CutAtCharacter(cut, kCutBytes);
+    return cut + "...";
 }
 
 std::string FeedsManager::DisplayTime(const std::string& published)

@@ -78,12 +78,7 @@ MessagingService::~MessagingService()
 std::string MessagingService::FormatText(std::int32_t textId, const std::string& value)
 {
     std::string text = StringTable::FormatLocalised(textId, menuanswer::Localised(textId), {value.c_str()});
-    if (text.size() > kMaxTextBytes) {
-        std::size_t cut = kMaxTextBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
+    StringTable::CutAtCharacter(text, kMaxTextBytes);
     return text;
 }
 

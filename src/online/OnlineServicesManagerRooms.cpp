@@ -307,7 +307,7 @@ webmoor::CustomAttributeList OnlineServicesManager::RoomAttributes(bool update, 
     attributes.Add("Regeneration", webmoor::CustomArgument(true));
     attributes.Add("Private", webmoor::CustomArgument(match->ruleFlag6));
     attributes.Add("AutoBalance", webmoor::CustomArgument(match->ruleFlag4));
-    attributes.Add("MilitarySupport", webmoor::CustomArgument(LocalRoom::HasMilitarySupport(match->gameMode)));
+    attributes.Add("MilitarySupport", webmoor::CustomArgument(MultiplayerMatchSettings::HasMilitarySupport(match->gameMode)));
     attributes.Add("TimeRemaining", webmoor::CustomArgument(remaining));
     attributes.Add("IsCustomMatch", webmoor::CustomArgument(match->customGame));
     attributes.Add("VoiceChat", webmoor::CustomArgument(true));

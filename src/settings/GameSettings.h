@@ -236,6 +236,9 @@ private:
     bool ReadPasswordBlob(DataStream& stream);
     // The reset of a record that cannot be read and of a fresh start.
     void StartFresh(std::uint32_t newLanguage);
+    // What the record's reader may take from a record before it refuses
+    // it, kept before the read and put back after a refusal.
+    struct Unread;
 
     std::unique_ptr<PlayerProfileLocal> m_localProfile;
     std::string m_password;

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
@@ -95,6 +99,111 @@ bool ReadBindings(DataStream& stream)
 }
 
 } // namespace
+
+// Every field a record gives the settings, the local profile and the
+// chapter's loadout, copied before the record is read: a record refused
+// part-way leaves nothing of itself, not a head read before the fault.
+struct GameSettings::Unread
+{
+    explicit Unread(GameSettings& settings) : profile(*settings.m_localProfile) { Across(settings, *this, Keep); }
+    void PutBack(GameSettings& settings)
+    {
+        Across(settings, *this, Give);
+        *settings.m_localProfile = profile;
+        if (SoundManager* sound = SoundManager::s_instance) {
+            sound->SetGroupsVolumeRaw(sound->GetSoundGroupsMask(), static_cast<float>(soundsVolume) * 0.01f, true);
+            sound->SetGroupsVolumeRaw(sound->GetMusicGroupsMask(), static_cast<float>(musicVolume) * 0.01f, true);
+        }
+    }
+
+private:
+    static constexpr bool Keep = false;
+    static constexpr bool Give = true;
+    template <typename T>
+    static void Copy(T& live, T& kept, bool give)
+    {
+        if constexpr (std::is_array_v<T>) {
+            if (give)
+                std::copy(std::begin(kept), std::end(kept), std::begin(live));
+            else
+                std::copy(std::begin(live), std::end(live), std::begin(kept));
+        } else if (give) {
+            live = kept;
+        } else {
+            kept = live;
+        }
+    }
+    static void Across(GameSettings& s, Unread& u, bool give)
+    {
+        const auto copy = [give](auto& live, auto& kept) { Copy(live, kept, give); };
+        copy(s.language, u.language);
+        copy(s.blood, u.blood);
+        copy(s.radar, u.radar);
+        copy(s.aimAssist, u.aimAssist);
+        copy(s.autoAimGrenade, u.autoAimGrenade);
+        copy(s.advancedOption12, u.advancedOption12);
+        copy(s.leftHanded, u.leftHanded);
+        copy(s.objectiveArrow, u.objectiveArrow);
+        copy(s.hitMark, u.hitMark);
+        copy(s.invertYAxis, u.invertYAxis);
+        copy(s.soundsVolume, u.soundsVolume);
+        copy(s.musicVolume, u.musicVolume);
+        copy(s.controlsSensitivity, u.controlsSensitivity);
+        copy(s.gyroSensitivity, u.gyroSensitivity);
+        copy(s.controlOpacity, u.controlOpacity);
+        copy(s.hints, u.hints);
+        copy(s.gyroscopicAiming, u.gyroscopicAiming);
+        copy(s.ratePrompt, u.ratePrompt);
+        copy(s.advancedOption25, u.advancedOption25);
+        copy(s.advancedOption13, u.advancedOption13);
+        copy(s.muteKillSignAudio, u.muteKillSignAudio);
+        copy(s.controlScheme, u.controlScheme);
+        copy(s.continueChapter, u.continueChapter);
+        copy(s.continueMap, u.continueMap);
+        copy(s.currentDifficulty, u.currentDifficulty);
+        copy(s.campaignCompleted, u.campaignCompleted);
+        copy(s.highestDifficulty, u.highestDifficulty);
+        copy(s.bestResult, u.bestResult);
+        copy(s.carriedValueB, u.carriedValueB);
+        copy(m_mainCharacterWeaponAttachmentLevel, u.attachmentLevel);
+        copy(m_mainCharacterWeaponAttachmentList, u.attachments);
+        copy(m_mainCharacterGrenadeId, u.grenadeId);
+        copy(s.cipherSeedA, u.cipherSeedA);
+        copy(s.cipherSeedB, u.cipherSeedB);
+        copy(s.carriedValueA, u.carriedValueA);
+        copy(s.playerName, u.playerName);
+        copy(s.matchSettings, u.matchSettings);
+        copy(s.loadProfileFromRecord, u.loadProfileFromRecord);
+        copy(s.m_loginType, u.loginType);
+        copy(s.m_userName, u.userName);
+        copy(s.m_credential, u.credential);
+        copy(s.rememberLogin, u.rememberLogin);
+    }
+
+    std::uint32_t language = 0;
+    bool blood = false, radar = false, aimAssist = false, autoAimGrenade = false, advancedOption12 = false,
+         leftHanded = false, objectiveArrow = false, hitMark = false, invertYAxis = false;
+    std::uint32_t soundsVolume = 0, musicVolume = 0, controlsSensitivity = 0, gyroSensitivity = 0, controlOpacity = 0;
+    bool hints = false, gyroscopicAiming = false, ratePrompt = false, advancedOption25 = false,
+         advancedOption13 = false, muteKillSignAudio = false;
+    std::uint32_t controlScheme = 0;
+    std::int32_t continueChapter = 0, continueMap = 0, currentDifficulty = 0;
+    bool campaignCompleted = false;
+    std::int32_t highestDifficulty[kMissionCount] = {};
+    std::int32_t bestResult[kBestResultCount] = {};
+    std::uint32_t carriedValueB = 0;
+    std::int32_t attachmentLevel = 0;
+    std::map<std::int32_t, std::vector<std::int32_t>> attachments;
+    std::int32_t grenadeId = 0;
+    std::uint32_t cipherSeedA = 0, cipherSeedB = 0;
+    std::int32_t carriedValueA = 0;
+    char playerName[kMaxPlayerName + 1] = {};
+    MultiplayerMatchSettings matchSettings;
+    bool loadProfileFromRecord = false;
+    std::string loginType, userName, credential;
+    bool rememberLogin = false;
+    PlayerProfileLocal profile;
+};
 
 const char* GameSettings::GetSaveFileName()
 {
@@ -302,11 +411,15 @@ void GameSettings::Load()
     // The manager reads the backup when the save is damaged or missing, and
     // moves a damaged save aside itself.
     const std::string path = manager->GetSavePath(GetSaveFileName());
-    const auto present = [&path] {
+    const auto exists = [](const std::string& file) {
         std::error_code ignored;
-        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+        return std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
     };
-    const bool existed = present();
+    const auto present = [&] { return exists(path); };
+    // A backup without its save (the save set aside at an earlier start) is
+    // a save too: when it cannot be read either, this is no first run, and
+    // the settings file's copy of the bindings is not played.
+    const bool existed = present() || exists(manager->GetSavePath(savemanager::SaveGameManager::kBackupName));
     void* data = nullptr;
     std::uint32_t blockSize = 0;
     const std::int32_t begun = manager->BeginLoad(GetSaveFileName());
@@ -335,6 +448,7 @@ void GameSettings::Load()
         DataStream stream(&bytes, 0);
         // One too short to hold a version is damaged.
         const std::int32_t version = size >= 4 ? stream.PeekInt() : kRecordVersion;
+        Unread before(*this);
         if (ReadRecord(stream)) {
             // The stored language's strings, as a fresh record loads its
             // own: nothing else loads them for a player who comes back (a
@@ -346,6 +460,10 @@ void GameSettings::Load()
         }
         resetByReader = version != kOldRecordVersion && version != kRecordVersion;
         trouble = resetByReader ? "is of an unknown version" : "is damaged";
+        // A record of another version is reset by the reader, never partly
+        // read; of any other, what the reader took goes back.
+        if (!resetByReader)
+            before.PutBack(*this);
     }
     // The player's file is kept beside the fresh one: a save that reads wrong
     // today may still be mended, and is never written over.
@@ -354,6 +472,9 @@ void GameSettings::Load()
         setAside = !present() || manager->SetAside(GetSaveFileName()) == 0;
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
                       GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
+        // A record refused is refused whole: the keys rebound with it go
+        // too, and the settings file's copy of them is not played instead.
+        HudBindings::UseStoredBindings(brum::InputBindings());
         if (resetByReader)
             return;
     }
@@ -361,9 +482,6 @@ void GameSettings::Load()
     // could not be moved is still in its place.
     MakeCipherSeeds();
     StartFresh(0);
-    // A record refused is refused whole: the keys rebound with it go too.
-    if (trouble != nullptr)
-        HudBindings::UseStoredBindings(brum::InputBindings());
     if (trouble == nullptr || setAside)
         Save();
 }

@@ -28,6 +28,10 @@ public:
     static constexpr std::int32_t kBombMode = 6;
     static constexpr std::int32_t kVipMode = 7;
     static constexpr std::int32_t kConquestAmmoMode = 9;
+    // The one game mode played without military support (no killchains,
+    // no lottery).
+    static constexpr std::int32_t kNoMilitarySupportMode = 8;
+    static constexpr bool HasMilitarySupport(std::int32_t mode) { return mode != kNoMilitarySupportMode; }
 
     MultiplayerMatchSettings() { Reset(); }
 

@@ -366,9 +366,6 @@ void Gameplay::HandleMatchResult()
         }
     }
 
-    if (active)
-        LogMatchResult();
-
     if (active) {
         const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
         if (won && mode == kModeFree)
@@ -380,7 +377,10 @@ void Gameplay::HandleMatchResult()
             achievements->CheckMatchFlagG();
         achievements->OnMatchResult(won);
         RecordMatchStatistics(won);
+        // After the winners' awards: the scores the results show.
+        LogMatchResult();
     }
+    // The clients learn of the end with its final scores.
     if (sync.IsServer())
         sync.SendMatchState(255);
 }

@@ -457,6 +457,16 @@ char* StringTable::TruncateText(char* destination, const char* source, std::int3
     return destination;
 }
 
+void StringTable::CutAtCharacter(std::string& text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return;
+    std::size_t cut = bytes;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    text.resize(cut);
+}
+
 namespace {
 
 // The group separator after every third digit of a magnitude.

@@ -111,6 +111,10 @@ public:
     // Copies at most n characters of source into destination (which holds n + 1
     // bytes) and always terminates it; answers destination.
     static char* TruncateText(char* destination, const char* source, std::int32_t n);
+    // Cuts text to at most bytes, never inside a UTF-8 character: back to the
+    // first byte of the character the cut would split (at most three
+    // continuation bytes, so a run of stray ones is cut as bytes).
+    static void CutAtCharacter(std::string& text, std::size_t bytes);
 
 private:
     // The bad ids already logged; at most this many are remembered.

@@ -151,7 +151,7 @@ vector2df TouchScreenBase::Rescale(float x, float y) const
     if (application->IsRescaleRestricted()) {
         MenuManager* menus = MenuManager::s_instance;
         const MenuManager::Movie* movie = menus ? menus->GetMovie(-1) : nullptr;
-        if (!(movie && movie->rootContentCount > 0) && !Hud::IsPlayerInCutscene())
+        if (!(movie && movie->RootContentCount() > 0) && !Hud::IsPlayerInCutscene())
             return vector2df(x, y);
     }
     // A viewport without width or height leaves that axis as it came.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -132,17 +134,102 @@ void AsyncReadMany(benchmark::State& state)
     state.counters["goal"] = 3;
 }
 
+// The one-by-one cases run with the caller on one processor and the thread
+// that reads on another, the same two for ours and for the peer: left to the
+// scheduler, whether the two threads share a processor, and whether a wake-up
+// finds its processor idle or busy with other work, changes from run to run,
+// and with it each side's time by half (two hand-offs a request cost about
+// 10 us on two processors, and less on one).
+struct HandoffProcessors
+{
+    HandoffProcessors()
+    {
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return;
+        for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                (found++ == 0 ? caller : reader) = cpu;
+        }
+        // With a single processor allowed both threads share it.
+        if (reader < 0)
+            reader = caller;
+    }
+    cpu_set_t allowed; // the processors the program was given
+    int caller = -1;
+    int reader = -1;
+};
+
+const HandoffProcessors& Processors()
+{
+    static const HandoffProcessors processors;
+    return processors;
+}
+
+cpu_set_t OnlyProcessor(int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cpu >= 0)
+        CPU_SET(cpu, &set);
+    return set;
+}
+
+// Runs the calling thread on one processor while it lives, then as before.
+class PinnedThread
+{
+public:
+    explicit PinnedThread(int cpu)
+    {
+        CPU_ZERO(&mBefore);
+        mPinned = cpu >= 0 && pthread_getaffinity_np(pthread_self(), sizeof mBefore, &mBefore) == 0;
+        if (mPinned) {
+            const cpu_set_t only = OnlyProcessor(cpu);
+            pthread_setaffinity_np(pthread_self(), sizeof only, &only);
+        }
+    }
+    ~PinnedThread()
+    {
+        if (mPinned)
+            pthread_setaffinity_np(pthread_self(), sizeof mBefore, &mBefore);
+    }
+    PinnedThread(const PinnedThread&) = delete;
+    PinnedThread& operator=(const PinnedThread&) = delete;
+
+private:
+    cpu_set_t mBefore;
+    bool mPinned = false;
+};
+
+// The framework's read thread is pinned from a callback, which runs on it.
+void SetReaderAffinity(std::int32_t, brum::Stream&, void* set)
+{
+    pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), static_cast<const cpu_set_t*>(set));
+    NoteDone();
+}
+
 // A streaming reader's pattern: the next request only once the previous one
 // has completed, so every request finds the read thread idle.
 void AsyncReadOneByOne(benchmark::State& state)
 {
     brum::FileStream file("read.bin", brum::ios::READ);
     std::vector<char> buffer(kSmallRead * kSmallReads);
+    const PinnedThread caller(Processors().caller);
+    cpu_set_t readerSet = OnlyProcessor(Processors().reader);
+    cpu_set_t allowed = Processors().allowed;
+    if (Processors().reader >= 0) {
+        file.ReadASync(buffer.data(), 1, 0, SetReaderAffinity, &readerSet);
+        WaitForDone(1);
+    }
     for (auto _ : state) {
         for (int i = 0; i < kSmallReads; ++i) {
             file.ReadASync(buffer.data() + i * kSmallRead, kSmallRead, i * kSmallRead, CountDone, nullptr);
             WaitForDone(1);
         }
+    }
+    if (Processors().reader >= 0) {
+        file.ReadASync(buffer.data(), 1, 0, SetReaderAffinity, &allowed);
+        WaitForDone(1);
     }
     state.counters["goal"] = 3;
 }
@@ -159,7 +246,9 @@ void ThreadHandoffOneByOne(benchmark::State& state)
     char* target = nullptr;
     std::uint32_t offset = 0;
     bool stop = false;
+    const PinnedThread caller(Processors().caller);
     std::thread worker([&] {
+        const PinnedThread reader(Processors().reader);
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             posted.wait(lock, [&] { return stop || target != nullptr; });

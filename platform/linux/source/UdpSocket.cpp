@@ -6,8 +6,10 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace brum::platform {
@@ -33,6 +35,45 @@ sockaddr_in ToSockaddr(const SocketAddress& address)
     sockaddr_in in{};
     std::memcpy(&in, address.data(), sizeof(in));
     return in;
+}
+
+// The datagrams one batched system call carries at most.
+constexpr std::size_t kBatchChunk = 64;
+
+// A full send buffer loses the datagram only; the link resends.
+SocketStatus SendFailure(int code)
+{
+    return code == EAGAIN || code == EWOULDBLOCK || code == ENOBUFS ? SocketStatus::WouldBlock : SocketStatus::Error;
+}
+
+// An ICMP error from an earlier send surfaces on a receive; it is not a
+// datagram and not a reason to stop reading.
+SocketStatus ReceiveFailure(int code)
+{
+    return code == EAGAIN || code == EWOULDBLOCK || code == ECONNREFUSED ? SocketStatus::WouldBlock
+                                                                          : SocketStatus::Error;
+}
+
+// What a receive hands back of a datagram of received bytes from sender:
+// nothing of a sender that is not an IPv4 peer, which this link does not
+// speak to.
+void TakeSender(const sockaddr_storage& sender, socklen_t senderLength, std::size_t received, std::size_t* size,
+                SocketAddress* from)
+{
+    if (sender.ss_family != AF_INET || senderLength != sizeof(sockaddr_in)) {
+        if (size)
+            *size = 0;
+        if (from)
+            *from = SocketAddress{};
+        return;
+    }
+    if (size)
+        *size = received;
+    if (from) {
+        sockaddr_in in{};
+        std::memcpy(&in, &sender, sizeof(in));
+        *from = FromSockaddr(in);
+    }
 }
 
 } // namespace
@@ -140,10 +181,10 @@ SocketStatus UdpSocket::SendTo(const SocketAddress& to, const void* data, std::s
     } while (sent < 0 && errno == EINTR);
     if (sent >= 0)
         return SocketStatus::Done;
+    const int code = errno;
     if (error)
-        *error = errno;
-    // A full send buffer loses this datagram only; the link resends.
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS ? SocketStatus::WouldBlock : SocketStatus::Error;
+        *error = code;
+    return SendFailure(code);
 }
 
 SocketStatus UdpSocket::Receive(void* buffer, std::size_t capacity, std::size_t* size, SocketAddress* from, int* error)
@@ -161,29 +202,106 @@ SocketStatus UdpSocket::Receive(void* buffer, std::size_t capacity, std::size_t*
         received = ::recvfrom(m_fd, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
     } while (received < 0 && errno == EINTR);
     if (received < 0) {
+        const int code = errno;
         if (error)
-            *error = errno;
-        // An ICMP error from an earlier send surfaces here; it is not a
-        // datagram and not a reason to stop reading.
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED)
-            return SocketStatus::WouldBlock;
+            *error = code;
+        return ReceiveFailure(code);
+    }
+    TakeSender(sender, senderLength, static_cast<std::size_t>(received), size, from);
+    return SocketStatus::Done;
+}
+
+std::size_t UdpSocket::SendBatch(const OutgoingDatagram* datagrams, std::size_t count, SocketStatus* status,
+                                 int* error)
+{
+    if (status)
+        *status = SocketStatus::Done;
+    if (count == 0)
+        return 0;
+    if (m_fd < 0 || datagrams == nullptr) {
+        if (error)
+            *error = EBADF;
+        if (status)
+            *status = SocketStatus::Error;
+        return 0;
+    }
+    std::size_t sent = 0;
+    while (sent < count) {
+        const std::size_t chunk = std::min(count - sent, kBatchChunk);
+        sockaddr_in addresses[kBatchChunk];
+        iovec vectors[kBatchChunk];
+        mmsghdr messages[kBatchChunk];
+        for (std::size_t i = 0; i < chunk; ++i) {
+            const OutgoingDatagram& datagram = datagrams[sent + i];
+            addresses[i] = ToSockaddr(datagram.to);
+            vectors[i].iov_base = const_cast<void*>(datagram.data);
+            vectors[i].iov_len = datagram.size;
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &addresses[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        int done = 0;
+        do {
+            done = ::sendmmsg(m_fd, messages, static_cast<unsigned int>(chunk), MSG_DONTWAIT | MSG_NOSIGNAL);
+        } while (done < 0 && errno == EINTR);
+        // A call that sent some and then met an error says only how many it
+        // sent: the next call starts at the one that failed and hears why.
+        if (done <= 0) {
+            const int code = done < 0 ? errno : EAGAIN;
+            if (error)
+                *error = code;
+            if (status)
+                *status = SendFailure(code);
+            return sent;
+        }
+        sent += static_cast<std::size_t>(done);
+    }
+    return sent;
+}
+
+SocketStatus UdpSocket::ReceiveBatch(ReceivedDatagram* datagrams, std::size_t count, std::size_t* received, int* error)
+{
+    if (received)
+        *received = 0;
+    if (m_fd < 0) {
+        if (error)
+            *error = EBADF;
         return SocketStatus::Error;
     }
-    if (sender.ss_family != AF_INET || senderLength != sizeof(sockaddr_in)) {
-        // Not an IPv4 peer: nothing this link speaks to.
-        if (size)
-            *size = 0;
-        if (from)
-            *from = SocketAddress{};
+    if (count == 0 || datagrams == nullptr)
         return SocketStatus::Done;
+    const std::size_t chunk = std::min(count, kBatchChunk);
+    sockaddr_storage senders[kBatchChunk];
+    iovec vectors[kBatchChunk];
+    mmsghdr messages[kBatchChunk];
+    for (std::size_t i = 0; i < chunk; ++i) {
+        vectors[i].iov_base = datagrams[i].buffer;
+        vectors[i].iov_len = datagrams[i].capacity;
+        messages[i] = mmsghdr{};
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
     }
-    if (size)
-        *size = static_cast<std::size_t>(received);
-    if (from) {
-        sockaddr_in in{};
-        std::memcpy(&in, &sender, sizeof(in));
-        *from = FromSockaddr(in);
+    int got = 0;
+    do {
+        for (std::size_t i = 0; i < chunk; ++i)
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+        got = ::recvmmsg(m_fd, messages, static_cast<unsigned int>(chunk), MSG_DONTWAIT, nullptr);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int code = errno;
+        if (error)
+            *error = code;
+        return ReceiveFailure(code);
     }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i)
+        TakeSender(senders[i], messages[i].msg_hdr.msg_namelen, messages[i].msg_len, &datagrams[i].size,
+                   &datagrams[i].from);
+    if (received)
+        *received = static_cast<std::size_t>(got);
     return SocketStatus::Done;
 }
 

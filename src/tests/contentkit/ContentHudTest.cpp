@@ -19,13 +19,18 @@
 #include "makecontent/HudMovieMaker.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
-#include "standin/HUDControlServices.h"
+#include "shell/StringTable.h"
+#include "menus/MenuBaseNatives.h"
+#include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
 #include "support/MemoryFileHost.h"
 #include "support/MovieSession.h"
+#include "support/HandedMovie.h"
 #include "vantle/display/Character.h"
+#include "vantle/render/MenuFX.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/FunctionCall.h"
@@ -47,7 +52,6 @@ protected:
         MadeContent::SetUp();
         if (HasFatalFailure())
             return;
-        HUDControlServices::s_instance = &services;
         session.host.files["hud.swf"] = Resource("movie_hud_swf");
         session.host.files["menus.swf"] = Resource("movie_menus_swf");
         ASSERT_FALSE(session.host.files["hud.swf"].empty());
@@ -55,10 +59,12 @@ protected:
     }
     void TearDown() override
     {
+        // The controls let go of the movie's clips, the Hud unloads the
+        // host's movies (the HUD movie's states among them), then the movie
+        // goes.
         engine.reset();
-        services.hudMovie = nullptr;
-        services.topLevelClips[0] = services.topLevelClips[1] = vantle::CharacterHandle();
-        HUDControlServices::s_instance = nullptr;
+        hud.reset();
+        hudMovie.reset();
         MadeContent::TearDown();
     }
 
@@ -76,9 +82,27 @@ protected:
         return layouts[0];
     }
 
+    // The made HUD movie on the menu host under a key of its own, with the
+    // two states the Hud's movie set-up finds; a Hud that holds them, and
+    // its engine.
+    static constexpr std::int32_t kHudMovieKey = 9981;
+    void HostHudMovie()
+    {
+        MenuManager& menus = *MenuManager::GetInstance();
+        hudMovie = std::make_unique<gametest::HostedMenuMovie>(menus, kHudMovieKey, session.host.files["hud.swf"]);
+        for (const char* state : {"menu_newHUD", "menu_always_visible"})
+            menus.AddState(new MenuBase(state), kHudMovieKey);
+        hud = std::make_unique<Hud>();
+        hud->m_hudMovieIndex = kHudMovieKey;
+        hud->m_menuNewHud = menus.FindState("menu_newHUD", kHudMovieKey);
+        hud->m_menuAlwaysVisible = menus.FindState("menu_always_visible", kHudMovieKey);
+        engine = std::make_unique<HUDEngine>(hud.get());
+    }
+
     gametest::LogFilterScope filters;
-    HUDControlServices services;
     vantle_test::MovieSession session;
+    std::unique_ptr<gametest::HostedMenuMovie> hudMovie;
+    std::unique_ptr<Hud> hud;
     std::unique_ptr<HUDEngine> engine;
 };
 
@@ -89,16 +113,15 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
     EXPECT_EQ(ListedLayout(Hud::kHudListHD), layout);
     EXPECT_EQ(layout, FileManager::s_mgr->FindFile("layout_main_hudl"));
 
-    vantle::RenderFX fx;
-    fx.load("hud.swf", nullptr);
+    HostHudMovie();
+    vantle::MenuFX& fx = hudMovie->fx;
     ASSERT_NE(fx.getRoot(), nullptr);
-    services.hudMovie = &fx;
-    services.topLevelClips[0] = fx.find("menu_newHUD");
-    services.topLevelClips[1] = fx.find("menu_always_visible");
-    ASSERT_TRUE(services.topLevelClips[0].isValid());
-    ASSERT_TRUE(services.topLevelClips[1].isValid());
+    ASSERT_NE(hud->m_menuNewHud, nullptr);
+    ASSERT_NE(hud->m_menuAlwaysVisible, nullptr);
+    EXPECT_EQ(hud->GetHudMovie(), &fx);
+    EXPECT_TRUE(hud->IsTopLevelHudClip(fx.find("menu_newHUD")));
+    EXPECT_TRUE(hud->IsTopLevelHudClip(fx.find("menu_always_visible")));
 
-    engine = std::make_unique<HUDEngine>();
     HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
     ASSERT_NE(root, nullptr);
     engine->PushLayout(root);
@@ -122,7 +145,7 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
     }
     // The names the game binds its HUD's health, ammunition, crosshair, hit
     // and damage feedback, match clock, buttons and sticks by.
-    for (const char* name : {"HUD", "Reticle", "health_bar_indicator", "active_gun_ammo", "hit_success_x", "Timer",
+    for (const char* name : {"HUD", "Reticle", "player_health", "active_gun_ammo", "hit_success_x", "Timer",
                              "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton",
                              "Thumbstick_move", "Thumbstick_camera"})
         EXPECT_NE(engine->FindControl(name), nullptr) << name;
@@ -143,6 +166,52 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
     const HUDControl::Vector crosshair = engine->FindControl("Reticle")->GetAbsolutePosition();
     EXPECT_EQ(middle.X, crosshair.X);
     EXPECT_EQ(middle.Y, crosshair.Y);
+}
+
+// Every clip a control binds answers the methods the controls drive their
+// clips through: bound, a control's start state ("Up", the targeter's
+// "OutOfRange"), a later state and a frame reach its clip; a clip placed
+// shown stays shown, one placed hidden waits for the HUD to show it, and
+// either shows once its control is shown, whatever its state.
+TEST_F(MadeHud, EveryBoundClipTakesItsControlsStatesAndFrames)
+{
+    const std::int32_t layout = ListedLayout(Hud::kHudListSD);
+    ASSERT_GE(layout, 0);
+    HostHudMovie();
+    // The movie's first frame runs before the layout binds, as the game's
+    // host runs it when the HUD's movies load.
+    MenuManager::GetInstance()->Update(0);
+    HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
+    ASSERT_NE(root, nullptr);
+    engine->PushLayout(root);
+    const auto member = [](const vantle::CharacterHandle& clip, const char* name) {
+        return std::string(clip.getMember(vantle::String(name)).toString().c_str());
+    };
+    for (const HudSpec::Control& control : m_sources.hud.controls) {
+        SCOPED_TRACE(control.name);
+        auto* bound = dynamic_cast<HUDControlSWF*>(engine->FindControl(control.name.c_str()));
+        ASSERT_NE(bound, nullptr);
+        ASSERT_TRUE(bound->IsClipBound());
+        const vantle::CharacterHandle clip = bound->GetClip();
+        const bool targeter = dynamic_cast<ReticleTargetter*>(bound) != nullptr;
+        // The look pad shares its clip with the look control above it.
+        if (control.type != 8) {
+            EXPECT_EQ(targeter ? "OutOfRange" : "Up", member(clip, "anim"));
+        }
+        bound->SetClipState(2, 0);
+        EXPECT_EQ(targeter ? "Locking" : "Down", member(clip, "anim"));
+        bound->SetFrame(3);
+        EXPECT_EQ(3.0, clip.getMember(vantle::String("frame")).toNumber());
+        // A clip placed hidden (the hit marker, the damage feedback, the
+        // match clock) waits hidden for the HUD to show its control.
+        const auto source = std::find_if(m_sources.hud.clips.begin(), m_sources.hud.clips.end(),
+                                         [&](const HudSpec::Clip& c) { return c.id == control.clip; });
+        ASSERT_NE(source, m_sources.hud.clips.end());
+        EXPECT_EQ(source->visible, clip.isVisible());
+        bound->SetVisible(true);
+        EXPECT_TRUE(clip.isVisible());
+        EXPECT_GT(clip.getMember(vantle::String("_alpha")).toNumber(), 90.0);
+    }
 }
 
 TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
@@ -213,6 +282,40 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     ASSERT_NE(nullptr, natives.get());
     EXPECT_TRUE(vantle::ASClass::setNativeMethod(natives, vantle::String("NativeResumeGame"),
                                                  [](const vantle::FunctionCall&) {}));
+}
+
+// The HUD movie's labels (the checkpoint notices, the mission's start) come
+// from the string packs as the movie starts, in the language the game has
+// loaded: French once it is chosen; a language the game has no strings of
+// keeps the English they were made with. The texts of the HUD's own
+// (health, ammunition, the clock) are left as they are.
+TEST_F(MadeHud, TheHudsLabelsComeFromTheStringPacksInTheLanguageLoaded)
+{
+    RegisterMenuBaseNatives();
+    const struct
+    {
+        std::int32_t language;
+        const char* saved;
+        const char* checkpoint;
+        const char* start;
+    } cases[] = {
+        {StringTable::LANG_FR, "Point de contrôle enregistré", "Point de contrôle", "Début de la mission"},
+        {StringTable::LANG_DE, "Checkpoint saved", "Checkpoint", "Mission start"},
+    };
+    for (const auto& c : cases) {
+        StringTable strings;
+        strings.LoadLanguage(c.language);
+        vantle::RenderFX hud;
+        hud.load("hud.swf", nullptr);
+        ASSERT_NE(hud.getRoot(), nullptr);
+        hud.update(33, 1);
+        const auto text = [&](const char* path) { return std::string(hud.find(path).getText().c_str()); };
+        EXPECT_EQ(c.saved, text("HUD.mc_checkpointSaved.lbl")) << c.language;
+        EXPECT_EQ(c.checkpoint, text("menu_checkpoint.lbl")) << c.language;
+        EXPECT_EQ(c.start, text("menu_MissionStart.lbl")) << c.language;
+        EXPECT_EQ("100", text("menu_newHUD.health_bar_indicator.lbl")) << c.language;
+        EXPECT_EQ("0:00", text("menu_newHUD.timer.lbl")) << c.language;
+    }
 }
 
 // The objective markers answer the three methods the game calls on them:
@@ -474,7 +577,7 @@ protected:
         standins = std::make_unique<gametest::StandinScope>();
         app = std::make_unique<gametest::TestApplication>();
         menus = std::make_unique<MenuManager>(driver.get(), true);
-        menus->m_movies[kHudKey].fx = fx.get();
+        gametest::HandMovie(menus->m_movies[kHudKey], *fx);
         // The movie has run its first frame, which sets up its script.
         menus->Update(0);
     }

@@ -78,19 +78,17 @@ TEST_F(HudClipControlTest, AControlWithoutItsClipKeepsItsTouchAndAutomaton)
     control->SetClipState(2, 0);
     control->SetFrame(4);
     EXPECT_EQ(control->GetFrame(), 0);
-    {
-        // The level HUD's third layout shows the frame of an unbound clip.
-        LevelHud level;
-        level.hud.m_layoutIndex = 1;
-        EXPECT_EQ(control->GetFrame(), 0);
-        level.hud.m_layoutIndex = 2;
-        EXPECT_EQ(control->GetFrame(), 4);
-    }
+    // The HUD's third layout shows the frame of an unbound clip.
+    hud->m_layoutIndex = 1;
+    EXPECT_EQ(control->GetFrame(), 0);
+    hud->m_layoutIndex = 2;
+    EXPECT_EQ(control->GetFrame(), 4);
+    hud->m_layoutIndex = 0;
     Press(control, 1, 10, 10);
     Frame();
     EXPECT_TRUE(control->m_pressed);
     Frame();
-    EXPECT_TRUE(services.inputFlags[0]);
+    EXPECT_TRUE(hud->TestInputFlag(0, false));
     EXPECT_EQ(TakeClipCalls(), Calls{});
 }
 
@@ -229,8 +227,10 @@ TEST_F(HudClipControlTest, ScreenScaleReachesTopLevelClipsOnly)
 
 TEST_F(HudClipControlTest, ClipsMoveInMovieCoordinatesAndAnswerTheirRectAtTheirOrigin)
 {
-    services.hudMovieOrigin = Vector(10, 20);
-    services.hudScale = Vector(2, 2);
+    // The HUD movie's stage starts at (10, 20) of the screen.
+    hud->m_hudMovieRect[0] = 10;
+    hud->m_hudMovieRect[1] = 20;
+    hud->m_hudScaleX = hud->m_hudScaleY = 2;
     HudControlSpec badge = Named("badge");
     badge.clipPath = "menu_newHUD.group.badge";
     badge.x = 15;
@@ -251,7 +251,7 @@ TEST_F(HudClipControlTest, ClipsMoveInMovieCoordinatesAndAnswerTheirRectAtTheirO
     const vantle::Point inner = fx.find("badge").getPosition();
     EXPECT_FLOAT_EQ(inner.x, 30.0f);
     EXPECT_FLOAT_EQ(inner.y, 0.0f);
-    EXPECT_EQ(HUDControlSWF::MovieToHud(HUDControlSWF::HudToMovie(Vector(115, 50))), Vector(115, 50));
+    EXPECT_EQ(Find("group")->MovieToHud(Find("group")->HudToMovie(Vector(115, 50))), Vector(115, 50));
     // The rect is the clip's bounds at its own origin, wherever it stands.
     const HUDControl::Rect rect = Find("group")->GetRect();
     EXPECT_FLOAT_EQ(rect.UpperLeftCorner.X, 0.0f);

@@ -214,8 +214,8 @@ TEST_F(HudControlTest, LongPressBeginsAfterTheLongPressTime)
 
 TEST_F(HudControlTest, TouchesAreScaledToDesignPixels)
 {
-    services.screenToDesignX = 0.5f;
-    services.screenToDesignY = 2.0f;
+    hud->m_screenToDesignX = 0.5f;
+    hud->m_screenToDesignY = 2.0f;
     TestControl* control = Load(Named("root"));
     Press(control, 1, 100, 10);
     Frame();
@@ -225,7 +225,7 @@ TEST_F(HudControlTest, TouchesAreScaledToDesignPixels)
     EXPECT_EQ(control->m_touchDelta, HUDControl::Vector(10, 20));
     EXPECT_EQ(control->m_touchStart, HUDControl::Vector(50, 20));
     // A resized window takes effect at the next touch update.
-    services.screenToDesignX = 1.0f;
+    hud->m_screenToDesignX = 1.0f;
     Move(1, 120, 20);
     Frame();
     EXPECT_FLOAT_EQ(control->m_touchPosition.X, 120.0f);
@@ -274,18 +274,28 @@ TEST_F(HudControlTest, EditorDragsAskThePlacementCheck)
     HudControlSpec icon = Named("icon");
     icon.x = 200;
     icon.y = 200;
+    icon.width = icon.height = 60;
     icon.returnHome = 1;
-    layout.children = {icon};
+    // The HUD's pause button, 100 pixels wide at (330, 200): its box less
+    // its 30-pixel margins spans x 310 to 350.
+    HudControlSpec pause = Named("pause");
+    pause.x = 330;
+    pause.y = 200;
+    pause.width = pause.height = 100;
+    layout.children = {icon, pause};
     Load(layout);
     TestControl* c = Control("icon");
+    hud->m_ctlPause = Control("pause");
+    ASSERT_TRUE(hud->m_ctlPause->m_visible);
     c->m_editable = true;
     root->SetEditMode(true);
     Press(c, 1, 200, 200);
     Frame();
+    // Free: the icon's box (less 15 pixels) ends at 275.
     Move(1, 260, 200);
     Frame();
     EXPECT_EQ(c->GetAbsolutePosition(), HUDControl::Vector(260, 200));
-    services.placementFree = false;
+    // Taken: at 300 it would reach 315, over the pause button.
     Move(1, 300, 200);
     Frame();
     EXPECT_EQ(c->GetAbsolutePosition(), HUDControl::Vector(260, 200));

@@ -68,8 +68,9 @@ protected:
         ServeNamed(90, "text_en_lang", BuildLanguageFile({Pack("P0", 0, 151), Pack("P1", 1, 1), Pack("P2", 2, 102)}));
         Mount();
 
+        // The Hud first: the one it replaces unloads the host's movies.
+        NewHud();
         HostTexts(menus, kHudMovie);
-        hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
         hud->m_hudMovieIndex = kHudMovie;
         menus.m_currentMovie = kHudMovie;
@@ -163,7 +164,6 @@ protected:
     World world;
     Gameplay gameplay;
     RecordingSoundManager& sounds = RecordingSoundManager::Get();
-    std::unique_ptr<Hud> hud;
     std::unique_ptr<Character> player;
 
 private:

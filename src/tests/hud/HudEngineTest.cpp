@@ -125,8 +125,9 @@ TEST_F(HudEngineTest, AFingerOnAFocusedMovieButtonIsReleasedTheSameFrame)
     EXPECT_TRUE(Marked(1, HUDEngine::kMarkOnMovie));
     EXPECT_FALSE(Marked(1, HUDEngine::kMarkOwnedByHud));
     EXPECT_TRUE(fx.isControllerEnabled(0));
-    // Without the HUD movie no finger is on it, and the controls take it.
-    services.hudMovie = nullptr;
+    // Without the HUD movie (its state not found) no finger is on it, and
+    // the controls take it.
+    hud->m_menuNewHud = nullptr;
     engine->Update(16);
     EXPECT_TRUE(fire->m_pressed);
 }
@@ -198,11 +199,11 @@ TEST_F(HudEngineTest, TouchesFollowTheScreenToDesignFactorsOfEachFrame)
     LoadButtons({"fire", "slider"});
     // At screen (600, 200): the slider at design 300 while the screen is
     // twice the design, nothing after the window shrinks to the design size.
-    services.screenToDesignX = services.screenToDesignY = 0.5f;
+    hud->m_screenToDesignX = hud->m_screenToDesignY = 0.5f;
     Down(1, 600, 200);
     engine->Update(16);
     EXPECT_EQ(engine->GetTouchOwner(1), Find("slider"));
-    services.screenToDesignX = services.screenToDesignY = 1.0f;
+    hud->m_screenToDesignX = hud->m_screenToDesignY = 1.0f;
     Down(2, 600, 200);
     engine->Update(16);
     EXPECT_FALSE(engine->IsTouchTracked(2));
@@ -224,8 +225,7 @@ TEST_F(HudEngineTest, AFifthFingerOwnsNothingButCountsAsTheHuds)
 
 TEST_F(HudEngineTest, TwoFingersSpreadingInTheEditorScaleThePickedControl)
 {
-    LevelHud level;
-    level.hud.m_customizeMode = true;
+    hud->m_customizeMode = true;
     LoadButtons({"fire"});
     HUDControlSWF* fire = Find("fire");
     Down(1, 90, 100);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The HUD tests' fixture: layouts and control automata from the layout
-// builder served as numbered resources, the HUD engine with the HUD-services
-// stand-in, the menu manager's dual-screen mode and second-controller switch
+// builder served as numbered resources, the HUD engine of a Hud of the
+// test's own (whose factors, scales, flags and placement check the
+// controls read), the menu manager's dual-screen mode and second-controller switch
 // (off again after each test), a scripted touch tracker whose fingers tests
 // place by id, and frames run on the root.
 
@@ -16,7 +17,6 @@
 #include "automat/StateAutomat.h"
 #include "hud/HUDLayoutReader.h"
 #include "hud/TestControl.h"
-#include "standin/HUDControlServices.h"
 #include "hud/HUDEngine.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
@@ -49,14 +49,17 @@ protected:
     void SetUp() override
     {
         StateAutomat::s_frameId = ~0u;
-        HUDControlServices::s_instance = &services;
+        // Made before any application: the Hud's factors and scales start
+        // at 1, as on a screen of the design size.
+        hud = std::make_unique<Hud>();
+        engine = std::make_unique<HUDEngine>(hud.get());
     }
     void TearDown() override
     {
         engine.reset();
         root = nullptr;
+        hud.reset();
         DropResources();
-        HUDControlServices::s_instance = nullptr;
         Menus().m_secondScreen = false;
         Menus().m_secondController = false;
     }
@@ -84,7 +87,7 @@ protected:
     // application takes what the HUD reads of the one before.
     void Mount()
     {
-        engine = std::make_unique<HUDEngine>();
+        engine = std::make_unique<HUDEngine>(hud.get());
         root = nullptr;
         std::optional<ScreenState> kept;
         if (resources)
@@ -120,6 +123,21 @@ protected:
         return static_cast<TestControl*>(LoadWith(layout, &TestControl::Make));
     }
     TestControl* Control(const char* name) { return static_cast<TestControl*>(engine->FindControl(name)); }
+    // A new Hud in place of the one before (which goes first, and unloads
+    // the host's movies), made on the mounted resources; it owns a new
+    // engine of the fixture.
+    Hud& NewHud()
+    {
+        engine.reset();
+        root = nullptr;
+        hud.reset();
+        hud = std::make_unique<Hud>();
+        engine = std::make_unique<HUDEngine>(hud.get());
+        OnNewHud(*hud);
+        return *hud;
+    }
+    // What a fixture gives each new Hud.
+    virtual void OnNewHud(Hud& made) {}
 
     // A finger down at (x, y) in the tracker, owned by the control when one
     // is given (its slot taken on the first press); moved, and lifted.
@@ -145,9 +163,11 @@ protected:
 
     LogFilterScope filters;
     TouchScreenAndroid tracker;
-    HUDControlServices services;
+    // The Hud that owns the engine (a fixture that makes a Hud of its own
+    // puts it here).
+    std::unique_ptr<Hud> hud;
     std::unique_ptr<LevelResources> resources;
-    std::unique_ptr<HUDEngine> engine = std::make_unique<HUDEngine>();
+    std::unique_ptr<HUDEngine> engine;
     // The top layout, owned by the engine.
     HUDControl* root = nullptr;
 

@@ -4,7 +4,8 @@
 // movie: "Fire" (its automaton raises input flag 0 each frame it is held),
 // the move stick "Thumbstick_move" and the camera stick "Thumbstick_camera"
 // (linear, radius 100), "crouch", "sprint", "reload", "PauseButton", the
-// context buttons, the killchain, perk and lottery buttons. The controls' input flags go to the Hud itself, and the
+// context buttons, the killchain, perk and lottery buttons. The controls'
+// input flags go to the Hud that owns them, and the
 // fingers are virtual ones on the test's touch tracker, so a frame runs
 // exactly as in play: the tracker, then Hud::UpdateControls.
 
@@ -69,9 +70,8 @@ protected:
         Serve(kLayoutId, BuildHudLayout(root));
         Mount();
         settings.aimAssist = false;
-        hud = std::make_unique<Hud>();
+        NewHud();
         hud->InitForLevel(nullptr);
-        services.flagsHud = hud.get();
         fingers = std::make_unique<VirtualFingers>(&tracker, hud->GetEngine());
         fingers->SetScreen(zanith::core::recti(0, 0, 960, 640), HUDControl::Vector(960, 640));
         player = MakeCharacter("player", 0);
@@ -86,7 +86,6 @@ protected:
     }
     void TearDown() override
     {
-        services.flagsHud = nullptr;
         fingers.reset();
         hud.reset();
         HudMovieFixture::TearDown();
@@ -128,7 +127,6 @@ protected:
     TempHome home;
     GameSettings settings;
     RecordingSoundManager& sounds = RecordingSoundManager::Get();
-    std::unique_ptr<Hud> hud;
     std::unique_ptr<VirtualFingers> fingers;
     std::unique_ptr<Character> player;
     std::unique_ptr<Weapon> weapon;

@@ -213,7 +213,7 @@ TEST_F(HudKindsTest, AClickableFollowsItsNodeOnTheScreenAndFreezesWhereItWas)
     scene.m_projectedPoint[0] = 200;
     scene.m_projectedPoint[1] = 100;
     App().m_displayFactor = Vector(1.5f, 1.5f);
-    services.hudScale = Vector(2.0f, 2.0f);
+    hud->m_hudScaleX = hud->m_hudScaleY = 2.0f;
     HudControlSpec click = Clip("click", 9);
     HudControlSpec layout = Named("root");
     layout.children = {click};
@@ -250,7 +250,8 @@ TEST_F(HudKindsTest, ADraggableFollowsItsNodeAtTheHudScale)
     CustomSceneManager::s_instance = &scene;
     scene.m_projectedPoint[0] = 100;
     scene.m_projectedPoint[1] = 50;
-    services.hudScale = Vector(2.0f, 3.0f);
+    hud->m_hudScaleX = 2.0f;
+    hud->m_hudScaleY = 3.0f;
     DraggableSWF* drag = LoadDraggable(100, DraggableSWF::kRight);
     ASSERT_NE(drag, nullptr);
     drag->m_followNode = scene.getRootSceneNode();

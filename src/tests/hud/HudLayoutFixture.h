@@ -53,9 +53,11 @@ protected:
         Serve(Hud::kHudListSD, BuildHudList({kLayoutId}, {kLayoutId}));
         Serve(kLayoutId, BuildHudLayout(root));
         Mount();
+        // The Hud first: the one it replaces unloads the host's movies, and
+        // the HUD movie is loaded again for it.
+        NewHud();
         for (const char* clip : {"icons", "click"})
             InstallCalls(clip);
-        hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
         s_calls.clear();
     }
@@ -77,7 +79,6 @@ protected:
     // Custom layout files go to a save folder of the test's own.
     TempHome home;
     GameSettings settings;
-    std::unique_ptr<Hud> hud;
 
     static inline std::vector<std::string> s_calls;
 

@@ -6,8 +6,10 @@
 // (each a sprite over a filled rectangle of its size), two of them holding a
 // clip of their own. The clips' script methods "setAnim", "setFrame",
 // "setImageForm" and "setTargetName" are recording natives installed as
-// members. The fixture loads it into a RenderFX that the HUD services hand
-// to the controls, and loads layouts with the game's own control kinds.
+// members. The fixture hosts it on the menu host under a key of its own,
+// with the two state clips as states of the host, and gives it to the
+// fixture's Hud as the HUD movie set-up does; it loads layouts with the
+// game's own control kinds.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
+#include "support/HandedMovie.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/RenderFX.h"
@@ -83,23 +86,47 @@ protected:
     {
         HudFixture::SetUp();
         session.host.files["hud.swf"] = BuildHudMovie(MovieClips());
-        fx.load("hud.swf", nullptr);
-        services.hudMovie = &fx;
-        services.topLevelClips[0] = fx.find("menu_newHUD");
-        services.topLevelClips[1] = fx.find("menu_always_visible");
-        for (const HudClip& clip : MovieClips())
-            InstallRecorders(fx.find(clip.name.c_str()));
-        s_clipCalls.clear();
+        AttachHudMovie(*hud);
         session.host.files["texts.swf"] = BuildMenuTestMovie(HostedMovie());
         texts.load("texts.swf", nullptr);
     }
     void TearDown() override
     {
+        // The controls let go of the movie's clips, the Hud unloads the
+        // host's movies; the movie leaves the host's map if it is still
+        // there.
         HudFixture::TearDown();
-        // The services outlive the movie: they let go of its clips first.
-        services.hudMovie = nullptr;
-        services.topLevelClips[0] = services.topLevelClips[1] = vantle::CharacterHandle();
+        Menus().UnloadMovie(kHudMovieKey);
         s_clipCalls.clear();
+    }
+
+    void OnNewHud(Hud& made) override { AttachHudMovie(made); }
+
+    // The key of the HUD movie on the menu host, above the other test
+    // movies' keys: a search of every movie, lower key first, meets a
+    // test's own movies before it.
+    static constexpr std::int32_t kHudMovieKey = 29980;
+    // The HUD movie as the Hud's movie set-up leaves it: the host's states
+    // "menu_newHUD" and "menu_always_visible" (the Hud's movie key stays its
+    // own: the tests of the set-up load the movies themselves). A Hud that
+    // went unloads every movie of the host: the movie is then loaded and
+    // hosted again (its clips' calls recorded afresh).
+    void AttachHudMovie(Hud& target)
+    {
+        if (!Menus().GetMovie(kHudMovieKey)) {
+            fx.reset();
+            fx.load("hud.swf", nullptr);
+            for (const HudClip& clip : MovieClips())
+                InstallRecorders(fx.find(clip.name.c_str()));
+            s_clipCalls.clear();
+            MenuManager::Movie& entry = Menus().m_movies[kHudMovieKey];
+            gametest::HandMovie(entry, fx);
+            entry.menuMovie = &fx;
+            for (const char* state : {"menu_newHUD", "menu_always_visible"})
+                Menus().AddState(new MenuBase(state), kHudMovieKey);
+        }
+        target.m_menuNewHud = Menus().FindState("menu_newHUD", kHudMovieKey);
+        target.m_menuAlwaysVisible = Menus().FindState("menu_always_visible", kHudMovieKey);
     }
 
     // The movie's clips: a fixture that binds more controls adds its own.
@@ -139,7 +166,7 @@ protected:
     void HostTexts(MenuManager& menus, std::int32_t key)
     {
         MenuManager::Movie& entry = menus.m_movies[key];
-        entry.fx = &texts;
+        gametest::HandMovie(entry, texts);
         entry.menuMovie = &texts;
         for (const std::string& state : HostedMovie().states)
             menus.AddState(new MenuBase(state.c_str()), key);
@@ -149,7 +176,7 @@ protected:
     std::string HtmlAt(const char* path) { return texts.find(path).getHtmlText().c_str(); }
 
     vantle_test::MovieSession session;
-    vantle::RenderFX fx;
+    vantle::MenuFX fx;
     vantle::MenuFX texts;
 
 private:

@@ -24,7 +24,6 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
-#include "standin/HUDControlServices.h"
 #include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
 #include "support/HudStatesMovie.h"
@@ -42,6 +41,14 @@ const std::vector<std::int32_t> kLeft = {201, 202, 203};
 class HudObjectTest : public HudMovieFixture
 {
 protected:
+    void SetUp() override
+    {
+        HudMovieFixture::SetUp();
+        // Each test makes its own Hud (Make): the fixture's goes now, before
+        // the test hosts movies of its own, which a Hud that goes unloads.
+        engine.reset();
+        hud.reset();
+    }
     void TearDown() override
     {
         hud.reset();
@@ -88,7 +95,7 @@ protected:
     {
         hud.reset();
         Mount();
-        hud = std::make_unique<Hud>();
+        NewHud();
         return *hud;
     }
     // The layout id the engine shows, -1 for none.
@@ -100,7 +107,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<Hud> hud;
 };
 
 TEST_F(HudObjectTest, ConstructionPicksTheDesignAndListOfTheDeviceKind)
@@ -562,6 +568,9 @@ protected:
             states->State(name)->SetVisible(true);
     }
     MenuBase* State(const char* name) { return states->State(name); }
+    // The movie set-up finds the HUD's states in the movies these tests
+    // host: the fixture's HUD movie stays away.
+    void OnNewHud(Hud&) override {}
     void TearDown() override
     {
         menus.m_movies.clear();
@@ -731,20 +740,20 @@ TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)
     EXPECT_EQ(h.m_progressBar->GetValue(), 500);
 }
 
-TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
+TEST(HudServices, AnEngineReachesTheHudThatMadeItOrElseTheLevels)
 {
     PlayingLevel p;
     Hud& hud = *p.game().m_hud;
-    HUDControlServices::SetInputFlag(7);
-    EXPECT_TRUE(hud.TestInputFlag(7, false));
-    EXPECT_TRUE(HUDControlServices::TestInputFlag(7, true));
-    EXPECT_FALSE(hud.TestInputFlag(7, false));
-    hud.m_throwbackCount = 1;
-    EXPECT_TRUE(HUDControlServices::HasThrowbackGrenades());
+    ASSERT_NE(hud.GetEngine(), nullptr);
+    EXPECT_EQ(hud.GetEngine()->GetHud(), &hud);
+    HUDEngine ownerless;
+    EXPECT_EQ(ownerless.GetHud(), &hud);
     // A new HUD starts the application's copy of its layout index at 0.
     p.kit.app->m_savedHudMode = 5;
     Hud fresh;
     EXPECT_EQ(p.kit.app->m_savedHudMode, 0);
+    HUDEngine owned(&fresh);
+    EXPECT_EQ(owned.GetHud(), &fresh);
     // A layout loaded from its resource leaves the in-game menu movie current.
     MenuManager* menus = MenuManager::GetInstance();
     menus->LoadMovie(hud.m_hudMovieIndex, false, true, false, false);

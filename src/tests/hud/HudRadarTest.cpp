@@ -44,19 +44,6 @@ protected:
     void SetUp() override
     {
         HudMovieFixture::SetUp();
-        std::vector<HudClip> clips = {{"radar", "", 105, 105, 0, 0},
-                                      {"stroke", "radar", 105, 105, 0, 0},
-                                      {"dotsContainer", "radar", 105, 105, 0, 0}};
-        HudClip contour{"contour", "radar", 105, 105, 0, 0};
-        contour.frames = 361;
-        clips.push_back(contour);
-        for (const char* name : kRadarSlotClips)
-            clips.push_back({name, "radar", 6, 6, 0, 0});
-        session.host.files["hud.swf"] = BuildHudMovie(clips);
-        fx.load("hud.swf", nullptr);
-        services.topLevelClips[0] = fx.find("menu_newHUD");
-        services.topLevelClips[1] = fx.find("menu_always_visible");
-
         HudControlSpec radar = Clip("radar");
         radar.name = "radar_control";
         HudControlSpec root = Named("HUD");
@@ -71,6 +58,20 @@ protected:
         level.reset();
         HudMovieFixture::TearDown();
     }
+    // The radar's clips: its stroke, dots container, 361-frame contour and
+    // the marker slots.
+    std::vector<HudClip> MovieClips() const override
+    {
+        std::vector<HudClip> clips = {{"radar", "", 105, 105, 0, 0},
+                                      {"stroke", "radar", 105, 105, 0, 0},
+                                      {"dotsContainer", "radar", 105, 105, 0, 0}};
+        HudClip contour{"contour", "radar", 105, 105, 0, 0};
+        contour.frames = 361;
+        clips.push_back(contour);
+        for (const char* name : kRadarSlotClips)
+            clips.push_back({name, "radar", 6, 6, 0, 0});
+        return clips;
+    }
 
     // The level in the game mode with the HUD bound; the player and the
     // characters stand enabled, shown and alive.
@@ -79,7 +80,7 @@ protected:
         hud.reset();
         level.reset();
         level = std::make_unique<MatchLevel>(mode);
-        hud = std::make_unique<Hud>();
+        NewHud();
         hud->InitForLevel(nullptr);
         hud->m_isMultiplayer = multiplayer;
         hud->SetPlayer(level->main);
@@ -131,7 +132,6 @@ protected:
     }
 
     std::unique_ptr<MatchLevel> level;
-    std::unique_ptr<Hud> hud;
 };
 
 TEST_F(HudRadarTest, TheMarkersBindToTheirSlotClipsAndSitOnTheDotArea)

@@ -215,7 +215,7 @@ TEST_F(HudScriptsTest, ConditionTable)
     EXPECT_EQ(Ask(control, 408), 0);
 
     // 410: the state's input flag, not consumed.
-    services.inputFlags[7] = true;
+    hud->SetInputFlag(7);
     EXPECT_EQ(Ask(control, 410), 1);
     EXPECT_EQ(Ask(control, 410), 1);
 
@@ -229,7 +229,7 @@ TEST_F(HudScriptsTest, ConditionTable)
     // 424 to 426: grenades for the throwback button.
     for (std::int32_t id : {424, 425, 426})
         EXPECT_EQ(Ask(control, id), 0);
-    services.throwbackCount = 1;
+    hud->m_throwbackCount = 1;
     for (std::int32_t id : {424, 425, 426})
         EXPECT_EQ(Ask(control, id), 1);
 }
@@ -277,17 +277,16 @@ TEST_F(HudScriptsTest, InputFlagActionIsOffInTheEditor)
 {
     TestControl* control = LoadScripted({{"s", {}}});
     control->ExecuteAction(238, 0, nullptr);
-    EXPECT_TRUE(services.inputFlags[0]);
-    services.inputFlags[0] = false;
+    EXPECT_TRUE(hud->TestInputFlag(0, true));
     control->SetEditMode(true);
     control->ExecuteAction(238, 0, nullptr);
-    EXPECT_FALSE(services.inputFlags[0]);
+    EXPECT_FALSE(hud->TestInputFlag(0, false));
     control->SetEditMode(false);
     // Flags from content outside 0 to 44 raise nothing.
     for (std::int32_t flag : {-1, 45, 1 << 30})
         control->ExecuteAction(238, flag, nullptr);
-    for (bool raised : services.inputFlags)
-        EXPECT_FALSE(raised);
+    for (std::uint8_t raised : hud->m_inputFlags)
+        EXPECT_EQ(raised, 0);
 }
 
 // 239: the parent's touch goes to the child in the same frame, the child's

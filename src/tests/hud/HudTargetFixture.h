@@ -69,7 +69,7 @@ protected:
         Mount();
         App().SetScreenSize(960, 640);
         settings.aimAssist = true;
-        hud = std::make_unique<Hud>();
+        NewHud();
         hud->InitForLevel(nullptr);
         fingers = std::make_unique<VirtualFingers>(&tracker, hud->GetEngine());
         fingers->SetScreen(zanith::core::recti(0, 0, 960, 640), HUDControl::Vector(960, 640));
@@ -155,7 +155,6 @@ protected:
     RecordingSoundManager& sounds = RecordingSoundManager::Get();
     ProjectingSceneManager scene;
     AIAwareness awareness;
-    std::unique_ptr<Hud> hud;
     std::unique_ptr<VirtualFingers> fingers;
     std::unique_ptr<Character> player;
     std::unique_ptr<Weapon> weapon;

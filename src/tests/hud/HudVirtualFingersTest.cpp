@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         HudMovieFixture::SetUp();
-        services.screenToDesignX = services.screenToDesignY = 0.5f;
+        hud->m_screenToDesignX = hud->m_screenToDesignY = 0.5f;
     }
     void LoadStickAndFire()
     {

@@ -28,6 +28,7 @@
 #include "vantle/vantle.h"
 #include "world/World.h"
 #include "support/HudStatesMovie.h"
+#include "support/HandedMovie.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuMultiMessage.h"
@@ -201,7 +202,7 @@ TEST_F(HudVisibilityTest, ThePauseMenuHasTheFocusWhenEitherPauseClassSaysSo)
         pauses.Class("MenuPauseMP").Answer("hasFocus", c.multi);
         EXPECT_EQ(hud->IsPauseMenuFocused(), c.focused) << c.single << " " << c.multi;
     }
-    menus.m_movies[kMenuMovie].fx = nullptr;
+    gametest::TakeBackMovie(menus.m_movies[kMenuMovie]);
 }
 
 TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
@@ -397,7 +398,7 @@ TEST_F(HudPauseTest, AControllerPutsThePauseRowsFocusOnItsFirstButton)
     Gameplay::s_instance = &gameplay;
     vantle::RenderFX pauseMenu;
     MenuManager* menus = MenuManager::GetInstance();
-    menus->m_movies[kMenuMovie].fx = &pauseMenu;
+    gametest::HandMovie(menus->m_movies[kMenuMovie], pauseMenu);
     menus->m_movies[kMenuMovie].component = true;
     menus->m_currentMovie = kMenuMovie;
     const struct
@@ -604,14 +605,14 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
         EXPECT_TRUE(hud->IsDeathMenuFocused());
         menus.m_currentMovie = -1;
         EXPECT_FALSE(hud->IsDeathMenuFocused()) << "no current movie";
-        menus.m_movies[kMenuMovie].fx = nullptr;
+        gametest::TakeBackMovie(menus.m_movies[kMenuMovie]);
     }
 
     // The loading screen's movie hears that loading is done.
     session.host.files["loading.swf"] = gametest::BuildMenuTestMovie({{}, {}, {}, true});
     vantle::RenderFX loading;
     loading.load("loading.swf", nullptr);
-    menus.m_movies[MenuManager::kResidentMovieId].fx = &loading;
+    gametest::HandMovie(menus.m_movies[MenuManager::kResidentMovieId], loading);
     menus.m_residentMovie = MenuManager::kResidentMovieId;
     // A movie that has run its first frame hears it at once.
     menus.m_movies[MenuManager::kResidentMovieId].ranFrame = true;
@@ -657,8 +658,8 @@ protected:
         Gameplay::s_instance = &gameplay;
         hudFx.load(nullptr, hudContext.get());
         menuFx.load(nullptr, menuContext.get());
-        menus.m_movies[kHudMovie].fx = &hudFx;
-        menus.m_movies[kMenuMovie].fx = &menuFx;
+        gametest::HandMovie(menus.m_movies[kHudMovie], hudFx);
+        gametest::HandMovie(menus.m_movies[kMenuMovie], menuFx);
         hud = std::make_unique<Hud>();
         hud->m_hudMovieIndex = kHudMovie;
         hud->m_inGameMenuMovieIndex = kMenuMovie;

@@ -11,6 +11,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
+#include "support/HandedMovie.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -105,7 +106,7 @@ protected:
         fx.load("menu.swf", nullptr);
         MenuManager* menus = MenuManager::GetInstance();
         MenuManager::Movie& entry = menus->m_movies[key];
-        entry.fx = &fx;
+        gametest::HandMovie(entry, fx);
         entry.component = true;
         if (current)
             menus->m_currentMovie = key;

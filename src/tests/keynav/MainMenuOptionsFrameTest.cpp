@@ -15,6 +15,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/MovieSession.h"
 #include "support/RecordingMenuMovie.h"
+#include "support/HandedMovie.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -321,7 +322,7 @@ TEST(MainMenuOptionsFrameApplication, TheTabsOfABuiltPageThroughTheApplicationsH
     fx.load("options.swf", nullptr);
     MenuManager* menus = MenuManager::GetInstance();
     MenuManager::Movie& entry = menus->m_movies[7];
-    entry.fx = &fx;
+    gametest::HandMovie(entry, fx);
     entry.component = true;
     menus->m_currentMovie = 7;
     ASSERT_TRUE(fx.find(Opt(8).c_str()).isValid());

@@ -6,6 +6,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/MenuTestMovie.h"
 #include "support/MovieSession.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 
@@ -30,7 +31,7 @@ protected:
         loadingScreen.load("loading.swf", nullptr);
         menus = MenuManager::GetInstance();
         MenuManager::Movie& entry = menus->m_movies[7];
-        entry.fx = &top;
+        gametest::HandMovie(entry, top);
         entry.component = true;
         menus->m_currentMovie = 7;
     }
@@ -56,7 +57,7 @@ TEST_F(MatchFlowHostTest, TheTickHidesTheBadgeOfTheLoadingScreenMovie)
 
     top.find("root.mc_moga").setVisible(true);
     MenuManager::Movie& entry = menus->m_movies[MenuManager::kResidentMovieId];
-    entry.fx = &loadingScreen;
+    gametest::HandMovie(entry, loadingScreen);
     entry.component = true;
     menus->m_residentMovie = MenuManager::kResidentMovieId;
     app.NavigateMenuMatchLobby(555);
@@ -65,7 +66,7 @@ TEST_F(MatchFlowHostTest, TheTickHidesTheBadgeOfTheLoadingScreenMovie)
 
     // A loading-screen entry without a player has no badge to hide.
     loadingScreen.find("root.mc_moga").setVisible(true);
-    entry.fx = nullptr;
+    gametest::TakeBackMovie(entry);
     app.NavigateMenuMatchLobby(555);
     EXPECT_TRUE(BadgeShown(top));
     EXPECT_TRUE(BadgeShown(loadingScreen));

@@ -17,6 +17,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/MenuTestMovie.h"
 #include "support/MovieSession.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/RenderFX.h"
 #include "world/World.h"
 
@@ -43,7 +44,7 @@ protected:
         fx.load("menu.swf", nullptr);
         MenuManager* menus = MenuManager::GetInstance();
         MenuManager::Movie& entry = menus->m_movies[kTop];
-        entry.fx = &fx;
+        gametest::HandMovie(entry, fx);
         entry.component = true;
         menus->m_currentMovie = kTop;
     }

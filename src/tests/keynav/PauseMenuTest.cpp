@@ -14,6 +14,7 @@
 #include "support/FakeKeyNavHost.h"
 #include "support/MovieSession.h"
 #include "support/RecordingMenuMovie.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 
@@ -311,7 +312,7 @@ TEST(PauseRowApplication, TheRowOfABuiltMovieThroughTheApplicationsHost)
     fx.load("pause.swf", nullptr);
     MenuManager* menus = MenuManager::GetInstance();
     MenuManager::Movie& entry = menus->m_movies[7];
-    entry.fx = &fx;
+    gametest::HandMovie(entry, fx);
     entry.component = true;
     menus->m_currentMovie = 7;
     fx.find("root.btn5").setAlpha(0.0f);

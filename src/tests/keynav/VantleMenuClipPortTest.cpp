@@ -9,6 +9,7 @@
 #include "support/ButtonRowMovie.h"
 #include "support/MenuTestMovie.h"
 #include "support/MovieSession.h"
+#include "support/HandedMovie.h"
 #include "vantle/core/String.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/CharacterHandle.h"
@@ -29,7 +30,7 @@ protected:
         fx.load("row.swf", nullptr);
         MenuManager* menus = MenuManager::GetInstance();
         MenuManager::Movie& entry = menus->m_movies[7];
-        entry.fx = &fx;
+        gametest::HandMovie(entry, fx);
         entry.component = true;
         menus->m_currentMovie = 7;
     }
@@ -168,7 +169,7 @@ TEST(VantleMenuClipPortApplication, TheMainMenuThroughTheApplicationsHost)
     ASSERT_TRUE(fx.find("root.menu_startThree.game_circle_btn").isVisible());
     MenuManager* menus = MenuManager::GetInstance();
     MenuManager::Movie& entry = menus->m_movies[7];
-    entry.fx = &fx;
+    gametest::HandMovie(entry, fx);
     entry.component = true;
     menus->m_currentMovie = 7;
 

@@ -122,6 +122,29 @@ TEST(SceneObjectGameData, BitsOnSubtreesAndOnOneNode)
     EXPECT_EQ(object.GetGameData(), SceneObject::kGameDataWind);
 }
 
+// The game's reads of a node's game data find its own user data only: a
+// node without user data, or with user data of another kind, has none.
+TEST(SceneObjectGameData, OnlyTheGamesOwnUserDataIsRead)
+{
+    struct OtherData : CustomUserData
+    {
+        std::uint32_t m_flags = 0x35u;
+    };
+    const NodePtr game(Node("game"));
+    SceneObject::SetGameData(game.get(), 0x30, true);
+    const NodePtr bare(new TestNode("bare"));
+    const NodePtr other(new TestNode("other"));
+    other->setUserData(new OtherData());
+
+    ASSERT_NE(SceneObject::UserData::Of(game.get()), nullptr);
+    EXPECT_EQ(SceneObject::UserData::Of(game.get()), game->getUserData());
+    EXPECT_EQ(CustomSceneManager::GameDataFlags(game.get()), 0x30u);
+    for (const ISceneNode* node : {bare.get(), other.get(), static_cast<ISceneNode*>(nullptr)}) {
+        EXPECT_EQ(SceneObject::UserData::Of(node), nullptr) << (node ? node->getName() : "null");
+        EXPECT_EQ(CustomSceneManager::GameDataFlags(node), 0u) << (node ? node->getName() : "null");
+    }
+}
+
 TEST(SceneObjectContentType, ContainersTakeTheirChildrensContent)
 {
     struct Case

@@ -15,6 +15,7 @@
 #include "support/MemoryFilePlayer.h"
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/MenuFX.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST_F(ArmoryHide, OverAMenuMoviesOwnStackThePauseMenuCountsAsBelowTheArmory)
         Hand(MenuManager& m, vantle::MenuFX& movie) : menus(m), previous(m.m_currentMovie)
         {
             MenuManager::Movie& entry = menus.m_movies[kMenus];
-            entry.fx = &movie;
+            gametest::HandMovie(entry, movie);
             entry.menuMovie = &movie;
             menus.m_currentMovie = kMenus;
             for (const char* name : {"menu_pause", "menu_Options", "menu_armory"})

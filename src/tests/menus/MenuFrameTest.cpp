@@ -18,6 +18,7 @@
 #include "support/LevelKitCampaign.h"
 #include "support/MemoryFileHost.h"
 #include "support/MenuTestMovie.h"
+#include "support/HandedMovie.h"
 
 #include "brum/CoreEvent.h"
 #include "shell/TouchScreenBase.h"
@@ -218,7 +219,7 @@ protected:
             fx->load(name.c_str(), nullptr);
             ASSERT_NE(nullptr, fx->getRoot()) << key;
             fx->update(0, 1);
-            menus->m_movies[key].fx = fx.get();
+            gametest::HandMovie(menus->m_movies[key], *fx);
         }
     }
     void TearDown() override
@@ -575,6 +576,25 @@ TEST_F(MenuFrame, TheArmoryPassDrawsOnlyTheArmoryBackground)
     EXPECT_TRUE(Is(25, 25, 255, 0, 0));
     menus->DisplayMovies(0, 0, kWidth, kHeight, true, true, false);
     EXPECT_TRUE(Clip(kMenus, "tvBorder").isVisible());
+}
+
+// A host made while a second screen is attached knows it before its first
+// frame.
+TEST_F(MenuFrame, AHostMadeWithASecondScreenAttachedKnowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Serve({}));
+    const struct
+    {
+        std::uint32_t width;
+        std::uint32_t height;
+        bool attached;
+    } cases[] = {{1920, 1080, true}, {0, 0, false}, {1920, 0, false}};
+    for (const auto& c : cases) {
+        driver->setSecondaryScreenSize(c.width, c.height);
+        EXPECT_EQ(c.attached, MenuManager(driver.get(), false).m_secondScreen) << c.width << " x " << c.height;
+    }
+    driver->setSecondaryScreenSize(0, 0);
+    MenuManager::s_instance = menus.get();
 }
 
 TEST_F(MenuFrame, WithASecondScreenTheDeviceScreenDrawsTheHigherKeysFirst)

@@ -8,6 +8,7 @@
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
+#include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingRenderHandler.h"
@@ -20,6 +21,9 @@
 #include "vantle/render/RenderState.h"
 #include "vantle/script/ASNativeEventState.h"
 #include "vantle/text/EditTextCharacter.h"
+#include "zanith/video/image/pixelFormat.h"
+#include "zanith/video/texture/CTextureManager.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,13 @@ TEST_F(MenuHostTest, ClipsShowAndHideInTheFirstLiveMovieThatHasThem)
 
     menus.ShowClip("shared", kMenus);
     EXPECT_TRUE(Clip(kMenus, "shared").isVisible());
+    // A stopped clip plays again from its second frame, its first frame's
+    // actions run.
+    menus.HideClip("menu_b", kMenus);
+    menus.ShowClip("menu_b", kMenus);
+    EXPECT_TRUE(Clip(kMenus, "menu_b").isVisible());
+    EXPECT_TRUE(Clip(kMenus, "menu_b").isPlaying());
+    EXPECT_EQ(1, Clip(kMenus, "menu_b").getCurrentFrame());
     // A state clip shown plays from its start; at a label, from there.
     menus.HideClip("menu_b", kMenus);
     menus.ShowClipAtLabel("menu_b", "focus_in", kMenus);
@@ -208,6 +219,34 @@ TEST_F(MenuHostTest, StatesAreFoundByTheirMovieAndShowAsMenus)
     EXPECT_FALSE(a->IsVisible());
 }
 
+// One movie shown alone: the others fade out, and their states are found
+// among the live movies' only while they fade.
+TEST_F(MenuHostTest, AMovieShownAloneLeavesTheOthersFading)
+{
+    menus.ShowOnlyMovie(kHud);
+    EXPECT_EQ(kHud, menus.m_currentMovie);
+    EXPECT_TRUE(menus.GetMovie(kHud)->active);
+    EXPECT_EQ(0, menus.GetMovie(kHud)->fadeDelay);
+    EXPECT_FALSE(menus.GetMovie(kMenus)->active);
+    EXPECT_EQ(2000, menus.GetMovie(kMenus)->fadeDelay);
+    menus.Update(1999);
+    EXPECT_NE(nullptr, menus.FindState("menu_a", kAllMovies)) << "still fading";
+    menus.Update(1);
+    EXPECT_EQ(nullptr, menus.FindState("menu_a", kAllMovies)) << "idle";
+    EXPECT_EQ(kMenus, menus.FindMovieOfState("menu_a"));
+
+    // An unloaded key changes nothing; -1 is the current movie.
+    menus.ShowOnlyMovie(42);
+    EXPECT_EQ(kHud, menus.m_currentMovie);
+    EXPECT_FALSE(menus.GetMovie(kMenus)->active);
+    menus.SetCurrentMovie(kMenus);
+    menus.ShowOnlyMovie(kTopMovie);
+    EXPECT_EQ(kMenus, menus.m_currentMovie);
+    EXPECT_TRUE(menus.GetMovie(kMenus)->active);
+    EXPECT_NE(nullptr, menus.FindState("menu_a", kAllMovies));
+    EXPECT_FALSE(menus.GetMovie(kHud)->active);
+}
+
 TEST_F(MenuHostTest, ComponentMoviesHearTheirStackEventsOnTheStage)
 {
     menus.LoadMovie(kComponent, false, true, true, true);
@@ -263,6 +302,39 @@ TEST_F(MenuHostTest, AMovieUnloadedFromItsOwnDispatchGoesWhenTheDispatchReturns)
     ASSERT_NE(nullptr, Player(kMenus)->getRoot()) << "the player starts again";
     menus.SetClipHtmlText("caption", "again", {}, 0, kMenus);
     EXPECT_STREQ("again", Clip(kMenus, "caption").getHtmlText().c_str());
+}
+
+// A movie the index lacks keeps its entry, so that later calls on its key
+// stay harmless, and one error line names it; the player's own lines are
+// logged as messages whatever their level, never read as a format.
+TEST_F(MenuHostTest, AMissingMovieKeepsItsKeyAndThePlayersLinesAreLoggedAsTheyCame)
+{
+    constexpr std::int32_t kMissing = 9;
+    std::int32_t key = 0;
+    const std::string said =
+        gametest::LoggedLines(AKLP_MENU, 3, [&] { key = menus.LoadMovie(kMissing, false, true, true, false); });
+    EXPECT_EQ(kMissing, key);
+    EXPECT_EQ(kMissing, menus.m_currentMovie);
+    ASSERT_NE(nullptr, menus.GetMovie(kMissing));
+    ASSERT_NE(nullptr, Player(kMissing));
+    EXPECT_EQ(nullptr, Player(kMissing)->getRoot());
+    EXPECT_EQ(0, menus.GetMovie(kMissing)->RootContentCount());
+    EXPECT_NE(std::string::npos, said.find("movie 9")) << said;
+    menus.SetClipHtmlText("caption", "x", {}, 0, kMissing);
+    menus.ShowClip("caption", kMissing);
+    EXPECT_TRUE(menus.GetRootVariable("isKorean", kMissing).isUndefined()) << "loaded, without a root";
+    EXPECT_EQ("", Text(kMenus, "caption")) << "another movie's clip of that name";
+
+    const struct
+    {
+        int minimumLevel;
+        bool shown;
+    } levels[] = {{0, true}, {1, false}};
+    for (const auto& c : levels) {
+        const std::string logged =
+            gametest::WithoutLineEnds(gametest::LoggedLines(AKLP_MENU, c.minimumLevel, [&] { menus.log(1, "100%n%s done"); }));
+        EXPECT_EQ(c.shown, logged.find("100%n%s done") != std::string::npos) << c.minimumLevel << ": " << logged;
+    }
 }
 
 TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushedMenu)
@@ -360,6 +432,7 @@ TEST(MenuHostLoading, MenuClipsBecomeStatesOfTheFirstMovieThatHasThem)
     MenuManager::Movie& second = *menus.GetMovie(kSecond);
     ASSERT_NE(nullptr, first.menuMovie);
     EXPECT_EQ(nullptr, first.componentMovie);
+    EXPECT_EQ(0x68, first.Player()->getMode()) << "a menu movie's input mode";
 
     // The second movie's "menu_shared" went to the first, which has one too;
     // a name with "menu_" inside is no state.
@@ -411,6 +484,7 @@ TEST(MenuHostLoading, MenuClipsBecomeStatesOfTheFirstMovieThatHasThem)
     menus.LoadMovie(kComponentMovie, false, true, true, true);
     EXPECT_NE(nullptr, menus.GetMovie(kComponentMovie)->componentMovie);
     EXPECT_EQ(nullptr, menus.GetMovie(kComponentMovie)->menuMovie);
+    EXPECT_EQ(0x10, menus.GetMovie(kComponentMovie)->Player()->getMode()) << "a component movie's input mode";
 }
 
 // A movie's image is the index's variant for the screen: HD from 512
@@ -443,6 +517,52 @@ TEST(MenuHostImages, AnImageIsTheVariantOfItsScreen)
     MenuManager menus;
     EXPECT_EQ(nullptr, menus.getImage("icon.tga", nullptr));
     EXPECT_EQ(nullptr, menus.getImage("cache/avatar_42.png", nullptr));
+}
+
+// A movie's image takes its separate alpha image when the index knows that
+// one (channel 0), and loads with the driver's feature 1 left as it was.
+TEST(MenuHostImages, AnImageTakesTheAlphaImageTheIndexKnows)
+{
+    const boost::intrusive_ptr<gametest::FrameDevice> device(new gametest::FrameDevice());
+    zanith::video::IVideoDriver& driver = device->Driver();
+    zanith::video::CTextureManager& textures = *driver.getTextureManager();
+    std::vector<boost::intrusive_ptr<zanith::video::ITexture>> held;
+    for (const char* name : {"weapon_ak_hd_tga", "weapon_ak_hd_alpha_tga", "weapon_m4_hd_tga", "weapon_m4_hd_alpha_tga"}) {
+        zanith::video::STextureDesc desc;
+        desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
+        desc.Width = desc.Height = 4;
+        held.push_back(textures.addTexture(name, desc, false).first);
+        ASSERT_TRUE(held.back()) << name;
+    }
+    // Only the first alpha image is in the index.
+    const auto bytes = contentkit::BuildResArray({{"data/2d/weapon_ak_hd_alpha.tga", "weapon_ak_hd_alpha_tga"}});
+    FileManager index;
+    ASSERT_TRUE(index.Load(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    FileManager* const previous = FileManager::s_mgr;
+    FileManager::s_mgr = &index;
+    MenuManager menus(&driver, false);
+
+    const struct
+    {
+        const char* image;
+        std::size_t texture;
+        bool alpha;
+    } cases[] = {{"weapon_ak.tga", 0, true}, {"menus/weapon_M4.TGA", 2, false}};
+    for (const auto& c : cases) {
+        for (const bool featureOn : {true, false}) {
+            driver.setFeatureEnabled(1, featureOn);
+            ASSERT_EQ(featureOn, (driver.getFeatures() & 1u) != 0);
+            const boost::intrusive_ptr<zanith::video::ITexture> texture = menus.getImage(c.image, nullptr);
+            EXPECT_EQ(held[c.texture], texture) << c.image;
+            EXPECT_EQ(featureOn, (driver.getFeatures() & 1u) != 0) << c.image << " feature 1 as it was";
+        }
+        const zanith::video::ITexture& texture = *held[c.texture];
+        EXPECT_EQ(c.alpha ? held[c.texture + 1] : nullptr, texture.getState().AlphaTexture) << c.image;
+        if (c.alpha)
+            EXPECT_EQ(0u, texture.getAlphaChannel());
+    }
+    EXPECT_EQ(nullptr, menus.getImage("weapon_none.tga", nullptr));
+    FileManager::s_mgr = previous;
 }
 
 // A movie's font by the language: the default font (5) and any other font

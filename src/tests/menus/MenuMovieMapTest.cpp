@@ -3,6 +3,11 @@
 // fade of an inactive movie, and the selectors of the touch switch.
 
 #include "menus/MenuManager.h"
+#include "resources/FileManager.h"
+#include "shell/FlashSubtitlesManager.h"
+#include "shell/StringTable.h"
+#include "support/ResourceFixtures.h"
+#include "support/SubtitleFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -106,14 +111,29 @@ TEST(MenuMovieMap, TouchesSwitchForTheSelectedMoviesLiveOnesOnlyWhenAsked)
     menus.SetInputEnabled(true, 42, false);
 }
 
+// The videos' subtitles are forgotten with the movies and go with the
+// manager.
 TEST(MenuMovieMap, TheManagerUnloadsItsMoviesAndLeavesNoInstanceBehind)
 {
+    gametest::GameFiles files(false);
+    files.Write("intro_italian_srt", gametest::toBytes(gametest::SubtitlesCRLF()));
+    FileManager* const index = FileManager::s_mgr;
+    FileManager::s_mgr = nullptr;
+    StringTable table;
+    table.LoadLanguage(StringTable::LANG_IT);
     {
         MenuManager menus;
         menus.LoadMovie(5, false, true, false, false);
         ASSERT_EQ(&menus, MenuManager::s_instance);
+        FlashSubtitlesManager::GetInstance()->Load("intro.ogg");
+        ASSERT_TRUE(FlashSubtitlesManager::GetInstance()->IsLoaded("intro.ogg"));
+        menus.LoadMovie(6, true, true, false, false);
+        EXPECT_FALSE(FlashSubtitlesManager::GetInstance()->IsLoaded("intro.ogg"));
+        FlashSubtitlesManager::GetInstance()->Load("intro.ogg");
     }
     EXPECT_EQ(nullptr, MenuManager::s_instance);
+    EXPECT_EQ(nullptr, FlashSubtitlesManager::s_instance);
+    FileManager::s_mgr = index;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/CurrentOnlineProfile.h"
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
+#include "support/HandedMovie.h"
 #include "vantle/script/BuiltinTables.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ protected:
         gametest::HudLayoutFixture::SetUp();
         gameplay = std::make_unique<Gameplay>(nullptr, nullptr);
         gameplay->m_hud = hud.get();
-        MenuManager::GetInstance()->m_movies[kHudMovie].fx = &fx;
+        gametest::HandMovie(MenuManager::GetInstance()->m_movies[kHudMovie], fx);
         hud->m_hudMovieIndex = kHudMovie;
     }
     void TearDown() override

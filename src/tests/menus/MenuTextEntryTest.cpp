@@ -6,6 +6,7 @@
 #include "SdlEventSource.h"
 #include "menus/MenuManager.h"
 #include "support/RecordingRenderHandler.h"
+#include "support/HandedMovie.h"
 #include "text/TextFixture.h"
 
 #include "brum/App.h"
@@ -91,7 +92,7 @@ struct MenuTextEntryTest : vantle_test::TextFixture<vantle_test::RecordingRender
         field = new vantle::EditTextCharacter(player.get(), parent.get(), def.get(), 1);
         // The field is one movie's; another movie without a field gets the
         // same keys and does nothing with them.
-        menus.m_movies[4].fx = movie.get();
+        gametest::HandMovie(menus.m_movies[4], *movie);
         menus.m_movies[9].movie = std::make_shared<vantle::RenderFX>();
     }
     void TearDown() override

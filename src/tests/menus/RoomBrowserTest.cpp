@@ -21,6 +21,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
 #include "support/ProgressionTables.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/script/ASObject.h"
 
@@ -334,7 +335,7 @@ struct RoomJoin : RoomBrowser
         fx.load("waiting.swf", nullptr);
         MenuManager& menus = *MenuManager::GetInstance();
         MenuManager::Movie& entry = menus.m_movies[kMenuMovie];
-        entry.fx = &fx;
+        gametest::HandMovie(entry, fx);
         entry.menuMovie = &fx;
         for (const char* name : {"menu_main", "menu_multiplayerwaiting"})
             menus.AddState(new MenuBase(name), kMenuMovie);

@@ -18,7 +18,6 @@
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
-#include "standin/HUDControlServices.h"
 #include "menus/MenuBase.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
@@ -275,7 +274,9 @@ TEST_F(MenuNativesOverTheGame, ViewportIsTheScreenInHudMovieUnits)
 {
     EXPECT_TRUE(caller.Call(NativeGetViewPort).isUndefined()) << "no HUD";
 
-    gametest::HeldMenuMovie hudMovie{gametest::MenuTestMovieSpec{}};
+    // The HUD movie on the menu host, its "menu_newHUD" state the Hud's.
+    gametest::HostedMenuStates hudMovie{*MenuManager::GetInstance(), 9970,
+                                        gametest::MenuTestMovieSpec{{"menu_newHUD"}, {}, {}}};
     vantle::Matrix root;
     root.m[0][0] = 0.5f;
     root.m[1][1] = 0.25f;
@@ -283,15 +284,13 @@ TEST_F(MenuNativesOverTheGame, ViewportIsTheScreenInHudMovieUnits)
     root.m[1][2] = 20.0f;
     hudMovie.fx.getRootMovieHandle().setMatrix(root);
     kit.app->SetScreenSize(1280, 720);
-    HUDControlServices services;
-    services.hudMovie = &hudMovie.fx;
-    HUDControlServices::s_instance = &services;
     Hud hud;
+    hud.m_menuNewHud = hudMovie.State("menu_newHUD");
+    ASSERT_NE(hud.m_menuNewHud, nullptr);
     hud.ApplyHudScale();
     kit.gameplay->m_hud = &hud;
     const ASValue viewport = caller.Call(NativeGetViewPort);
     kit.gameplay->m_hud = nullptr;
-    HUDControlServices::s_instance = nullptr;
     EXPECT_EQ((std::vector<std::string>{"height", "width"}), Keys(viewport));
     EXPECT_DOUBLE_EQ(640.0, NativeCaller::Member(viewport, "width")) << "the offset cancels";
     EXPECT_DOUBLE_EQ(180.0, NativeCaller::Member(viewport, "height"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -505,6 +507,21 @@ std::vector<std::uint8_t> PacketTypes(const Bytes& datagram)
     return offset == datagram.size() ? types : std::vector<std::uint8_t>{};
 }
 
+// A server on a free port, on a fake clock, with the raw peer's record in
+// slot 0 and its link open and connected.
+void ConnectToPeer(UdpTransport& server, gametest::FakeTimer& clock, const RawPeer& peer)
+{
+    clock.now = 50000;
+    server.SetClock(&clock);
+    server.m_port = 0;
+    ASSERT_TRUE(server.StartServer(true));
+    auto* record = new CommsDevice();
+    record->m_address = peer.Address();
+    ASSERT_TRUE(server.AddDevice(record, 0, false, false));
+    server.OpenLink(0);
+    server.Connected(0);
+}
+
 // What one update sends a peer leaves in one datagram: the resends of two
 // unacknowledged messages, the acknowledgement of what the peer sent and the
 // ping round, in that order (each went in a datagram of its own before).
@@ -512,17 +529,9 @@ TEST(WlanLink, AnUpdatesPacketsToAPeerShareADatagram)
 {
     MatchScope match;
     gametest::FakeTimer clock;
-    clock.now = 50000;
     UdpTransport server;
-    server.SetClock(&clock);
-    server.m_port = 0;
-    ASSERT_TRUE(server.StartServer(true));
     RawPeer peer;
-    auto* record = new CommsDevice();
-    record->m_address = peer.Address();
-    ASSERT_TRUE(server.AddDevice(record, 0, false, false));
-    server.OpenLink(0);
-    server.Connected(0);
+    ASSERT_NO_FATAL_FAILURE(ConnectToPeer(server, clock, peer));
     server.ResetPeerTimers();
     server.m_lastReceiveTime[0] = clock.now;
 
@@ -567,6 +576,130 @@ TEST(WlanLink, AnUpdatesPacketsToAPeerShareADatagram)
     const std::vector<std::uint8_t> expected = {linkwire::BT_MESSAGE_CUSTOM, linkwire::BT_MESSAGE_CUSTOM,
                                                 linkwire::BT_MESSAGE_ACK, linkwire::BT_MESSAGE_PING};
     EXPECT_EQ(expected, PacketTypes(datagrams[0]));
+}
+
+// Waits for done, updating nothing itself: loopback delivery may lag on a
+// busy machine, so the wait is bounded by a generous deadline, not timed.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+// A server whose socket refuses one datagram, counted from the first it
+// sends, as the system refuses one; the others go out.
+class RefusingTransport : public UdpTransport
+{
+public:
+    using CWlanIPhone::SendDatagram;
+    std::size_t refuse = 0;
+
+protected:
+    std::size_t SendDatagrams(const brum::platform::OutgoingDatagram* datagrams, std::size_t count,
+                              SocketStatus* status, int* error) override
+    {
+        std::size_t done = 0;
+        while (done < count) {
+            if (m_attempted == refuse) {
+                ++m_attempted;
+                *status = SocketStatus::Error;
+                *error = EPERM;
+                return done;
+            }
+            const std::size_t left = count - done;
+            const std::size_t before = refuse > m_attempted ? std::min(left, refuse - m_attempted) : left;
+            const std::size_t sent = CWlanIPhone::SendDatagrams(datagrams + done, before, status, error);
+            done += sent;
+            m_attempted += sent;
+            if (sent < before)
+                return done;
+        }
+        *status = SocketStatus::Done;
+        return done;
+    }
+
+private:
+    std::size_t m_attempted = 0;
+};
+
+// The datagrams of a batch leave as it ends, in the order they were sent,
+// with a datagram sent at once in the middle after those held before it;
+// one the system refuses is lost alone (and fails the transport as a
+// refused send does), the ones after it still go.
+TEST(WlanLink, ABatchsDatagramsLeaveInOrderAndARefusedOneIsLostAlone)
+{
+    MatchScope match;
+    gametest::FakeTimer clock;
+    RefusingTransport server;
+    RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectToPeer(server, clock, peer));
+    // Messages of 1,000 bytes fill a datagram each; the fourth datagram is
+    // refused.
+    server.refuse = 3;
+    const auto send = [&server](std::uint8_t mark) {
+        const Bytes message(1000, mark);
+        server.SendCustomMessage(message.data(), 1000, 0, false);
+    };
+    server.BeginBatch();
+    send(1);
+    send(2);
+    const Bytes alone = {0xEE};
+    int error = 0;
+    EXPECT_EQ(SocketStatus::Done, server.SendDatagram(peer.Address(), alone.data(), 1, &error));
+    send(3);
+    send(4);
+    send(5);
+    server.EndBatch();
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_IDLE, server.GetState());
+    EXPECT_FALSE(server.m_connected);
+
+    std::vector<std::uint8_t> marks;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Bytes& datagram : peer.Received())
+            marks.push_back(datagram.size() == 1 ? datagram[0] : datagram.size() > 16 ? datagram[16] : 0);
+        return marks.size() >= 5;
+    }));
+    // The second message still waited in the link's own datagram when the
+    // lone one left; the third was refused.
+    const std::vector<std::uint8_t> expected = {1, 0xEE, 2, 4, 5};
+    EXPECT_EQ(expected, marks);
+}
+
+// More datagrams than one read takes, behind a discovery request whose
+// answer ends the server's reading for its update: the ones read with it
+// and not yet handled come with the next update, none lost and in order.
+TEST(WlanLink, DatagramsAnUpdateReadButLeftComeWithTheNext)
+{
+    MatchScope match;
+    UdpLink link;
+    link.AddClient();
+    ASSERT_TRUE(link.JoinAll());
+    link.Pump(0, [] { return false; }, 3);
+    gametest::DrainMessages(link.Server());
+    RawPeer stranger;
+    stranger.SendTo(link.ServerPort(), kDiscoveryRequest);
+    // Unreliable and the clock still: nothing is sent again, so every
+    // message that arrives came in these datagrams.
+    constexpr std::uint8_t kCount = 40;
+    for (std::uint8_t i = 0; i < kCount; ++i)
+        link.Client(0).SendCustomMessage(&i, 1, 0, false);
+    std::vector<Bytes> messages;
+    ASSERT_TRUE(WaitFor([&] {
+        link.Server().update();
+        for (Bytes& message : gametest::DrainMessages(link.Server()))
+            messages.push_back(std::move(message));
+        return messages.size() >= kCount;
+    }));
+    ASSERT_EQ(kCount, messages.size());
+    for (std::uint8_t i = 0; i < kCount; ++i)
+        EXPECT_EQ(Bytes{i}, messages[i]);
+    std::size_t answers = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        answers += stranger.Received().size();
+        return answers > 0;
+    }));
 }
 
 // A transport with one peer in slot 0 and no socket, its link open without

@@ -140,8 +140,9 @@ TEST(WorldSynchronizerCombat, NoHitCountsDuringTheCountdownBeforePlay)
 }
 
 // A kill reported on the server is counted there and reaches the client
-// in the match state; one reported on a client counts nothing, since the
-// server learns of every death and counts it itself.
+// in the match state (this one decides the match, which the in-game
+// state's end of the match tells); one reported on a client counts
+// nothing, since the server learns of every death and counts it itself.
 TEST(WorldSynchronizerCombat, TheServerCountsAReportedKillAndTellsTheClient)
 {
     CombatMatch fixture;
@@ -160,6 +161,7 @@ TEST(WorldSynchronizerCombat, TheServerCountsAReportedKillAndTellsTheClient)
     EXPECT_EQ(1, host.sync->m_matchState.players[0].GetHeadshots());
     EXPECT_EQ(1, host.sync->m_matchState.players[1].GetDeaths());
     EXPECT_TRUE(host.sync->IsMatchDecided()) << "the score limit of 1 is reached";
+    host.sync->SendMatchState(255);
     fixture.match.network.Settle();
     SyncContext::SetCurrent(&guest);
     guest.Pump();

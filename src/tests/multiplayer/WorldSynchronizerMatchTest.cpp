@@ -22,6 +22,7 @@
 #include "support/LevelKitPlacement.h"
 #include "world/GameModes.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "support/SyncModeMatch.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -699,6 +700,90 @@ TEST(WorldSynchronizerKills, ScoreLimitsAndTheBombModeDecide)
     EXPECT_TRUE(bomb.sync->IsMatchDecided()) << "the first point decides";
     bomb.sync->AddSecondTeamPoint();
     EXPECT_EQ(1, bomb.sync->GetTeamScore(1)) << "no point once play has ended";
+}
+
+// A duel to one kill: the guest's player kills the host's, which decides
+// the match on the host before the kill's points are paid (the world
+// counts the kill, then its statistics) and before the in-game state's end
+// of the match pays the win. The guest hears of the end with the host's
+// final scores, so that both results agree on every row; without the
+// in-game state's end the decided match goes out two updates later as it
+// stands.
+TEST(WorldSynchronizerMatchEnd, TheClientLearnsOfTheEndWithTheHostsFinalScores)
+{
+    struct Row
+    {
+        std::string name;
+        std::int32_t kills, deaths, score;
+        bool winner;
+        bool operator==(const Row& o) const
+        {
+            return name == o.name && kills == o.kills && deaths == o.deaths && score == o.score && winner == o.winner;
+        }
+    };
+    // The results as a peer ranks them.
+    const auto results = [](SyncPeer& peer) {
+        SyncContext::SetCurrent(&peer);
+        WorldSynchronizer& sync = *peer.sync;
+        std::vector<Row> rows;
+        const MatchResult& result = sync.GetMatchResult();
+        for (std::int32_t i = 0; i < result.playerCount && i < MatchResult::kEntries; ++i) {
+            const MatchResult::Entry& entry = result.entries[i];
+            rows.push_back({entry.info != nullptr ? entry.info->GetName() : "", entry.stats->GetKills(),
+                            entry.stats->GetDeaths(), entry.stats->GetScore(),
+                            sync.IsWinner(sync.GetPlayer(entry.slot))});
+        }
+        return rows;
+    };
+    const auto print = [](const std::vector<Row>& rows) {
+        std::string text;
+        for (const Row& row : rows)
+            text += row.name + " kills " + std::to_string(row.kills) + " deaths " + std::to_string(row.deaths) +
+                    " score " + std::to_string(row.score) + (row.winner ? " winner" : "") + "\n";
+        return text;
+    };
+    for (const bool endOfMatch : {true, false}) {
+        SCOPED_TRACE(endOfMatch ? "the in-game state ends the match" : "no in-game state's end");
+        gametest::ModeMatch m(0);
+        for (SyncPeer* peer : {&m.host, &m.guest})
+            peer->settings.scoreLimit = 1;
+        // The guest saw play begin (it did not join a decided match).
+        m.guest.sync->m_clientPhase = 3;
+        WorldSynchronizer& host = *m.host.sync;
+        // What the guest showed each time it held a decided match.
+        std::vector<std::vector<Row>> decidedOnGuest;
+        const auto deliver = [&] {
+            m.Deliver();
+            if (m.guest.sync->IsMatchOver())
+                decidedOnGuest.push_back(results(m.guest));
+            m.Use(m.host);
+        };
+        host.SendKill(m.guestOnHost, host.GetPlayer(0), false);
+        ASSERT_TRUE(host.IsMatchDecided());
+        host.AddPlayerScore(m.guestOnHost, 100);
+        deliver();
+        if (endOfMatch) {
+            host.AddPlayerScore(m.guestOnHost, 500);
+            host.SendMatchState(255);
+            deliver();
+        } else {
+            for (std::int32_t update = 0; update < 2; ++update) {
+                m.host.Pump();
+                m.Use(m.host);
+                deliver();
+            }
+        }
+        const std::vector<Row> final = results(m.host);
+        ASSERT_EQ(2u, final.size());
+        EXPECT_EQ(1, final[0].kills);
+        EXPECT_EQ(endOfMatch ? 600 : 100, final[0].score);
+        EXPECT_TRUE(final[0].winner);
+        EXPECT_FALSE(final[1].winner);
+        EXPECT_EQ(1, final[1].deaths);
+        ASSERT_FALSE(decidedOnGuest.empty()) << "the guest never heard of the end";
+        for (const std::vector<Row>& seen : decidedOnGuest)
+            EXPECT_TRUE(seen == final) << "the guest's results:\n" << print(seen) << "the host's:\n" << print(final);
+    }
 }
 
 TEST(WorldSynchronizerVote, SixVotesSwitchTheWorldOrBringANewProposal)

@@ -13,7 +13,9 @@
 #include "multiplayer/PlayerInfo.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "shell/StringTable.h"
 #include "standin/CallLog.h"
+#include "support/LevelKit.h"
 #include "support/ProgressionTables.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SyncPeers.h"
@@ -73,11 +75,20 @@ TEST(WorldSynchronizerJoin, AClientsOwnRecordSpawnsItOnTheServerWithWeaponsAndAM
     gametest::GiveWeapons(host.main, {});
 }
 
-// Players who never chose a name (a fresh profile) are named by their
-// slots, and each peer's records, which its results page lists, carry the
-// other's name.
-TEST(WorldSynchronizerJoin, PlayersWithoutANameAreNamedByTheirSlotsOnEveryPeer)
+// Players who never chose a name (a fresh profile) take the localised
+// default name (string 262481) into their settings, and each peer's
+// records, which its results page lists, carry the other's.
+TEST(WorldSynchronizerJoin, PlayersWithoutANameTakeTheDefaultNameOnEveryPeer)
 {
+    std::vector<gametest::LanguagePack> packs(5);
+    packs[4].entries.resize(338);
+    packs[4].entries[337] = {"default_name", "Joueur"};
+    gametest::LevelResources resources;
+    resources.SetNamed(1, "text_fr_lang", gametest::BuildLanguageFile(packs));
+    resources.Mount();
+    StringTable strings;
+    ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_FR));
+    GameSettings settings;
     SyncMatch match(1);
     SyncPeer& host = *match.server;
     SyncPeer& guest = *match.clients[0];
@@ -88,11 +99,12 @@ TEST(WorldSynchronizerJoin, PlayersWithoutANameAreNamedByTheirSlotsOnEveryPeer)
     host.Pump();
     match.network.Settle();
     guest.Pump();
+    EXPECT_STREQ("Joueur", settings.playerName);
     ASSERT_NE(nullptr, host.sync->GetPlayer(1));
     ASSERT_NE(nullptr, guest.sync->GetPlayer(0));
     for (SyncPeer* peer : {&host, &guest}) {
-        EXPECT_STREQ("Player 1", peer->sync->GetPlayerName(peer->sync->GetPlayer(0)));
-        EXPECT_STREQ("Player 2", peer->sync->GetPlayerName(peer->sync->GetPlayer(1)));
+        EXPECT_STREQ("Joueur", peer->sync->GetPlayerName(peer->sync->GetPlayer(0)));
+        EXPECT_STREQ("Joueur", peer->sync->GetPlayerName(peer->sync->GetPlayer(1)));
     }
 }
 

@@ -202,6 +202,15 @@ struct PinnedClock
     PinnedClock& operator=(const PinnedClock&) = delete;
 };
 
+// How often what occurs in text.
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // The record of settings filled by Fill.
 std::vector<std::uint8_t> FilledRecord()
 {
@@ -483,18 +492,12 @@ TEST(SettingsRecord, AnUnreadableSaveStartsAFreshRecordAndSaysSoOnce)
     SettingsScope scope;
     const std::string line =
         "GameSettings::Load - SaveGame.bin cannot be read: it could not be set aside, the record is started fresh\n";
-    const auto count = [](const std::string& text, const std::string& what) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    };
     // No save at all is a first run, not a failure.
     {
         GameSettings settings;
         gametest::ConsoleCapture console;
         settings.Load();
-        EXPECT_EQ(0u, count(console.Take(), "started fresh"));
+        EXPECT_EQ(0u, Occurrences(console.Take(), "started fresh"));
     }
     std::filesystem::remove(scope.SavePath());
     std::filesystem::create_directory(scope.SavePath());
@@ -503,8 +506,8 @@ TEST(SettingsRecord, AnUnreadableSaveStartsAFreshRecordAndSaysSoOnce)
     gametest::ConsoleCapture console;
     EXPECT_NO_THROW(settings.Load());
     const std::string printed = console.Take();
-    EXPECT_EQ(1u, count(printed, line)) << printed;
-    EXPECT_EQ(1u, count(printed, "started fresh")) << printed;
+    EXPECT_EQ(1u, Occurrences(printed, line)) << printed;
+    EXPECT_EQ(1u, Occurrences(printed, "started fresh")) << printed;
     EXPECT_EQ(0u, settings.language);
     EXPECT_NE(0u, settings.cipherSeedA);
     EXPECT_TRUE(std::filesystem::is_directory(scope.SavePath()));
@@ -567,6 +570,101 @@ TEST(SettingsRecord, TheBindingsGoWithTheRecordAndAWrongSectionRefusesIt)
     }
 }
 
+// The settings a player changed (the volumes, the look's sensitivity and
+// inversion, the language, a rebound key) come back from the last save;
+// with it damaged, from its backup (the save before it), whole; with both
+// damaged, or the save set aside at an earlier start and its backup damaged
+// now, they start from their defaults, the key too, whatever the run
+// played by before the load (the settings file's copy of the bindings), and
+// the load says so once.
+TEST(SettingsRecord, ADamagedSaveGivesItsBackupWholeAndBothDamagedGiveTheDefaults)
+{
+    using brum::InputBindings;
+    InputBindings rebound;
+    InputBindings::Binding fire = rebound.Get(InputBindings::ACTION_FIRE);
+    fire.keys[0] = HudBindings::kKeyR;
+    rebound.Set(InputBindings::ACTION_FIRE, fire);
+    const std::string reboundFire = InputBindings::Format(fire);
+    const std::string defaultFire = InputBindings::Format(InputBindings().Get(InputBindings::ACTION_FIRE));
+    struct Settings
+    {
+        std::uint32_t music, sounds, sensitivity, language;
+        bool inverted;
+        std::string fire;
+    };
+    // The last save, the one before it, and none.
+    const Settings last{30, 100, 75, 1, true, reboundFire};
+    const Settings earlier{30, 100, 50, 0, true, defaultFire};
+    const Settings defaults{80, 100, 50, 0, false, defaultFire};
+    const std::string fresh =
+        "GameSettings::Load - SaveGame.bin cannot be read: set aside as .bad, the record is started fresh\n";
+    const struct
+    {
+        const char* what;
+        bool damageSave, setSaveAside, damageBackup;
+        const Settings& loaded;
+    } cases[] = {
+        {"nothing damaged", false, false, false, last},
+        {"the save damaged", true, false, false, earlier},
+        {"the save and its backup damaged", true, false, true, defaults},
+        {"the save set aside before, its backup damaged", false, true, true, defaults},
+    };
+    for (const auto& c : cases) {
+        SettingsScope scope;
+        const std::string backup =
+            savemanager::SaveGameManager::GetInstance()->GetSavePath(savemanager::SaveGameManager::kBackupName);
+        HudBindings::UseStoredBindings(InputBindings());
+        {
+            GameSettings settings;
+            settings.Load();
+            settings.SetMusicVolume(0.3f);
+            settings.ToggleInvertYAxis();
+            HudBindings::UseStoredBindings(rebound);
+            settings.SetControlsSensitivity(0.75f);
+            settings.language = 1;
+            ASSERT_TRUE(settings.Save()) << c.what;
+        }
+        ASSERT_TRUE(std::filesystem::exists(backup)) << c.what;
+        const auto damage = [](const std::string& path) {
+            std::vector<char> bytes;
+            {
+                std::ifstream in(path, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            ASSERT_GT(bytes.size(), 64u);
+            bytes[bytes.size() / 2] ^= 0x5A;
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        };
+        if (c.damageSave)
+            damage(scope.SavePath());
+        if (c.setSaveAside)
+            std::filesystem::rename(scope.SavePath(), scope.SavePath() + ".bad");
+        if (c.damageBackup)
+            damage(backup);
+        // What the run plays by before the load: the rebound key.
+        HudBindings::UseStoredBindings(rebound);
+        GameSettings settings;
+        gametest::ConsoleCapture console;
+        settings.Load();
+        const std::string printed = console.Take();
+        EXPECT_EQ(c.loaded.music, settings.musicVolume) << c.what;
+        EXPECT_EQ(c.loaded.sounds, settings.soundsVolume) << c.what;
+        EXPECT_EQ(c.loaded.sensitivity, settings.controlsSensitivity) << c.what;
+        EXPECT_EQ(c.loaded.language, settings.language) << c.what;
+        EXPECT_EQ(c.loaded.inverted, settings.invertYAxis) << c.what;
+        EXPECT_EQ(c.loaded.fire, InputBindings::Format(HudBindings::Player().Get(InputBindings::ACTION_FIRE)))
+            << c.what;
+        EXPECT_EQ(&c.loaded == &defaults ? 1u : 0u, Occurrences(printed, "started fresh")) << c.what << printed;
+        if (&c.loaded == &defaults) {
+            EXPECT_NE(std::string::npos, printed.find(fresh)) << c.what << printed;
+        }
+        // A damaged save is kept aside for whoever would mend it.
+        EXPECT_EQ(c.damageSave || c.setSaveAside, std::filesystem::exists(scope.SavePath() + ".bad")) << c.what;
+    }
+    HudBindings::UseStoredBindings(InputBindings());
+}
+
 TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
 {
     SettingsScope scope;
@@ -582,13 +680,24 @@ TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
         gametest::ConsoleCapture console;
         EXPECT_NO_THROW(settings.Load()) << size;
         const std::string printed = console.Take();
-        // A record refused inside its known layout is started afresh.
+        // A record refused inside its known layout is started afresh, none
+        // of what was read before the fault kept.
         if (printed.find("GameSettings::ReadRecord - ") != std::string::npos) {
             EXPECT_NE(std::string::npos,
                       printed.find("GameSettings::Load - SaveGame.bin is damaged: set aside as .bad, the record is "
                                    "started fresh\n"))
                 << size;
             EXPECT_EQ(0u, settings.language) << size;
+            EXPECT_TRUE(settings.blood) << size;
+            EXPECT_EQ(100u, settings.soundsVolume) << size;
+            EXPECT_EQ(80u, settings.musicVolume) << size;
+            EXPECT_EQ(0u, settings.controlScheme) << size;
+            EXPECT_EQ(-1, settings.highestDifficulty[5]) << size;
+            EXPECT_STREQ("", settings.playerName) << size;
+            EXPECT_STREQ("", settings.GetUserName()) << size;
+            EXPECT_TRUE(GameSettings::m_mainCharacterWeaponAttachmentList.empty()) << size;
+            EXPECT_NE(250, settings.GetLocalProfile()->GetCredits()) << size;
+            EXPECT_TRUE(settings.loadProfileFromRecord) << size;
         }
     }
     // Whole, it reads back.

@@ -19,6 +19,7 @@
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
+#include "support/HandedMovie.h"
 #include "vantle/script/ASNativeEventState.h"
 
 namespace {
@@ -391,7 +392,7 @@ TEST(ApplicationFrame, ThePendingBackKeyIsServedOnceAndIgnoredWhileLoading)
     Gameplay::s_instance = &level;
     vantle::RenderFX movie;
     MenuManager::Movie& entry = MenuManager::GetInstance()->m_movies[5];
-    entry.fx = &movie;
+    gametest::HandMovie(entry, movie);
     entry.component = true;
     MenuManager::GetInstance()->m_currentMovie = 5;
 

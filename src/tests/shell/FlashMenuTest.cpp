@@ -210,6 +210,8 @@ TEST(FlashMenu, EntryStepsInOrder)
                                      {kMenusStack});
         main.HandTo(*menus, 101);
         const auto stack = AnswerMenusStack(main.fx);
+        // Taken as a movie the host has stepped: its stage hears at once.
+        menus->GetMovie(101)->ranFrame = true;
         gametest::AnswerRecorder stage(&main.fx, {"PUSH_LOGIN", "PUSH_WIFI", "RETURN_TO_MM_FROM_INGAME_FINISH"});
         CallLog::Clear();
         m.menu->OnEnter();

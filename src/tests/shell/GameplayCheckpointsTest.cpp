@@ -22,6 +22,7 @@
 #include "support/LevelKitSound.h"
 #include "support/TrophyTable.h"
 #include "support/LocalProfileKit.h"
+#include "support/HandedMovie.h"
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "objects/GameObjectManager.h"
@@ -64,7 +65,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
     // The held movie goes before the level's unload.
-    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
+    gametest::TakeBackMovie(MenuManager::GetInstance()->m_movies[2]);
 }
 
 // The reload initialises the objectives again (hiding every objective's

@@ -37,6 +37,7 @@
 #include "support/SyncRole.h"
 #include "support/LocalProfileKit.h"
 #include "support/ProgressionTables.h"
+#include "support/HandedMovie.h"
 
 namespace {
 
@@ -515,7 +516,7 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
     for (int frame = 0; frame < 41; ++frame)
         m.game().UpdateReportCountdown(500);
     const std::vector<std::string> sent = heard.Lines();
-    menus->m_movies[2].fx = nullptr;
+    gametest::TakeBackMovie(menus->m_movies[2]);
     ASSERT_EQ(39u, sent.size());
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=19 success=true", sent.front());
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=18 success=true", sent[2]);
@@ -578,7 +579,7 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     MenuManager::GetInstance()->PopMenu("menu_armory");
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
-    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
+    gametest::TakeBackMovie(MenuManager::GetInstance()->m_movies[2]);
 }
 
 TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)

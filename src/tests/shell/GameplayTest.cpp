@@ -21,6 +21,7 @@
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
+#include "support/HandedMovie.h"
 #include "vantle/core/String.h"
 #include "vantle/script/BuiltinTables.h"
 
@@ -432,7 +433,7 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     movie.fx.find("stack").dispatchEvent(vantle::String("stack_changed"), nullptr, 0);
     EXPECT_FALSE(gameplay.IsPauseMenuOpen());
     if (loaded)
-        menus->m_movies[gameplay.m_hud->menuIndex].fx = nullptr;
+        gametest::TakeBackMovie(menus->m_movies[gameplay.m_hud->menuIndex]);
     else
         menus->m_movies.erase(gameplay.m_hud->menuIndex);
     EXPECT_EQ(-1, gameplay.m_levelAction);

@@ -303,4 +303,30 @@ TEST(StringFormatting, DatesDurationsAndTruncation)
     EXPECT_STREQ(StringTable::TruncateText(out, "abc", -3), "");
 }
 
+// A cut never splits a UTF-8 character; stray continuation bytes are cut as
+// bytes once three have been stepped over.
+TEST(StringTableCut, ACutStopsAtACharacterBoundary)
+{
+    const struct
+    {
+        const char* text;
+        std::size_t bytes;
+        const char* cut;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
+        {"ab\xC3\xA9", 3, "ab"},             // é would be split
+        {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+        {"a\xE2\x82\xAC", 2, "a"},          // €
+        {"a\xF0\x9F\x98\x80z", 4, "a"},     // a four-byte character
+        {"\x80\x80\x80\x80\x80", 4, "\x80"}, // stray continuation bytes
+        {"\xC3\xA9", 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        StringTable::CutAtCharacter(text, c.bytes);
+        EXPECT_EQ(text, c.cut) << c.text << " at " << c.bytes;
+    }
+}
+
 } // namespace

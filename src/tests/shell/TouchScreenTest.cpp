@@ -10,6 +10,7 @@
 #include "hud/Hud.h"
 #include "shell/iFPS.h"
 #include "menus/MenuManager.h"
+#include "support/MenuTestMovie.h"
 
 namespace {
 
@@ -202,27 +203,36 @@ TEST_F(TouchScreenTest, PositionsAreMirroredAndRescaledToTheScreen)
     EXPECT_EQ(*m_touch.GetTouchPosition(1), vector2df(1400, 1100));
     EXPECT_EQ(*m_touch.GetTouchPosition(2), vector2df(200, 100));
 
-    // Restricted: only over a menu movie with content, or in a cutscene.
+    // Restricted: only over a current movie whose root holds something, or
+    // in a cutscene.
     m_app.SetRescaleRestricted(true);
+    constexpr std::int32_t kEmpty = 4;
+    constexpr std::int32_t kFilled = 5;
+    gametest::HeldMenuMovie empty(gametest::MenuTestMovieSpec{});
+    gametest::HeldMenuMovie filled(gametest::MenuTestMovieSpec{{}, {"box"}, {}});
     MenuManager menus;
-    menus.m_movies[4].rootContentCount = 0;
-    menus.m_currentMovie = 4;
+    empty.HandTo(menus, kEmpty);
+    filled.HandTo(menus, kFilled);
+    empty.fx.update(0, 0);
+    filled.fx.update(0, 0);
+    ASSERT_EQ(0, menus.m_movies[kEmpty].RootContentCount());
+    ASSERT_EQ(1, menus.m_movies[kFilled].RootContentCount());
     const struct
     {
-        std::int32_t content;
+        std::int32_t movie;
         bool cutscene;
         vector2df at;
     } cases[] = {
-        {0, false, vector2df(100, 50)},
-        {1, false, vector2df(200, 100)},
-        {0, true, vector2df(200, 100)},
+        {kEmpty, false, vector2df(100, 50)},
+        {kFilled, false, vector2df(200, 100)},
+        {kEmpty, true, vector2df(200, 100)},
     };
     for (const auto& c : cases) {
-        menus.m_movies[4].rootContentCount = c.content;
+        menus.m_currentMovie = c.movie;
         Hud::s_playerInCutscene = c.cutscene;
         m_touch.OnTouchBegan(vector2df(100, 50), 2);
         m_touch.Update(10);
-        EXPECT_EQ(*m_touch.GetTouchPosition(2), c.at) << c.content << c.cutscene;
+        EXPECT_EQ(*m_touch.GetTouchPosition(2), c.at) << c.movie << c.cutscene;
     }
     // No current movie; and a viewport without size leaves positions as
     // they came instead of dividing by zero.

@@ -23,7 +23,9 @@
 #include "menus/MenuManager.h"
 #include "support/MemoryFileHost.h"
 #include "support/MemoryFilePlayer.h"
+#include "support/MenuTestMovie.h"
 #include "support/MovieBuilder.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
@@ -143,7 +145,7 @@ inline vantle_test::Bytes BuildTestMovie(const std::vector<TestMovieNode>& roots
 // dialogue state and then the hint state attached (the hint state finds
 // the dialogue state as it is made). The host owns the states; the movie
 // leaves the host's map when this goes.
-class HudStatesMovie
+class HudStatesMovie : public HostedMenuMovie
 {
 public:
     // A key of its own beside the fixtures' HUD movies.
@@ -151,19 +153,11 @@ public:
 
     explicit HudStatesMovie(MenuManager& menus, std::int32_t speakerFrames = 5, bool withDialog = true,
                             std::int32_t key = kKey)
-        : m_menus(menus), m_key(key)
+        : HostedMenuMovie(menus, key, BuildTestMovie(HudStateNodes(speakerFrames)))
     {
-        vantle_test::MemoryFileHost* running = &m_player.Host();
-        static int s_made = 0;
-        const std::string name = "hud_states_" + std::to_string(s_made++) + ".swf";
-        running->files[name] = BuildTestMovie(HudStateNodes(speakerFrames));
-        fx.load(name.c_str(), nullptr);
         // The first frames' actions run, as a movie the game has played
         // has run them: the rest poses stop where they are.
         fx.update(100, 0);
-        MenuManager::Movie& entry = menus.m_movies[key];
-        entry.fx = &fx;
-        entry.menuMovie = &fx;
         if (withDialog) {
             dialog = new MenuDialog();
             menus.AddState(dialog, key);
@@ -173,13 +167,6 @@ public:
         hud = new MenuHUD();
         menus.AddState(hud, key);
     }
-    ~HudStatesMovie()
-    {
-        // The states go before the movie whose clips they hold.
-        m_menus.m_movies.erase(m_key);
-    }
-    HudStatesMovie(const HudStatesMovie&) = delete;
-    HudStatesMovie& operator=(const HudStatesMovie&) = delete;
 
     vantle::CharacterHandle Clip(const std::string& path) { return fx.find(path.c_str()); }
     std::string Html(const std::string& path) { return Clip(path).getHtmlText().c_str(); }
@@ -193,13 +180,6 @@ public:
             fx.update(33, 0);
     }
 
-private:
-    MenuManager& m_menus;
-    std::int32_t m_key;
-    MemoryFilePlayer m_player;
-
-public:
-    vantle::MenuFX fx;
     MenuDialog* dialog = nullptr;
     MenuHUD* hud = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "menus/MenuManager.h"
 #include "support/HudStatesMovie.h"
 #include "support/MemoryFileHost.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
@@ -49,7 +50,7 @@ public:
         }
         m_fx->load(name.c_str(), nullptr);
         m_fx->update(100, 0);
-        entry.fx = m_fx;
+        gametest::HandMovie(entry, *m_fx);
     }
     ~InGameStatesMovie() { m_menus.m_movies.erase(m_key); }
     InGameStatesMovie(const InGameStatesMovie&) = delete;

@@ -78,12 +78,16 @@ public:
 
 protected:
     bool IsSocketOpen() const override { return true; }
-    brum::platform::SocketStatus SendDatagram(const SocketAddress& to, const void* data, std::size_t size,
-                                              int*) override
+    std::size_t SendDatagrams(const brum::platform::OutgoingDatagram* datagrams, std::size_t count,
+                              brum::platform::SocketStatus* status, int*) override
     {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        sent.push_back({to, std::vector<std::uint8_t>(bytes, bytes + size)});
-        return brum::platform::SocketStatus::Done;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto* bytes = static_cast<const std::uint8_t*>(datagrams[i].data);
+            sent.push_back({datagrams[i].to, std::vector<std::uint8_t>(bytes, bytes + datagrams[i].size)});
+        }
+        if (status)
+            *status = brum::platform::SocketStatus::Done;
+        return count;
     }
 };
 

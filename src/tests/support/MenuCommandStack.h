@@ -19,6 +19,7 @@
 #include "support/MemoryFileHost.h"
 #include "support/MemoryFilePlayer.h"
 #include "support/MenuTestMovie.h"
+#include "support/HandedMovie.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
@@ -80,7 +81,7 @@ public:
     void HandTo(MenuManager& menus, std::int32_t key)
     {
         MenuManager::Movie& entry = menus.m_movies[key];
-        entry.fx = &fx;
+        gametest::HandMovie(entry, fx);
         entry.menuMovie = &fx;
         m_previousCurrent = menus.m_currentMovie;
         menus.m_currentMovie = key;

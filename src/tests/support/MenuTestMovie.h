@@ -25,6 +25,7 @@
 #include "standin/CallLog.h"
 #include "support/AbcBuilder.h"
 #include "support/MovieBuilder.h"
+#include "support/HandedMovie.h"
 #include "support/MemoryFileHost.h"
 #include "support/MemoryFilePlayer.h"
 #include "support/ResourceFixtures.h"
@@ -335,7 +336,7 @@ public:
         running->files[name] = BuildMenuTestMovie(spec, classes);
         fx.load(name.c_str(), nullptr);
     }
-    void HandTo(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &fx; }
+    void HandTo(MenuManager& menus, std::int32_t key) { HandMovie(menus.m_movies[key], fx); }
 
 private:
     MemoryFilePlayer m_player;
@@ -449,29 +450,54 @@ inline std::string TransitionOf(const vantle::CharacterHandle& clip)
     return segment;
 }
 
-// A menu movie of state clips (BuildMenuTestMovie) with a menu stack of its
-// own, held on a player as HeldMenuMovie is and handed to a menu host under
-// a key, each of its "menu_" clips made a state of the host as a loaded
-// movie's are (a MenuBase of the clip's name, added to the movie). The key
-// leaves the host's map, with its states, when this goes.
-class HostedMenuStates
+// A built movie with a menu stack of its own, held on a player as
+// HeldMenuMovie is and handed to a menu host under a key as a loaded menu
+// movie is; the states a test adds to the key are the host's. The key
+// leaves the host's map, with its states, when this goes (the states before
+// the movie whose clips they hold).
+class HostedMenuMovie
 {
 public:
-    HostedMenuStates(MenuManager& menus, std::int32_t key, const MenuTestMovieSpec& spec) : m_menus(menus), m_key(key)
+    HostedMenuMovie(MenuManager& menus, std::int32_t key, const vantle_test::Bytes& movie) : m_menus(menus), m_key(key)
     {
+        // A name of its own beside the other hosted movies' files.
         static int s_made = 0;
-        const std::string name = "hosted_states_" + std::to_string(s_made++) + ".swf";
-        m_player.Host().files[name] = BuildMenuTestMovie(spec);
+        const std::string name = "hosted_" + std::to_string(s_made++) + ".swf";
+        m_player.Host().files[name] = movie;
         fx.load(name.c_str(), nullptr);
         MenuManager::Movie& entry = menus.m_movies[key];
-        entry.fx = &fx;
+        gametest::HandMovie(entry, fx);
         entry.menuMovie = &fx;
+    }
+    ~HostedMenuMovie() { m_menus.m_movies.erase(m_key); }
+    HostedMenuMovie(const HostedMenuMovie&) = delete;
+    HostedMenuMovie& operator=(const HostedMenuMovie&) = delete;
+
+    std::int32_t Key() const { return m_key; }
+
+protected:
+    MenuManager& m_menus;
+    std::int32_t m_key;
+
+private:
+    MemoryFilePlayer m_player;
+
+public:
+    vantle::MenuFX fx;
+};
+
+// A menu movie of state clips (BuildMenuTestMovie) hosted under a key, each
+// of its "menu_" clips made a state of the host as a loaded movie's are (a
+// MenuBase of the clip's name, added to the movie).
+class HostedMenuStates : public HostedMenuMovie
+{
+public:
+    HostedMenuStates(MenuManager& menus, std::int32_t key, const MenuTestMovieSpec& spec)
+        : HostedMenuMovie(menus, key, BuildMenuTestMovie(spec))
+    {
         for (const std::string& state : spec.states)
             menus.AddState(new MenuBase(state.c_str()), key);
     }
-    ~HostedMenuStates() { m_menus.m_movies.erase(m_key); }
-    HostedMenuStates(const HostedMenuStates&) = delete;
-    HostedMenuStates& operator=(const HostedMenuStates&) = delete;
 
     // The state of that name the movie took, live or not; null when none.
     MenuBase* State(const std::string& name) const
@@ -494,15 +520,6 @@ public:
         fx.update(33, 0);
         return Clip(path).getCurrentFrame() != before;
     }
-    std::int32_t Key() const { return m_key; }
-
-private:
-    MenuManager& m_menus;
-    std::int32_t m_key;
-    MemoryFilePlayer m_player;
-
-public:
-    vantle::MenuFX fx;
 };
 
 // A state on the stack of a movie of the menu host, so that a test sees
@@ -611,7 +628,7 @@ public:
         // caller loaded stays, without it.
         const auto entry = m_menus->m_movies.find(m_key);
         if (entry != m_menus->m_movies.end() && m_keyWasLoaded)
-            entry->second.fx = nullptr;
+            gametest::TakeBackMovie(entry->second);
         else if (entry != m_menus->m_movies.end())
             m_menus->m_movies.erase(entry);
     }

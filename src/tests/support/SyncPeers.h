@@ -127,7 +127,12 @@ public:
     PlayerProfileBase* GetProfile() override { return &profile; }
     std::int32_t GetProfileRank() override { return rank; }
     std::int32_t GetProfileVeteranRank() override { return veteranRank; }
-    const char* GetPlayerName() override { return playerName.c_str(); }
+    // A peer without a name of its own has the game settings' (none without
+    // settings).
+    const char* GetPlayerName() override
+    {
+        return playerName.empty() ? SyncContext::GetPlayerName() : playerName.c_str();
+    }
     void ShowPlayerMessage(std::int32_t text, std::int32_t detail, GameObject* character) override
     {
         calls.push_back("ShowPlayerMessage " + std::to_string(text) + " " + std::to_string(detail) + " " +

@@ -24,6 +24,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -229,12 +230,12 @@ std::string SettingsMacro()
 std::string ControlsRows()
 {
     MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
-    if (movie == nullptr || movie->fx == nullptr)
+    if (movie == nullptr || movie->Player() == nullptr)
         return "";
     std::string rows;
     for (const char* action : {"fire", "jump", "reload"}) {
         const std::string path = std::string("page_settings.btn_bind_") + action + ".lbl";
-        rows += (rows.empty() ? "" : " | ") + std::string(movie->fx->find(path.c_str()).getText().c_str());
+        rows += (rows.empty() ? "" : " | ") + std::string(movie->Player()->find(path.c_str()).getText().c_str());
     }
     return rows;
 }
@@ -243,16 +244,16 @@ std::string ControlsRows()
 std::string FieldText(const char* path)
 {
     MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
-    if (movie == nullptr || movie->fx == nullptr)
+    if (movie == nullptr || movie->Player() == nullptr)
         return "";
-    return movie->fx->find(path).getText().c_str();
+    return movie->Player()->find(path).getText().c_str();
 }
 
 // Whether the main menu's movie shows a page of its root.
 bool PageShown(const char* page)
 {
     MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
-    return movie != nullptr && movie->fx != nullptr && movie->fx->find(page).isVisible();
+    return movie != nullptr && movie->Player() != nullptr && movie->Player()->find(page).isVisible();
 }
 Road sRoad = Road::kQuit;
 
@@ -462,6 +463,27 @@ struct Home
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(out);
     }
+    // The line of a text file that begins with start replaced by line
+    // (added when there is none).
+    bool SetLine(const char* name, const std::string& start, const std::string& line) const
+    {
+        std::vector<std::string> lines;
+        {
+            std::ifstream in(File(name));
+            for (std::string text; std::getline(in, text);)
+                lines.push_back(text);
+        }
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const std::string& text) { return text.rfind(start, 0) == 0; });
+        if (found != lines.end())
+            *found = line;
+        else
+            lines.push_back(line);
+        std::ofstream out(File(name), std::ios::trunc);
+        for (const std::string& text : lines)
+            out << text << "\n";
+        return static_cast<bool>(out);
+    }
     std::string root;
 };
 
@@ -625,16 +647,29 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     // The damaged record is kept aside for whoever would mend it.
     EXPECT_TRUE(std::filesystem::exists(home.File("SaveGame.bin.bad"))) << out;
 
-    // The backup damaged too (and the record, if one was written since):
-    // the settings start fresh from their defaults.
+    // The backup damaged too (and the record, if one was written since;
+    // else the damaged one is the one set aside): the settings start fresh
+    // from their defaults, English among them; the rebound keys
+    // go too, though the program played them before (as the settings file's
+    // copy of the bindings still lists them).
     if (std::filesystem::exists(home.File("SaveGame.bin"))) {
         ASSERT_TRUE(home.Damage("SaveGame.bin"));
     }
     ASSERT_TRUE(home.Damage("backupSaveFile.dat"));
+    brum::InputBindings played;
+    for (const auto& [action, words] : {std::pair{brum::InputBindings::ACTION_FIRE, rebound},
+                                        std::pair{brum::InputBindings::ACTION_RELOAD, reloadRebound}}) {
+        brum::InputBindings::Binding binding;
+        ASSERT_TRUE(brum::InputBindings::Parse(words, binding));
+        played.Set(action, binding);
+    }
+    HudBindings::UseStoredBindings(played);
+    ASSERT_TRUE(home.SetLine("properties.bin", "bind.fire ", "bind.fire string " + rebound));
     ASSERT_EQ(0, RunThrough(Road::kReadSettings, out, home.root)) << out;
     EXPECT_EQ(defaults, sSeen.first) << out;
     EXPECT_EQ(defaultFire, sSeen.words.playedFire) << out;
     EXPECT_EQ(defaultReload, sSeen.words.playedReload) << out;
+    EXPECT_EQ("Campaign", sSeen.campaignLabel) << out;
 }
 
 } // namespace

@@ -180,9 +180,9 @@ HudValues ReadHud()
     const Gameplay* game = Gameplay::s_instance;
     MenuManager::Movie* movie =
         game && game->m_hud ? MenuManager::GetInstance()->GetMovie(game->m_hud->m_hudMovieIndex) : nullptr;
-    if (movie && movie->fx) {
-        values.healthText = movie->fx->find("menu_newHUD.health_bar_indicator.lbl").getText().c_str();
-        values.ammunitionText = movie->fx->find("menu_newHUD.active_gun_ammo.lbl").getText().c_str();
+    if (movie && movie->Player()) {
+        values.healthText = movie->Player()->find("menu_newHUD.health_bar_indicator.lbl").getText().c_str();
+        values.ammunitionText = movie->Player()->find("menu_newHUD.active_gun_ammo.lbl").getText().c_str();
     }
     const auto* player = game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
     if (player) {

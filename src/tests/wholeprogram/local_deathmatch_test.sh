@@ -36,10 +36,8 @@ if [ "$link" = disturbed ]; then
   "$relay_program" "$port" 264 > "$root/relay.txt" 2>&1 &
   relay=$!
   pids="$pids $relay"
-  tries=0
   until [ -n "$(head -n 1 "$root/relay.txt")" ]; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "the relay named no port"
+    [ "$(date +%s)" -gt "$deadline" ] && fail "the relay named no port"
     sleep 0.1
   done
   search="ARKWARDEN_MP_BROADCAST=127.0.0.1 ARKWARDEN_MP_PORT=$(head -n 1 "$root/relay.txt")"
@@ -50,10 +48,10 @@ fi
 start client "$secret" $search -- outpost_mp.lvl -join -startDataMacro macros/duel_client.macro
 client=$last
 
-wait_for "$root/host.txt" "local match: play begins" 3000
+wait_for "$root/host.txt" "local match: play begins"
 # The match ends on both sides with one line per player.
-wait_for "$root/host.txt" "match result: player 1 " 3000
-wait_for "$root/client.txt" "match result: player 1 " 3000
+wait_for "$root/host.txt" "match result: player 1 "
+wait_for "$root/client.txt" "match result: player 1 "
 sanitized
 
 # result <file>: the match's result as that program logged it, one line per

@@ -7,9 +7,8 @@
 # status 1, as it has no menu to go back to.
 #   local_match_lost_peer_test.sh <arkwarden> <data folder>
 . "$(dirname "$0")/match_programs.sh"
-# The silence time-out is 100 seconds of the link's clock: ten minutes leave
-# room for a busy machine.
-patience=6000
+# The silence time-out is 100 seconds of the link's clock: the waits for
+# what follows it last up to the run's deadline, room for a busy machine.
 
 secret=ARKWARDEN_MP_SECRET=lost-peer-secret
 search=ARKWARDEN_MP_BROADCAST=127.255.255.255
@@ -24,8 +23,7 @@ kill -KILL "$first"
 wait "$first" 2>/dev/null
 
 wait_for "$root/host.txt" \
-  "arkwarden: a player left the match or stopped answering (1 in it now): the match stays open for the next player" \
-  $patience
+  "arkwarden: a player left the match or stopped answering (1 in it now): the match stays open for the next player"
 kill -0 "$host" 2>/dev/null || fail "the host ended when its player went"
 
 # The match is still open: a second program finds it, joins and is deployed.
@@ -38,16 +36,14 @@ start second "$secret" "$search" ARKWARDEN_MP_PORT="$port" "ASAN_OPTIONS=${ASAN_
 second=$last
 wait_for "$root/second.txt" "Received match settings"
 wait_for "$root/second.txt" "Sending respawn request to host"
-tries=0
 until [ "$(grep -a -c -F "DecodeConfirmRespawn - networkId" "$root/host.txt")" -ge 2 ]; do
-  tries=$((tries + 1))
-  [ $tries -gt 1200 ] && fail "the host never deployed the second player"
+  [ "$(date +%s)" -gt "$deadline" ] && fail "the host never deployed the second player"
   sleep 0.1
 done
 
 kill -KILL "$host"
 wait "$host" 2>/dev/null
-wait_for "$root/second.txt" "arkwarden: the match's host left or stopped answering: leaving the match" $patience
+wait_for "$root/second.txt" "arkwarden: the match's host left or stopped answering: leaving the match"
 ended "$second" "the second player" 1
 grep -a -q -F "a player left the match" "$root/second.txt" && fail "the joining program spoke as a host"
 sanitized

@@ -3,9 +3,15 @@
 # folder> first): each program headless with a home folder and an output
 # file of its own under $root (a fresh folder, removed with every program
 # left at the end), waiting for what a program prints, and its end.
+# A busy machine runs the programs' frames many times slower: a wait lasts
+# until what it waits for is printed, the program printing it ends, or the
+# run's deadline (ARKWARDEN_MATCH_TEST_SECONDS after the start, 2700 by
+# default, under the tests' CTest time-out, so that a run that gives up
+# still shows its programs' output).
 set -u
 program=$1
 root=$(mktemp -d)
+deadline=$(($(date +%s) + ${ARKWARDEN_MATCH_TEST_SECONDS:-2700}))
 export ARKWARDEN_DATA="$2"
 pids=""
 cleanup() {
@@ -45,15 +51,27 @@ start() {
   env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2>&1 &
   pids="$pids $!"
   last=$!
+  eval "pid_$name=$!"
 }
 
-# wait_for <file> <text> [tenths of a second]: until the output holds the
-# text (fixed string); two minutes unless told otherwise.
+# running <pid>: the process has not ended (a child that ended and was not
+# waited for yet is a zombie, which kill -0 still finds).
+running() {
+  kill -0 "$1" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]
+}
+
+# wait_for <file> <text>: until the output holds the text (fixed string);
+# fails when the program started to write that file ends first, or at the
+# run's deadline.
 wait_for() {
-  tries=0
+  eval "writer=\${pid_$(basename "$1" .txt):-}"
   until grep -a -q -F -- "$2" "$1"; do
-    tries=$((tries + 1))
-    [ $tries -gt "${3:-1200}" ] && fail "$(basename "$1") never showed \"$2\""
+    if [ -n "$writer" ] && ! running "$writer"; then
+      # What it printed as it ended.
+      grep -a -q -F -- "$2" "$1" && break
+      fail "$(basename "$1" .txt) ended without showing \"$2\""
+    fi
+    [ "$(date +%s)" -gt "$deadline" ] && fail "$(basename "$1") never showed \"$2\""
     sleep 0.1
   done
 }
@@ -66,11 +84,15 @@ stop() {
   [ $status -eq 0 ] || fail "$2 ended with status $status"
 }
 
-# ended <pid> <name> <status>: the program ends by itself, within two
-# minutes, with that status.
+# ended <pid> <name> <status>: the program ends by itself, before the run's
+# deadline, with that status.
 ended() {
+  # The watchdog's sleep ends with it.
   (
-    sleep 120
+    sleep $((deadline > $(date +%s) ? deadline - $(date +%s) : 1)) &
+    nap=$!
+    trap 'kill $nap; exit 0' TERM
+    wait $nap
     kill -KILL "$1"
   ) > /dev/null 2>&1 &
   watchdog=$!

@@ -11,7 +11,8 @@
 # decides the duel; each program then shows the results page, and the two
 # pages agree on every row (in ranking order: kills, deaths, experience),
 # each marking its own player's, the joiner's as the winner's, and both
-# name both players (by their slots, as neither chose a name). The joiner's
+# name both players (by the default name, as neither chose one) with the
+# same kills, deaths, score and winner. The joiner's
 # Continue leaves the match for the multiplayer page, which shows the rank
 # and experience the match raised; a restart of the joiner shows them
 # again. Every program ends with status 0 on SIGTERM; one given a mistyped
@@ -22,24 +23,22 @@
 start host ARKWARDEN_MP_SECRET=front-door ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 -- \
   -startDataMacro macros/front_host.macro
 host=$last
-wait_for "$root/host.txt" "ASEvents/onEnteringMultiplayer - join code ready (21 characters)" 3000
+wait_for "$root/host.txt" "ASEvents/onEnteringMultiplayer - join code ready (21 characters)"
 open_port "$root/host.txt"
 
 start client ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port -- \
   -startDataMacro macros/front_join.macro
 client=$last
-wait_for "$root/client.txt" "ASEvents/onJoinCustomGame" 3000
-wait_for "$root/client.txt" "joining the first match found" 3000
-wait_for "$root/host.txt" "local match: play begins" 3000
+wait_for "$root/client.txt" "ASEvents/onJoinCustomGame"
+wait_for "$root/client.txt" "joining the first match found"
+wait_for "$root/host.txt" "local match: play begins"
 sanitized
 
 # The results pages, once the duel is decided: each program logs the rows
 # its page was given, then the outcome.
 outcome() {
-  tries=0
   until grep -a -q -E "end-of-match results: (won|not won)" "$1"; do
-    tries=$((tries + 1))
-    [ $tries -gt 6000 ] && fail "$(basename "$1") never showed the results page"
+    [ "$(date +%s)" -gt "$deadline" ] && fail "$(basename "$1") never showed the results page"
     sleep 0.1
   done
 }
@@ -69,20 +68,32 @@ echo "$host_own" | grep -q "kills 0 deaths 1 " || fail "the host's player did no
 grep -a -q -F "end-of-match results: won" "$root/client.txt" || fail "the joiner's page does not say it won"
 grep -a -q -F "end-of-match results: not won" "$root/host.txt" || fail "the host's page does not say it lost"
 # Neither player chose a name (fresh profiles): each program names both by
-# their slots, the other's as its own record reached it.
+# the default name, the other's as its own record reached it.
 for file in "$root/host.txt" "$root/client.txt"; do
-  for named in "player 0 Player 1 " "player 1 Player 2 "; do
+  for named in "player 0 Player " "player 1 Player "; do
     grep -a -q -F "match result: $named" "$file" || fail "$(basename "$file") does not name $named"
   done
 done
+# Both programs end the match alike: every player's name, kills, deaths,
+# score and winner mark, the score being the experience its page shows.
+ends() { grep -a -o "match result: player .*" "$1" | sort; }
+host_end=$(ends "$root/host.txt")
+client_end=$(ends "$root/client.txt")
+[ "$(echo "$host_end" | wc -l)" -eq 2 ] && [ "$host_end" = "$client_end" ] || fail "the match ended differently:
+host:
+$host_end
+client:
+$client_end"
+winner_score=$(echo "$host_end" | grep " winner$" | grep -o "score [0-9]*" | grep -o "[0-9]*$")
+winner_xp=$(echo "$client_own" | grep -o "xp [0-9]*" | grep -o "[0-9]*$")
+[ -n "$winner_score" ] && [ "$winner_score" = "$winner_xp" ] ||
+  fail "the winner's score ($winner_score) is not the experience its page shows ($winner_xp)"
 
 # Continue: the multiplayer page again (its second showing), with the rank
 # and experience the match raised.
 rank_lines() { grep -a -o "ASEvents/onEnteringMultiplayer - rank [0-9]*, -*[0-9]* XP" "$1"; }
-tries=0
 until [ "$(rank_lines "$root/client.txt" | wc -l)" -ge 2 ]; do
-  tries=$((tries + 1))
-  [ $tries -gt 3000 ] && fail "the joiner's Continue did not lead back to the multiplayer page"
+  [ "$(date +%s)" -gt "$deadline" ] && fail "the joiner's Continue did not lead back to the multiplayer page"
   sleep 0.1
 done
 first=$(rank_lines "$root/client.txt" | sed -n 1p)
@@ -99,7 +110,7 @@ stop $client "the client"
 mv "$root/client.txt" "$root/client_match.txt"
 start client -- -startDataMacro macros/front_rank.macro
 client=$last
-wait_for "$root/client.txt" "ASEvents/onEnteringMultiplayer - rank " 3000
+wait_for "$root/client.txt" "ASEvents/onEnteringMultiplayer - rank "
 again=$(rank_lines "$root/client.txt" | sed -n 1p)
 [ "$again" = "$after" ] || fail "the restart lost the rank: $again, not $after"
 stop $client "the restarted client"
@@ -118,4 +129,5 @@ grep -a -q -F -- "-join: the join code is mistyped" "$root/mistyped.txt" ||
 sanitized
 echo "the programs played the outpost duel through the menus and agree on its result:"
 echo "$hosts"
+echo "$host_end"
 echo "the joiner's rank after it, kept across a restart: $after"

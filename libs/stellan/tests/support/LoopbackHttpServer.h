@@ -7,6 +7,7 @@
 // hello). Each connection runs on its own thread over a non-blocking socket;
 // every wait is bounded and Stop ends them all.
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -189,7 +190,15 @@ private:
             if (client < 0)
                 continue;
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_workers.emplace_back([this, client] { Serve(client); });
+            // A connection's thread frees its TLS library state itself before
+            // it ends: left to the thread's exit, the free comes after the leak
+            // checker has stopped tracking the thread, and a check made in
+            // that moment (libFuzzer's, after each input) reports the
+            // library's per-thread error state as lost.
+            m_workers.emplace_back([this, client] {
+                Serve(client);
+                OPENSSL_thread_stop();
+            });
         }
     }
 

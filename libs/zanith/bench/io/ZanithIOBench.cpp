@@ -98,11 +98,13 @@ struct BenchData
             auto at = std::search(many.begin(), many.end(), data.begin(), data.end());
             zipStored.push_back({zipMembers[static_cast<std::size_t>(i)].name,
                                  {static_cast<std::uint32_t>(at - many.begin()), static_cast<std::uint32_t>(data.size())}});
+            zipStoredBytes += data.size();
         }
         for (const test::SArchiveMember& m : indexed) {
             // Where each member's bytes start, for the pread limit.
             auto at = std::search(ids.begin(), ids.end(), m.data.begin(), m.data.end());
             storedAt.push_back({static_cast<std::uint32_t>(at - ids.begin()), static_cast<std::uint32_t>(m.data.size())});
+            storedBytes += m.data.size();
         }
 
         bigText = textLike(kDeflatedSize);
@@ -135,6 +137,8 @@ struct BenchData
     brum::Fs fileSystem;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> storedAt;
     std::vector<std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>>> zipStored;
+    std::size_t storedBytes = 0;    // of all the members of indexed.zip
+    std::size_t zipStoredBytes = 0; // of the stored members of many.zip
     std::string bigText;
     test::Bytes compressed;
 };
@@ -240,13 +244,103 @@ void StoredPread(benchmark::State& state)
     ::close(fd);
 }
 
+// An archive read into memory whole (a block of the warm heap, the way a
+// caller that loads an archive at once holds it), opened through a memory file.
+struct LoadedArchive
+{
+    explicit LoadedArchive(const char* name)
+    {
+        FILE* in = std::fopen(Data().path(name).c_str(), "rb");
+        if (in) {
+            std::fseek(in, 0, SEEK_END);
+            bytes.resize(static_cast<std::size_t>(std::ftell(in)));
+            std::fseek(in, 0, SEEK_SET);
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+            std::fclose(in);
+        }
+        io::createMemoryReadFile(file, bytes.data(), static_cast<std::int32_t>(bytes.size()), name, false);
+    }
+    std::vector<char> bytes;
+    io::IReadFilePtr file;
+};
+
+// Every stored member opened and read into one destination of 8 KiB, from an
+// archive in memory: the bytes are the block's, so the least any reader does
+// is one copy of each member into the destination (the memcpy rows below).
+void StoredInMemoryOurs(benchmark::State& state)
+{
+    const LoadedArchive archive("indexed.zip");
+    boost::intrusive_ptr<io::CZipReader> reader(new io::CZipReader(archive.file, true, false, 0));
+    std::vector<char> buffer(8192);
+    std::vector<std::string> names;
+    for (int i = 0; i < kMembers; ++i)
+        names.push_back(std::to_string(i) + ".bin");
+    std::size_t read = 0;
+    MeasureWarm(state, [&] {
+        read = 0;
+        for (const std::string& name : names) {
+            io::IReadFilePtr member = reader->createAndOpenFile(name.c_str());
+            read += static_cast<std::size_t>(member->read(buffer.data(), static_cast<std::uint32_t>(buffer.size())));
+            benchmark::ClobberMemory();
+        }
+    });
+    if (read != Data().storedBytes)
+        state.SkipWithError("the members' bytes were not all read");
+}
+
+void StoredInMemoryMemcpy(benchmark::State& state)
+{
+    const LoadedArchive archive("indexed.zip");
+    std::vector<char> buffer(8192);
+    MeasureWarm(state, [&] {
+        for (const auto& member : Data().storedAt) {
+            std::memcpy(buffer.data(), archive.bytes.data() + member.first, member.second);
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
+void StoredZipInMemoryIo2(benchmark::State& state)
+{
+    const LoadedArchive archive("many.zip");
+    boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader(archive.file, true, false, 0));
+    std::vector<char> buffer(8192);
+    std::size_t read = 0;
+    MeasureWarm(state, [&] {
+        read = 0;
+        for (const auto& member : Data().zipStored) {
+            io::IReadFilePtr file = reader->createAndOpenFile(member.first.c_str());
+            read += file ? static_cast<std::size_t>(file->read(buffer.data(), static_cast<std::uint32_t>(buffer.size()))) : 0;
+            benchmark::ClobberMemory();
+        }
+    });
+    if (read != Data().zipStoredBytes)
+        state.SkipWithError("the members' bytes were not all read");
+}
+
+void StoredZipInMemoryMemcpy(benchmark::State& state)
+{
+    const LoadedArchive archive("many.zip");
+    std::vector<char> buffer(8192);
+    MeasureWarm(state, [&] {
+        for (const auto& member : Data().zipStored) {
+            std::memcpy(buffer.data(), archive.bytes.data() + member.second.first, member.second.second);
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
 void DeflatedOurs(benchmark::State& state)
 {
     boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader("big.zip", true, false, 0));
+    bool whole = true;
     MeasureWarm(state, [&] {
         io::IReadFilePtr member = reader->createAndOpenFile("big.txt");
-        benchmark::DoNotOptimize(member->getSize());
+        whole = whole && member && member->getSize() == static_cast<std::int32_t>(kDeflatedSize);
+        benchmark::DoNotOptimize(member.get());
     });
+    if (!whole)
+        state.SkipWithError("the member was not inflated whole");
     state.counters["goal_limit_zlib_inflate"] = 1.05;
 }
 
@@ -256,6 +350,7 @@ void DeflatedZlib(benchmark::State& state)
 {
     const std::size_t compressedSize = Data().compressed.size();
     const int fd = ::open(Data().path("big.zip").c_str(), O_RDONLY);
+    bool whole = true;
     MeasureWarm(state, [&] {
         std::unique_ptr<std::uint8_t[]> input(new std::uint8_t[compressedSize]);
         ::pread(fd, input.get(), compressedSize, 30 + 7 + 4);
@@ -266,11 +361,13 @@ void DeflatedZlib(benchmark::State& state)
         stream.avail_in = static_cast<uInt>(compressedSize);
         stream.next_out = output.get();
         stream.avail_out = static_cast<uInt>(kDeflatedSize);
-        inflate(&stream, Z_FINISH);
+        whole = whole && inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out == kDeflatedSize;
         inflateEnd(&stream);
         benchmark::DoNotOptimize(output.get());
     });
     ::close(fd);
+    if (!whole)
+        state.SkipWithError("the member was not inflated whole");
 }
 
 void DeflatedLibzip(benchmark::State& state)
@@ -635,6 +732,14 @@ int main(int argc, char** argv)
     Register("Zip/stored_member_unpooled_x2000/limit_pread", StoredPread, "", WithData, benchmark::kMicrosecond);
     Register("Zip/zip_stored_member_unpooled_x1000/ours_io2", StoredZipIo2, "Zip/zip_stored_member_unpooled_x1000/limit_pread", WithData, benchmark::kMicrosecond);
     Register("Zip/zip_stored_member_unpooled_x1000/limit_pread", StoredZipPread, "", WithData, benchmark::kMicrosecond);
+    Register("Zip/stored_member_in_memory_x2000/ours", StoredInMemoryOurs,
+             "Zip/stored_member_in_memory_x2000/limit_memcpy", WithData, benchmark::kMicrosecond);
+    Register("Zip/stored_member_in_memory_x2000/limit_memcpy", StoredInMemoryMemcpy, "", WithData,
+             benchmark::kMicrosecond);
+    Register("Zip/zip_stored_member_in_memory_x1000/ours_io2", StoredZipInMemoryIo2,
+             "Zip/zip_stored_member_in_memory_x1000/limit_memcpy", WithData, benchmark::kMicrosecond);
+    Register("Zip/zip_stored_member_in_memory_x1000/limit_memcpy", StoredZipInMemoryMemcpy, "", WithData,
+             benchmark::kMicrosecond);
     // libzip and minizip compute the member's CRC-32 while they read it and the
     // archive does not: beside them the member is a self-check.
     benchsupport::RegisterLabelled("Zip/deflated_16MiB/ours", DeflatedOurs,

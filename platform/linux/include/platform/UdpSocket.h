@@ -38,6 +38,25 @@ enum class SocketOpenFailure
     Option,
 };
 
+// One datagram of a batch to send: its destination and its bytes.
+struct OutgoingDatagram
+{
+    SocketAddress to{};
+    const void* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Room for one datagram of a batch received: the buffer is filled with
+// up to capacity bytes (a longer datagram is cut to it), size and from say
+// what came and from whom.
+struct ReceivedDatagram
+{
+    void* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    SocketAddress from{};
+};
+
 class UdpSocket
 {
 public:
@@ -61,6 +80,17 @@ public:
     // Receives one waiting datagram without waiting (WouldBlock when none);
     // a datagram longer than capacity is cut to it.
     SocketStatus Receive(void* buffer, std::size_t capacity, std::size_t* size, SocketAddress* from, int* error);
+
+    // Sends datagrams in order without waiting, several to a system call;
+    // the result of each is what SendTo would give for it. Stops at the
+    // first that is not sent and returns how many were sent before it, with
+    // status and error saying why that one was not (Done when all were).
+    std::size_t SendBatch(const OutgoingDatagram* datagrams, std::size_t count, SocketStatus* status, int* error);
+    // Receives up to count waiting datagrams in one system call, without
+    // waiting (WouldBlock when none waits); received says how many of the
+    // slots were filled. A datagram from a sender that is not IPv4 fills
+    // its slot with size 0 and an empty address, as Receive gives it.
+    SocketStatus ReceiveBatch(ReceivedDatagram* datagrams, std::size_t count, std::size_t* received, int* error);
 
 private:
     int m_fd = -1;
