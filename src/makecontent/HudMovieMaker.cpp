@@ -650,6 +650,21 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     return b.doAbcBody("menus");
 }
 
+// Pushes the value of the variable of that name.
+void PushVariable(mb::ActionAssembler& code, const std::string& name)
+{
+    code.push({mb::PushItem::string(name)}).op(mb::ActionAssembler::Code::GetVariable);
+}
+
+// this[member] = the variable of that name.
+void KeepAsMember(mb::ActionAssembler& code, const char* member, const char* from)
+{
+    PushVariable(code, "this");
+    code.push({mb::PushItem::string(member)});
+    PushVariable(code, from);
+    code.op(mb::ActionAssembler::Code::SetMember);
+}
+
 // The first frame's script of an objective marker: it gives the clip its
 // three methods (members of the clip, so that the game's calls find them
 // whichever frame the clip shows) and stops the clip there.
@@ -657,51 +672,41 @@ mb::Bytes BuildMarkerScript(const HudSpec::Clip& clip)
 {
     using Op = mb::ActionAssembler::Code;
     using Item = mb::PushItem;
-    const auto variable = [](mb::ActionAssembler& code, const char* name) {
-        code.push({Item::string(name)}).op(Op::GetVariable);
-    };
-    // this[member] = the variable of that name.
-    const auto keep = [&](mb::ActionAssembler& code, const char* member, const char* from) {
-        variable(code, "this");
-        code.push({Item::string(member)});
-        variable(code, from);
-        code.op(Op::SetMember);
-    };
 
     // this.<field>.text = the text and the second text, a space between
     // them when both are given.
     mb::ActionAssembler label;
-    variable(label, "this");
+    PushVariable(label, "this");
     label.push({Item::string(clip.textName)}).op(Op::GetMember);
     label.push({Item::string("text")});
-    variable(label, "text");
+    PushVariable(label, "text");
     label.push({Item::string("")}).op(Op::Equals2).branchIf("alone");
-    variable(label, "text");
-    variable(label, "second");
+    PushVariable(label, "text");
+    PushVariable(label, "second");
     label.push({Item::string("")}).op(Op::Equals2).branchIf("set");
     label.push({Item::string(" ")}).op(Op::Add2);
-    variable(label, "second");
+    PushVariable(label, "second");
     label.op(Op::Add2).jump("set");
     label.label("alone");
-    variable(label, "second");
+    PushVariable(label, "second");
     label.label("set").op(Op::SetMember);
 
     mb::ActionAssembler type;
-    keep(type, "carried", "carried");
+    KeepAsMember(type, "carried", "carried");
 
     // this.edgeFrame = edge; this.gotoAndStop(kind + 1)
     mb::ActionAssembler frame;
-    keep(frame, "edgeFrame", "edge");
-    variable(frame, "kind");
+    KeepAsMember(frame, "edgeFrame", "edge");
+    PushVariable(frame, "kind");
     frame.push({Item::integer(1)}).op(Op::Add2);
     frame.push({Item::integer(1)});
-    variable(frame, "this");
+    PushVariable(frame, "this");
     frame.push({Item::string("gotoAndStop")}).op(Op::CallMethod).op(Op::Pop);
 
     mb::ActionAssembler script;
     const auto method = [&](const char* name, const std::vector<std::string>& params,
                             const mb::ActionAssembler& body) {
-        variable(script, "this");
+        PushVariable(script, "this");
         script.push({Item::string(name)});
         script.defineFunction("", params, body);
         script.op(Op::SetMember);
@@ -722,9 +727,6 @@ mb::Bytes BuildMethodsScript(const HudSpec& hud, const HudSpec::Clip& clip)
 {
     using Op = mb::ActionAssembler::Code;
     using Item = mb::PushItem;
-    const auto variable = [](mb::ActionAssembler& code, const std::string& name) {
-        code.push({Item::string(name)}).op(Op::GetVariable);
-    };
     mb::ActionAssembler script;
     for (const HudSpec::Clip::Method& method : clip.methods) {
         const HudSpec::Clip* target = method.target.empty() ? &clip : FindClip(hud, method.target);
@@ -733,10 +735,10 @@ mb::Bytes BuildMethodsScript(const HudSpec& hud, const HudSpec::Clip& clip)
         // The target: the clip itself, or its path from the movie's root.
         const auto pushTarget = [&](mb::ActionAssembler& code) {
             if (target == &clip) {
-                variable(code, "this");
+                PushVariable(code, "this");
                 return;
             }
-            variable(code, "_root");
+            PushVariable(code, "_root");
             for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, target->id)))
                 code.push({Item::string(step)}).op(Op::GetMember);
         };
@@ -758,15 +760,15 @@ mb::Bytes BuildMethodsScript(const HudSpec& hud, const HudSpec::Clip& clip)
             const std::string argument = "a" + std::to_string(method.arguments[n]);
             const std::string skip = "skip" + std::to_string(n);
             const std::string first = "first" + std::to_string(n);
-            variable(body, argument);
+            PushVariable(body, argument);
             // Strictly: a number 0 is written, only an empty text is not.
             body.push({Item::string("")}).op(Op::StrictEquals).branchIf(skip);
             body.op(Op::PushDuplicate).push({Item::string("")}).op(Op::StrictEquals).branchIf(first);
             body.push({Item::string(" ")}).op(Op::Add2);
-            variable(body, argument);
+            PushVariable(body, argument);
             body.op(Op::Add2).jump(skip);
             body.label(first).op(Op::Pop);
-            variable(body, argument);
+            PushVariable(body, argument);
             body.label(skip);
         }
         body.op(Op::SetMember);
@@ -780,7 +782,7 @@ mb::Bytes BuildMethodsScript(const HudSpec& hud, const HudSpec::Clip& clip)
             body.push({Item::string("gotoAndPlay")}).op(Op::CallMethod).op(Op::Pop);
         }
 
-        variable(script, "this");
+        PushVariable(script, "this");
         script.push({Item::string(method.name)});
         script.defineFunction("", params, body);
         script.op(Op::SetMember);
@@ -803,39 +805,29 @@ mb::Bytes BuildControlScript(std::int32_t frames)
 {
     using Op = mb::ActionAssembler::Code;
     using Item = mb::PushItem;
-    const auto variable = [](mb::ActionAssembler& code, const char* name) {
-        code.push({Item::string(name)}).op(Op::GetVariable);
-    };
-    // this[member] = the variable of that name.
-    const auto keep = [&](mb::ActionAssembler& code, const char* member, const char* from) {
-        variable(code, "this");
-        code.push({Item::string(member)});
-        variable(code, from);
-        code.op(Op::SetMember);
-    };
     mb::ActionAssembler anim;
-    keep(anim, "anim", "label");
+    KeepAsMember(anim, "anim", "label");
     mb::ActionAssembler frame;
-    keep(frame, "frame", "n");
+    KeepAsMember(frame, "frame", "n");
     if (frames > 1) {
         // Frames 0 to frames - 1 (a number that is not one is neither).
-        variable(frame, "n");
+        PushVariable(frame, "n");
         frame.push({Item::integer(0)}).op(Op::Less2).branchIf("end");
-        variable(frame, "n");
+        PushVariable(frame, "n");
         frame.push({Item::integer(frames)}).op(Op::Less2).op(Op::Not).branchIf("end");
-        variable(frame, "n");
+        PushVariable(frame, "n");
         frame.push({Item::integer(1)}).op(Op::Add2);
         frame.push({Item::integer(1)});
-        variable(frame, "this");
+        PushVariable(frame, "this");
         frame.push({Item::string("gotoAndStop")}).op(Op::CallMethod).op(Op::Pop);
         frame.label("end");
     }
     mb::ActionAssembler form;
-    keep(form, "imageForm", "away");
+    KeepAsMember(form, "imageForm", "away");
 
     mb::ActionAssembler script;
     const auto method = [&](const char* name, const char* param, const mb::ActionAssembler& body) {
-        variable(script, "this");
+        PushVariable(script, "this");
         script.push({Item::string(name)});
         script.defineFunction("", {param}, body);
         script.op(Op::SetMember);

@@ -76,6 +76,20 @@ void TakeSender(const sockaddr_storage& sender, socklen_t senderLength, std::siz
     }
 }
 
+// A batch's message of one buffer: the address to send to, or the room for
+// the sender's, and the bytes (vector is set to them and must outlive it).
+mmsghdr OneBufferMessage(void* name, socklen_t nameLength, iovec& vector, void* bytes, std::size_t size)
+{
+    vector.iov_base = bytes;
+    vector.iov_len = size;
+    mmsghdr message{};
+    message.msg_hdr.msg_name = name;
+    message.msg_hdr.msg_namelen = nameLength;
+    message.msg_hdr.msg_iov = &vector;
+    message.msg_hdr.msg_iovlen = 1;
+    return message;
+}
+
 } // namespace
 
 bool MakeSocketAddress(const char* dotted, std::uint16_t port, SocketAddress& out)
@@ -234,13 +248,8 @@ std::size_t UdpSocket::SendBatch(const OutgoingDatagram* datagrams, std::size_t 
         for (std::size_t i = 0; i < chunk; ++i) {
             const OutgoingDatagram& datagram = datagrams[sent + i];
             addresses[i] = ToSockaddr(datagram.to);
-            vectors[i].iov_base = const_cast<void*>(datagram.data);
-            vectors[i].iov_len = datagram.size;
-            messages[i] = mmsghdr{};
-            messages[i].msg_hdr.msg_name = &addresses[i];
-            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i] = OneBufferMessage(&addresses[i], sizeof(sockaddr_in), vectors[i],
+                                           const_cast<void*>(datagram.data), datagram.size);
         }
         int done = 0;
         do {
@@ -277,13 +286,8 @@ SocketStatus UdpSocket::ReceiveBatch(ReceivedDatagram* datagrams, std::size_t co
     iovec vectors[kBatchChunk];
     mmsghdr messages[kBatchChunk];
     for (std::size_t i = 0; i < chunk; ++i) {
-        vectors[i].iov_base = datagrams[i].buffer;
-        vectors[i].iov_len = datagrams[i].capacity;
-        messages[i] = mmsghdr{};
-        messages[i].msg_hdr.msg_name = &senders[i];
-        messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i] = OneBufferMessage(&senders[i], sizeof(sockaddr_storage), vectors[i], datagrams[i].buffer,
+                                       datagrams[i].capacity);
     }
     int got = 0;
     do {
