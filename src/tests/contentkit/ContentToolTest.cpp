@@ -129,32 +129,48 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A copy of the game's sources and an output folder, both removed after.
-class ContentTool : public ::testing::Test
+// A copy of the game's sources and an output folder, both removed with it.
+class ContentFolders
 {
-protected:
-    ContentTool()
+public:
+    ContentFolders()
     {
         char pattern[] = "/tmp/arkwarden-content-XXXXXX";
         if (::mkdtemp(pattern))
             m_root = pattern;
         fs::copy(ARKWARDEN_GAME_SOURCES_DIR, Sources(), fs::copy_options::recursive);
     }
-    ~ContentTool() override
+    ~ContentFolders()
     {
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
+    ContentFolders(const ContentFolders&) = delete;
+    ContentFolders& operator=(const ContentFolders&) = delete;
+
     fs::path Sources() const { return fs::path(m_root) / "sources"; }
     fs::path Data() const { return fs::path(m_root) / "data"; }
     fs::path Share() const { return fs::path(m_root) / "share"; }
-
-    bool Make(std::vector<std::string>& errors)
+    bool Make(std::vector<std::string>& errors) const
     {
         return MakeContent(Sources().string(), Data().string(), Share().string(), errors);
     }
 
+private:
     std::string m_root;
+};
+
+// Each case with sources of its own, which it may change before it makes
+// the content.
+class ContentTool : public ::testing::Test
+{
+protected:
+    fs::path Sources() const { return m_folders.Sources(); }
+    fs::path Data() const { return m_folders.Data(); }
+    fs::path Share() const { return m_folders.Share(); }
+    bool Make(std::vector<std::string>& errors) { return m_folders.Make(errors); }
+
+    ContentFolders m_folders;
 };
 
 struct Refusal
@@ -662,14 +678,32 @@ TEST_F(ContentTool, TheRiflesImpactMarksNeedTheirModel)
 }
 
 // The data folder as the game opens it: the written archives in a data
-// folder of the game's file system, and the resource index over them.
-class ContentReadBack : public ContentTool
+// folder of the game's file system, and the resource index over them. The
+// cases only read what the game's sources make, so the content is made once
+// for all of them (making it is most of each case's time).
+class ContentReadBack : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        s_made = new ContentFolders();
+        s_errors = new std::vector<std::string>();
+        s_whole = s_made->Make(*s_errors);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_made;
+        s_made = nullptr;
+        delete s_errors;
+        s_errors = nullptr;
+    }
+    static fs::path Sources() { return s_made->Sources(); }
+    static fs::path Data() { return s_made->Data(); }
+    static fs::path Share() { return s_made->Share(); }
+
     void SetUp() override
     {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(Make(errors)) << (errors.empty() ? "" : errors.front());
+        ASSERT_TRUE(s_whole) << (s_errors->empty() ? "" : s_errors->front());
         for (const auto& entry : fs::directory_iterator(Data())) {
             // The archives, without their record.
             if (!entry.is_regular_file() || entry.path().filename() == ArchiveRecord::kFileName)
@@ -692,6 +726,11 @@ protected:
     }
 
     gametest::GameFiles m_files;
+
+private:
+    static inline ContentFolders* s_made = nullptr;
+    static inline std::vector<std::string>* s_errors = nullptr;
+    static inline bool s_whole = false;
 };
 
 // What the game's readers made of the resources, read while the console is
