@@ -32,6 +32,7 @@
 #include "support/FakePortal.h"
 #include "support/LogFilterScope.h"
 #include "support/LoopbackLobbyServer.h"
+#include "support/PumpUntil.h"
 #include "support/RoomJsonBuilder.h"
 #include "support/MenuTestMovie.h"
 #include "support/OnlineSessionAccess.h"
@@ -562,16 +563,10 @@ protected:
         Application::s_pid = 0;
         OnlineManager::TearDown();
     }
-    // Frames of 16 ms until done (false after twenty seconds).
+    // Frames of 16 ms until done (false when it never comes).
     bool Run(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 4000; ++i) {
-            manager().Update(16);
-            if (done())
-                return true;
-            webmoor::SleepMs(5);
-        }
-        return false;
+        return kolvanetest::PumpUntil([this] { manager().Update(16); }, done);
     }
     // The states the manager entered, from its log lines.
     // Logged in through the whole chain.

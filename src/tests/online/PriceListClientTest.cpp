@@ -18,6 +18,7 @@
 #include "shell/Application.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePriceList.h"
+#include "support/PumpUntil.h"
 #include "support/SettingsFixtures.h"
 #include "support/StoreFixtures.h"
 #include "webmoor/Thread.h"
@@ -57,18 +58,16 @@ protected:
         settings.platform = platform;
         return settings;
     }
-    // Online frames (the client's, then the step) until done; false after
-    // ten seconds.
+    // Online frames (the client's, then the step) until done; false when it
+    // never comes.
     bool Pump(const std::function<bool()>& done, const std::function<void()>& step)
     {
-        for (int i = 0; i < 2000; ++i) {
-            m_client.Update();
-            step();
-            if (done())
-                return true;
-            webmoor::SleepMs(5);
-        }
-        return false;
+        return kolvanetest::PumpUntil(
+            [&] {
+                m_client.Update();
+                step();
+            },
+            done);
     }
     bool Pump(const std::function<bool()>& done)
     {

@@ -36,6 +36,7 @@
 #include "support/ScriptedProfileStorage.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
+#include "support/PumpUntil.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
@@ -151,21 +152,19 @@ protected:
     }
 
     // Frames of the client and the operations until done answers true
-    // (false after twenty seconds). The profile finishes a reload at once
+    // (false when it never does). The profile finishes a reload at once
     // unless the test holds it.
     bool Run(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 4000; ++i) {
-            client.Update();
-            if (operations)
-                operations->Update();
-            if (!holdProfile && profile.GetState() == PlayerProfileOnline::PS_LOAD_PROFILE)
-                profile.SetState(PlayerProfileOnline::PS_LOADED);
-            if (done())
-                return true;
-            webmoor::SleepMs(5);
-        }
-        return false;
+        return kolvanetest::PumpUntil(
+            [this] {
+                client.Update();
+                if (operations)
+                    operations->Update();
+                if (!holdProfile && profile.GetState() == PlayerProfileOnline::PS_LOAD_PROFILE)
+                    profile.SetState(PlayerProfileOnline::PS_LOADED);
+            },
+            done);
     }
     bool Ready()
     {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 #include "webmoor/Json.h"
 
 namespace kolvanetest {
@@ -119,15 +120,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_received.empty() ? std::string() : m_received.back();
     }
-    // Waits up to five seconds for at least `count` messages.
+    // Waits for at least `count` messages; false when they never come.
     bool WaitForMessages(std::size_t count)
     {
-        for (int i = 0; i < 1000; ++i) {
-            if (Messages().size() >= count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return PumpUntil([] {}, [&] { return Messages().size() >= count; });
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "kolvane/BackendEndpoints.h"
 #include "kolvane/Client.h"
 #include "kolvane/Service.h"
+#include "support/PumpUntil.h"
 #include "support/ServiceBackend.h"
 #include "webmoor/Thread.h"
 
@@ -42,16 +43,10 @@ protected:
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     }
 
-    // Client frames until done; false after ten seconds.
+    // Client frames until done; false when it never comes.
     bool Pump(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 2000; ++i) {
-            m_client.Update();
-            if (done())
-                return true;
-            webmoor::SleepMs(5);
-        }
-        return false;
+        return PumpUntil([this] { m_client.Update(); }, done);
     }
     bool Settle(const kolvane::Service& service)
     {

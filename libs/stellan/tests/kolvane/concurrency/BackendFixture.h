@@ -12,6 +12,7 @@
 #include "kolvane/HostManager.h"
 #include "kolvane/Result.h"
 #include "support/FakeBackend.h"
+#include "support/PumpUntil.h"
 #include "webmoor/Thread.h"
 #include "webmoor/Webmoor.h"
 
@@ -44,17 +45,11 @@ protected:
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     }
 
-    // Runs the update (one client frame) until done answers true; false after
-    // ten seconds.
+    // Runs the update (one client frame) until done answers true; false
+    // when it never does.
     static bool Pump(const std::function<void()>& update, const std::function<bool()>& done)
     {
-        for (int i = 0; i < 2000; ++i) {
-            update();
-            if (done())
-                return true;
-            webmoor::SleepMs(5);
-        }
-        return false;
+        return PumpUntil(update, done);
     }
 
     static void Advance(std::time_t seconds) { s_now.fetch_add(seconds); }
