@@ -266,13 +266,9 @@ public:
     Vector2 GetHudScale() const { return Vector2(m_hudScaleX, m_hudScaleY); }
     Vector2 GetHudMovieOrigin() const { return Vector2(m_hudMovieRect[0], m_hudMovieRect[1]); }
     // The HUD movie: the movie that holds the "menu_newHUD" state (null while
-    // that state is not found, or while the movie is left unbound). A clip
-    // whose parent is the root clip of "menu_newHUD" or "menu_always_visible"
-    // is a top-level HUD clip.
+    // that state is not found). A clip whose parent is the root clip of
+    // "menu_newHUD" or "menu_always_visible" is a top-level HUD clip.
     vantle::RenderFX* GetHudMovie() const;
-    // Whether the controls and the engine are given the HUD movie (see
-    // LoadMovies).
-    bool m_hudMovieBound = true;
     bool IsTopLevelHudClip(const vantle::CharacterHandle& clip) const;
 
     // Buttons, control sets and hiding. HideHudControl and ShowHudControl do
@@ -653,8 +649,6 @@ public:
     std::int32_t m_shownHealth = -1;
     std::int32_t m_shownHealthBar = -1;
     std::int32_t m_shownRounds[2] = {-1, -1};
-    // Whether the hit marker's clip is shown.
-    bool m_shownHitMarker = false;
     std::int64_t m_shownTimerSeconds = -1;
     std::int32_t m_shownLockDistance = -1;
     // Frames since the world started running (0 while the intro card is up).

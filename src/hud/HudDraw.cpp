@@ -128,13 +128,6 @@ void ScaleControlChild(HUDControl* control, std::int32_t movie, const char* chil
     SetControlClipMember(control, movie, child, "_xscale", static_cast<double>(percent));
 }
 
-// The alpha of the control's clip: a clip placed transparent shows at full
-// alpha, and goes again at none.
-void ShowControlClip(HUDControl* control, std::int32_t movie, bool shown)
-{
-    SetControlClipMember(control, movie, nullptr, "_alpha", shown ? 100.0 : 0.0);
-}
-
 void SetVisibleIfChanged(HUDControl* control, bool visible)
 {
     if (control && control->m_visible != visible)
@@ -196,13 +189,6 @@ void Hud::Draw()
     if (share != m_shownHealthBar) {
         m_shownHealthBar = share;
         ScaleControlChild(m_ctlPlayerHealth, m_hudMovieIndex, kHealthBarClip, share);
-    }
-    // The hit marker's clip shows from a hit (which starts its pulse) until
-    // the control is hidden again.
-    const bool marked = m_ctlHitMarker && m_ctlHitMarker->m_visible && m_ctlHitMarker->IsPulsing();
-    if (marked != m_shownHitMarker) {
-        m_shownHitMarker = marked;
-        ShowControlClip(m_ctlHitMarker, m_hudMovieIndex, marked);
     }
     if (!m_isMultiplayer)
         DrawArmour();

@@ -84,10 +84,6 @@ void Hud::LoadMovies(bool multiplayer)
         *named[i] = menus->FindState(names[i], kEveryMovie);
         HideState(*named[i]);
     }
-    // The made HUD movie stays unbound for now: bound, the hit marker's
-    // pulse scales its clip about the clip's corner (where the HUD puts it,
-    // the reticle targeter's), off the corners of the crosshair.
-    m_hudMovieBound = false;
 
     m_menuDisplayName = new MenuDisplayName(this);
     menus->AddState(static_cast<MenuBase*>(m_menuDisplayName), kEveryMovie);
@@ -132,7 +128,7 @@ void Hud::LoadMovies(bool multiplayer)
 
 vantle::RenderFX* Hud::GetHudMovie() const
 {
-    return m_hudMovieBound && m_menuNewHud ? m_menuNewHud->owner : nullptr;
+    return m_menuNewHud ? m_menuNewHud->owner : nullptr;
 }
 
 bool Hud::IsTopLevelHudClip(const vantle::CharacterHandle& clip) const

@@ -3000,6 +3000,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"size", Type::Integers, true, false},
         {"flag", Type::Integer, false, false},
         {"held", Type::Name, false, false},
+        {"pulse_scale", Type::Integer, false, false},
     };
     static const std::vector<Rule> fontRules = {
         {"name", Type::Text, true, false},
@@ -3281,6 +3282,12 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(section.line, "held is \"yes\" or \"no\"");
             else if (checked.Find("held") && control.flag < 0)
                 refuse(checked.Find("held")->line, "held belongs to a button's flag");
+            if (const SourceText::Entry* pulse = checked.Find("pulse_scale")) {
+                control.pulseScale = checked.Integer("pulse_scale", -1);
+                if (control.pulseScale < 0 || control.pulseScale > HudSpec::kMaxPulseScale)
+                    refuse(pulse->line, "a pulse's scale is 0 to " + std::to_string(HudSpec::kMaxPulseScale) +
+                                            " per cent");
+            }
             hud.controls.push_back(control);
         }
     }

@@ -1313,6 +1313,7 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
         spec.name = control.name;
         spec.width = control.width;
         spec.height = control.height;
+        spec.pulseScale = control.pulseScale;
         spec.clipPath = ClipPath(hud, control.clip);
         if (const auto automaton = automata.find(control.id); automaton != automata.end())
             spec.automatonResource = automaton->second;

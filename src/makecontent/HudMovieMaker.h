@@ -168,6 +168,8 @@ struct HudSpec
     static constexpr std::size_t kMaxMethodArguments = 8;
     static constexpr std::int32_t kMaxPlayFrames = 600;
     static constexpr std::int32_t kMarkerKinds = 45;
+    // A pulse grows a control to at most twice its layout size.
+    static constexpr std::int32_t kMaxPulseScale = 100;
     static constexpr std::int32_t kInputLength = 40;
     static constexpr std::size_t kMaxLabels = 8;
     struct Control
@@ -185,6 +187,10 @@ struct HudSpec
         // (held) or once per press.
         std::int32_t flag = -1;
         bool held = false;
+        // How much larger than its layout size the control's pulse makes
+        // it at the pulse's peak, in per cent: the game grows the control's
+        // clip about the clip's origin.
+        std::int32_t pulseScale = 20;
     };
     std::vector<Movie> movies;
     std::vector<Clip> clips;

@@ -214,6 +214,73 @@ TEST_F(MadeHud, EveryBoundClipTakesItsControlsStatesAndFrames)
     }
 }
 
+// A hit as the game shows it over a 16:9 window: the HUD moves the marker's
+// clip to the reticle targeter's corner and stretches its clips across to
+// the window, and the marker's pulse shows it at once, fades it out and in
+// again over its period. Through the pulse its four corners stay centred on
+// the crosshair's centre, as large as at rest, outside the crosshair's gap.
+TEST_F(MadeHud, TheHitMarkerStaysCentredOnTheCrosshairThroughItsPulse)
+{
+    // The game files' application keeps the window's size, which the Hud
+    // reads as it is made.
+    m_files.App().SetScreenSize(1280, 720);
+    const std::int32_t layout = ListedLayout(Hud::kHudListSD);
+    ASSERT_GE(layout, 0);
+    HostHudMovie();
+    MenuManager::GetInstance()->Update(0);
+    HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
+    ASSERT_NE(root, nullptr);
+    engine->PushLayout(root);
+    HUDEngine& controls = *engine;
+    hud->m_hudEngine = std::move(engine);
+    hud->ApplyHudScale();
+    hud->m_ctlHitMarker = controls.FindControl("hit_success_x");
+    hud->m_ctlReticleTargetter = controls.FindControl("ReticleTargetter");
+    const auto* marker = dynamic_cast<const HUDControlSWF*>(hud->m_ctlHitMarker);
+    const auto* reticle = dynamic_cast<const HUDControlSWF*>(controls.FindControl("Reticle"));
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(reticle, nullptr);
+    controls.UpdateVisual();
+    const vantle::CharacterHandle clip = marker->GetClip();
+    EXPECT_FALSE(clip.isVisible()) << "no marker before a hit";
+    const vantle::Point centre = reticle->GetClip().getWorldPosition();
+    vantle::Rect crosshair;
+    reticle->GetClip().getWorldBounds(&crosshair);
+    // The window is wider than the stage: the HUD's clips are stretched
+    // across, the crosshair with them.
+    ASSERT_GT(crosshair.xMax - crosshair.xMin, crosshair.yMax - crosshair.yMin + 5.0f);
+    vantle::Rect rest;
+    clip.getWorldBounds(&rest);
+
+    hud->ShowHitMarker();
+    const auto alpha = [&] { return clip.getMember(vantle::String("_alpha")).toNumber(); };
+    constexpr std::int32_t kStep = 50;
+    for (std::int32_t ms = 0; ms <= 1000; ms += kStep) {
+        SCOPED_TRACE(ms);
+        if (ms > 0)
+            controls.Update(kStep);
+        controls.UpdateVisual();
+        // Full at the hit and a period later, gone half way.
+        if (ms == 0 || ms == 1000) {
+            EXPECT_TRUE(clip.isVisible());
+            EXPECT_GT(alpha(), 90.0);
+        } else if (ms == 500) {
+            EXPECT_FALSE(clip.isVisible());
+        }
+        vantle::Rect box;
+        clip.getWorldBounds(&box);
+        EXPECT_NEAR((box.xMin + box.xMax) * 0.5f, centre.x, 0.5f);
+        EXPECT_NEAR((box.yMin + box.yMax) * 0.5f, centre.y, 0.5f);
+        EXPECT_NEAR(box.xMax - box.xMin, rest.xMax - rest.xMin, 0.5f) << "the pulse does not grow it";
+        EXPECT_NEAR(box.yMax - box.yMin, rest.yMax - rest.yMin, 0.5f) << "the pulse does not grow it";
+        // Its corners around the crosshair's gap, within the crosshair's reach.
+        EXPECT_GT(box.xMax - centre.x, 10.0f);
+        EXPECT_GT(box.yMax - centre.y, 10.0f);
+        EXPECT_LT(box.xMax, crosshair.xMax);
+        EXPECT_LT(box.yMax, crosshair.yMax);
+    }
+}
+
 TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
 {
     vantle::RenderFX hud;

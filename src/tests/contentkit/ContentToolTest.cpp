@@ -392,6 +392,8 @@ const Refusal kRefusals[] = {
     {"hud/hud.txt", "held = yes", "held = often", "[control fire]", "held is \"yes\" or \"no\""},
     {"hud/hud.txt", "size = 60 60\n", "size = 60 60\nflag = 1\n", "flag = 1", "only a button raises a flag"},
     {"hud/hud.txt", "flag = 0\nheld = yes", "held = yes", "held = yes", "held belongs to a button's flag"},
+    {"hud/hud.txt", "pulse_scale = 0", "pulse_scale = 101", "pulse_scale = 101",
+     "a pulse's scale is 0 to 100 per cent"},
     {"hud/hud.txt", "marker = objective", "marker = beacon", "marker = beacon", "\"beacon\" is no marker (objective)"},
     {"hud/hud.txt", "255\ntext = \"\"\ntext_box = -60 10 120 22 90 210 240 255\n", "255\n", "marker = objective",
      "an objective marker has a text for its label"},
