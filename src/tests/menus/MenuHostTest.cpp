@@ -558,8 +558,9 @@ TEST(MenuHostImages, AnImageTakesTheAlphaImageTheIndexKnows)
         }
         const zanith::video::ITexture& texture = *held[c.texture];
         EXPECT_EQ(c.alpha ? held[c.texture + 1] : nullptr, texture.getState().AlphaTexture) << c.image;
-        if (c.alpha)
+        if (c.alpha) {
             EXPECT_EQ(0u, texture.getAlphaChannel());
+        }
     }
     EXPECT_EQ(nullptr, menus.getImage("weapon_none.tga", nullptr));
     FileManager::s_mgr = previous;
