@@ -543,8 +543,13 @@ TEST_F(NavMeshKnownPaths, TheSearchGivesTheKnownChainsWayPointsAndCosts)
     Digest digest;
     std::int32_t found = 0, expansions = 0;
     for (std::int32_t pair = 0; pair < 60; ++pair) {
-        const vector3df from(5.0f + next(kColumns * kCell - 10.0f), 20.0f, 5.0f + next(kRows * kCell - 10.0f));
-        const vector3df to(5.0f + next(kColumns * kCell - 10.0f), 20.0f, 5.0f + next(kRows * kCell - 10.0f));
+        // One draw a statement: the order of a call's arguments is the
+        // compiler's.
+        const float fromX = 5.0f + next(kColumns * kCell - 10.0f);
+        const float fromZ = 5.0f + next(kRows * kCell - 10.0f);
+        const float toX = 5.0f + next(kColumns * kCell - 10.0f);
+        const float toZ = 5.0f + next(kRows * kCell - 10.0f);
+        const vector3df from(fromX, 20.0f, fromZ), to(toX, 20.0f, toZ);
         // Every third pair ends at the first sight of the goal and makes
         // secondary links dear.
         const bool exactGoal = pair % 3 != 0;
