@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
+#include <new>
 #include <utility>
 
 #include "ai/NavMeshPathFindingNode.h"
@@ -106,6 +108,32 @@ NavMesh::NavMesh(std::int32_t floorModelId, zanith::scene::CSceneManager* sceneM
     BuildFromMeshBuffer(*buffer, nodes.front()->getAbsolutePosition(), name);
 }
 
+struct NavMesh::NodeBlock
+{
+    static constexpr std::size_t k_count = 256;
+
+    ~NodeBlock()
+    {
+        for (std::size_t i = 0; i < used; ++i)
+            std::launder(reinterpret_cast<NavMeshPathFindingNode*>(bytes + i * sizeof(NavMeshPathFindingNode)))
+                ->~NavMeshPathFindingNode();
+    }
+
+    alignas(NavMeshPathFindingNode) std::byte bytes[k_count * sizeof(NavMeshPathFindingNode)];
+    std::size_t used = 0;
+};
+
+NavMeshPathFindingNode* NavMesh::AddNode(std::int16_t number)
+{
+    if (m_nodeBlocks.empty() || m_nodeBlocks.back()->used == NodeBlock::k_count)
+        m_nodeBlocks.push_back(std::make_unique<NodeBlock>());
+    NodeBlock& block = *m_nodeBlocks.back();
+    auto* node = new (block.bytes + block.used * sizeof(NavMeshPathFindingNode)) NavMeshPathFindingNode(this, number);
+    ++block.used;
+    m_nodes.push_back(node);
+    return node;
+}
+
 NavMesh::~NavMesh()
 {
     Clear();
@@ -117,6 +145,7 @@ NavMesh::~NavMesh()
 void NavMesh::Clear()
 {
     m_nodes.clear();
+    m_nodeBlocks.clear();
     m_edges.clear();
     m_vertices.clear();
 }
@@ -182,7 +211,7 @@ bool NavMesh::Load(const std::uint8_t* bytes, std::size_t size, const char* name
     }
     m_nodes.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-        auto node = std::make_unique<NavMeshPathFindingNode>(this, static_cast<std::int16_t>(i));
+        NavMeshPathFindingNode* node = AddNode(static_cast<std::int16_t>(i));
         const std::int16_t a = in.ReadS16();
         const std::int16_t b = in.ReadS16();
         const std::int16_t d = in.ReadS16();
@@ -199,7 +228,6 @@ bool NavMesh::Load(const std::uint8_t* bytes, std::size_t size, const char* name
         // A direct count beyond the links kept would read past the table.
         const std::int32_t kept = node->GetDirectNeighbourCount();
         node->SetDirectNeighbourCount(static_cast<std::uint8_t>(std::clamp(direct, 0, kept)));
-        m_nodes.push_back(std::move(node));
     }
     return true;
 }
@@ -397,10 +425,9 @@ void NavMesh::BuildNodes(const std::uint16_t* indices, std::int32_t indexCount, 
             break;
         }
         const auto number = static_cast<std::int16_t>(m_nodes.size());
-        auto node = std::make_unique<NavMeshPathFindingNode>(this, number);
+        NavMeshPathFindingNode* node = AddNode(number);
         node->SetFlagByte(SteepnessFlag(va, vb, vc));
         node->SetVertices(a, b, c);
-        m_nodes.push_back(std::move(node));
         const std::int16_t ends[3][2] = {{a, b}, {b, c}, {c, a}};
         for (const auto& end : ends) {
             const auto key = std::minmax(end[0], end[1]);
@@ -460,7 +487,7 @@ void NavMesh::BuildNodes(const std::uint16_t* indices, std::int32_t indexCount, 
 
     // Phase 4: secondary links and the check of every node's edges.
     for (std::int32_t n = 0; n < GetNodeCount(); ++n) {
-        NavMeshPathFindingNode* node = m_nodes[static_cast<std::size_t>(n)].get();
+        NavMeshPathFindingNode* node = m_nodes[static_cast<std::size_t>(n)];
         node->BuildSecondaryLinks(n);
         if (node->GetEdgeIndex(0) < 0 || node->GetEdgeIndex(1) < 0 || node->GetEdgeIndex(2) < 0) {
             const vector3df p = Editor(node->GetPosition());
@@ -518,10 +545,9 @@ bool NavMesh::SplitAtTJunction(std::int32_t longEdge, std::int32_t shortEdge, co
     i->nodeA = m;
     i->nodeB = -1;
     n->SetVertices(s, p, c);
-    auto split = std::make_unique<NavMeshPathFindingNode>(this, m);
+    NavMeshPathFindingNode* split = AddNode(m);
     split->SetFlagByte(static_cast<std::uint8_t>(n->GetFlags()));
     split->SetVertices(p, q, c);
-    m_nodes.push_back(std::move(split));
     NavMeshEdge& qc = m_edges[static_cast<std::size_t>(towardsC)];
     qc.nodeA = m;
     qc.nodeB = -1;

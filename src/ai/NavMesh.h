@@ -90,7 +90,7 @@ public:
     }
     NavMeshPathFindingNode* GetNode(std::int32_t i) const
     {
-        return i >= 0 && i < GetNodeCount() ? m_nodes[static_cast<std::size_t>(i)].get() : nullptr;
+        return i >= 0 && i < GetNodeCount() ? m_nodes[static_cast<std::size_t>(i)] : nullptr;
     }
     // The node's number in this mesh, -1 when it is not one of its nodes.
     std::int32_t GetNodeNumber(const NavMeshPathFindingNode* node) const;
@@ -110,7 +110,16 @@ private:
     bool HasRoom(std::size_t count, const char* what) const;
     std::int32_t FindEdge(std::int16_t a, std::int16_t b, std::int32_t except) const;
 
+    // A new node of the number at the end of the node table.
+    NavMeshPathFindingNode* AddNode(std::int16_t number);
+
+    // Nodes are made side by side in blocks, in table order: the path
+    // search reads the nodes of nearby numbers together, and a node apart
+    // on the heap would cost a line and a page of its own.
+    struct NodeBlock;
+
     std::vector<vector3df> m_vertices;
     std::vector<NavMeshEdge> m_edges;
-    std::vector<std::unique_ptr<NavMeshPathFindingNode>> m_nodes;
+    std::vector<NavMeshPathFindingNode*> m_nodes;
+    std::vector<std::unique_ptr<NodeBlock>> m_nodeBlocks;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ai/PathFindingNav.h"
@@ -143,26 +144,41 @@ private:
     bool IsOpen(const NavMeshPathFindingNode* node) const;
     bool IsClosed(const NavMeshPathFindingNode* node) const;
     void BuildChain(NavMeshPathFindingNode* goal, std::vector<NavMeshPathFindingNode*>& chain) const;
-    // A node's place in the open set's order: its F and number when it was
-    // put there (both stay as they are while it is in the set).
+    // An entry's place in the open set's order: the node's F and number
+    // when it was put there, as one unsigned word whose order is theirs (F
+    // first), and the serial that names the node's live entry.
     struct OpenKey
     {
-        float f;
-        std::int32_t number;
+        std::uint64_t order;
+        std::int32_t serial;
     };
     // The open set's heap: (F, node number) ascending, four children a
     // node (half as deep as a binary heap, and a node's children side by
-    // side in the key array).
+    // side in the key array). A node whose cost falls is put in again and
+    // its earlier entry left where it is, so that the heap never writes to
+    // the nodes it moves: OpenFront drops the entries that are no longer a
+    // node's live one when they reach the top. The live entries are the
+    // open set, in its order.
     static constexpr std::size_t k_openArity = 4;
-    static bool OpenBefore(const OpenKey& a, const OpenKey& b)
+    static std::uint64_t OpenOrder(float f, std::int32_t number)
     {
-        return a.f != b.f ? a.f < b.f : a.number < b.number;
+        // A float's bits as an unsigned word in the float's order: negative
+        // values reversed below the positive ones. F is a sum of a cost and
+        // the heuristic, which is above 0, so it is never -0 (which would
+        // fall below +0 here); a cost that is not a number gives no order
+        // the search could keep.
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        bits ^= (bits >> 31) != 0 ? 0xFFFFFFFFu : 0x80000000u;
+        return static_cast<std::uint64_t>(bits) << 32 | (static_cast<std::uint32_t>(number) ^ 0x80000000u);
     }
+    static bool OpenBefore(const OpenKey& a, const OpenKey& b) { return a.order < b.order; }
     void OpenPush(NavMeshPathFindingNode* node);
-    void OpenRemove(NavMeshPathFindingNode* node);
+    // The first node of the open set (null when it is empty), left there.
+    NavMeshPathFindingNode* OpenFront();
+    void OpenRemoveFront();
     void OpenSiftUp(std::size_t at);
     void OpenSiftDown(std::size_t at);
-    void OpenPlace(std::size_t at, NavMeshPathFindingNode* node, const OpenKey& key);
     bool IsPassableBehindWall(const NavMeshPathFindingNode* from, const NavMeshPathFindingNode* other,
                               std::int32_t allowMask) const;
 
@@ -178,4 +194,6 @@ private:
     // heap compares them in its own array instead of reading every node it
     // passes.
     std::vector<OpenKey> m_openKeys;
+    // The serial of the current search's next open-set entry.
+    std::int32_t m_openSerial = 0;
 };

@@ -31,7 +31,7 @@ public:
 } // namespace
 
 NavMeshPathFindingNode::NavMeshPathFindingNode(const NavMesh* mesh, std::int16_t number)
-    : m_mesh(mesh), m_number(number)
+    : m_number(number), m_mesh(mesh)
 {
 }
 

@@ -19,7 +19,13 @@ class NavDebugLines;
 // Every number resolves through the mesh that owns the node, so two meshes in
 // one world never read each other's tables. What the path search asks of a
 // node at every step is inline, below the class.
-class NavMeshPathFindingNode : public PathFindingNode<NavMeshPathFindingNode*>
+//
+// A node starts a cache line: what the search reads and writes of every node
+// it reaches (the scratch fields, number, flags, occupancy and entry point)
+// lies in that first line, and what it reads of the nodes it expands (the
+// mesh, edges, counts and links) in the lines after, so that reaching a node
+// costs one line from memory where it cost three.
+class alignas(64) NavMeshPathFindingNode : public PathFindingNode<NavMeshPathFindingNode*>
 {
 public:
     using vector3df = zanith::core::vector3df;
@@ -47,6 +53,9 @@ public:
     void BuildSecondaryLinks(std::int32_t passThrough);
     void AddSecondaryLinksThrough(NavMeshPathFindingNode* through, std::int32_t passThrough, std::int32_t depth);
     float GetStepCost(std::int32_t link, float secondaryFactor, std::int32_t mask);
+    // GetStepCost for a link whose node n (not null) the caller has already
+    // resolved: the same cost and the same entry point written.
+    float GetStepCostTo(std::int32_t link, NavMeshPathFindingNode* n, float secondaryFactor);
     float GetHeuristic() const;
 
     std::int8_t GetFlags() const { return static_cast<std::int8_t>(m_flags); }
@@ -74,6 +83,10 @@ public:
     const vector3df& GetEntryPoint() const { return m_entryPoint; }
     void SetEntryPoint(const vector3df& point) { m_entryPoint = point; }
     std::int32_t GetEdgeSlotTo(const NavMeshPathFindingNode* node) const;
+    // GetEdgeSlotTo for the node this node's mesh lists under the number (a
+    // node of a link): the first slot whose edge has that number on either
+    // side, -1 when none.
+    std::int32_t GetEdgeSlotToNumber(std::int32_t number) const;
     std::int32_t GetCoincidentEdgeSlot(const NavMeshPathFindingNode* node) const;
     void ChooseEntryPoint(vector3df& out, const NavMeshPathFindingNode* from, const NavMeshEdge& edge) const;
     bool IsAbove(float y) const { return m_centre.Y > y; }
@@ -119,6 +132,10 @@ public:
     // the allocator from run to run).
     std::int16_t GetNumber() const { return m_number; }
 
+    // Asks for the lines the search reads when it expands the node (its
+    // mesh, edges, counts and first links), ahead of the expansion.
+    void PrefetchLinks() const { __builtin_prefetch(&m_mesh); }
+
     // The bits of a non-negative float shifted right by one plus 0x1FC00000:
     // the cheap square root of the search costs.
     static float ApproximateSqrt(float value);
@@ -130,16 +147,24 @@ private:
     static constexpr float k_noCost = 1e8f;
 
     vector3df Normal() const;
+    // Whether a link from this node's secondary ones has the node number.
+    bool HasSecondaryNumber(std::int32_t number) const;
 
-    const NavMesh* m_mesh;
+    // The first cache line (after the scratch fields): read for every node
+    // the search reaches.
     std::int16_t m_number;
-    vector3df m_centre;
-    vector3df m_entryPoint;
-    std::int16_t m_corners[3] = {-1, -1, -1};
-    std::int16_t m_edges[3] = {-1, -1, -1};
     std::uint8_t m_flags = 0;
-    std::int32_t m_occupancy = 0;
     std::uint8_t m_mark = 0;
+    std::int32_t m_occupancy = 0;
+    vector3df m_entryPoint;
+    // The lines after: read for the nodes the search expands.
+    const NavMesh* m_mesh;
+    std::int16_t m_edges[3] = {-1, -1, -1};
+    std::int16_t m_corners[3] = {-1, -1, -1};
+    std::uint8_t m_directCount = 0;
+    std::uint8_t m_totalCount = 0;
+    vector3df m_centre;
+    Link m_links[k_maxLinks];
 };
 
 inline float NavMeshPathFindingNode::ApproximateSqrt(float value)
@@ -156,6 +181,16 @@ inline bool NavMeshPathFindingNode::HasSecondaryNeighbour(const NavMeshPathFindi
 {
     for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
         if (m_mesh->GetNode(m_links[i].node) == node)
+            return true;
+    return false;
+}
+
+inline bool NavMeshPathFindingNode::HasSecondaryNumber(std::int32_t number) const
+{
+    // The mesh lists each node under one number: a link resolves to the node
+    // of that number exactly when it holds the number.
+    for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
+        if (m_links[i].node == number)
             return true;
     return false;
 }
@@ -191,6 +226,16 @@ inline std::int32_t NavMeshPathFindingNode::GetEdgeSlotTo(const NavMeshPathFindi
     return -1;
 }
 
+inline std::int32_t NavMeshPathFindingNode::GetEdgeSlotToNumber(std::int32_t number) const
+{
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const NavMeshEdge* edge = GetEdge(k);
+        if (edge && (edge->nodeA == number || edge->nodeB == number))
+            return k;
+    }
+    return -1;
+}
+
 inline void NavMeshPathFindingNode::ChooseEntryPoint(vector3df& out, const NavMeshPathFindingNode* from,
                                                      const NavMeshEdge& edge) const
 {
@@ -214,8 +259,17 @@ inline float NavMeshPathFindingNode::GetStepCost(std::int32_t link, float second
     NavMeshPathFindingNode* n = GetNeighbour(link);
     if (!n)
         return k_noCost;
-    const float factor = HasSecondaryNeighbour(n) ? secondaryFactor : 1.0f;
-    const std::int32_t slot = link >= m_directCount ? GetCoincidentEdgeSlot(n) : GetEdgeSlotTo(n);
+    return GetStepCostTo(link, n, secondaryFactor);
+}
+
+inline float NavMeshPathFindingNode::GetStepCostTo(std::int32_t link, NavMeshPathFindingNode* n, float secondaryFactor)
+{
+    // n is the node the mesh lists under the link's number: matching that
+    // number is matching n (HasSecondaryNeighbour, GetEdgeSlotTo) without
+    // reading n or looking its number up again.
+    const std::int32_t number = m_links[link].node;
+    const float factor = HasSecondaryNumber(number) ? secondaryFactor : 1.0f;
+    const std::int32_t slot = link >= m_directCount ? GetCoincidentEdgeSlot(n) : GetEdgeSlotToNumber(number);
     if (slot < 0)
         return k_noCost;
     const NavMeshEdge* edge = GetEdge(slot);

@@ -66,7 +66,7 @@ bool NavMeshPathFinding::FindPath(NavMeshPathFindingNode* start, const vector3df
 
 bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindingNode* goal,
                                 std::vector<NavMeshPathFindingNode*>& chain, float& cost, bool exactGoal,
-                                float secondaryFactor, std::int32_t mask)
+                                float secondaryFactor, std::int32_t /*mask*/)
 {
     m_searchExpansions = 0;
     ++m_searchCount;
@@ -80,30 +80,44 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
     }
     ResetSets();
     m_stamp = ++s_lastStamp;
+    m_openSerial = 0;
     Touch(start);
     start->m_parent = nullptr;
     start->m_g = 0.0f;
     start->m_f = start->GetHeuristic();
     OpenPush(start);
-    while (!m_open.empty()) {
-        NavMeshPathFindingNode* current = m_open.front();
+    for (;;) {
+        NavMeshPathFindingNode* current = OpenFront();
+        if (!current)
+            return false;
         if (current == goal) {
             cost = goal->m_g;
             BuildChain(goal, chain);
             return true;
         }
-        OpenRemove(current);
+        OpenRemoveFront();
+        current->m_openIndex = -1;
         current->m_isClosed = true;
         m_closed.push_back(current);
         ++m_searchExpansions;
         ++m_totalExpansions;
         if (m_searchExpansions >= k_maxExpansions)
             return false;
+        // The node's edges and its neighbours' first lines are asked for
+        // together, before the loop needs the first of them: their misses
+        // overlap instead of following one another.
+        const std::int32_t total = current->GetNeighbourCount();
+        for (std::int32_t k = 0; k < 3; ++k)
+            if (const NavMeshEdge* edge = current->GetEdge(k))
+                __builtin_prefetch(edge);
+        for (std::int32_t i = 0; i < total; ++i)
+            if (const NavMeshPathFindingNode* n = current->GetNeighbour(i))
+                __builtin_prefetch(n);
         NavMeshPathFindingNode* parent = current->m_parent;
         // Reached across a disabled node: the parent shares no edge with it
         // (asked at the first secondary link, the only ones it matters to).
         std::int32_t reachedBySecondary = -1;
-        for (std::int32_t i = 0; i < current->GetNeighbourCount(); ++i) {
+        for (std::int32_t i = 0; i < total; ++i) {
             NavMeshPathFindingNode* n = current->GetNeighbour(i);
             if (!n || n->IsOccupied() || n->IsDisabled())
                 continue;
@@ -127,30 +141,33 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             }
             if (!exactGoal && n == goal) {
                 goal->m_parent = current;
-                cost = current->m_g + current->GetStepCost(i, secondaryFactor, mask);
+                cost = current->m_g + current->GetStepCostTo(i, n, secondaryFactor);
                 BuildChain(goal, chain);
                 return true;
             }
             if (IsClosed(n))
                 continue;
-            const float newG = current->m_g + current->GetStepCost(i, secondaryFactor, mask);
-            if (IsOpen(n)) {
-                if (!(newG < n->m_g))
-                    continue;
-                OpenRemove(n);
-            }
+            const float newG = current->m_g + current->GetStepCostTo(i, n, secondaryFactor);
+            if (IsOpen(n) && !(newG < n->m_g))
+                continue;
+            // A node already in the open set leaves its earlier entry behind:
+            // OpenFront passes over it.
             Touch(n);
             n->m_parent = current;
             n->m_g = newG;
             n->m_f = newG + n->GetHeuristic();
             OpenPush(n);
+            // Most nodes the search expands were put in the open set just
+            // before: their links are asked for now, while the search goes on.
+            n->PrefetchLinks();
         }
     }
-    return false;
 }
 
 void NavMeshPathFinding::ResetSets()
 {
+    // The heap may hold a node more than once (its left entries); resetting
+    // it twice resets the same nodes.
     for (NavMeshPathFindingNode* node : m_closed)
         node->m_f = node->m_g = -1.0f;
     for (NavMeshPathFindingNode* node : m_open)
@@ -189,34 +206,39 @@ void NavMeshPathFinding::BuildChain(NavMeshPathFindingNode* goal, std::vector<Na
         std::swap(chain[a], chain[b - 1]);
 }
 
-void NavMeshPathFinding::OpenPlace(std::size_t at, NavMeshPathFindingNode* node, const OpenKey& key)
-{
-    m_open[at] = node;
-    m_openKeys[at] = key;
-    node->m_openIndex = static_cast<std::int32_t>(at);
-}
-
 void NavMeshPathFinding::OpenPush(NavMeshPathFindingNode* node)
 {
+    const std::int32_t serial = m_openSerial++;
+    node->m_openIndex = serial;
     m_open.push_back(node);
-    m_openKeys.push_back({node->m_f, node->GetNumber()});
-    node->m_openIndex = static_cast<std::int32_t>(m_open.size() - 1);
+    m_openKeys.push_back({OpenOrder(node->m_f, node->GetNumber()), serial});
     OpenSiftUp(m_open.size() - 1);
 }
 
-void NavMeshPathFinding::OpenRemove(NavMeshPathFindingNode* node)
+NavMeshPathFindingNode* NavMeshPathFinding::OpenFront()
 {
-    const auto at = static_cast<std::size_t>(node->m_openIndex);
+    while (!m_open.empty()) {
+        NavMeshPathFindingNode* node = m_open.front();
+        // The node's live entry, else one it left behind (it was put back
+        // with a lower cost, or has been closed since).
+        if (node->m_searchStamp == m_stamp && node->m_openIndex == m_openKeys.front().serial)
+            return node;
+        OpenRemoveFront();
+    }
+    return nullptr;
+}
+
+void NavMeshPathFinding::OpenRemoveFront()
+{
     NavMeshPathFindingNode* last = m_open.back();
     const OpenKey lastKey = m_openKeys.back();
     m_open.pop_back();
     m_openKeys.pop_back();
-    node->m_openIndex = -1;
-    if (last == node)
+    if (m_open.empty())
         return;
-    OpenPlace(at, last, lastKey);
-    OpenSiftUp(at);
-    OpenSiftDown(static_cast<std::size_t>(last->m_openIndex));
+    m_open.front() = last;
+    m_openKeys.front() = lastKey;
+    OpenSiftDown(0);
 }
 
 void NavMeshPathFinding::OpenSiftUp(std::size_t at)
@@ -227,10 +249,12 @@ void NavMeshPathFinding::OpenSiftUp(std::size_t at)
         const std::size_t up = (at - 1) / k_openArity;
         if (!OpenBefore(key, m_openKeys[up]))
             break;
-        OpenPlace(at, m_open[up], m_openKeys[up]);
+        m_open[at] = m_open[up];
+        m_openKeys[at] = m_openKeys[up];
         at = up;
     }
-    OpenPlace(at, node, key);
+    m_open[at] = node;
+    m_openKeys[at] = key;
 }
 
 void NavMeshPathFinding::OpenSiftDown(std::size_t at)
@@ -242,7 +266,6 @@ void NavMeshPathFinding::OpenSiftDown(std::size_t at)
         const std::size_t first = k_openArity * at + 1;
         if (first >= size)
             break;
-        // The least of the children (their keys are all different).
         std::size_t child = first;
         const std::size_t end = std::min(first + k_openArity, size);
         for (std::size_t other = first + 1; other < end; ++other)
@@ -250,10 +273,12 @@ void NavMeshPathFinding::OpenSiftDown(std::size_t at)
                 child = other;
         if (!OpenBefore(m_openKeys[child], key))
             break;
-        OpenPlace(at, m_open[child], m_openKeys[child]);
+        m_open[at] = m_open[child];
+        m_openKeys[at] = m_openKeys[child];
         at = child;
     }
-    OpenPlace(at, node, key);
+    m_open[at] = node;
+    m_openKeys[at] = key;
 }
 
 const NavMeshEdge* NavMeshPathFinding::ClosestEdge(const NavMeshPathFindingNode* a,

@@ -113,7 +113,6 @@ void PathFindingQuadTreeNode<NodeT>::Split()
 template <typename NodeT>
 void PathFindingQuadTreeNode<NodeT>::ClearIndex()
 {
-    m_packedLeaves.clear();
     m_packedItems.clear();
     m_gridStarts.clear();
     m_gridLeaves.clear();
@@ -181,12 +180,10 @@ void PathFindingQuadTreeNode<NodeT>::Pack()
     constexpr std::int32_t kLongestList = 64;
     if (longest > kLongestList)
         return;
-    std::vector<std::int32_t> listed(static_cast<std::size_t>(starts[cells]));
+    std::vector<PackedLeaf> listed(static_cast<std::size_t>(starts[cells]));
     std::vector<std::int32_t> fill(starts.begin(), starts.end() - 1);
-    for (std::int32_t i = 0; i < leafCount; ++i)
-        forEachCell(leaves[static_cast<std::size_t>(i)],
-                    [&](std::size_t cell) { listed[static_cast<std::size_t>(fill[cell]++)] = i; });
-    m_packedLeaves = std::move(leaves);
+    for (const PackedLeaf& leaf : leaves)
+        forEachCell(leaf, [&](std::size_t cell) { listed[static_cast<std::size_t>(fill[cell]++)] = leaf; });
     m_packedItems = std::move(items);
     m_gridStarts = std::move(starts);
     m_gridLeaves = std::move(listed);
@@ -273,9 +270,9 @@ void PathFindingQuadTreeNode<NodeT>::FindNodeBelowPacked(const vector3df& p, Nod
             static_cast<std::size_t>(m_gridColumns) +
         static_cast<std::size_t>(GridStep(p.X, m_minX, m_gridScaleX, m_gridColumns));
     const PackedItem* items = m_packedItems.data();
-    const std::int32_t* listed = m_gridLeaves.data();
+    const PackedLeaf* listed = m_gridLeaves.data();
     for (std::int32_t k = m_gridStarts[cell], end = m_gridStarts[cell + 1]; k < end; ++k) {
-        const PackedLeaf& leaf = m_packedLeaves[static_cast<std::size_t>(listed[k])];
+        const PackedLeaf& leaf = listed[k];
         if (!(p.X >= leaf.minX && p.X <= leaf.maxX && p.Z >= leaf.minZ && p.Z <= leaf.maxZ))
             continue;
         for (const PackedItem* item = items + leaf.first, *last = item + leaf.count; item != last; ++item)

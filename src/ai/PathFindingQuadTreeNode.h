@@ -114,13 +114,15 @@ private:
     std::unique_ptr<PathFindingQuadTreeNode[]> m_children;
     std::vector<NodeT> m_items;
     std::vector<Shape> m_shapes;
-    // The index of Pack: the leaves and items in the tree's order, and the
-    // grid (columns x rows over this cell's box; the leaves of cell k are
-    // m_gridLeaves[m_gridStarts[k]] up to m_gridStarts[k + 1]).
-    std::vector<PackedLeaf> m_packedLeaves;
+    // The index of Pack: the items in the tree's order, and the grid
+    // (columns x rows over this cell's box; the leaves of cell k, box and
+    // item range each, are m_gridLeaves[m_gridStarts[k]] up to
+    // m_gridStarts[k + 1]: a copy of the leaf in every cell it reaches, so
+    // that a probe reads its cell's boxes side by side and no table of
+    // leaves between).
     std::vector<PackedItem> m_packedItems;
     std::vector<std::int32_t> m_gridStarts;
-    std::vector<std::int32_t> m_gridLeaves;
+    std::vector<PackedLeaf> m_gridLeaves;
     float m_gridScaleX = 0.0f;
     float m_gridScaleZ = 0.0f;
     std::int32_t m_gridColumns = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -478,3 +479,110 @@ TEST(NavMeshFunnel, SideOfAPointAgainstTheFunnel)
 }
 
 } // namespace
+
+// Paths over a walled grid with a band of climb triangles (crossed by
+// secondary links) and occupied triangles, for pairs spread over it: the
+// chains, way points and costs the search gives, pinned by one found path
+// spelled out and a digest of them all (FNV-1a over the node numbers and the
+// bits of every point and cost), so that a faster search that changed any
+// answer fails here.
+class NavMeshKnownPaths : public NavMeshPathSearch
+{
+protected:
+    static constexpr std::int32_t kColumns = 24, kRows = 14;
+    static constexpr float kCell = 100.0f;
+
+    void SetUp() override
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> holes;
+        for (std::int32_t r = 0; r < 10; ++r)
+            holes.push_back({8, r});
+        for (std::int32_t r = 4; r < kRows; ++r)
+            holes.push_back({16, r});
+        for (const auto& hole : {std::pair{3, 3}, {4, 11}, {12, 2}, {12, 8}, {20, 6}, {21, 6}})
+            holes.push_back(hole);
+        kit.soup.AddGrid(kColumns, kRows, kCell, 0.0f, 0.0f, 0.0f, holes);
+        Finish();
+        // A band of climb triangles across the left part and a few occupied
+        // ones; the secondary links cross the band.
+        for (float x = 150.0f; x < 700.0f; x += 100.0f)
+            for (float dz : {20.0f, 80.0f})
+                kit.At(x, 700.0f + dz)->SetFlag(1, true);
+        for (const auto& at : {std::pair{1050.0f, 520.0f}, {1120.0f, 580.0f}, {1850.0f, 250.0f}})
+            kit.At(at.first, at.second)->ChangeOccupancy(true);
+        for (std::int32_t i = 0; i < kit.mesh.GetNodeCount(); ++i)
+            kit.mesh.GetNode(i)->BuildSecondaryLinks(0);
+    }
+
+    struct Digest
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        void Add(std::uint32_t word)
+        {
+            for (int k = 0; k < 4; ++k, word >>= 8) {
+                hash ^= word & 0xFFu;
+                hash *= 1099511628211ull;
+            }
+        }
+        void Add(float value)
+        {
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            Add(bits);
+        }
+    };
+};
+
+TEST_F(NavMeshKnownPaths, TheSearchGivesTheKnownChainsWayPointsAndCosts)
+{
+    std::uint32_t seed = 2024;
+    const auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * range;
+    };
+    Digest digest;
+    std::int32_t found = 0, expansions = 0;
+    for (std::int32_t pair = 0; pair < 60; ++pair) {
+        // One draw a statement: the order of a call's arguments is the
+        // compiler's.
+        const float fromX = 5.0f + next(kColumns * kCell - 10.0f);
+        const float fromZ = 5.0f + next(kRows * kCell - 10.0f);
+        const float toX = 5.0f + next(kColumns * kCell - 10.0f);
+        const float toZ = 5.0f + next(kRows * kCell - 10.0f);
+        const vector3df from(fromX, 20.0f, fromZ), to(toX, 20.0f, toZ);
+        // Every third pair ends at the first sight of the goal and makes
+        // secondary links dear.
+        const bool exactGoal = pair % 3 != 0;
+        const float factor = exactGoal ? 1.0f : 1000.0f;
+        chain.clear();
+        wayPoints.clear();
+        cost = -1.0f;
+        const bool ok = kit.search.FindPath(nullptr, from, to, chain, wayPoints, cost, factor, exactGoal, 0, 0);
+        found += ok;
+        expansions += kit.search.GetSearchExpansions();
+        digest.Add(static_cast<std::uint32_t>(ok));
+        digest.Add(cost);
+        for (const NavMeshPathFindingNode* node : chain)
+            digest.Add(static_cast<std::uint32_t>(node->GetNumber()));
+        for (const vector3df& p : wayPoints) {
+            digest.Add(p.X);
+            digest.Add(p.Y);
+            digest.Add(p.Z);
+        }
+        if (pair == 7) {
+            // Round the end of the wall at column 16: two corners pushed 75
+            // units clear of it.
+            EXPECT_EQ(Numbers(chain),
+                      (std::vector<std::int32_t>{376, 377, 420, 421, 466, 467, 468, 469, 512, 513, 558, 559, 604, 605}));
+            EXPECT_EQ(wayPoints, (std::vector<vector3df>{{1428.5575f, 20.0f, 802.141052f},
+                                                         {1485.0f, 0.0f, 1000.0f},
+                                                         {1515.0f, 0.0f, 1100.0f},
+                                                         {1565.94556f, 20.0f, 1380.69336f}}));
+            EXPECT_EQ(cost, 610.986389f);
+        }
+    }
+    // Seven pairs find no path (an end over a hole, or a goal no way reaches).
+    EXPECT_EQ(found, 53);
+    EXPECT_EQ(expansions, 5992);
+    EXPECT_EQ(digest.hash, 13683663307289940861ull);
+}
