@@ -119,12 +119,15 @@ protected:
         return vantle_test::callNative(env, method, value, args);
     }
     void play(ASNetStream* s, const char* name) { call(ASNetStream::play, s, {ASValue(name)}); }
-    // Delivers the stream's status events until n requests are done.
+    // Delivers the stream's status events until n requests are done, and
+    // then once more: a request pushes its last status before it counts as
+    // done, so a delivery made before the count was read may miss it.
     bool finish(ASNetStream* s, int n = 1)
     {
         return eventually([&] {
+            const bool done = s->getFinishedRequestCount() >= n;
             s->deliverStatus();
-            return s->getFinishedRequestCount() >= n;
+            return done;
         });
     }
     // The streams made so far go: out of the collector's list, then their
