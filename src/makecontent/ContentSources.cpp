@@ -2984,7 +2984,6 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"button", Type::Name, false, false},
         {"marker", Type::Name, false, false},
         {"method", Type::Method, false, true},  {"plays", Type::Integer, false, false},
-        {"hides_after", Type::Integer, false, false},
         {"input", Type::Name, false, false},     {"data_text", Type::TextField, false, true},
         {"asks", Type::Text, false, false},     {"answer", Type::Text, false, false},
         {"fills", Type::Text, false, false},    {"locks", Type::Text, false, false},
@@ -3137,16 +3136,6 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     refuse(plays->line, "a pop-up plays 1 to " + std::to_string(HudSpec::kMaxPlayFrames) + " frames");
                 else if (!clip.labels.empty() || clip.objectiveMarker)
                     refuse(plays->line, "a pop-up has no labels and is no marker");
-            }
-            if (const SourceText::Entry* hides = checked.Find("hides_after")) {
-                // The clip's frames count its time: labels, a marker's
-                // frames or a pop-up's would take them over.
-                clip.hidesAfter = checked.Integer("hides_after", 0);
-                if (clip.hidesAfter < 1 || clip.hidesAfter > HudSpec::kMaxPlayFrames)
-                    refuse(hides->line, "a clip hides after 1 to " + std::to_string(HudSpec::kMaxPlayFrames) + " frames");
-                else if (!clip.labels.empty() || clip.objectiveMarker || clip.plays > 0 || !clip.visible)
-                    refuse(hides->line, "a clip that hides after its frames is shown first, has no labels, is no "
-                                        "marker and no pop-up");
             }
             for (const SourceText::Entry& entry : section.entries) {
                 if (entry.key != "method" || !HasType(entry.value, Type::Method))

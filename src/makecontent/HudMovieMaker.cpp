@@ -859,19 +859,6 @@ mb::Bytes BuildPopupEndScript()
     return script.bytes();
 }
 
-// The last frame's script of a clip that hides after its frames: it hides
-// the clip and stops there.
-mb::Bytes BuildHideScript()
-{
-    using Op = mb::ActionAssembler::Code;
-    using Item = mb::PushItem;
-    mb::ActionAssembler script;
-    script.push({Item::string("this")}).op(Op::GetVariable);
-    script.push({Item::string("_visible"), Item::boolean(false)}).op(Op::SetMember);
-    script.op(Op::Stop).end();
-    return script.bytes();
-}
-
 // Whether a control of the layout binds the clip.
 bool BoundByControl(const HudSpec& hud, const HudSpec::Clip& clip)
 {
@@ -1150,13 +1137,9 @@ public:
             }
             if (clip.plays > 0)
                 frames = std::clamp(clip.plays, 1, HudSpec::kMaxPlayFrames) + 1;
-            else if (clip.hidesAfter > 0)
-                frames = std::clamp(clip.hidesAfter, 1, HudSpec::kMaxPlayFrames) + 1;
             for (std::int32_t frame = 0; frame < frames; ++frame) {
                 if (clip.plays > 0 && frame == frames - 1)
                     mb::writeTag(inner, kDoAction, BuildPopupEndScript());
-                else if (clip.hidesAfter > 0 && frame == frames - 1)
-                    mb::writeTag(inner, kDoAction, BuildHideScript());
                 mb::writeShowFrame(inner);
             }
         }

@@ -153,11 +153,6 @@ struct HudSpec
         // on the last turns transparent again and stops. 0: no pop-up.
         // Replaces frames.
         std::int32_t plays = 0;
-        // A clip shown from the start for this many frames of its own
-        // timeline, then hidden (not visible) and stopped: a page that
-        // leaves by itself, which the game watches for it to go. 0: a
-        // clip that stays. Replaces frames.
-        std::int32_t hidesAfter = 0;
         // Where the clip keeps to when the movie's 3:2 stage lies in a
         // wider or taller window: the share of the window's room beyond
         // the stage (across, then down) by which the movie's

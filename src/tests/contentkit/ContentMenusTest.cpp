@@ -12,8 +12,8 @@
 // Multiplayer button. The match's results page asks each time the game
 // shows it, names its rows, marks the player's and shows the outcome the
 // answer gives; its Continue leaves the match. The logo state's movie shows
-// the maker's name in its video clip for a second and then hides the clip,
-// which lets the state go; the preloading movie is made and shows nothing.
+// the maker's name and holds no video clip to wait for; the preloading movie
+// is made and shows nothing.
 
 #include <gtest/gtest.h>
 
@@ -599,10 +599,10 @@ TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
 }
 
-// The logo state loads its movie by id and leaves once the movie hides the
-// clip "mc_video"; the made logo needs no video, so its clip leaves by
-// itself once its second of frames has played (30 a second).
-TEST_F(MadeMenus, TheLogoShowsTheMakersNameForASecondThenHidesItsVideoClip)
+// The logo state loads its movie by id and stays while the movie shows the
+// clip "mc_video"; the made logo has no video, so it holds no such clip and
+// the state goes on at its first update.
+TEST_F(MadeMenus, TheLogoShowsTheMakersNameAndHoldsNoVideoClip)
 {
     EXPECT_EQ(VantorelLogoState::kLogoMovie, FileManager::s_mgr->FindFile("movie_brand_swf"));
     session.host.files["brand.swf"] = Resource("movie_brand_swf");
@@ -612,20 +612,10 @@ TEST_F(MadeMenus, TheLogoShowsTheMakersNameForASecondThenHidesItsVideoClip)
     ASSERT_NE(logo.getRoot(), nullptr);
     logo.setViewport(0, 0, 960, 640, 0);
     logo.update(0, 0);
-    vantle::CharacterHandle video = logo.find("mc_video");
-    ASSERT_TRUE(video.isValid());
-    EXPECT_TRUE(video.isVisible());
-    EXPECT_EQ("VANTOREL", std::string(logo.find("mc_video.brand_name.lbl").getText().c_str()));
-    // 800 ms: still shown; by 1200 ms hidden, and it stays so.
-    for (std::int32_t ms = 0; ms < 800; ms += 40)
-        logo.update(40, 0);
-    EXPECT_TRUE(video.isVisible());
-    for (std::int32_t ms = 0; ms < 400; ms += 40)
-        logo.update(40, 0);
-    EXPECT_FALSE(video.isVisible());
-    for (std::int32_t ms = 0; ms < 2000; ms += 40)
-        logo.update(40, 0);
-    EXPECT_FALSE(video.isVisible());
+    logo.update(40, 0);
+    EXPECT_TRUE(logo.find("brand_page").isVisible());
+    EXPECT_EQ("VANTOREL", std::string(logo.find("brand_page.brand_name.lbl").getText().c_str()));
+    EXPECT_FALSE(logo.find("mc_video").isVisible());
 }
 
 TEST_F(MadeMenus, ThePreloadingMovieIsMadeAndShowsNothing)
