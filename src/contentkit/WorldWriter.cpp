@@ -60,4 +60,13 @@ Bytes BuildWorldRecord(const WorldSpec& world)
     return out.Get();
 }
 
+Bytes BuildPoolList(const std::vector<std::pair<std::int32_t, std::int32_t>>& entries)
+{
+    RecordWriter out;
+    out.Word(static_cast<std::int32_t>(entries.size()));
+    for (const auto& [count, metatype] : entries)
+        out.Word(count).Word(metatype);
+    return out.Get();
+}
+
 } // namespace contentkit

@@ -37,4 +37,8 @@ struct WorldSpec
 
 Bytes BuildWorldRecord(const WorldSpec& world);
 
+// The multiplayer pool list: the (count, metatype) entries whose kinds every
+// multiplayer world pools besides its record's.
+Bytes BuildPoolList(const std::vector<std::pair<std::int32_t, std::int32_t>>& entries);
+
 } // namespace contentkit

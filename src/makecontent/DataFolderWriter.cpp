@@ -191,6 +191,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     // The store's default catalogue, enciphered as the store reads it.
     resources.push_back({"data/store/catalogue.bin", "store_catalogue_bin", LocalStoreMP::kDefaultCatalogueResource,
                          LocalStoreMP::EncodeDefault(sources.storeCatalogue), sources.storeCatalogueOrigin});
+    // The multiplayer pool list: a multiplayer world pools the players'
+    // outfits and the impact marks by its own record, and the content makes
+    // no other kind it spawns (grenades, effects). Its capitals sort its path
+    // and name before the scoring actions'.
+    resources.push_back({"data/game/PoolListMP.bin", "PoolListMP_bin", World::kMultiplayerPoolResource,
+                         contentkit::BuildPoolList({}), sources.storyOrigin});
     // The weapon family's tables (their paths sort with their ids: the
     // grenades between the presets and the ranks, the weapons' roster between
     // the veteran ranks and the scoring events): the game's content makes one

@@ -262,6 +262,9 @@ bool Gameplay::LoadLevel()
         return true;
     }
     m_levelDescriptor = descriptor;
+    // The world id is the resource of the level's record: the level's file
+    // name, which the world's reports give, is read from it.
+    m_levelResource = m_currentWorldId;
     LoadLevelWith(*descriptor);
     delete descriptor;
     m_levelDescriptor = nullptr;

@@ -11,7 +11,9 @@
 // The game's push of the local-network page presses the main page's
 // Multiplayer button. The match's results page asks each time the game
 // shows it, names its rows, marks the player's and shows the outcome the
-// answer gives; its Continue leaves the match.
+// answer gives; its Continue leaves the match. The logo state's movie shows
+// the maker's name and holds no video clip to wait for; the preloading movie
+// is made and shows nothing.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,10 @@
 #include "menus/EventAnswer.h"
 #include "menus/MenuFlashBase.h"
 #include "multiplayer/Comms.h"
+#include "shell/PreloadingState.h"
+#include "shell/VantorelLogoState.h"
 #include "support/MovieSession.h"
+#include "vantle/core/array.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
@@ -592,6 +597,37 @@ TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
     }
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
+}
+
+// The logo state loads its movie by id and stays while the movie shows the
+// clip "mc_video"; the made logo has no video, so it holds no such clip and
+// the state goes on at its first update.
+TEST_F(MadeMenus, TheLogoShowsTheMakersNameAndHoldsNoVideoClip)
+{
+    EXPECT_EQ(VantorelLogoState::kLogoMovie, FileManager::s_mgr->FindFile("movie_brand_swf"));
+    session.host.files["brand.swf"] = Resource("movie_brand_swf");
+    ASSERT_FALSE(session.host.files["brand.swf"].empty());
+    MenuFlashBase logo;
+    logo.load("brand.swf", nullptr);
+    ASSERT_NE(logo.getRoot(), nullptr);
+    logo.setViewport(0, 0, 960, 640, 0);
+    logo.update(0, 0);
+    logo.update(40, 0);
+    EXPECT_TRUE(logo.find("brand_page").isVisible());
+    EXPECT_EQ("VANTOREL", std::string(logo.find("brand_page.brand_name.lbl").getText().c_str()));
+    EXPECT_FALSE(logo.find("mc_video").isVisible());
+}
+
+TEST_F(MadeMenus, ThePreloadingMovieIsMadeAndShowsNothing)
+{
+    EXPECT_EQ(PreloadingState::kPreloadingMovie, FileManager::s_mgr->FindFile("movie_preload_swf"));
+    session.host.files["preload.swf"] = Resource("movie_preload_swf");
+    MenuFlashBase preload;
+    preload.load("preload.swf", nullptr);
+    ASSERT_NE(preload.getRoot(), nullptr);
+    preload.update(0, 0);
+    vantle::array<vantle::CharacterHandle> children;
+    EXPECT_EQ(0, preload.getRootMovieHandle().getChildren(children));
 }
 
 } // namespace

@@ -750,6 +750,7 @@ struct ReadBack
     std::int32_t chapters = 0, maps = 0, briefing = 0, debriefing = 0, chapterMaps = 0, chapterWorld = -1;
     std::int32_t chapterName = -1, chapterLoading = -1;
     std::int32_t presetCount = 0, presetValue2 = 0;
+    std::int32_t pools = -1, poolCount = -1;
     bool recordsIntact = true;
     bool worldLoaded = false;
     std::int32_t worldMultiplayer = -1, worldDecoration = 0, worldName = -1, worldDescription = -1;
@@ -827,6 +828,18 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
             DeleteRecordList(presets);
         }
 
+        // The multiplayer pool list, as a multiplayer world reads it.
+        got.pools = Id("PoolListMP_bin");
+        {
+            ResStream stream(World::kMultiplayerPoolResource);
+            RecordReader in(&stream);
+            Structs::PoolEntryM_* entries = nullptr;
+            got.recordsIntact = got.recordsIntact && stream.IsOpen();
+            ReadRecordList(in, 8, entries, got.poolCount);
+            got.recordsIntact = got.recordsIntact && !in.IsBad();
+            DeleteRecordList(entries);
+        }
+
         const Structs::WorldDescriptor world(got.training);
         got.worldLoaded = world.IsLoaded();
         got.worldMultiplayer = world.GetWord(96);
@@ -895,6 +908,10 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_NE(got.range, got.chapterWorld);
     EXPECT_EQ(1, got.presetCount);
     EXPECT_EQ(10, got.presetValue2);
+    // A multiplayer world pools its outfits and impact marks by its own
+    // record: the list adds no kind.
+    EXPECT_EQ(World::kMultiplayerPoolResource, got.pools);
+    EXPECT_EQ(0, got.poolCount);
 
     EXPECT_TRUE(got.worldLoaded);
     EXPECT_EQ(0, got.worldMultiplayer);

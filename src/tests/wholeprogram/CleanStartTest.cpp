@@ -1,9 +1,10 @@
-// Each level of the content started headless with the console on and played
-// for a few seconds of game time without input: a player who starts the game
-// should see no error, no missing file, and no line said over and over. The
-// lines said at start are checked for errors; those said during play are
-// also counted, and a line said more than once a second of play is a fault
-// (a lookup that fails every frame, for example).
+// Each level of the content, and the main menu, started headless with the
+// console on and played for a few seconds of game time without input: a
+// player who starts the game should see no error, no missing file, and no
+// line said over and over. The lines said at start are checked for errors;
+// those said during play (or on the main menu) are also counted, and a line
+// said more than once a second of play is a fault (a lookup that fails
+// every frame, for example).
 
 #include "HeadlessRun.h"
 
@@ -27,20 +28,39 @@ constexpr std::int32_t kSettleFrames = kFramesPerSecond;
 constexpr const char* kPlayMark = "-- play settled --";
 constexpr const char* kEndMark = "-- play ends --";
 
+// Marks the settled play and its end on standard output, and ends the run
+// there; frame counts from 1 in the state watched.
+void MarkFrame(iFPS& game, std::int32_t frame)
+{
+    if (frame == kSettleFrames) {
+        std::printf("\n%s\n", kPlayMark);
+        std::fflush(stdout);
+    }
+    if (frame == kSettleFrames + kPlaySeconds * kFramesPerSecond) {
+        std::printf("\n%s\n", kEndMark);
+        std::fflush(stdout);
+        game.Shutdown(true);
+    }
+}
+
 struct QuietGame : wholeprogram::PlayedGame
 {
     using PlayedGame::PlayedGame;
-    void Play(Character&, std::int32_t frame) override
+    void Play(Character&, std::int32_t frame) override { MarkFrame(*this, frame); }
+};
+
+// The program started without a level: its frames on the main menu count
+// as play.
+struct QuietMenu : QuietGame
+{
+    using QuietGame::QuietGame;
+    static constexpr std::int32_t kMainMenuState = 3;
+    static inline std::int32_t s_menuFrames = 0;
+    void UpdateStates(std::int32_t dt) override
     {
-        if (frame == kSettleFrames) {
-            std::printf("\n%s\n", kPlayMark);
-            std::fflush(stdout);
-        }
-        if (frame == kSettleFrames + kPlaySeconds * kFramesPerSecond) {
-            std::printf("\n%s\n", kEndMark);
-            std::fflush(stdout);
-            Shutdown(true);
-        }
+        QuietGame::UpdateStates(dt);
+        if (GetCurrentStateType() == kMainMenuState)
+            MarkFrame(*this, ++s_menuFrames);
     }
 };
 
@@ -62,17 +82,20 @@ bool SaysSomethingWentWrong(const std::string& line)
 }
 
 // Lines still said today, each until the piece of the game that removes it
-// lands: the menu movies of the logo, the loading screen and the in-game
-// multiplayer menus; the object kinds the content does not make yet (the
-// pool list, grenades, the
-// effect objects, the player's props); the sounds the content does not make;
-// and the engine's notes that the game's file system refuses a shader header
-// and pak index and that multisampled targets fall back to none. A line not
-// listed here fails the test.
+// lands, and the notes a desktop rightly gives once. A line not listed here
+// fails the test.
 const char* const kKnownLines[] = {
-    "data/_unused/r14196", "data/_unused/r14203", "data/_unused/r14217", "MovieDefImpl::read()",
-    "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
-    "FileManager::GetName(int id = -1)", "glsl.config not found", "GLSL/file.map not found",
+    // The object kinds the game's code pools or makes by fixed metatypes
+    // that the content does not make yet: the grenades and their effects,
+    // the surfaces' impact effects, the player's props and a campaign
+    // level's hidden level object.
+    "ERROR: no metatype ",
+    // The game's file system gives the engine no shader header and no shader
+    // pak index (it refuses both names), and the engine notes each once.
+    "glsl.config not found", "GLSL/file.map not found",
+    // The engine warns at each render target it makes on a driver without
+    // multisampled targets (the software rasteriser), even when none was
+    // asked: three at start.
     "render target multisampling not supported",
     // The content's multiplayer weapons hold no secondary weapon, so a new
     // loadout finds no default one.
@@ -94,6 +117,7 @@ struct Level
 {
     const char* name;
     std::vector<std::string> words;
+    bool menu = false;
 };
 
 class CleanStart : public ::testing::TestWithParam<Level>
@@ -107,7 +131,9 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
     setenv("ARKWARDEN_MP_SECRET", "clean-start", 1);
     setenv("ARKWARDEN_MP_PORT", "0", 1);
     std::string out;
-    const int status = wholeprogram::RunHeadless<QuietGame>(GetParam().words, out);
+    QuietMenu::s_menuFrames = 0;
+    const int status = GetParam().menu ? wholeprogram::RunHeadless<QuietMenu>(GetParam().words, out)
+                                       : wholeprogram::RunHeadless<QuietGame>(GetParam().words, out);
     unsetenv("ARKWARDEN_CONSOLE");
     unsetenv("ARKWARDEN_MP_SECRET");
     unsetenv("ARKWARDEN_MP_PORT");
@@ -143,7 +169,9 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart,
-                         ::testing::Values(Level{"Outpost", {"arkwarden", "outpost.lvl"}},
+                         ::testing::Values(Level{"MainMenu", {"arkwarden"}, true},
+                                           Level{"Outpost", {"arkwarden", "outpost.lvl"}},
+                                           Level{"Bunker", {"arkwarden", "bunker.lvl"}},
                                            Level{"Range", {"arkwarden", "range.lvl"}},
                                            Level{"Warren", {"arkwarden", "warren.lvl"}},
                                            Level{"OutpostMatch", {"arkwarden", "outpost_mp.lvl"}}),
