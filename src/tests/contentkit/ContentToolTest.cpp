@@ -617,8 +617,10 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_broken.empty())
+        if (!m_broken.empty()) {
             WriteText(m_broken, m_original);
+            EXPECT_EQ(m_original, ReadText(m_broken)) << m_broken << " is not put back";
+        }
         std::error_code ignored;
         fs::remove_all(Data(), ignored);
         fs::remove_all(Share(), ignored);
