@@ -26,8 +26,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <locale>
 #include <map>
@@ -408,10 +410,12 @@ private:
 
 // A section of the kind a source holds, under a name not given before in
 // names; false, with the reason, for any other.
-bool Admit(const SourceText& source, const SourceText::Section& section, const std::set<std::string>& kinds,
+bool Admit(const SourceText& source, const SourceText::Section& section, std::initializer_list<const char*> kinds,
            const char* of, std::set<std::string>& names, std::vector<std::string>& errors)
 {
-    if (!kinds.count(section.kind)) {
+    // The kinds as the call lists them: a set of them would be built for
+    // every section of every source.
+    if (std::none_of(kinds.begin(), kinds.end(), [&](const char* kind) { return section.kind == kind; })) {
         errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of " + of));
         return false;
     }
@@ -3023,7 +3027,11 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(section.line, "a font has a name");
             else if (checked.Good() && (!fs::is_regular_file(font.file) || !ReadFile(font.file, bytes)))
                 refuse(checked.Find("file")->line, "no font file \"" + font.file + "\" can be read");
-            font.bytes.assign(bytes.begin(), bytes.end());
+            // In one block: the font is the largest file the sources name,
+            // and the tool reads it on every run.
+            font.bytes.resize(bytes.size());
+            if (!bytes.empty())
+                std::memcpy(font.bytes.data(), bytes.data(), bytes.size());
             hud.fonts.push_back(std::move(font));
         } else if (section.kind == "movie") {
             const Checked checked(source, section, movieRules, errors);

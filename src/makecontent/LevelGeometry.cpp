@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <utility>
 
 float RampHeight(const ContentSources::Ramp& ramp, float x, float z)
 {
@@ -100,27 +102,34 @@ contentkit::RoomMapLayout LevelRoomMap(const ContentSources::Level& level)
     layout.origin[0] = low[0];
     layout.origin[2] = low[1];
     const std::vector<std::size_t> order = RoomOrder(level);
+    // Each distinct column's place in the layout, by its rooms and their
+    // floors in room order: a room has one entry in a column, so two columns
+    // of the same entries are the same column. Looked up here rather than
+    // compared with every column before, once per cell.
+    std::map<std::vector<std::pair<std::int32_t, std::int32_t>>, std::size_t> places;
+    std::vector<std::pair<std::int32_t, std::int32_t>> key;
     for (std::int32_t z = 0; z < layout.depth; ++z)
         for (std::int32_t x = 0; x < layout.width; ++x) {
             const std::int32_t cx = low[0] + x * grid, cz = low[1] + z * grid;
             RoomColumn column;
+            key.clear();
             for (std::size_t r = 0; r < order.size(); ++r) {
                 const ContentSources::Box& box = level.rooms[order[r]].box;
-                if (cx >= box.low[0] && cx < box.high[0] && cz >= box.low[2] && cz < box.high[2])
+                if (cx >= box.low[0] && cx < box.high[0] && cz >= box.low[2] && cz < box.high[2]) {
                     column.push_back({static_cast<std::int32_t>(r), box.low[1]});
+                    key.emplace_back(static_cast<std::int32_t>(r), box.low[1]);
+                }
             }
             if (column.empty())
                 continue;
-            std::sort(column.begin(), column.end(), CompareColumnEntries);
-            const auto same = [&](const RoomColumn& c) {
-                return c.size() == column.size() && ColumnContains(c, column);
-            };
-            auto found = std::find_if(layout.columns.begin(), layout.columns.end(), same);
-            if (found == layout.columns.end())
-                found = layout.columns.insert(layout.columns.end(), column);
+            const auto [place, added] = places.emplace(key, layout.columns.size());
+            if (added) {
+                std::sort(column.begin(), column.end(), CompareColumnEntries);
+                layout.columns.push_back(std::move(column));
+            }
             // More columns than a cell can name are refused by the source's
             // check; the cell keeps the last one it can name.
-            layout.Cell(x, z) = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(found - layout.columns.begin(), 254));
+            layout.Cell(x, z) = static_cast<std::uint8_t>(std::min<std::size_t>(place->second, 254));
         }
     return layout;
 }

@@ -605,15 +605,54 @@ const Refusal kRefusals[] = {
      "speed = 2", "unknown key \"speed\" in a clip"},
 };
 
-class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
+// The rows share one copy of the sources: each breaks one file, and its
+// original text, the data folder and the share folder are put back after the
+// row, so that the next row's tool run sees the game's sources again.
+class ContentToolRefusal : public ::testing::TestWithParam<Refusal>
 {
+protected:
+    static void SetUpTestSuite() { s_folders = new ContentFolders(); }
+    static void TearDownTestSuite()
+    {
+        delete s_folders;
+        s_folders = nullptr;
+    }
+    void TearDown() override
+    {
+        if (!m_broken.empty()) {
+            WriteText(m_broken, m_original);
+            EXPECT_EQ(m_original, ReadText(m_broken)) << m_broken << " is not put back";
+        }
+        std::error_code ignored;
+        fs::remove_all(Data(), ignored);
+        fs::remove_all(Share(), ignored);
+    }
+
+    static fs::path Sources() { return s_folders->Sources(); }
+    static fs::path Data() { return s_folders->Data(); }
+    static fs::path Share() { return s_folders->Share(); }
+    static bool Make(std::vector<std::string>& errors) { return s_folders->Make(errors); }
+
+    // Reads the file the row breaks and keeps its text for the tear-down.
+    std::string Break(const fs::path& file)
+    {
+        m_original = ReadText(file);
+        m_broken = file;
+        return m_original;
+    }
+
+private:
+    fs::path m_broken;
+    std::string m_original;
+    static inline ContentFolders* s_folders = nullptr;
 };
 
 TEST_P(ContentToolRefusal, NamesFileAndLineAndLeavesTheOldOutput)
 {
     const Refusal& refusal = GetParam();
     const fs::path file = Sources() / refusal.file;
-    std::string text = ReadText(file);
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    std::string text = Break(file);
     if (refusal.old == nullptr) {
         text = refusal.replacement;
     } else if (*refusal.old == '\0') {
@@ -641,7 +680,35 @@ TEST_P(ContentToolRefusal, NamesFileAndLineAndLeavesTheOldOutput)
     EXPECT_FALSE(fs::exists(Share()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ContentToolRefusal, ::testing::ValuesIn(kRefusals));
+// The rows by the sources they break, an entry of the test run each, so
+// that no entry takes the whole table's time: the levels, the HUD's and the
+// menus' movies, the macros and models, and the other sources.
+std::string GroupOf(const Refusal& refusal)
+{
+    const std::string file = refusal.file;
+    const std::string folder = file.substr(0, file.find('/'));
+    if (folder == "levels")
+        return "Levels";
+    if (folder == "hud" || folder == "menus")
+        return "Movies";
+    if (folder == "macros" || folder == "models")
+        return "MacrosAndModels";
+    return "Sources";
+}
+
+std::vector<Refusal> RowsOf(const std::string& group)
+{
+    std::vector<Refusal> rows;
+    for (const Refusal& refusal : kRefusals)
+        if (GroupOf(refusal) == group)
+            rows.push_back(refusal);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ContentToolRefusal, ::testing::ValuesIn(RowsOf("Levels")));
+INSTANTIATE_TEST_SUITE_P(Movies, ContentToolRefusal, ::testing::ValuesIn(RowsOf("Movies")));
+INSTANTIATE_TEST_SUITE_P(MacrosAndModels, ContentToolRefusal, ::testing::ValuesIn(RowsOf("MacrosAndModels")));
+INSTANTIATE_TEST_SUITE_P(Sources, ContentToolRefusal, ::testing::ValuesIn(RowsOf("Sources")));
 
 TEST_F(ContentTool, AMissingSourceOrLanguageIsNamed)
 {

@@ -12,6 +12,7 @@
 #include "resources/ResStream.h"
 #include "support/ResourceFixtures.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,14 +26,47 @@ class MadeContent : public ::testing::Test
 protected:
     static constexpr const char* kSources = ARKWARDEN_ASSETS_DIR "/game";
 
+    // The cases only read the made content and the read sources, so both are
+    // made once for the suite (making them is most of each case's time); each
+    // case mounts its own copy of the archives.
+    static void SetUpTestSuite()
+    {
+        namespace fs = std::filesystem;
+        s_made = new Made();
+        char pattern[] = "/tmp/arkwarden-made-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            s_made->error = "no folder for the made content";
+            return;
+        }
+        s_made->root = pattern;
+        std::vector<std::string> errors;
+        if (!s_made->sources.Read(kSources, errors)) {
+            s_made->error = errors.empty() ? "the sources are refused" : errors.front();
+            return;
+        }
+        const fs::path made = fs::path(s_made->root) / "made";
+        if (!MakeContent(kSources, made.string(), (made / "share").string(), errors)) {
+            s_made->error = errors.empty() ? "the content is not made" : errors.front();
+            return;
+        }
+        s_made->whole = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_made != nullptr && !s_made->root.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(s_made->root, ignored);
+        }
+        delete s_made;
+        s_made = nullptr;
+    }
+
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(m_sources.Read(kSources, errors)) << errors.front();
-        const fs::path made = fs::path(m_files.Root()) / "made";
-        ASSERT_TRUE(MakeContent(kSources, made.string(), (made / "share").string(), errors)) << errors.front();
-        for (const auto& entry : fs::directory_iterator(made)) {
+        ASSERT_NE(s_made, nullptr);
+        ASSERT_TRUE(s_made->whole) << s_made->error;
+        for (const auto& entry : fs::directory_iterator(fs::path(s_made->root) / "made")) {
             if (!entry.is_regular_file())
                 continue;
             m_files.Write(entry.path().filename().string(), ReadFile(entry.path().string()));
@@ -67,7 +101,20 @@ protected:
     }
 
     GameFiles m_files;
-    ContentSources m_sources;
+
+private:
+    struct Made
+    {
+        std::string root;
+        ContentSources sources;
+        bool whole = false;
+        std::string error;
+    };
+    static inline Made* s_made = nullptr;
+
+protected:
+    // The sources as the tool read them.
+    const ContentSources& m_sources = s_made->sources;
 };
 
 } // namespace gametest

@@ -392,15 +392,17 @@ TEST_F(MeshSetBuildTest, SelfIntersectingBowTieTakesCombineVerticesFromThePool)
 
 TEST_F(MeshSetBuildTest, PassesTooLargeForSixteenBitIndicesAreLeftOutNotWrapped)
 {
-    // A fill polygon of 70,000 corners (a star, no three in a line) needs
-    // more vertices than 16-bit indices reach.
+    // A fill polygon of 70,000 corners needs more vertices than 16-bit
+    // indices reach. It is a comb (teeth along x over a straight back, no two
+    // neighbouring edges in a line) so that the sweep of the tessellator,
+    // which searches the edges it crosses one by one, meets only a few at
+    // a time: a star of as many corners crosses half of them at once and
+    // takes minutes.
     draw.fill().path(1, 0, 0, 0, 0);
     const int n = 70000;
-    for (int i = 1; i <= n; ++i) {
-        const double a = 2.0 * M_PI * i / n;
-        const double r = i % 2 ? 90000.0 : 100000.0;
-        draw.lineTo(float(r * std::cos(a) - 100000.0), float(r * std::sin(a)));
-    }
+    for (int i = 1; i <= n; ++i)
+        draw.lineTo(20.0f * float(i), i % 2 ? 200.0f : 0.0f);
+    draw.lineTo(20.0f * float(n), -200.0f).lineTo(0, -200).lineTo(0, 0);
     std::unique_ptr<MeshSet> set = build();
     const Mesh* mesh = meshOf(*set, 0, 0);
     EXPECT_TRUE(!mesh || mesh->getTriangleVertices().size() == 0);
