@@ -98,6 +98,19 @@ protected:
         hud->m_menuAlwaysVisible = menus.FindState("menu_always_visible", kHudMovieKey);
         engine = std::make_unique<HUDEngine>(hud.get());
     }
+    // The HUD movie hosted and its first frame run, as the game's host runs
+    // it when the HUD's movies load, then the made layout read and pushed
+    // on the engine, which binds every control to its clip.
+    void PushMadeLayout()
+    {
+        const std::int32_t layout = ListedLayout(Hud::kHudListSD);
+        ASSERT_GE(layout, 0);
+        HostHudMovie();
+        MenuManager::GetInstance()->Update(0);
+        HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
+        ASSERT_NE(root, nullptr);
+        engine->PushLayout(root);
+    }
 
     gametest::LogFilterScope filters;
     vantle_test::MovieSession session;
@@ -175,15 +188,7 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
 // either shows once its control is shown, whatever its state.
 TEST_F(MadeHud, EveryBoundClipTakesItsControlsStatesAndFrames)
 {
-    const std::int32_t layout = ListedLayout(Hud::kHudListSD);
-    ASSERT_GE(layout, 0);
-    HostHudMovie();
-    // The movie's first frame runs before the layout binds, as the game's
-    // host runs it when the HUD's movies load.
-    MenuManager::GetInstance()->Update(0);
-    HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
-    ASSERT_NE(root, nullptr);
-    engine->PushLayout(root);
+    ASSERT_NO_FATAL_FAILURE(PushMadeLayout());
     const auto member = [](const vantle::CharacterHandle& clip, const char* name) {
         return std::string(clip.getMember(vantle::String(name)).toString().c_str());
     };
@@ -224,13 +229,7 @@ TEST_F(MadeHud, TheHitMarkerStaysCentredOnTheCrosshairThroughItsPulse)
     // The game files' application keeps the window's size, which the Hud
     // reads as it is made.
     m_files.App().SetScreenSize(1280, 720);
-    const std::int32_t layout = ListedLayout(Hud::kHudListSD);
-    ASSERT_GE(layout, 0);
-    HostHudMovie();
-    MenuManager::GetInstance()->Update(0);
-    HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
-    ASSERT_NE(root, nullptr);
-    engine->PushLayout(root);
+    ASSERT_NO_FATAL_FAILURE(PushMadeLayout());
     HUDEngine& controls = *engine;
     hud->m_hudEngine = std::move(engine);
     hud->ApplyHudScale();
