@@ -9,6 +9,11 @@ program=$1
 . "$(dirname "$0")/headless_run.sh"
 export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home"
 unset ARKWARDEN_HEADLESS_RATE
+# Mesa's software rasteriser draws on the program's own thread: with a worker
+# thread a core, its workers' wake-ups cost more than the drawing on a machine
+# of many idle cores (some 1.3 cores for the demo scene on 15, 0.35 on one
+# thread), which would hide what this measures, the program's own pacing.
+export LP_NUM_THREADS=0
 
 # Processor time of the process so far, in clock ticks (user and system).
 ticks() {
