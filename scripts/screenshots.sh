@@ -106,16 +106,15 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # "debriefing <name>" answers whether that screen file shows the
 # debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
 # in the middle of its view, "bar <name>" the length in pixels of its
-# health bar's fill, "flashes <names>" the first of them that shows the
-# muzzle flash, "marker <name>" whether it shows the hit marker, and
-# "fallen <standing> <name>" whether the uniform's top in the second stands
-# well below its top in the first.
+# health bar's fill, and "watch ..." looks at the screen for a recorded
+# run's picture (below).
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
-import os, struct, sys, zlib
+import os, struct, sys, time, zlib
 work, out, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 def read(name):
-    data = open(os.path.join(work, name + ".xwd"), "rb").read()
+    return decode(open(os.path.join(work, name + ".xwd"), "rb").read())
+def decode(data):
     fields = struct.unpack(">25I", data[:100])
     header, width, height, bits, line, colours = fields[0], fields[4], fields[5], fields[11], fields[12], fields[19]
     if bits != 32:
@@ -247,13 +246,83 @@ def on_stage(shot, x, y):
 def page_faults(name, shot):
     return ["the %s's %s is not there: %s at the stage's %d, %d" % (name.replace("_", " "), what, on_stage(shot, x, y), x, y)
             for what, x, y, wanted in pages[name] if not near(on_stage(shot, x, y), wanted)]
-if mode == "fallen":
-    sys.exit(0 if fallen(read(sys.argv[4]), read(sys.argv[5])) else 1)
-if mode == "flashes":
-    print(next((name for name in sys.argv[4:] if flash(read(name)) >= 200), ""))
-    sys.exit(0)
-if mode == "marker":
-    sys.exit(0 if marker(read(sys.argv[4])) == 4 else 1)
+# watch <picture> <name> <pid> <console> <mark> <full health bar>: looks at
+# the screen as often as it can while the program runs and writes the
+# picture wanted as <name>.xwd (see run below). One process does all the
+# looking: a look is then a read of the screen file, not a start of python
+# and a copy, so a busy machine still looks several times a second and
+# catches what lasts a few frames (the hit marker, the start of a fall).
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+        return open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+def grab():
+    return open(os.path.join(work, "screen", "Xvfb_screen0"), "rb").read()
+def keep(name, data):
+    open(os.path.join(work, name + ".xwd"), "wb").write(data)
+def marks(console, mark):
+    return open(console, "rb").read().count(mark.encode()) if mark else 0
+if mode == "watch":
+    picture, name, pid, console, mark, full = sys.argv[4:10]
+    pid, full = int(pid), int(full)
+    deadline = time.time() + int(os.environ["patience"])
+    best, standing = -1, None
+    while alive(pid) and time.time() < deadline:
+        if picture == "flash":
+            # A flash lasts a frame or two of each shot: a burst of looks a
+            # hundredth of a second apart, judged together, catches one.
+            burst = []
+            for i in range(8):
+                burst.append(grab())
+                time.sleep(0.01)
+            lit = next((data for data in burst if flash(decode(data)) >= 200), None)
+            if lit:
+                keep(name, lit)
+                sys.exit(0)
+            continue
+        data = grab()
+        shot = decode(data)
+        if picture == "fall":
+            # The guard as he is hit, the tallest he stood in a look with the
+            # marker, then the first look that shows him fallen from there.
+            if marker(shot) == 4:
+                found, top = figure(shot)
+                if found >= 100 and (standing is None or top < figure(decode(standing))[1]):
+                    standing = data
+            elif standing is not None and fallen(decode(standing), shot):
+                keep("standing", standing)
+                keep(name, data)
+                sys.exit(0)
+        elif picture == "debriefing":
+            if rule(shot) >= 60:
+                keep(name, data)
+                sys.exit(0)
+        elif picture == "marker":
+            if marker(shot) == 4:
+                keep(name, data)
+                sys.exit(0)
+        elif picture == "hurt":
+            length = bar(shot)
+            if 0 < length < full - 10:
+                keep(name, data)
+                sys.exit(0)
+        else:
+            # "sweep": the look with the most of the uniform, until the mark
+            # shows on the console a second time.
+            found = uniform(shot, 4)
+            if found > best:
+                best = found
+                keep(name, data)
+            if marks(console, mark) >= 2:
+                sys.exit(0)
+        # The recorded mission's runs end at its debriefing: what was looked
+        # for will not come after it.
+        if picture in ("fall", "marker", "hurt") and rule(shot) >= 60:
+            sys.exit("the mission was over before a picture of %s came up" % name)
+        time.sleep(0.02)
+    sys.exit("no picture of %s came up" % name)
 if mode == "debriefing":
     sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
 if mode in pages:
@@ -339,17 +408,19 @@ EOF
 # starts the outpost with the macro, waits for the in-game state (the fourth
 # state entered) and, when one is given, for the mark on the console, copies
 # the screen, and ends the run. The picture is taken once the seconds have
-# passed ("once"), or looked for every so many seconds: the one with the most
-# of the soldier's uniform until the mark shows a second time ("sweep"), or
-# the first that shows the debriefing ("debriefing"), the muzzle flash
-# ("flash") or the hit marker ("marker"), or the first whose health bar
-# is shorter than the start's ("hurt"), or the first after the hit marker
-# (kept as "standing") that shows the soldier fallen ("fall"). A recorded run
-# goes by frames of game time, however slowly a busy machine draws them, so
-# the looking is not timed: it gives up when the program ends, or at the
-# deadline (a macro's silent stretches, such as the mission's last thousand
-# frames, take minutes on a busy machine: the console's silence says
-# nothing of a hang).
+# passed ("once"), or looked for from then on, as often as the machine
+# allows: the look with the most of the soldier's uniform until the mark
+# shows a second time ("sweep"), or the first that shows the debriefing
+# ("debriefing"), the muzzle flash ("flash") or the hit marker ("marker"),
+# or the first whose health bar is shorter than the start's ("hurt"), or
+# the first after a look with the hit marker (kept as "standing") that
+# shows the soldier fallen from where he stood ("fall"). A recorded run goes
+# by frames of game time, however slowly a busy machine draws them, so the
+# looking is not timed: it gives up when the program ends, when the
+# recorded mission reaches its debriefing before the picture came, or at
+# the deadline (a macro's silent stretches, such as the mission's last
+# thousand frames, take minutes on a busy machine: the console's silence
+# says nothing of a hang).
 run() {
   name=$1
   seconds=$2
@@ -377,57 +448,11 @@ run() {
   if [ "$picture" = once ]; then
     sleep "$seconds"
     cp "$work/screen/Xvfb_screen0" "$work/$name.xwd"
-  else
-    best=-1
-    started=$(date +%s)
-    while :; do
-      cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
-      if [ "$picture" = flash ]; then
-        # A flash lasts a frame or two of each shot: a burst of copies a
-        # hundredth of a second apart, looked at together, catches one.
-        for i in 1 2 3 4 5 6 7 8; do
-          sleep 0.01
-          cp "$work/screen/Xvfb_screen0" "$work/look$i.xwd"
-        done
-        lit=$(screens flashes look look1 look2 look3 look4 look5 look6 look7 look8)
-        if [ -n "$lit" ]; then
-          mv "$work/$lit.xwd" "$work/$name.xwd"
-          break
-        fi
-      elif [ "$picture" = fall ]; then
-        if [ ! -f "$work/standing.xwd" ]; then
-          screens marker look && mv "$work/look.xwd" "$work/standing.xwd"
-        elif screens fallen standing look; then
-          mv "$work/look.xwd" "$work/$name.xwd"
-          break
-        fi
-      elif [ "$picture" = debriefing ] || [ "$picture" = marker ]; then
-        if screens "$picture" look; then
-          mv "$work/look.xwd" "$work/$name.xwd"
-          break
-        fi
-      elif [ "$picture" = hurt ]; then
-        length=$(screens bar look)
-        if [ "$length" -gt 0 ] && [ "$length" -lt $((full - 10)) ]; then
-          mv "$work/look.xwd" "$work/$name.xwd"
-          break
-        fi
-      else
-        found=$(screens uniform look)
-        if [ "$found" -gt "$best" ]; then
-          best=$found
-          mv "$work/look.xwd" "$work/$name.xwd"
-        fi
-        [ "$(grep -c "$mark" "$work/$name.txt")" -ge 2 ] && break
-      fi
-      if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $pid; then
-        kill -KILL $pid 2>/dev/null
-        cat "$work/$name.txt"
-        echo "no picture of $name came up"
-        exit 1
-      fi
-      sleep "$seconds"
-    done
+  elif ! why=$(patience=$patience screens watch "$picture" "$name" $pid "$work/$name.txt" "$mark" "${full:-0}" 2>&1); then
+    kill -KILL $pid 2>/dev/null
+    cat "$work/$name.txt"
+    echo "$why"
+    exit 1
   fi
   kill -TERM $pid
   wait $pid
@@ -556,16 +581,16 @@ shot hud 3 "" "NEW_FRAME 99 1"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in
 # the store begins and again as it ends.
-run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macro
+run enemy 0 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macro
 # The soldiers fire back on the mission's way: the first frame with the
 # player's bar shorter than at the start.
-run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
+run hurt 0 "" hurt -startDataMacro macros/mission.macro
 # The back key acts when it is let go: the macro plays on a few frames after.
 # The frames count from the start, the level's loading among them, so the
 # key waits well past it; the picture follows the press on the console.
 shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
 # The recorded mission, won at the way out, puts up the debriefing.
-run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
+run debriefing 0 "" debriefing -startDataMacro macros/mission.macro
 # The fire key (73) held from the start: the rifle fires at the hall's wall.
 make_home "$work/home_flash"
 # A clip lasts three seconds of fire and is not reloaded by itself: four
@@ -577,11 +602,11 @@ make_home "$work/home_flash"
     printf '%s\n' "$(press 73)" "NEW_FRAME 99 400" "$(release 73)" "$(press 27)" "NEW_FRAME 99 2" "$(release 27)" "NEW_FRAME 99 300"
   done
 } > "$work/home_flash/arkwarden/fire.macro"
-run flash 0.02 "" flash -startHomeMacro fire.macro
+run flash 0 "" flash -startHomeMacro fire.macro
 # The mission's shots at the store's guard hit him.
-run marker 0.02 "" marker -startDataMacro macros/mission.macro
+run marker 0 "" marker -startDataMacro macros/mission.macro
 # The store's guard, hit by the mission's shots, then fallen.
-run fall 0.05 "" fall -startDataMacro macros/mission.macro
+run fall 0 "" fall -startDataMacro macros/mission.macro
 # A burst at the wall ahead, well after the level's loading: its marks stay
 # where the shots landed. The picture follows the reload key pressed after
 # the burst, so that every shot has landed however slowly the frames come.

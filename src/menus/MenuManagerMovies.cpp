@@ -39,6 +39,13 @@ constexpr std::int32_t kCurrentMovie = -1;
 
 bool IsLive(const MenuManager::Movie& movie) { return movie.active || movie.fadeDelay >= 1; }
 
+// An active movie shows at once; one made inactive fades out.
+void MakeActive(MenuManager::Movie& movie, bool active)
+{
+    movie.active = active;
+    movie.fadeDelay = active ? 0 : kFadeMs;
+}
+
 } // namespace
 
 MenuManager::MovieRun::MovieRun(MenuManager& host, const Movie& movie) : m_host(host), m_held(movie.movie)
@@ -236,10 +243,8 @@ std::vector<MenuManager::Movie*> MenuManager::SelectMovies(std::int32_t index, b
 
 void MenuManager::SetMovieActive(std::int32_t movie, bool active)
 {
-    if (Movie* entry = GetMovie(movie)) {
-        entry->active = active;
-        entry->fadeDelay = active ? 0 : kFadeMs;
-    }
+    if (Movie* entry = GetMovie(movie))
+        MakeActive(*entry, active);
 }
 
 void MenuManager::ShowOnlyMovie(std::int32_t index)
@@ -248,10 +253,8 @@ void MenuManager::ShowOnlyMovie(std::int32_t index)
         return;
     if (index != kCurrentMovie)
         m_currentMovie = index;
-    for (auto& [key, entry] : m_movies) {
-        entry.active = key == m_currentMovie;
-        entry.fadeDelay = entry.active ? 0 : kFadeMs;
-    }
+    for (auto& [key, entry] : m_movies)
+        MakeActive(entry, key == m_currentMovie);
 }
 
 void MenuManager::SetCurrentMovie(std::int32_t index)
