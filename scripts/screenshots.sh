@@ -321,7 +321,7 @@ if mode == "watch":
         # for will not come after it.
         if picture in ("fall", "marker", "hurt") and rule(shot) >= 60:
             sys.exit("the mission was over before a picture of %s came up" % name)
-        time.sleep(0.02)
+        time.sleep(0.05)
     sys.exit("no picture of %s came up" % name)
 if mode == "debriefing":
     sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
