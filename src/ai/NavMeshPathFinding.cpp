@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "ai/NavMesh.h"
 #include "ai/NavMeshPathFindingNode.h"
@@ -16,6 +17,17 @@ namespace {
 
 const vector3df kDown(0.0f, -1.0f, 0.0f);
 constexpr float kGridProbeY = -405.0f;
+
+// The corner memo's hash of a point's bits: coordinates on a coarse grid
+// have their low bits clear, so the mix ends with the high bits folded down.
+std::size_t CornerHash(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    std::uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ z * 0xC2B2AE3Du;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
+}
 
 } // namespace
 
@@ -57,6 +69,8 @@ void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
     m_open.clear();
     m_openKeys.clear();
     m_closed.clear();
+    m_cornerNodes.clear();
+    m_cornerNodeCount = 0;
     if (!mesh)
         return;
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
@@ -91,6 +105,48 @@ NavMeshPathFindingNode* NavMeshPathFinding::FindNodeBelow(const vector3df& p, st
     float bestDistance = 0.0f;
     m_root->FindNodeBelow(p, best, bestDistance, mask, value);
     return best;
+}
+
+NavMeshPathFindingNode* NavMeshPathFinding::FindCornerNode(const vector3df& p)
+{
+    std::uint32_t key[3];
+    std::memcpy(&key[0], &p.X, sizeof key[0]);
+    std::memcpy(&key[1], &p.Y, sizeof key[1]);
+    std::memcpy(&key[2], &p.Z, sizeof key[2]);
+    if (m_cornerNodes.empty()) {
+        if (!m_root)
+            return nullptr;
+        m_cornerNodes.resize(1024);
+    }
+    const std::size_t mask = m_cornerNodes.size() - 1;
+    std::size_t at = CornerHash(key[0], key[1], key[2]);
+    for (at &= mask;; at = (at + 1) & mask) {
+        const CornerNode& entry = m_cornerNodes[at];
+        if (!entry.used)
+            break;
+        if (entry.x == key[0] && entry.y == key[1] && entry.z == key[2])
+            return entry.node;
+    }
+    NavMeshPathFindingNode* node = FindNodeBelow(p, 0, 0);
+    if (m_cornerNodeCount >= k_maxCornerNodes)
+        return node;
+    m_cornerNodes[at] = {key[0], key[1], key[2], true, node};
+    ++m_cornerNodeCount;
+    // Half full: the table doubles and every point is placed again.
+    if (2 * m_cornerNodeCount > m_cornerNodes.size()) {
+        std::vector<CornerNode> old(2 * m_cornerNodes.size());
+        old.swap(m_cornerNodes);
+        const std::size_t grown = m_cornerNodes.size() - 1;
+        for (const CornerNode& entry : old) {
+            if (!entry.used)
+                continue;
+            std::size_t to = CornerHash(entry.x, entry.y, entry.z);
+            for (to &= grown; m_cornerNodes[to].used; to = (to + 1) & grown) {
+            }
+            m_cornerNodes[to] = entry;
+        }
+    }
+    return node;
 }
 
 bool NavMeshPathFinding::IsNodeUnder(const NavMeshPathFindingNode* node, const vector3df& p) const

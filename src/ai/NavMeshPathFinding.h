@@ -181,6 +181,12 @@ private:
     void OpenSiftDown(std::size_t at);
     bool IsPassableBehindWall(const NavMeshPathFindingNode* from, const NavMeshPathFindingNode* other,
                               std::int32_t allowMask) const;
+    // FindNodeBelow(p) for a corner of the smoothing, remembered by the
+    // point's exact bits. The answer depends only on the point and the tree,
+    // which BuildGraph alone makes (and which clears the memo); a corner is a
+    // portal end shrunk along its edge, so the same few points come back
+    // from search to search.
+    NavMeshPathFindingNode* FindCornerNode(const vector3df& p);
 
     World* m_world = nullptr;
     NavMesh* m_mesh = nullptr;
@@ -196,4 +202,16 @@ private:
     std::vector<OpenKey> m_openKeys;
     // The serial of the current search's next open-set entry.
     std::int32_t m_openSerial = 0;
+    // FindCornerNode's memo: open addressing over a power-of-two table,
+    // kept at most half full, and no longer filled once it holds
+    // k_maxCornerNodes points (a corner is then located each time).
+    struct CornerNode
+    {
+        std::uint32_t x, y, z;
+        bool used;
+        NavMeshPathFindingNode* node;
+    };
+    static constexpr std::size_t k_maxCornerNodes = 8192;
+    std::vector<CornerNode> m_cornerNodes;
+    std::size_t m_cornerNodeCount = 0;
 };

@@ -1,6 +1,8 @@
 #include "ai/NavMeshPathFindingNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ai/NavDebugLines.h"
 #include "ai/NavMesh.h"
@@ -33,6 +35,7 @@ public:
 NavMeshPathFindingNode::NavMeshPathFindingNode(const NavMesh* mesh, std::int16_t number)
     : m_number(number), m_mesh(mesh)
 {
+    std::fill(std::begin(m_linkNodes), std::end(m_linkNodes), std::int16_t{-1});
 }
 
 NavMeshPathFindingNode::~NavMeshPathFindingNode() = default;
@@ -41,7 +44,8 @@ bool NavMeshPathFindingNode::AddNeighbour(std::int16_t node, float cost)
 {
     if (m_directCount >= k_maxLinks)
         return false;
-    m_links[m_directCount] = {cost, node};
+    m_linkNodes[m_directCount] = node;
+    m_linkCosts[m_directCount] = cost;
     ++m_directCount;
     return true;
 }
@@ -49,19 +53,19 @@ bool NavMeshPathFindingNode::AddNeighbour(std::int16_t node, float cost)
 bool NavMeshPathFindingNode::HasNeighbour(const NavMeshPathFindingNode* node) const
 {
     for (std::int32_t i = 0; i < m_directCount; ++i)
-        if (m_mesh->GetNode(m_links[i].node) == node)
+        if (m_mesh->GetNode(m_linkNodes[i]) == node)
             return true;
     return false;
 }
 
 float NavMeshPathFindingNode::GetNeighbourCost(std::int32_t i) const
 {
-    return i >= 0 && i < m_totalCount ? m_links[i].cost : 0.0f;
+    return i >= 0 && i < m_totalCount ? m_linkCosts[i] : 0.0f;
 }
 
 std::int32_t NavMeshPathFindingNode::GetNeighbourIndex(std::int32_t i) const
 {
-    return i >= 0 && i < m_totalCount ? m_links[i].node : 0;
+    return i >= 0 && i < m_totalCount ? m_linkNodes[i] : 0;
 }
 
 void NavMeshPathFindingNode::SetDirectNeighbourCount(std::uint8_t n)
@@ -167,7 +171,7 @@ void NavMeshPathFindingNode::BuildSecondaryLinks(std::int32_t passThrough)
     if (IsDisabled())
         return;
     for (std::int32_t i = 0; i < m_directCount; ++i) {
-        NavMeshPathFindingNode* b = m_mesh->GetNode(m_links[i].node);
+        NavMeshPathFindingNode* b = m_mesh->GetNode(m_linkNodes[i]);
         if (b && b->IsDisabled())
             AddSecondaryLinksThrough(b, passThrough, 0);
     }
@@ -177,7 +181,7 @@ void NavMeshPathFindingNode::AddSecondaryLinksThrough(NavMeshPathFindingNode* th
                                                       std::int32_t depth)
 {
     for (std::int32_t j = 0; j < through->m_directCount; ++j) {
-        const std::int16_t c = through->m_links[j].node;
+        const std::int16_t c = through->m_linkNodes[j];
         NavMeshPathFindingNode* node = m_mesh->GetNode(c);
         if (!node)
             continue;
@@ -186,7 +190,7 @@ void NavMeshPathFindingNode::AddSecondaryLinksThrough(NavMeshPathFindingNode* th
                 continue;
             bool known = false;
             for (std::int32_t k = 0; k < m_totalCount && !known; ++k)
-                known = m_links[k].node == c;
+                known = m_linkNodes[k] == c;
             if (known)
                 continue;
         }
@@ -197,7 +201,8 @@ void NavMeshPathFindingNode::AddSecondaryLinksThrough(NavMeshPathFindingNode* th
             }
             const float dx = m_centre.X - node->m_centre.X;
             const float dz = m_centre.Z - node->m_centre.Z;
-            m_links[m_totalCount] = {std::sqrt(dx * dx + dz * dz), c};
+            m_linkNodes[m_totalCount] = c;
+            m_linkCosts[m_totalCount] = std::sqrt(dx * dx + dz * dz);
             ++m_totalCount;
             continue;
         }
@@ -239,7 +244,7 @@ void NavMeshPathFindingNode::AddSecondaryLinksThrough(NavMeshPathFindingNode* th
 bool NavMeshPathFindingNode::HasNeighbourAbove(float y, std::int32_t depth) const
 {
     for (std::int32_t i = 0; i < m_totalCount; ++i) {
-        const NavMeshPathFindingNode* n = m_mesh->GetNode(m_links[i].node);
+        const NavMeshPathFindingNode* n = m_mesh->GetNode(m_linkNodes[i]);
         if (!n)
             continue;
         if (n->IsAbove(y) || (depth >= 1 && n->HasNeighbourAbove(y, depth - 1)))
@@ -282,6 +287,6 @@ void NavMeshPathFindingNode::DebugDraw(bool withNeighbours, bool onlyMarked, Nav
         lines.AddLine(GetCorner(i) + raise, GetCorner((i + 1) % 3) + raise, colour);
     if (withNeighbours)
         for (std::int32_t i = 0; i < m_totalCount; ++i)
-            if (const NavMeshPathFindingNode* n = m_mesh->GetNode(m_links[i].node))
+            if (const NavMeshPathFindingNode* n = m_mesh->GetNode(m_linkNodes[i]))
                 n->DebugDraw(false, false, lines);
 }

@@ -23,8 +23,9 @@ class NavDebugLines;
 // A node starts a cache line: what the search reads and writes of every node
 // it reaches (the scratch fields, number, flags, occupancy and entry point)
 // lies in that first line, and what it reads of the nodes it expands (the
-// mesh, edges, counts and links) in the lines after, so that reaching a node
-// costs one line from memory where it cost three.
+// edges, counts and links' node numbers) in the second, so that reaching a
+// node costs one line from memory and expanding it one more; the links'
+// costs lie apart in the third.
 class alignas(64) NavMeshPathFindingNode : public PathFindingNode<NavMeshPathFindingNode*>
 {
 public:
@@ -56,6 +57,13 @@ public:
     // GetStepCost for a link whose node n (not null) the caller has already
     // resolved: the same cost and the same entry point written.
     float GetStepCostTo(std::int32_t link, NavMeshPathFindingNode* n, float secondaryFactor);
+    // GetStepCostTo's cost and entry point without writing the point into
+    // n (which must not be this node): false (the cost then that of no
+    // usable edge, and no point) when the link has no edge to enter by. A
+    // direct link's step reads only this node and its mesh, so n may be
+    // null there.
+    bool MeasureStep(std::int32_t link, const NavMeshPathFindingNode* n, float secondaryFactor, vector3df& point,
+                     float& cost) const;
     float GetHeuristic() const;
 
     std::int8_t GetFlags() const { return static_cast<std::int8_t>(m_flags); }
@@ -132,9 +140,10 @@ public:
     // the allocator from run to run).
     std::int16_t GetNumber() const { return m_number; }
 
-    // Asks for the lines the search reads when it expands the node (its
-    // mesh, edges, counts and first links), ahead of the expansion.
-    void PrefetchLinks() const { __builtin_prefetch(&m_mesh); }
+    // Asks for the line the search reads when it expands the node (its
+    // edges, counts and links' node numbers; the first line, with the mesh,
+    // the search has just written), ahead of the expansion.
+    void PrefetchLinks() const { __builtin_prefetch(m_edges); }
 
     // The bits of a non-negative float shifted right by one plus 0x1FC00000:
     // the cheap square root of the search costs.
@@ -147,6 +156,10 @@ private:
     static constexpr float k_noCost = 1e8f;
 
     vector3df Normal() const;
+    // The entry point and the cost factor of a link's step, false when it
+    // has no edge to enter by.
+    bool ChooseStep(std::int32_t link, const NavMeshPathFindingNode* n, float secondaryFactor, vector3df& point,
+                    float& factor) const;
     // Whether a link from this node's secondary ones has the node number.
     bool HasSecondaryNumber(std::int32_t number) const;
 
@@ -157,15 +170,20 @@ private:
     std::uint8_t m_mark = 0;
     std::int32_t m_occupancy = 0;
     vector3df m_entryPoint;
-    // The lines after: read for the nodes the search expands.
     const NavMesh* m_mesh;
+    // The second line: what the search reads of a node it expands (edges,
+    // counts, centre and the links' node numbers).
     std::int16_t m_edges[3] = {-1, -1, -1};
     std::int16_t m_corners[3] = {-1, -1, -1};
     std::uint8_t m_directCount = 0;
     std::uint8_t m_totalCount = 0;
     vector3df m_centre;
-    Link m_links[k_maxLinks];
+    std::int16_t m_linkNodes[k_maxLinks];
+    // The third line: the links' costs, which the search does not read.
+    float m_linkCosts[k_maxLinks] = {};
 };
+
+static_assert(sizeof(NavMeshPathFindingNode) == 192, "a node spans three cache lines");
 
 inline float NavMeshPathFindingNode::ApproximateSqrt(float value)
 {
@@ -180,7 +198,7 @@ inline float NavMeshPathFindingNode::ApproximateSqrt(float value)
 inline bool NavMeshPathFindingNode::HasSecondaryNeighbour(const NavMeshPathFindingNode* node) const
 {
     for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
-        if (m_mesh->GetNode(m_links[i].node) == node)
+        if (m_mesh->GetNode(m_linkNodes[i]) == node)
             return true;
     return false;
 }
@@ -190,14 +208,14 @@ inline bool NavMeshPathFindingNode::HasSecondaryNumber(std::int32_t number) cons
     // The mesh lists each node under one number: a link resolves to the node
     // of that number exactly when it holds the number.
     for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
-        if (m_links[i].node == number)
+        if (m_linkNodes[i] == number)
             return true;
     return false;
 }
 
 inline NavMeshPathFindingNode* NavMeshPathFindingNode::GetNeighbour(std::int32_t i) const
 {
-    return i >= 0 && i < m_totalCount ? m_mesh->GetNode(m_links[i].node) : nullptr;
+    return i >= 0 && i < m_totalCount ? m_mesh->GetNode(m_linkNodes[i]) : nullptr;
 }
 
 inline const NavMeshEdge* NavMeshPathFindingNode::GetEdge(std::int32_t slot) const
@@ -262,21 +280,44 @@ inline float NavMeshPathFindingNode::GetStepCost(std::int32_t link, float second
     return GetStepCostTo(link, n, secondaryFactor);
 }
 
-inline float NavMeshPathFindingNode::GetStepCostTo(std::int32_t link, NavMeshPathFindingNode* n, float secondaryFactor)
+inline bool NavMeshPathFindingNode::ChooseStep(std::int32_t link, const NavMeshPathFindingNode* n,
+                                               float secondaryFactor, vector3df& point, float& factor) const
 {
     // n is the node the mesh lists under the link's number: matching that
     // number is matching n (HasSecondaryNeighbour, GetEdgeSlotTo) without
     // reading n or looking its number up again.
-    const std::int32_t number = m_links[link].node;
-    const float factor = HasSecondaryNumber(number) ? secondaryFactor : 1.0f;
+    const std::int32_t number = m_linkNodes[link];
+    factor = HasSecondaryNumber(number) ? secondaryFactor : 1.0f;
     const std::int32_t slot = link >= m_directCount ? GetCoincidentEdgeSlot(n) : GetEdgeSlotToNumber(number);
     if (slot < 0)
-        return k_noCost;
+        return false;
     const NavMeshEdge* edge = GetEdge(slot);
     if (!edge)
-        return k_noCost;
-    vector3df point;
+        return false;
     ChooseEntryPoint(point, this, *edge);
+    return true;
+}
+
+inline bool NavMeshPathFindingNode::MeasureStep(std::int32_t link, const NavMeshPathFindingNode* n,
+                                                float secondaryFactor, vector3df& point, float& cost) const
+{
+    float factor;
+    if (!ChooseStep(link, n, secondaryFactor, point, factor)) {
+        cost = k_noCost;
+        return false;
+    }
+    cost = factor * ApproximateSqrt(m_entryPoint.getDistanceFromSQ(point));
+    return true;
+}
+
+inline float NavMeshPathFindingNode::GetStepCostTo(std::int32_t link, NavMeshPathFindingNode* n, float secondaryFactor)
+{
+    vector3df point;
+    float factor;
+    if (!ChooseStep(link, n, secondaryFactor, point, factor))
+        return k_noCost;
+    // Written first: a link back to this node costs the step to the point
+    // it now holds.
     n->m_entryPoint = point;
     return factor * ApproximateSqrt(m_entryPoint.getDistanceFromSQ(point));
 }

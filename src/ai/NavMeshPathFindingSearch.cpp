@@ -95,6 +95,23 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             BuildChain(goal, chain);
             return true;
         }
+        // The node's edges and its neighbours' first lines are asked for
+        // together, before the open set's removal (whose work overlaps their
+        // misses), and the direct links' steps (which read only this node,
+        // its edges and their vertices) measured while they come in: the
+        // misses overlap instead of following one another, and the steps
+        // are ready before the first neighbour is read.
+        const std::int32_t total = current->GetNeighbourCount();
+        const std::int32_t direct = current->GetDirectNeighbourCount();
+        for (std::int32_t k = 0; k < 3; ++k)
+            if (const NavMeshEdge* edge = current->GetEdge(k))
+                __builtin_prefetch(edge);
+        NavMeshPathFindingNode* neighbours[NavMeshPathFindingNode::k_maxLinks];
+        for (std::int32_t i = 0; i < total; ++i) {
+            neighbours[i] = current->GetNeighbour(i);
+            if (neighbours[i])
+                __builtin_prefetch(neighbours[i]);
+        }
         OpenRemoveFront();
         current->m_openIndex = -1;
         current->m_isClosed = true;
@@ -103,25 +120,32 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
         ++m_totalExpansions;
         if (m_searchExpansions >= k_maxExpansions)
             return false;
-        // The node's edges and its neighbours' first lines are asked for
-        // together, before the loop needs the first of them: their misses
-        // overlap instead of following one another.
-        const std::int32_t total = current->GetNeighbourCount();
-        for (std::int32_t k = 0; k < 3; ++k)
-            if (const NavMeshEdge* edge = current->GetEdge(k))
-                __builtin_prefetch(edge);
-        for (std::int32_t i = 0; i < total; ++i)
-            if (const NavMeshPathFindingNode* n = current->GetNeighbour(i))
-                __builtin_prefetch(n);
+        // A triangle has three edges: more direct links than that are rare
+        // and measured when they are taken.
+        constexpr std::int32_t kMeasured = 4;
+        const std::int32_t measured = std::min(direct, kMeasured);
+        vector3df entries[kMeasured];
+        float steps[kMeasured];
+        bool entered[kMeasured];
+        for (std::int32_t i = 0; i < measured; ++i)
+            entered[i] = current->MeasureStep(i, nullptr, secondaryFactor, entries[i], steps[i]);
+        // GetStepCostTo: the step's cost, its entry point written into n.
+        const auto stepTo = [&](std::int32_t i, NavMeshPathFindingNode* n) {
+            if (i >= measured)
+                return current->GetStepCostTo(i, n, secondaryFactor);
+            if (entered[i])
+                n->SetEntryPoint(entries[i]);
+            return steps[i];
+        };
         NavMeshPathFindingNode* parent = current->m_parent;
         // Reached across a disabled node: the parent shares no edge with it
         // (asked at the first secondary link, the only ones it matters to).
         std::int32_t reachedBySecondary = -1;
         for (std::int32_t i = 0; i < total; ++i) {
-            NavMeshPathFindingNode* n = current->GetNeighbour(i);
+            NavMeshPathFindingNode* n = neighbours[i];
             if (!n || n->IsOccupied() || n->IsDisabled())
                 continue;
-            if (i >= current->GetDirectNeighbourCount()) {
+            if (i >= direct) {
                 if (n->GetPosition().Y > current->GetPosition().Y + k_maxClimb)
                     continue;
                 if (reachedBySecondary < 0)
@@ -141,13 +165,13 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             }
             if (!exactGoal && n == goal) {
                 goal->m_parent = current;
-                cost = current->m_g + current->GetStepCostTo(i, n, secondaryFactor);
+                cost = current->m_g + stepTo(i, n);
                 BuildChain(goal, chain);
                 return true;
             }
             if (IsClosed(n))
                 continue;
-            const float newG = current->m_g + current->GetStepCostTo(i, n, secondaryFactor);
+            const float newG = current->m_g + stepTo(i, n);
             if (IsOpen(n) && !(newG < n->m_g))
                 continue;
             // A node already in the open set leaves its earlier entry behind:
@@ -326,7 +350,8 @@ bool NavMeshPathFinding::SmoothPath(const vector3df& start, const vector3df& tar
     vector3df side1, side2, toSide1, toSide2;
     std::int32_t portal1 = 0, portal2 = 0;
     const auto corner = [&](vector3df point) {
-        if (NavMeshPathFindingNode* under = FindNodeNear(nullptr, point, false, 0, 0))
+        // FindNodeNear without a hint: the node below the point.
+        if (NavMeshPathFindingNode* under = FindCornerNode(point))
             PushOutOfWalls(point, k_cornerRadius, under, 0);
         apex = point;
         wayPoints.push_back(point);

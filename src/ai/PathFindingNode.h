@@ -3,22 +3,16 @@
 #include <cstdint>
 
 // The graph side of a path-finding node: the scratch fields of the last
-// search and the record of one link (cost and node number). The node keeps
-// its table of 16 links (the first `direct` are direct links, the rest up to
-// `total` secondary ones) after its own hot fields: the search reads these
-// scratch fields and the node's flags, occupancy and entry point for every
-// node it reaches, and only the links of the nodes it expands.
+// search. The node keeps its table of 16 links (the first `direct` are direct
+// links, the rest up to `total` secondary ones) after its own hot fields: the
+// search reads these scratch fields and the node's flags, occupancy and entry
+// point for every node it reaches, and only the links of the nodes it
+// expands.
 template <typename NodeT>
 class PathFindingNode
 {
 public:
     static constexpr std::int32_t k_maxLinks = 16;
-
-    struct Link
-    {
-        float cost = 0.0f;
-        std::int16_t node = -1;
-    };
 
     virtual ~PathFindingNode() = default;
 

@@ -460,6 +460,58 @@ TEST_F(NavMeshPathSearch, APortalWithoutASharedEdgeIsTheClosestEdgeShrunk)
     EXPECT_TRUE(points[1] == ends[0] || points[1] == ends[1]) << points[1].X << " " << points[1].Z;
 }
 
+// An L of squares: a path from the foot of its column to the end of its arm
+// turns at the inner corner (100, 200); with platform, a square at height 30
+// lies over that corner, apart from the floor, so that the node below the
+// corner is the platform's and the corner is pushed out of its walls.
+void AddTurnL(NavMeshKit& kit, bool platform)
+{
+    for (float z0 : {0.0f, 100.0f, 200.0f})
+        kit.AddSquare(0, z0, 100, z0 + 100, 0);
+    kit.AddSquare(100, 200, 200, 300, 0);
+    kit.AddSquare(200, 200, 300, 300, 0);
+    if (platform)
+        kit.AddSquare(60, 160, 140, 240, 30);
+    kit.Finish();
+}
+
+TEST_F(NavMeshPathSearch, TheCornersOfAGraphBuiltAgainAreLocatedOnItsMesh)
+{
+    // The path finder remembers the node below each corner it has located:
+    // built again over another mesh, it must locate them there, as a path
+    // finder that never saw the first mesh does.
+    const vector3df from(50, 0, 20), to(280, 0, 250);
+    AddTurnL(kit, false);
+    NavMeshKit other;
+    AddTurnL(other, true);
+    struct Path
+    {
+        std::vector<std::int32_t> numbers;
+        std::vector<vector3df> points;
+        float cost = 0;
+    };
+    const auto find = [&](NavMeshPathFinding& search) {
+        NavMeshPathFindingNode::m_pathFinding = &search;
+        Path path;
+        Chain found;
+        EXPECT_TRUE(search.FindPath(nullptr, from, to, found, path.points, path.cost, 1.0f, true, 0, 0));
+        path.numbers = Numbers(found);
+        return path;
+    };
+    const Path first = find(kit.search);
+    ASSERT_GT(first.points.size(), 2u);
+    const Path expected = find(other.search);
+    // The platform changes the corner, not the chain.
+    ASSERT_EQ(expected.numbers, first.numbers);
+    ASSERT_NE(expected.points, first.points);
+
+    kit.search.BuildGraph(&other.mesh);
+    const Path again = find(kit.search);
+    EXPECT_EQ(again.numbers, expected.numbers);
+    EXPECT_EQ(again.points, expected.points);
+    EXPECT_EQ(again.cost, expected.cost);
+}
+
 TEST(NavMeshFunnel, SideOfAPointAgainstTheFunnel)
 {
     struct Case
