@@ -295,7 +295,7 @@ void StoredInMemoryMemcpy(benchmark::State& state)
     MeasureWarm(state, [&] {
         for (const auto& member : Data().storedAt) {
             std::memcpy(buffer.data(), archive.bytes.data() + member.first, member.second);
-            benchmark::ClobberMemory();
+            benchmark::DoNotOptimize(buffer.data());
         }
     });
 }
@@ -325,7 +325,7 @@ void StoredZipInMemoryMemcpy(benchmark::State& state)
     MeasureWarm(state, [&] {
         for (const auto& member : Data().zipStored) {
             std::memcpy(buffer.data(), archive.bytes.data() + member.second.first, member.second.second);
-            benchmark::ClobberMemory();
+            benchmark::DoNotOptimize(buffer.data());
         }
     });
 }
