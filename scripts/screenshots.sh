@@ -102,12 +102,9 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # store's guard fallen: the top of his uniform in the middle of the view
 # well below where it stood as he was hit.
 # "campaign_page <name>" and "settings_page <name>" answer whether that
-# screen file shows the page (its colours at its buttons, below),
-# "debriefing <name>" answers whether that screen file shows the
-# debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
-# in the middle of its view, "bar <name>" the length in pixels of its
-# health bar's fill, and "watch ..." looks at the screen for a recorded
-# run's picture (below).
+# screen file shows the page (its colours at its buttons, below), "bar
+# <name>" prints the length in pixels of its health bar's fill, and
+# "watch ..." looks at the screen for a recorded run's picture (below).
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, time, zlib
@@ -323,13 +320,8 @@ if mode == "watch":
             sys.exit("the mission was over before a picture of %s came up" % name)
         time.sleep(0.05)
     sys.exit("no picture of %s came up" % name)
-if mode == "debriefing":
-    sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
 if mode in pages:
     sys.exit(0 if not page_faults(mode, read(sys.argv[4])) else 1)
-if mode == "uniform":
-    print(uniform(read(sys.argv[4]), 4))
-    sys.exit(0)
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)

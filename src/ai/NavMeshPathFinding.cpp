@@ -31,6 +31,16 @@ std::size_t CornerHash(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 
 } // namespace
 
+std::size_t NavMeshPathFinding::CornerSlot(const std::vector<CornerNode>& table, std::uint32_t x, std::uint32_t y,
+                                           std::uint32_t z)
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t at = CornerHash(x, y, z) & mask;
+    while (table[at].used && !(table[at].x == x && table[at].y == y && table[at].z == z))
+        at = (at + 1) & mask;
+    return at;
+}
+
 NavMeshPathFinding::NavMeshPathFinding() = default;
 
 NavMeshPathFinding::~NavMeshPathFinding()
@@ -118,15 +128,9 @@ NavMeshPathFindingNode* NavMeshPathFinding::FindCornerNode(const vector3df& p)
             return nullptr;
         m_cornerNodes.resize(1024);
     }
-    const std::size_t mask = m_cornerNodes.size() - 1;
-    std::size_t at = CornerHash(key[0], key[1], key[2]);
-    for (at &= mask;; at = (at + 1) & mask) {
-        const CornerNode& entry = m_cornerNodes[at];
-        if (!entry.used)
-            break;
-        if (entry.x == key[0] && entry.y == key[1] && entry.z == key[2])
-            return entry.node;
-    }
+    const std::size_t at = CornerSlot(m_cornerNodes, key[0], key[1], key[2]);
+    if (m_cornerNodes[at].used)
+        return m_cornerNodes[at].node;
     NavMeshPathFindingNode* node = FindNodeBelow(p, 0, 0);
     if (m_cornerNodeCount >= k_maxCornerNodes)
         return node;
@@ -136,15 +140,9 @@ NavMeshPathFindingNode* NavMeshPathFinding::FindCornerNode(const vector3df& p)
     if (2 * m_cornerNodeCount > m_cornerNodes.size()) {
         std::vector<CornerNode> old(2 * m_cornerNodes.size());
         old.swap(m_cornerNodes);
-        const std::size_t grown = m_cornerNodes.size() - 1;
-        for (const CornerNode& entry : old) {
-            if (!entry.used)
-                continue;
-            std::size_t to = CornerHash(entry.x, entry.y, entry.z);
-            for (to &= grown; m_cornerNodes[to].used; to = (to + 1) & grown) {
-            }
-            m_cornerNodes[to] = entry;
-        }
+        for (const CornerNode& entry : old)
+            if (entry.used)
+                m_cornerNodes[CornerSlot(m_cornerNodes, entry.x, entry.y, entry.z)] = entry;
     }
     return node;
 }

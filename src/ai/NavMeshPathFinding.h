@@ -212,6 +212,9 @@ private:
         NavMeshPathFindingNode* node;
     };
     static constexpr std::size_t k_maxCornerNodes = 8192;
+    // The point's slot in the table: its entry, or the free one it would take.
+    static std::size_t CornerSlot(const std::vector<CornerNode>& table, std::uint32_t x, std::uint32_t y,
+                                  std::uint32_t z);
     std::vector<CornerNode> m_cornerNodes;
     std::size_t m_cornerNodeCount = 0;
 };
