@@ -448,8 +448,8 @@ endfunction()
 # The test command's sanitizer pass leaves them out: it never runs them, an
 # instrumented benchmark measures nothing, and their instrumented links are
 # nearly a fifth of that build. Its release pass compiles them (with GCC, warnings as
-# errors; all_benchmarks is every one), and scripts/bench.sh builds and runs them on
-# a build of its own.
+# errors; all_benchmarks is every one), and scripts/bench.sh builds and runs them in
+# that same folder.
 option(ARKWARDEN_BENCHMARKS "Build the benchmarks (with ARKWARDEN_TESTS)" ON)
 function(ark_add_bench name)
   if(NOT ARKWARDEN_TESTS OR NOT ARKWARDEN_BENCHMARKS)

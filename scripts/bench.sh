@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the benchmark programs (every target whose name ends in _bench) in release
-# mode without sanitizers and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
+# Builds the benchmark programs (every target whose name ends in _bench) in the
+# program's own release build (build/release: GCC, RelWithDebInfo, no sanitizers,
+# the folder the run command and the test command's release pass build, so the
+# benchmarks are compiled once for all three and measure the code a player runs)
+# and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
 # printed beside that peer, measured in the same run, as a ratio of their times: a
 # peer does the same work on the same bytes. One labelled "check=<name>" is a
 # self-check: its reference does less or other work (a memcpy, a lookup without
@@ -21,11 +24,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
-build="$root/build/bench"
+build="$root/build/release"
 jobs=${ARKWARDEN_JOBS:-$(nproc)}
 filter=${1:-}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
+"$root/scripts/configure-release.sh"
 targets=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z0-9_]*_bench\):.*/\1/p' | grep -- "$filter" || true)
 [ -n "$targets" ] || { echo "no benchmark programs${filter:+ matching $filter}"; exit 0; }
 # shellcheck disable=SC2086
