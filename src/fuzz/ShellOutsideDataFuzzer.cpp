@@ -17,6 +17,7 @@
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
+#include "support/ProgramBackend.h"
 #include "support/CurrentOnlineProfile.h"
 #include "profile/PlayerProfileOnline.h"
 
@@ -32,10 +33,11 @@ std::int32_t Word(const std::uint8_t* data, std::size_t size, std::size_t at)
 
 void FetchAsset(const std::uint8_t* data, std::size_t size)
 {
-    // The layer is started once, over a loopback locator, and stays up.
+    // The layer is started once, over a loopback locator, and stays up until
+    // the program ends, when it and the backend are stopped.
     static orreltest::FakeOrrelBackend* backend = nullptr;
     static const bool started = [] {
-        backend = orreltest::StartTrustedBackend();
+        backend = orreltest::StartProgramBackend();
         orreltest::FakeOrrelAnswer config;
         config.body = "{\"vardis\":\"" + backend->Url("") + "\"}";
         backend->Script("/config/fuzz", config);
