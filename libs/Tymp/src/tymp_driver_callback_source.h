@@ -12,7 +12,17 @@
 
 // The mixer's steady loops are built for AVX2 and for the baseline on x86-64,
 // the program taking the one its processor runs; elsewhere they are built once.
-#if defined(__x86_64__)
+// A ThreadSanitizer build takes the baseline only: the clones' resolver runs
+// while the program is relocated, before the sanitizer's runtime is set up, and
+// its instrumented entry crashes the program there.
+#if defined(__SANITIZE_THREAD__)
+#define TYMP_MIX_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TYMP_MIX_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(TYMP_MIX_THREAD_SANITIZER)
 #define TYMP_MIX_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TYMP_MIX_CLONES
