@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -92,17 +94,26 @@ struct BenchData
         writeFile(folder + "/many.zip", many.data(), many.size());
         const test::Bytes ids = test::buildIndexedZip(indexed);
         writeFile(folder + "/indexed.zip", ids.data(), ids.size());
+        // Every member's text is a prefix of the same text, so a member's bytes
+        // also appear inside any earlier, longer member: each search starts
+        // where the member before it ended (the builders write the members in
+        // order), or the limits would read a few early members over and over
+        // from the cache while the readers go through the whole archive.
+        auto from = many.begin();
         for (int i = 0; i < kMembers; i += 2) {
             // The stored members of the ZIP archive, where their bytes start.
             const std::string& data = zipMembers[static_cast<std::size_t>(i)].data;
-            auto at = std::search(many.begin(), many.end(), data.begin(), data.end());
+            auto at = std::search(from, many.end(), data.begin(), data.end());
+            from = at == many.end() ? at : at + static_cast<std::ptrdiff_t>(data.size());
             zipStored.push_back({zipMembers[static_cast<std::size_t>(i)].name,
                                  {static_cast<std::uint32_t>(at - many.begin()), static_cast<std::uint32_t>(data.size())}});
             zipStoredBytes += data.size();
         }
+        from = ids.begin();
         for (const test::SArchiveMember& m : indexed) {
             // Where each member's bytes start, for the pread limit.
-            auto at = std::search(ids.begin(), ids.end(), m.data.begin(), m.data.end());
+            auto at = std::search(from, ids.end(), m.data.begin(), m.data.end());
+            from = at == ids.end() ? at : at + static_cast<std::ptrdiff_t>(m.data.size());
             storedAt.push_back({static_cast<std::uint32_t>(at - ids.begin()), static_cast<std::uint32_t>(m.data.size())});
             storedBytes += m.data.size();
         }

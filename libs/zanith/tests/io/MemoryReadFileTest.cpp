@@ -1,13 +1,17 @@
 #include "zanith/io/CLimitReadFile.h"
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/CMemoryWindowReadFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <vector>
 
 using zanith::io::CLimitReadFile;
 using zanith::io::CMemoryReadFile;
+using zanith::io::CMemoryWindowReadFile;
 using zanith::io::IReadFile;
 using zanith::io::IReadFilePtr;
 
@@ -233,4 +237,129 @@ TEST(LimitReadFile, HugeSizeAndMissingFileStayBounded)
     EXPECT_EQ(none->read(buffer, 4), 0);
     EXPECT_FALSE(none->seek(0));
     EXPECT_EQ(none->clone(true)->getSize(), 0);
+}
+
+// A window read straight from a memory file's block answers every call as a
+// window over its own clone of the file does (the way an archive's members
+// were opened before), inside the block and past its end.
+TEST(MemoryWindowReadFile, AnswersAsAWindowOverACloneOfTheFile)
+{
+    IReadFilePtr base = patternFile(100, "data/pack.zip");
+    const struct
+    {
+        std::int32_t offset;
+        std::int32_t size;
+    } windows[] = {{10, 30}, {0, 100}, {90, 30}, {100, 10}, {40, -5}, {60, 0x7FFFFFFF}};
+    enum Kind
+    {
+        Read,
+        Seek,
+        SeekBy,
+        ReadAsyncAt,
+        ReadAsyncHere,
+    };
+    const struct
+    {
+        Kind kind;
+        std::int64_t value;  // a position, a distance or an offset
+        std::uint32_t size;
+    } steps[] = {
+        {Read, 0, 4},          {Read, 0, 0},          {SeekBy, 3, 0},         {Read, 0, 7},
+        {Seek, 0, 0},          {Seek, -1, 0},         {Seek, 25, 0},          {Read, 0, 64},
+        {Read, 0, 1},          {SeekBy, -100, 0},     {SeekBy, 1000, 0},      {Read, 0, 8},
+        {ReadAsyncAt, 2, 6},   {Read, 0, 3},          {ReadAsyncAt, 29, 6},   {ReadAsyncAt, 30, 1},
+        {ReadAsyncAt, 0xFFFFFFFFll, 4},               {Seek, 5, 0},           {ReadAsyncHere, 0, 200},
+        {Read, 0, 4},          {Seek, 12, 0},         {ReadAsyncHere, 0, 0},  {Seek, 31, 0},
+        {Read, 0, 2},
+    };
+    for (const auto& w : windows) {
+        ASSERT_TRUE(base->seek(w.offset));
+        IReadFilePtr expected(new CLimitReadFile(base->clone(true), w.size, "7.bin", nullptr, false));
+        ASSERT_TRUE(base->seek(3));
+        IReadFilePtr window = CMemoryWindowReadFile::create(base, w.offset, w.size, "7.bin");
+        ASSERT_TRUE(window) << w.offset;
+        EXPECT_EQ(window->getSize(), expected->getSize()) << w.offset;
+        EXPECT_STREQ(window->getFullFileName(), "data/pack.zip/7.bin");
+        EXPECT_FALSE(window->getMemoryData());
+        EXPECT_FALSE(window->isMemoryFile());
+        int at = 0;
+        for (const auto& s : steps) {
+            std::uint8_t want[256], got[256];
+            std::fill(std::begin(want), std::end(want), 0xEE);
+            std::fill(std::begin(got), std::end(got), 0xEE);
+            AsyncResult wantAsync, gotAsync;
+            switch (s.kind) {
+            case Read:
+                EXPECT_EQ(window->read(got, s.size), expected->read(want, s.size));
+                break;
+            case Seek:
+                EXPECT_EQ(window->seek(static_cast<std::int32_t>(s.value)),
+                          expected->seek(static_cast<std::int32_t>(s.value)));
+                break;
+            case SeekBy:
+                EXPECT_EQ(window->seek(static_cast<std::int32_t>(s.value), true),
+                          expected->seek(static_cast<std::int32_t>(s.value), true));
+                break;
+            case ReadAsyncAt:
+                EXPECT_EQ(window->readAsync(got, s.size, static_cast<std::uint32_t>(s.value), recordAsync, &gotAsync),
+                          expected->readAsync(want, s.size, static_cast<std::uint32_t>(s.value), recordAsync,
+                                              &wantAsync));
+                break;
+            case ReadAsyncHere:
+                EXPECT_EQ(window->readAsync(got, s.size, recordAsync, &gotAsync),
+                          expected->readAsync(want, s.size, recordAsync, &wantAsync));
+                break;
+            }
+            EXPECT_TRUE(std::equal(std::begin(want), std::end(want), std::begin(got)))
+                << "window at " << w.offset << ", step " << at;
+            EXPECT_EQ(window->getPos(), expected->getPos()) << "window at " << w.offset << ", step " << at;
+            EXPECT_EQ(gotAsync.calls, wantAsync.calls) << "window at " << w.offset << ", step " << at;
+            EXPECT_EQ(gotAsync.bytes, wantAsync.bytes) << "window at " << w.offset << ", step " << at;
+            EXPECT_EQ(gotAsync.failed, wantAsync.failed) << "window at " << w.offset << ", step " << at;
+            if (gotAsync.calls) {
+                EXPECT_EQ(gotAsync.file, base.get());
+            }
+            ++at;
+        }
+        // Copies keep the limits, and the position when asked to.
+        for (bool keep : {true, false}) {
+            IReadFilePtr copy = window->clone(keep);
+            IReadFilePtr reference = expected->clone(keep);
+            EXPECT_EQ(copy->getPos(), reference->getPos());
+            EXPECT_EQ(copy->getSize(), reference->getSize());
+            EXPECT_STREQ(copy->getFullFileName(), reference->getFullFileName());
+            std::uint8_t want[16] = {}, got[16] = {};
+            EXPECT_EQ(copy->read(got, 16), reference->read(want, 16));
+            EXPECT_TRUE(std::equal(std::begin(want), std::end(want), std::begin(got)));
+        }
+        // The memory file itself never moves.
+        EXPECT_EQ(base->getPos(), 3);
+    }
+}
+
+TEST(MemoryWindowReadFile, IsMadeOnlyInsideAMemoryFile)
+{
+    IReadFilePtr base = patternFile(100);
+    EXPECT_TRUE(CMemoryWindowReadFile::create(base, 100, 0, "end"));
+    EXPECT_FALSE(CMemoryWindowReadFile::create(base, 101, 0, "past"));
+    EXPECT_FALSE(CMemoryWindowReadFile::create(base, -1, 10, "before"));
+    EXPECT_FALSE(CMemoryWindowReadFile::create(nullptr, 0, 10, "none"));
+    // A window is a file of the block but no memory file: no window of it.
+    IReadFilePtr window(new CLimitReadFile(base, 50, "w"));
+    EXPECT_FALSE(CMemoryWindowReadFile::create(window, 0, 10, "inner"));
+}
+
+// The window holds the memory file: the block stays while the window reads it.
+TEST(MemoryWindowReadFile, OutlivesTheFileItWasMadeOf)
+{
+    IReadFilePtr base = patternFile(100);
+    IReadFilePtr window = CMemoryWindowReadFile::create(base, 70, 20, "w");
+    IReadFilePtr copy = window->clone(true);
+    base.reset();
+    std::uint8_t buffer[32];
+    EXPECT_EQ(window->read(buffer, 32), 20);
+    EXPECT_EQ(buffer[19], patternAt(89));
+    window.reset();
+    EXPECT_EQ(copy->read(buffer, 5), 5);
+    EXPECT_EQ(buffer[0], patternAt(70));
 }

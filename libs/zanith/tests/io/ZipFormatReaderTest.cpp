@@ -97,6 +97,22 @@ TEST(ZipFormatReader, StoredMembersAreIndependentWindows)
     EXPECT_EQ(readAll(*first), " world");
 }
 
+// A stored member of an archive in memory reads straight from the archive's
+// block but hands out no view of it.
+TEST(ZipFormatReader, StoredMembersOfAnArchiveInMemoryAreNoViewOfIt)
+{
+    IReadFilePtr archive = memoryFile(buildZip({{"a.txt", "first"}, {"b.txt", "second"}}), "tex.zip");
+    boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader(archive, false, false, 0));
+    IReadFilePtr member = reader->createAndOpenFile("b.txt");
+    ASSERT_TRUE(member);
+    EXPECT_FALSE(member->getMemoryData());
+    EXPECT_EQ(member->getSize(), 6);
+    char text[3];
+    ASSERT_EQ(member->read(text, 3), 3);
+    EXPECT_EQ(readAll(*member->clone(true)), "ond");
+    EXPECT_EQ(readAll(*member->clone(false)), "second");
+}
+
 TEST(ZipFormatReader, DeflatedMembersInflateIntoMemoryFiles)
 {
     const std::string text = longText();

@@ -106,6 +106,41 @@ TEST(ZipIndexReader, NamesWithoutANumberNeverFindMemberZero)
     EXPECT_EQ(readAll(*zero), "zero");
 }
 
+// A number several members start with finds the first of them in the index;
+// every other number finds its member or none, at either end of the range.
+TEST(ZipIndexReader, LookupsFindTheFirstMemberOfANumber)
+{
+    const std::vector<SArchiveMember> members = {
+        {"7.b", "seven b"}, {"100.x", "hundred"}, {"1.a", "one a"}, {"7.a", "seven a"}, {"0.z", "zero"},
+        {"1.b", "one b"}, {"99999999999.big", "clamped"}, {"3.c", "three"}, {"7.c", "seven c"}, {"8.d", "eight"}};
+    auto reader = makeReader(memoryFile(buildIndexedZip(members)));
+    ASSERT_EQ(reader->getFileCount(), members.size());
+    std::vector<std::uint32_t> wanted;
+    for (std::uint32_t id = 0; id <= 101; ++id)
+        wanted.push_back(id);
+    wanted.insert(wanted.end(), {0xFFFFFFFEu, 0xFFFFFFFFu});
+    for (std::uint32_t id : wanted) {
+        std::uint32_t first = CZipReader::NOT_FOUND;
+        for (std::uint32_t i = reader->getFileCount(); i-- > 0;)
+            if (reader->getFileEntry(i)->id == id)
+                first = i;
+        EXPECT_EQ(reader->findFileById(id), first) << id;
+    }
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } opened[] = {{"x/7.png", "seven b"}, {"1", "one a"}, {"00000000000000000000000099999999999", "clamped"},
+                  {"4294967295.q", "clamped"}, {"100", "hundred"}, {"0", "zero"}};
+    for (const auto& o : opened) {
+        IReadFilePtr member = reader->createAndOpenFile(o.name);
+        ASSERT_TRUE(member) << o.name;
+        EXPECT_EQ(readAll(*member), o.text) << o.name;
+    }
+    EXPECT_FALSE(reader->createAndOpenFile("4294967294"));
+    EXPECT_FALSE(makeReader(memoryFile(buildIndexedZip({{"5.bin", "five"}})))->createAndOpenFile("6.bin"));
+}
+
 TEST(ZipIndexReader, DamagedIndexesKeepOnlyWholeRecordsInsideTheArchive)
 {
     const Bytes good = buildIndexedZip(kMembers);
@@ -162,6 +197,31 @@ TEST(ZipIndexReader, UnpooledMembersAreIndependentWindowsThatOutliveTheReader)
     EXPECT_EQ(std::string(a, 3), "lve");
     EXPECT_EQ(std::string(b, 3), "twe");
     EXPECT_EQ(first->getSize(), 6);
+}
+
+// The members of an archive in memory read straight from its block; the last
+// one ends where the index starts. None of them is a view of the block that a
+// caller could write into, nor moves the archive.
+TEST(ZipIndexReader, UnpooledMembersOfAnArchiveInMemoryAreWindowsOfItsBlock)
+{
+    IReadFilePtr archive = memoryFile(buildIndexedZip(kMembers), "data/pack.zip");
+    auto reader = makeReader(archive);
+    archive->seek(4);
+    IReadFilePtr last = reader->createAndOpenFile("9.dat");
+    IReadFilePtr again = reader->createAndOpenFile("9.dat");
+    ASSERT_TRUE(last && again);
+    EXPECT_FALSE(last->isMemoryFile());
+    EXPECT_FALSE(last->getMemoryData());
+    EXPECT_STREQ(last->getFullFileName(), "data/pack.zip/9.dat");
+    char a[16] = {}, b[4] = {};
+    ASSERT_EQ(again->read(b, 4), 4);
+    EXPECT_EQ(last->read(a, 16), 9);
+    EXPECT_EQ(std::string(a, 9), "nine-nine");
+    EXPECT_EQ(last->read(a, 16), 0);
+    EXPECT_FALSE(last->seek(10));
+    EXPECT_EQ(readAll(*again->clone(true)), "-nine");
+    EXPECT_EQ(readAll(*again), "-nine");
+    EXPECT_EQ(archive->getPos(), 4);
 }
 
 TEST(ZipIndexReader, UnpooledMembersOfAnArchiveOnDiskReadTheBytesThatWereIndexed)

@@ -2,6 +2,7 @@
 
 #include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CLimitReadFile.h"
+#include "zanith/io/CMemoryWindowReadFile.h"
 #include "zanith/io/readLittleEndian.h"
 
 #include <algorithm>
@@ -25,6 +26,20 @@ std::uint32_t leadingNumber(const char* text)
 {
     const unsigned long long value = std::strtoull(text, nullptr, 10);
     return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+}
+
+// The number a name's last component starts with (it starts with a digit),
+// clamped to 32 bits as leadingNumber clamps it; digit by digit, as a lookup
+// runs it for every member opened.
+std::uint32_t leadingDigits(const char* text)
+{
+    std::uint64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + static_cast<std::uint32_t>(*text - '0');
+        if (value > 0xFFFFFFFFull)
+            return 0xFFFFFFFFu;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 const char* lastComponent(const char* name)
@@ -120,7 +135,7 @@ std::uint32_t CZipReader::getFileId(const char* name)
     const char* component = lastComponent(name);
     if (!std::isdigit(static_cast<unsigned char>(*component)))
         return 0;
-    return leadingNumber(component);
+    return leadingDigits(component);
 }
 
 std::uint32_t CZipReader::findFileById(std::uint32_t id) const
@@ -155,8 +170,12 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index, const char* name)
 
     if (entry.offset > 0x7FFFFFFFu)
         return IReadFilePtr();
-    // The member gets a handle of its own on the archive: over the archive's
-    // open stream when it is a plain file, which needs no second opening.
+    // A member of an archive loaded into memory reads straight from the block.
+    if (IReadFilePtr window =
+            CMemoryWindowReadFile::create(m_pool.file, static_cast<std::int32_t>(entry.offset), size, name))
+        return window;
+    // Otherwise the member gets a handle of its own on the archive: over the
+    // archive's open stream when it is a plain file, which needs no second opening.
     IReadFilePtr handle = cloneAtPosition(m_pool.file, static_cast<std::int32_t>(entry.offset));
     if (!handle)
         return IReadFilePtr();

@@ -5,6 +5,7 @@
 #include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CLimitReadFile.h"
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/CMemoryWindowReadFile.h"
 #include "zanith/io/CZipReader.h"
 #include "zanith/io/archiveNames.h"
 #include "zanith/io/readLittleEndian.h"
@@ -440,9 +441,13 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index)
             static_cast<std::int32_t>(std::min<std::uint32_t>(entry.header.uncompressedSize, 0x7FFFFFFFu));
         if (m_flags & POOLED)
             return m_pool.open(this, entry.dataOffset, size, entry.lookupName.c_str());
-        // The window reads through a handle of its own at the member's data,
-        // made over the archive's open stream rather than by opening it again
-        // (the archive's own position is left alone).
+        // A member of an archive loaded into memory reads straight from the block.
+        if (IReadFilePtr window = io::CMemoryWindowReadFile::create(
+                m_pool.file, static_cast<std::int32_t>(entry.dataOffset), size, entry.lookupName.c_str()))
+            return window;
+        // Otherwise the window reads through a handle of its own at the member's
+        // data, made over the archive's open stream rather than by opening it
+        // again (the archive's own position is left alone).
         io::IReadFilePtr handle = io::cloneAtPosition(m_pool.file, static_cast<std::int32_t>(entry.dataOffset));
         if (!handle)
             return IReadFilePtr();
