@@ -249,6 +249,55 @@ endfunction()
 # test code itself took a fifth of that build's time and showed nothing more.
 set(ARKWARDEN_TEST_CODE_OPTIONS "" CACHE STRING "Compile options of the test programs' own code (for example -O0)")
 
+# Cores for the test entries. scripts/test.sh hands ctest a resource spec of
+# one resource, "cores", with as many slots as it has jobs, and lets ctest
+# start twice as many entries: every entry takes one core (RESOURCE_GROUPS
+# cores:1) but those that mostly wait (label "waits": a peer's time-out, a
+# paced run, a poll with sleeps), which run beside the others without one,
+# so that their waits do not leave a core idle. Without a resource spec
+# (a plain ctest -j) every entry takes one of the -j slots as before.
+# Measured on two cores: each of these used under a tenth of its wall
+# time's processor time in both builds.
+set(ARKWARDEN_WAITING_TESTS
+  webmoor_concurrency_tests:Transfer
+  kolvane_concurrency_tests:AlertStream kolvane_concurrency_tests:LobbyLinks
+  kolvane_concurrency_tests:Operations kolvane_concurrency_tests:SocialOperations
+  orrel_concurrency_tests:OrrelAccountsTest orrel_concurrency_tests:OrrelFacadeTest
+  orrel_concurrency_tests:OrrelLoginTest orrel_concurrency_tests:OrrelStorageTest
+  orrel_concurrency_tests:OstrelTest orrel_concurrency_tests:QuelmTest
+  orrel_concurrency_tests:ServiceManagerTest)
+
+# The longest suites of whole-program runs, "<program>:<suite>:<seconds>":
+# their CTest COST (their usual seconds in the release pass on two cores),
+# so that in a fresh build folder, where ctest has no times of its own, they
+# start before the short entries and none is left running alone at the end.
+set(ARKWARDEN_LONG_TESTS
+  game_whole_program_tests:FrontDoor:145 game_whole_program_tests:EveryLevel/CleanStart:136
+  game_whole_program_tests:FiringRange:75 game_whole_program_tests:FrontDoorDevices:60
+  game_mission_tests:Mission:426 game_mission_tests:Range:68 game_mission_tests:Campaign:298)
+
+# Run at the end of a folder with tests: every entry added there by add_test
+# takes a core unless it is labelled "waits" (the GoogleTest programs'
+# entries are made at ctest time and get theirs in ArkwardenTestSuites.cmake).
+function(ark_tests_take_cores)
+  get_directory_property(tests TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if(NOT groups AND NOT "waits" IN_LIST labels)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS cores:1)
+    endif()
+  endforeach()
+endfunction()
+
+function(ark_defer_test_cores)
+  get_directory_property(deferred ARK_TEST_CORES_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY ARK_TEST_CORES_DEFERRED ON)
+    cmake_language(DEFER CALL ark_tests_take_cores)
+  endif()
+endfunction()
+
 # ark_add_tests(<name> SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...] [ISOLATED <suite>...] [SEPARATE <file>...])
 # One GoogleTest executable. Each test suite becomes one CTest entry, named
 # after the suite, that runs the suite's tests in one process; each test of an
@@ -275,6 +324,19 @@ function(ark_add_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
   ark_fixed_address(${name})
+  ark_defer_test_cores()
+  set(waiting)
+  foreach(entry IN LISTS ARKWARDEN_WAITING_TESTS)
+    if(entry MATCHES "^${name}:(.+)$")
+      list(APPEND waiting "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(long)
+  foreach(entry IN LISTS ARKWARDEN_LONG_TESTS)
+    if(entry MATCHES "^${name}:(.+):([0-9]+)$")
+      list(APPEND long "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
   set(definition "${CMAKE_CURRENT_BINARY_DIR}/${name}_ctest.cmake")
   file(GENERATE OUTPUT "${definition}" CONTENT
 "set(ARK_TESTS_PROGRAM [==[$<TARGET_FILE:${name}>]==])
@@ -282,6 +344,8 @@ set(ARK_TESTS_NAME [==[${name}]==])
 set(ARK_TESTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(ARK_TESTS_LABELS [==[${T_LABELS}]==])
 set(ARK_TESTS_ISOLATED [==[${T_ISOLATED}]==])
+set(ARK_TESTS_WAITING [==[${waiting}]==])
+set(ARK_TESTS_COSTS [==[${long}]==])
 set(ARK_TESTS_LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_entries]==])
 set(ARK_TESTS_DEFINITION [==[${definition}]==])
 include([==[${ARKWARDEN_TEST_SUITES_SCRIPT}]==])
@@ -309,6 +373,7 @@ function(ark_add_fuzzer name)
   endif()
   cmake_parse_arguments(F "" "SOURCE;SEEDS;DICT;RSS_LIMIT_MB;MALLOC_LIMIT_MB" "LIBS;INCLUDES" ${ARGN})
   ark_fuzz_program(program)
+  ark_defer_test_cores()
   string(MAKE_C_IDENTIFIER "${name}" id)
   add_library(${name} OBJECT ${F_SOURCE})
   ark_warnings(${name})

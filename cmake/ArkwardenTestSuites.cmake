@@ -19,6 +19,9 @@
 #   ARK_TESTS_DIR         working directory of the tests
 #   ARK_TESTS_LABELS      CTest labels of every entry
 #   ARK_TESTS_ISOLATED    suites whose tests each get their own process
+#   ARK_TESTS_WAITING     suites that mostly wait: labelled "waits", they take
+#                         no core (ArkwardenBuild.cmake, ARKWARDEN_WAITING_TESTS)
+#   ARK_TESTS_COSTS       suite, seconds, ...: the COST of those suites' entries
 #   ARK_TESTS_LIST_FILE   where the entries are kept between runs (without .cmake)
 #   ARK_TESTS_DEFINITION  the generated file that set these (newer: list again)
 
@@ -51,11 +54,16 @@ elseif("${ARK_TESTS_PROGRAM}" IS_NEWER_THAN "${_ark_list_file}"
   if(ARK_TESTS_LABELS)
     string(APPEND _ark_properties " LABELS [==[${ARK_TESTS_LABELS}]==]")
   endif()
+  # A waiting suite's entries: its labels and "waits", and no core.
+  set(_ark_waiting_labels ${ARK_TESTS_LABELS} waits)
+  set(_ark_waiting_properties "WORKING_DIRECTORY [==[${ARK_TESTS_DIR}]==] LABELS [==[${_ark_waiting_labels}]==]")
+  string(APPEND _ark_properties " RESOURCE_GROUPS cores:1")
   # A suite of whole-program runs plays minutes of frames; on a machine busy
   # with other work it may take several times as long, and it waits for the
   # states it needs rather than for the clock: its deadline is generous.
   if(ARK_TESTS_LABELS MATCHES "(^|;)process(;|$)")
     string(APPEND _ark_properties " TIMEOUT 1800")
+    string(APPEND _ark_waiting_properties " TIMEOUT 1800")
   endif()
   set(_ark_text "")
   set(_ark_suite "")
@@ -65,13 +73,24 @@ elseif("${ARK_TESTS_PROGRAM}" IS_NEWER_THAN "${_ark_list_file}"
       # "Suite." or "Prefix/Suite/0.  # TypeParam = ..."
       set(_ark_suite "${CMAKE_MATCH_1}")
       set(_ark_whole_suite OFF)
+      set(_ark_suite_properties "${_ark_properties}")
+      list(FIND ARK_TESTS_WAITING "${_ark_suite}" _ark_waits)
+      if(NOT _ark_waits EQUAL -1)
+        set(_ark_suite_properties "${_ark_waiting_properties}")
+      endif()
+      list(FIND ARK_TESTS_COSTS "${_ark_suite}" _ark_cost)
+      if(NOT _ark_cost EQUAL -1)
+        math(EXPR _ark_cost "${_ark_cost} + 1")
+        list(GET ARK_TESTS_COSTS ${_ark_cost} _ark_cost)
+        string(APPEND _ark_suite_properties " COST ${_ark_cost}")
+      endif()
       if(_ark_mode STREQUAL "suite" AND NOT _ark_suite MATCHES "^DISABLED_")
         list(FIND ARK_TESTS_ISOLATED "${_ark_suite}" _ark_found)
         if(_ark_found EQUAL -1)
           set(_ark_whole_suite ON)
           string(APPEND _ark_text
             "add_test([==[${_ark_suite}]==] ${_ark_program} [==[--gtest_filter=${_ark_suite}.*]==])\n"
-            "set_tests_properties([==[${_ark_suite}]==] PROPERTIES ${_ark_properties})\n")
+            "set_tests_properties([==[${_ark_suite}]==] PROPERTIES ${_ark_suite_properties})\n")
         endif()
       endif()
     elseif(_ark_line MATCHES "^  ([^ #]+)" AND NOT _ark_suite STREQUAL "" AND NOT _ark_whole_suite)
@@ -79,7 +98,7 @@ elseif("${ARK_TESTS_PROGRAM}" IS_NEWER_THAN "${_ark_list_file}"
       set(_ark_test "${_ark_suite}.${CMAKE_MATCH_1}")
       string(APPEND _ark_text
         "add_test([==[${_ark_test}]==] ${_ark_program} [==[--gtest_filter=${_ark_test}]==])\n"
-        "set_tests_properties([==[${_ark_test}]==] PROPERTIES ${_ark_properties})\n")
+        "set_tests_properties([==[${_ark_test}]==] PROPERTIES ${_ark_suite_properties})\n")
       if(_ark_test MATCHES "(^|\\.)DISABLED_")
         string(APPEND _ark_text "set_tests_properties([==[${_ark_test}]==] PROPERTIES DISABLED TRUE)\n")
       endif()

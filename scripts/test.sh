@@ -50,7 +50,17 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@")
+# Every entry takes one of $jobs cores, but those labelled "waits" (a peer's
+# time-out, a paced run, a poll), which take none: ctest may run up to twice
+# $jobs entries, so that a wait does not leave a core idle
+# (cmake/ArkwardenBuild.cmake, ARKWARDEN_WAITING_TESTS).
+cores() {
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$jobs" \
+    > "$1/cores.json"
+  echo "$1/cores.json"
+}
+(cd "$build" && ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$build")" --timeout 600 \
+  "${ctest_args[@]}" "$@")
 
 [ $release_pass -eq 1 ] || exit 0
 # Optimised code from the other compiler runs at the speed a player gets, with
@@ -59,8 +69,15 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # behaviour the sanitizer pass has already shown; building them again with
 # GCC was over half of this pass. The libraries, the program and the
 # benchmarks are all compiled here, warnings as errors.
+# The screenshots are left to the sanitizer pass: their checks are colours
+# of pictures at points (the frames' contents, which the whole-program runs
+# here read back from the optimised program too), their runs wait for each
+# picture however long it takes, and their window opens as the window tests
+# here open one; run again here they were nearly two fifths of this pass's
+# processor time.
 release="$root/build/release"
 "$root/scripts/configure-release.sh"
 cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests \
   all_benchmarks
-(cd "$release" && ctest --output-on-failure -j "$jobs" --timeout 600 -L "process|soak|concurrency")
+(cd "$release" && ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$release")" --timeout 600 \
+  -L "process|soak|concurrency" -E '^arkwarden_screenshots$')

@@ -9,6 +9,12 @@
 . "$(dirname "$0")/match_programs.sh"
 # The silence time-out is 100 seconds of the link's clock: the waits for
 # what follows it last up to the run's deadline, room for a busy machine.
+# Those two time-outs are most of the run, and through them both programs
+# only draw frames that nothing reads (no macro plays here: the programs'
+# clocks are the machine's, not a count of frames); ten frames a second
+# still read and answer the link every tenth of a second, and spend a third
+# of the processor time of thirty.
+export ARKWARDEN_HEADLESS_RATE=10
 
 secret=ARKWARDEN_MP_SECRET=lost-peer-secret
 search=ARKWARDEN_MP_BROADCAST=127.255.255.255
