@@ -1045,22 +1045,33 @@ bool ContentSources::ReadWeapon(const SourceText& source, const SourceText::Sect
 bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Section& section,
                                std::vector<std::string>& errors)
 {
-    static const std::vector<Rule> rules = {{"clip", Type::Integer, true, false},
-                                            {"reserve", Type::Integer, true, false},
-                                            {"damage", Type::Integer, true, false},
-                                            {"fire_interval", Type::Integer, true, false},
-                                            {"tracer_width", Type::Integer, false, false},
-                                            {"tracer_length", Type::Integer, false, false},
-                                            {"tracer_colour", Type::Integer, false, false},
-                                            {"impact_marks", Type::Integer, false, false}};
-    if (section.name != "rifle") {
-        errors.push_back(source.Where(section.line, "the one weapon is \"[weapon rifle]\""));
+    static const std::vector<Rule> rifleRules = {{"clip", Type::Integer, true, false},
+                                                 {"reserve", Type::Integer, true, false},
+                                                 {"damage", Type::Integer, true, false},
+                                                 {"fire_interval", Type::Integer, true, false},
+                                                 {"tracer_width", Type::Integer, false, false},
+                                                 {"tracer_length", Type::Integer, false, false},
+                                                 {"tracer_colour", Type::Integer, false, false},
+                                                 {"impact_marks", Type::Integer, false, false}};
+    // The multiplayer players' secondary weapon: no reserve of the player's
+    // and no marks of its own (the rifle's are the level's).
+    static const std::vector<Rule> pistolRules = {{"clip", Type::Integer, true, false},
+                                                  {"damage", Type::Integer, true, false},
+                                                  {"fire_interval", Type::Integer, true, false},
+                                                  {"tracer_width", Type::Integer, false, false},
+                                                  {"tracer_length", Type::Integer, false, false},
+                                                  {"tracer_colour", Type::Integer, false, false}};
+    const bool isPistol = section.name == "pistol";
+    if (section.name != "rifle" && !isPistol) {
+        errors.push_back(source.Where(section.line, "a weapon is \"[weapon rifle]\" or \"[weapon pistol]\""));
         return false;
     }
-    if (!rifle.origin.empty()) {
-        errors.push_back(source.Where(section.line, "the rifle is given once, in one level"));
+    Rifle& given = isPistol ? pistol : rifle;
+    if (!given.origin.empty()) {
+        errors.push_back(source.Where(section.line, "the " + section.name + " is given once, in one level"));
         return false;
     }
+    const std::vector<Rule>& rules = isPistol ? pistolRules : rifleRules;
     const Checked checked(source, section, rules, errors);
     if (!checked.Good())
         return false;
@@ -1083,9 +1094,13 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
                                    {"impact_marks", 0, World::kMaxPoolCount, &Rifle::impactMarks}};
     Rifle made;
     for (const Bound& bound : bounds) {
+        const bool known = std::any_of(rules.begin(), rules.end(),
+                                       [&](const Rule& rule) { return std::string(rule.key) == bound.key; });
+        if (!known)
+            continue;
         const std::int32_t value = checked.Integer(bound.key, 0);
         if (value < bound.low || value > bound.high) {
-            errors.push_back(source.Where(checked.Find(bound.key)->line, std::string("the rifle's ") + bound.key +
+            errors.push_back(source.Where(checked.Find(bound.key)->line, "the " + section.name + "'s " + bound.key +
                                                                              " is " + std::to_string(bound.low) +
                                                                              " to " + std::to_string(bound.high)));
             return false;
@@ -1094,7 +1109,7 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
     }
     made.tracerColour = static_cast<std::uint32_t>(checked.Integer("tracer_colour", -1));
     made.origin = source.Where(section.line, "");
-    rifle = made;
+    given = made;
     return true;
 }
 
@@ -2125,9 +2140,11 @@ bool ContentSources::ReadMultiplayerWeapon(const SourceText& source, const Sourc
     const Checked checked(source, section, rules, errors);
     if (!checked.Good())
         return false;
+    // The rifle, or the pistol where a level gives it.
     const SourceText::Entry* object = checked.Find("object");
-    if (std::find(std::begin(kWeaponNames), std::end(kWeaponNames), object->value) == std::end(kWeaponNames)) {
-        errors.push_back(source.Where(object->line, "no weapon \"" + object->value + "\" is made (rifle)"));
+    if (object->value != "rifle" && (object->value != "pistol" || pistol.origin.empty())) {
+        errors.push_back(source.Where(object->line, "no weapon \"" + object->value + "\" is made (" +
+                                                        (pistol.origin.empty() ? "rifle" : "rifle, pistol") + ")"));
         return false;
     }
     contentkit::WeaponSource weapon;
@@ -2157,6 +2174,7 @@ bool ContentSources::ReadMultiplayerWeapon(const SourceText& source, const Sourc
     weapon.trackingId = checked.Integer("tracking", 0);
     const std::size_t i = mpWeapons.size();
     mpWeapons.push_back(weapon);
+    mpWeaponObjects.push_back(object->value);
     RefString(source, checked.Find("name"), 0, [this, i]() -> std::int32_t& { return mpWeapons[i].name; });
     RefString(source, checked.Find("description"), 0,
               [this, i]() -> std::int32_t& { return mpWeapons[i].description; });

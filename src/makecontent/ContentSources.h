@@ -370,8 +370,10 @@ public:
     std::vector<contentkit::ShopItemSource> armorUpgrades;
     std::vector<contentkit::ShopItemSource> weaponUpgrades;
     // The multiplayer weapons ("[mp_weapon name]"); each names the weapon
-    // kind it is (the rifle), whose metatype the data folder's writer gives.
+    // kind it is (the rifle or the pistol, mpWeaponObjects in the same
+    // order), whose metatype the data folder's writer gives.
     std::vector<contentkit::WeaponSource> mpWeapons;
+    std::vector<std::string> mpWeaponObjects;
     std::string progressionOrigin;
     // The unlock conditions' texts, the challenge categories' names, the
     // challenge levels and the trophies ("achievements.txt").
@@ -393,6 +395,9 @@ public:
     std::string loadoutsOrigin;
     std::vector<Level> levels;
     Rifle rifle;
+    // The multiplayer players' secondary weapon ("[weapon pistol]"), of the
+    // rifle's fields but its reserve and marks; given nowhere, none.
+    Rifle pistol;
     std::vector<Language> languages;
     Desktop desktop;
     // The files the effect descriptions make, by the name the engine opens

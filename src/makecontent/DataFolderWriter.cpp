@@ -199,11 +199,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildPoolList({}), sources.storyOrigin});
     // The weapon family's tables (their paths sort with their ids: the
     // grenades between the presets and the ranks, the weapons' roster between
-    // the veteran ranks and the scoring events): the game's content makes one
-    // weapon kind, the rifle, and no attachment or grenade kinds yet.
+    // the veteran ranks and the scoring events): the game's content makes two
+    // weapon kinds, the rifle and the pistol, and no attachment or grenade
+    // kinds yet.
     std::vector<contentkit::WeaponSource> mpWeapons = sources.mpWeapons;
-    for (contentkit::WeaponSource& weapon : mpWeapons)
-        weapon.metatype = kMetatypeRifle;
+    for (std::size_t i = 0; i < mpWeapons.size(); ++i)
+        mpWeapons[i].metatype = sources.mpWeaponObjects[i] == "pistol" ? kMetatypePistol : kMetatypeRifle;
     resources.push_back({"data/game/attachments.bin", "attachments_bin", AttachmentsMP::kResource,
                          contentkit::BuildAttachmentRecords({}), origin});
     resources.push_back({"data/game/projectile_grenades.bin", "projectile_grenades_bin", GrenadeMP::kResource,
@@ -449,6 +450,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     const auto weaponAutomaton = levelIds.find(kWeaponPickupAutomatonName);
     PlayerResources player;
     player.rifle = sources.rifle;
+    // The pistol's kind carries the id of the multiplayer weapon that is it,
+    // which its loadouts name; without one it is made for no one.
+    for (std::size_t i = 0; i < sources.mpWeapons.size(); ++i)
+        if (sources.mpWeaponObjects[i] == "pistol" && player.pistolId < 0) {
+            player.pistol = sources.pistol;
+            player.pistolId = sources.mpWeapons[i].weaponId;
+        }
     if (const auto automaton = levelIds.find(kPlayerAutomatonName); automaton != levelIds.end())
         player.automaton = automaton->second;
     if (const auto automaton = levelIds.find(kArmsAutomatonName); automaton != levelIds.end())

@@ -57,6 +57,7 @@ constexpr const char* kSoldierAnimationPrefix = "tp_";
 // A pick-up's item kinds: ammunition of a type (the rifle's is the first),
 // and frag grenades.
 constexpr std::int32_t kItemRifleAmmunition = 0;
+constexpr std::int32_t kItemPistolAmmunition = 1;
 constexpr std::int32_t kItemFragGrenades = 9;
 // The weapon record's fields the rifle gives, by field number: its ammunition
 // type, the damage of a hit near and far with where the falloff starts (-1:
@@ -108,6 +109,9 @@ constexpr std::int32_t kActionTakeRackWeapon = 296;
 // HUD's rack icon of it and 87 its weapon id.
 constexpr std::int32_t kWeaponRackIconWord = 72;
 constexpr std::int32_t kWeaponIdWord = 87;
+// The weapon's class (word 86): 1, the pistols.
+constexpr std::int32_t kWeaponClassWord = 86;
+constexpr std::int32_t kWeaponClassPistol = 1;
 // How far an ambient sound keeps its full level, in world units.
 constexpr std::int32_t kAmbienceAttenuation = 1000;
 // The arms' view: field of view in degrees, no shake damping, no alternative
@@ -141,9 +145,12 @@ contentkit::BasicFields Placed(std::int32_t type, std::int32_t metatype, const s
     return basic;
 }
 
-// What every character of the levels carries: the rifle, full health at
-// every difficulty, arms of that metatype (-1 for none), no turret.
-contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32_t health, std::int32_t arms)
+// What every character of the levels carries: the rifle (then, for a
+// multiplayer outfit, the pistol, which only a match's loadout puts in hand:
+// the first weapon alone is available), full health at every difficulty,
+// arms of that metatype (-1 for none), no turret.
+contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32_t health, std::int32_t arms,
+                                        bool pistol = false)
 {
     contentkit::CharacterFields fields;
     fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(characterFlags);
@@ -153,6 +160,8 @@ contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32
     fields.words[Structs::Character::kAvailableWeaponLimit] = 1;
     fields.healthPerDifficulty.assign(Structs::Character::kDifficulties, health);
     fields.weaponMetatypes = {kMetatypeRifle};
+    if (pistol)
+        fields.weaponMetatypes.push_back(kMetatypePistol);
     return fields;
 }
 
@@ -189,7 +198,7 @@ Bytes PlayerRecord(const std::int32_t (&position)[3], std::int32_t facing, const
 // stands in the faction the player's fights, so that the local player's
 // awareness, and with it the HUD's targets, take it in; the match's teams
 // decide who may hurt whom.
-Bytes OutfitRecord(std::int32_t metatype, const std::string& name, std::int32_t model)
+Bytes OutfitRecord(std::int32_t metatype, const std::string& name, std::int32_t model, bool pistol)
 {
     contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, metatype, name.c_str());
     // The soldier's body, whose head bone makes it a humanoid on every
@@ -197,7 +206,7 @@ Bytes OutfitRecord(std::int32_t metatype, const std::string& name, std::int32_t 
     // shots of others find its head and body on the screen.
     basic.modelResourceId = model;
     basic.flags |= GameObject::kFlagNotPooledModel;
-    contentkit::CharacterFields fields = CharacterOf(0, kPlayerHealth, -1);
+    contentkit::CharacterFields fields = CharacterOf(0, kPlayerHealth, -1, pistol);
     fields.words[Structs::Character::kFaction] = kRemotePlayerFaction;
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
@@ -617,6 +626,27 @@ Bytes RifleRecord(const ContentSources::Rifle& rifle)
     return Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields(fields));
 }
 
+// The pistol: the rifle's kind of weapon with its own clip, damage, shot
+// interval and streak, of the pistols' class, firing rounds of the second
+// ammunition type, known by its multiplayer weapon id.
+Bytes PistolRecord(const ContentSources::Rifle& pistol, std::int32_t weaponId)
+{
+    contentkit::WeaponRecordFields fields = RifleFields();
+    fields.words = {{kWeaponAmmoType, kItemPistolAmmunition},
+                    {kWeaponRearHitPercent, 100},
+                    {kWeaponTracerLength, pistol.tracerLength},
+                    {kWeaponTracerWidth, pistol.tracerWidth},
+                    {kWeaponEffectInterval, 0},
+                    {kWeaponDamage, pistol.damage},
+                    {kWeaponFalloffStart, -1},
+                    {kWeaponFarDamage, pistol.damage},
+                    {kWeaponPellets, 1},
+                    {kWeaponClip, pistol.clip},
+                    {kWeaponClassWord, kWeaponClassPistol},
+                    {kWeaponIdWord, weaponId}};
+    return Record(Basic(GameObject::kTypeWeapon, kMetatypePistol, "Pistol"), contentkit::BuildWeaponFields(fields));
+}
+
 std::int32_t OutfitMetatype(std::size_t multiplayerMap, std::int32_t outfit)
 {
     return kMetatypeCount + static_cast<std::int32_t>(multiplayerMap) * WorldSynchronizer::kOutfitCount + outfit;
@@ -655,13 +685,16 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     weapon.name = "WeaponPickup";
     records[kMetatypeWeaponPickup] = WeaponPickupRecord(weapon, -1);
     records[kMetatypeImpact] = ImpactRecord(player.impactModel);
+    if (!player.pistol.origin.empty())
+        records[kMetatypePistol] = PistolRecord(player.pistol, player.pistolId);
     for (std::size_t map = 0; map < multiplayerMaps.size(); ++map)
         for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit) {
             char name[16];
             std::snprintf(name, sizeof name, "_%02d", static_cast<int>(outfit));
             const std::int32_t metatype = OutfitMetatype(map, outfit);
             records[static_cast<std::size_t>(metatype)] =
-                OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model);
+                OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model,
+                             !player.pistol.origin.empty());
         }
     return records;
 }

@@ -32,6 +32,9 @@ enum LevelMetatype : std::int32_t
     // The mark a shot leaves where it lands: each level pools the rifle's
     // count of them, and its World places them as its default impact.
     kMetatypeImpact = 9,
+    // The multiplayer loadouts' secondary weapon, which the multiplayer
+    // outfits carry after the rifle where the content gives it.
+    kMetatypePistol = 10,
     kMetatypeCount,
 };
 
@@ -74,6 +77,10 @@ struct SoldierResources
 struct PlayerResources
 {
     ContentSources::Rifle rifle;
+    // The pistol's fields (given nowhere: none) and its multiplayer weapon
+    // id, the one its loadouts name.
+    ContentSources::Rifle pistol;
+    std::int32_t pistolId = -1;
     std::int32_t automaton = -1;
     std::int32_t impactModel = -1;
     // The automaton of the player's first-person arms (-1 none).

@@ -101,7 +101,9 @@ void GameObjectManager::OpenMetatypesFile(std::int32_t resource)
 RecordReader* GameObjectManager::OpenMetatypeStream(std::int32_t metatype)
 {
     const FramedRecordIndex::Entry* entry = s_metatypesFilePos ? s_metatypesFilePos->Get(metatype) : nullptr;
-    if (!s_metatypesFile || !entry) {
+    // An entry of no bytes holds no kind: it keeps the number of a kind the
+    // content does not make, between the numbers of kinds it does.
+    if (!s_metatypesFile || !entry || entry->length == 0) {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: no metatype %d: the metatypes file is %s\n", metatype,
                       !s_metatypesFile ? "closed" : "open");
         return nullptr;

@@ -524,8 +524,14 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "clip = 30", "clip = 0", "clip = 0", "the rifle's clip is 1 to 255"},
     {"levels/outpost.txt", "fire_interval = 150", "fire_interval = 5", "fire_interval = 5",
      "the rifle's fire_interval is 17 to 10000"},
-    {"levels/outpost.txt", "[weapon rifle]\nclip", "[weapon pistol]\nclip", "[weapon pistol]",
-     "the one weapon is \"[weapon rifle]\""},
+    {"levels/outpost.txt", "[weapon rifle]\nclip", "[weapon bow]\nclip", "[weapon bow]",
+     "a weapon is \"[weapon rifle]\" or \"[weapon pistol]\""},
+    {"levels/outpost.txt", "clip = 12", "clip = 0", "clip = 0", "the pistol's clip is 1 to 255"},
+    {"levels/range.txt", "", "[weapon pistol]\nclip = 6\ndamage = 25\nfire_interval = 250\n", "[weapon pistol]",
+     "the pistol is given once, in one level"},
+    {"levels/outpost.txt", "damage = 25", "reserve = 30\ndamage = 25", "reserve = 30",
+     "unknown key \"reserve\" in a weapon"},
+    {"progression.txt", "object = pistol", "object = bow", "object = bow", "no weapon \"bow\" is made (rifle, pistol)"},
     {"levels/outpost.txt", "tracer_width = 16", "tracer_width = 101", "tracer_width = 101",
      "the rifle's tracer_width is 0 to 100"},
     {"levels/outpost.txt", "tracer_length = 500", "tracer_length = -1", "tracer_length = -1",
@@ -1137,14 +1143,16 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     EXPECT_NE(manager.m_armorUpgrades->GetArmorUpgrade(0)->storeItemId,
               manager.m_armorUpgrades->GetArmorUpgrade(7)->storeItemId);
     EXPECT_EQ(1, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
-    // The rifle is the one multiplayer weapon, free and primary, found by the
-    // multiplayer id its object record carries; no attachment or grenade
-    // kinds yet.
-    ASSERT_EQ(1, manager.m_weapons->GetWeaponCount());
+    // The multiplayer weapons: the rifle, free and primary, and the pistol,
+    // free and secondary, each found by the multiplayer id its object record
+    // carries; no attachment or grenade kinds yet.
+    ASSERT_EQ(2, manager.m_weapons->GetWeaponCount());
     EXPECT_EQ("Rifle", weaponName);
     EXPECT_EQ(0, manager.m_weapons->GetWeaponIndex(0));
+    EXPECT_EQ(1, manager.m_weapons->GetWeaponIndex(1));
     EXPECT_EQ(0, manager.m_weapons->GetDefaultPrimaryWeaponIndex());
     EXPECT_TRUE(manager.m_weapons->IsPrimary(0));
+    EXPECT_FALSE(manager.m_weapons->IsPrimary(1));
     EXPECT_EQ(0, manager.m_attachments->GetMetatypeCount());
     EXPECT_EQ(0, manager.m_grenades->GetGrenadeCount());
     // The lotteries, the fourth a match's crate, and prizes with one chance
@@ -1191,6 +1199,10 @@ TEST_F(ContentReadBack, TheStoreReadsTheDefaultCatalogueFromTheSources)
     EXPECT_EQ(100, store.GetDiscountedPrice(2002, 0));
     EXPECT_EQ(400, store.GetDiscountedPrice(2303, 0));
     EXPECT_EQ(0, store.GetDiscountedPrice(2200, 0));
+    // The loadouts' default weapons, the rifle and the pistol, cost nothing:
+    // every profile owns them.
+    EXPECT_EQ(0, store.GetDiscountedPrice(2300, 0));
+    EXPECT_EQ(0, store.GetDiscountedPrice(2304, 0));
 }
 
 // The blob shadows' database, shaders and texture are the game's own: the
@@ -1552,6 +1564,45 @@ std::vector<std::unique_ptr<Structs::GameObjectBasic>> FramedObjectRecords(std::
         records.push_back(whole ? std::move(read) : nullptr);
     }
     return records;
+}
+
+// The multiplayer weapons hold a free secondary weapon, the pistol: a new
+// loadout finds a default of either kind, and the pistol's kind is a weapon
+// of the pistols' class with the level source's fields and the table's id,
+// which every outfit carries after the rifle.
+TEST_F(ContentReadBack, TheMultiplayerLoadoutsFindTheRifleAndThePistolAsDefaults)
+{
+    gametest::ConsoleCapture console;
+    WeaponMP weapons;
+    weapons.Init();
+    const std::int32_t primary = weapons.GetDefaultWeaponIndex(true);
+    const std::int32_t secondary = weapons.GetDefaultWeaponIndex(false);
+    const std::string said = console.Take();
+    EXPECT_EQ(std::string::npos, said.find("Default weaponIdx not found")) << said;
+    ASSERT_NE(nullptr, weapons.GetWeapon(primary));
+    ASSERT_NE(nullptr, weapons.GetWeapon(secondary));
+    EXPECT_EQ(kMetatypeRifle, weapons.GetWeapon(primary)->metatype);
+    const Structs::MPWeapon& pistolEntry = *weapons.GetWeapon(secondary);
+    EXPECT_EQ(kMetatypePistol, pistolEntry.metatype);
+    EXPECT_EQ(0, pistolEntry.isPrimary);
+
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    ASSERT_GT(kinds.size(), static_cast<std::size_t>(kMetatypePistol));
+    const auto* pistol = dynamic_cast<const Structs::Weapon*>(kinds[kMetatypePistol].get());
+    ASSERT_NE(pistol, nullptr);
+    EXPECT_EQ(GameObject::kTypeWeapon, pistol->typeId);
+    EXPECT_EQ(12, pistol->clipCapacity);
+    EXPECT_EQ(25, pistol->damage);
+    EXPECT_EQ(1, pistol->ammoType) << "rounds of its own, not the rifle's";
+    EXPECT_EQ(1, pistol->weaponClass);
+    EXPECT_EQ(pistolEntry.weaponId, pistol->weaponId);
+    const auto* outfit =
+        dynamic_cast<const Structs::Character*>(kinds[static_cast<std::size_t>(OutfitMetatype(0, 0))].get());
+    ASSERT_NE(outfit, nullptr);
+    ASSERT_EQ(2, outfit->weaponMetatypes.count);
+    EXPECT_EQ(kMetatypeRifle, outfit->weaponMetatypes.data[0]);
+    EXPECT_EQ(kMetatypePistol, outfit->weaponMetatypes.data[1]);
+    EXPECT_EQ(1, outfit->words[Structs::Character::kAvailableWeaponLimit]) << "the rifle in hand outside a loadout";
 }
 
 // The outpost places its player at the start: a character with the player's

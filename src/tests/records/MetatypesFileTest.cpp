@@ -100,6 +100,22 @@ TEST_F(MetatypesFileTest, RefusesBadMetatypesAndDamagedFiles)
     EXPECT_NE(console.Take().find("the metatypes file is closed"), std::string::npos);
 }
 
+// An empty entry keeps a number between two kinds and holds none: asked for,
+// it is no metatype, as one past the end is.
+TEST_F(MetatypesFileTest, AnEmptyEntryHoldsNoKind)
+{
+    Mount(gametest::BuildFramedRecords({gametest::BuildObjectHeader(4, 0, "Door"), {},
+                                        gametest::BuildObjectHeader(4, 2, "Gate")}));
+    GameObjectManager::OpenMetatypesFile(kFile);
+    {
+        gametest::ConsoleCapture console;
+        EXPECT_EQ(GameObjectManager::OpenMetatypeStream(1), nullptr);
+        EXPECT_NE(console.Take().find("ERROR: no metatype 1: the metatypes file is open"), std::string::npos);
+        std::unique_ptr<RecordReader> gate(GameObjectManager::OpenMetatypeStream(2));
+        EXPECT_NE(gate, nullptr);
+    }
+}
+
 // A record reader over a metatype stops at the entry's end.
 TEST_F(MetatypesFileTest, RecordReadsStopAtTheEntry)
 {

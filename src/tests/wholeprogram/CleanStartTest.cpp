@@ -90,16 +90,6 @@ const char* const kKnownLines[] = {
     // the surfaces' impact effects, the player's props and a campaign
     // level's hidden level object.
     "ERROR: no metatype ",
-    // The game's file system gives the engine no shader header and no shader
-    // pak index (it refuses both names), and the engine notes each once.
-    "glsl.config not found", "GLSL/file.map not found",
-    // The engine warns at each render target it makes on a driver without
-    // multisampled targets (the software rasteriser), even when none was
-    // asked: three at start.
-    "render target multisampling not supported",
-    // The content's multiplayer weapons hold no secondary weapon, so a new
-    // loadout finds no default one.
-    "WeaponMP::GetDefaultWeaponIndex(bool isPrimary = false)", "WeaponMP::GetWeapon(int weaponIndex = -1)",
     // The online services' start-up chain finds no game portal to reach
     // (the build names none that answers) and says so, once.
     "set OnlineServicesManager state from 3 (GET_GAME_PORTAL_URL) to -1 (ERROR)",

@@ -163,12 +163,16 @@ TEST(RenderTargetCreation, AntialiasingFallsBackToNoneWithoutMultisampledTargets
 {
     auto driver = makeDriver({});
     test::RecordingLogger logger;
-    EXPECT_EQ(driver->getValidAntialiasing(EAAS_4X), EAAS_NONE);
+    // None asked for needs no multisampling: nothing to say.
     EXPECT_EQ(driver->getValidAntialiasing(EAAS_NONE), EAAS_NONE);
-    ASSERT_EQ(logger.lines.size(), 2u);
+    EXPECT_TRUE(logger.lines.empty());
+    // Multisampling asked for and not had: said once, for the first request.
+    EXPECT_EQ(driver->getValidAntialiasing(EAAS_4X), EAAS_NONE);
+    EXPECT_EQ(driver->getValidAntialiasing(EAAS_8X), EAAS_NONE);
+    EXPECT_EQ(driver->getValidAntialiasing(EAAS_NONE), EAAS_NONE);
+    ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0].first, "render target multisampling not supported, using None instead of 4X");
     EXPECT_EQ(logger.lines[0].second, 2);
-    EXPECT_EQ(logger.lines[1].first, "render target multisampling not supported, using None instead of None");
 
     driver->enableCapability(41);
     logger.lines.clear();

@@ -15,6 +15,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -554,7 +555,8 @@ public:
     // Gives an existing texture a new description once it is admitted.
     bool resetTexture(ITexture* texture, const STextureDesc& desc);
     // Inherited becomes the application's setting; without multisampled
-    // targets every request becomes None with a warning.
+    // targets every request becomes None, with a warning the first time
+    // multisampling was asked for (a request for None needs none).
     E_ANTIALIASING_SETTING getValidAntialiasing(E_ANTIALIASING_SETTING setting) const;
     boost::intrusive_ptr<IRenderTarget> createRenderTarget(E_ANTIALIASING_SETTING setting);
     boost::intrusive_ptr<IRenderTarget> createTextureRenderTarget(const boost::intrusive_ptr<ITexture>& texture,
@@ -683,6 +685,9 @@ protected:
                                               std::uint32_t flag);
     // The forced commit on the main thread.
     void commitTextureNow(ITexture* texture);
+    // Whether the driver said it cannot multisample its targets; it says so
+    // once.
+    mutable std::atomic<bool> m_toldNoMultisampling{false};
 
     // The concrete driver's draws.
     virtual void drawPrimitivesImpl(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag);

@@ -140,10 +140,11 @@ E_ANTIALIASING_SETTING IVideoDriver::getValidAntialiasing(E_ANTIALIASING_SETTING
         brum::App* app = brum::App::GetInstance();
         setting = toAntialiasingSetting(app ? app->GetCreationSettings().multisampling : 0);
     }
-    if (hasCapability(41))
+    if (hasCapability(41) || setting == EAAS_NONE)
         return setting;
-    os::Printer::logf(2, "render target multisampling not supported, using %s instead of %s",
-                      getAntialiasingSettingNames()[EAAS_NONE], nameOf(getAntialiasingSettingNames(), 7, setting));
+    if (!m_toldNoMultisampling.exchange(true))
+        os::Printer::logf(2, "render target multisampling not supported, using %s instead of %s",
+                          getAntialiasingSettingNames()[EAAS_NONE], nameOf(getAntialiasingSettingNames(), 7, setting));
     return EAAS_NONE;
 }
 

@@ -65,12 +65,14 @@ protected:
         std::ofstream(folder.path(name), std::ios::binary) << text;
     }
 
-    // The warnings among the lines (the file system reports each failed open itself).
-    static std::vector<std::pair<std::string, std::int32_t>> warnings(const test::RecordingLogger& logger)
+    // The notes among the lines (the file system reports each failed open itself).
+    // The notes of a missing optional file, below the information level
+    // (the game's logger, at its threshold of 1, shows none).
+    static std::vector<std::pair<std::string, std::int32_t>> notes(const test::RecordingLogger& logger)
     {
         std::vector<std::pair<std::string, std::int32_t>> out;
         for (const auto& line : logger.lines)
-            if (line.second == 2)
+            if (line.second == 0)
                 out.push_back(line);
         return out;
     }
@@ -96,12 +98,12 @@ protected:
 TEST_F(CodeShaderManagerTest, GlobalHeaderNamesAndKeys)
 {
     test::RecordingLogger logger;
-    // Before the header exists: keys and names without it; one warning only.
+    // Before the header exists: keys and names without it; one note only.
     manager.loadGlobalHeader(folder.path("glsl.config").c_str());
     manager.loadGlobalHeader(folder.path("glsl.config").c_str());
     EXPECT_EQ(manager.getGlobalHeader(), nullptr);
-    ASSERT_EQ(warnings(logger).size(), 1u);
-    EXPECT_EQ(warnings(logger)[0].first, folder.path("glsl.config") + " not found; if you do not need one, create an empty one");
+    ASSERT_EQ(notes(logger).size(), 1u);
+    EXPECT_EQ(notes(logger)[0].first, folder.path("glsl.config") + " not found; if you do not need one, create an empty one");
 
     std::size_t length = 0;
     EXPECT_EQ(take(manager.makeShaderPakKey("water.glsl", 10, 19, "", 0, "#define A\n", 10, &length)),
@@ -117,7 +119,7 @@ TEST_F(CodeShaderManagerTest, GlobalHeaderNamesAndKeys)
     EXPECT_EQ(take(manager.makeShaderPakKey("a.glsl", 6, 8, "m", 1, "o\n", 2, nullptr)), "a.glsl.vert;m;o^precision^mediump");
     EXPECT_EQ(take(manager.makeShaderCodeName("a.glsl", "m", "o\n", &length)), "a.glslmo\nprecision\nmediump");
     EXPECT_EQ(length, 26u);
-    EXPECT_EQ(warnings(logger).size(), 1u);
+    EXPECT_EQ(notes(logger).size(), 1u);
 
     // Loaded once: a changed file is not read again.
     write("glsl.config", "other");
@@ -127,7 +129,7 @@ TEST_F(CodeShaderManagerTest, GlobalHeaderNamesAndKeys)
 
 // Each manager says once what it misses: the next one (another driver of the
 // same process) says it again.
-TEST_F(CodeShaderManagerTest, EachManagerWarnsOnceOfAMissingHeaderAndIndex)
+TEST_F(CodeShaderManagerTest, EachManagerNotesOnceAMissingHeaderAndIndex)
 {
     test::RecordingLogger logger;
     for (int round = 0; round < 2; ++round) {
@@ -138,7 +140,7 @@ TEST_F(CodeShaderManagerTest, EachManagerWarnsOnceOfAMissingHeaderAndIndex)
             other.loadShaderPakIndex(folder.path("GLSL").c_str());
         }
     }
-    EXPECT_EQ(warnings(logger).size(), 4u);
+    EXPECT_EQ(notes(logger).size(), 4u);
 }
 
 TEST_F(CodeShaderManagerTest, ShaderPakIndex)
@@ -147,9 +149,9 @@ TEST_F(CodeShaderManagerTest, ShaderPakIndex)
     manager.loadShaderPakIndex(folder.path("GLSL").c_str());
     manager.loadShaderPakIndex(folder.path("GLSL").c_str());
     EXPECT_FALSE(manager.isShaderPakIndexLoaded());
-    ASSERT_EQ(warnings(logger).size(), 1u);
+    ASSERT_EQ(notes(logger).size(), 1u);
     const std::string map = folder.path("GLSL/file.map");
-    EXPECT_EQ(warnings(logger)[0].first, map + " not found; if you do not use a shader pak, provide an " + map +
+    EXPECT_EQ(notes(logger)[0].first, map + " not found; if you do not use a shader pak, provide an " + map +
                                              " (which can be empty in some cases)");
     EXPECT_EQ(manager.findInShaderPak("water.glsl", 19, "", "#define A\n"), nullptr);
 
@@ -176,7 +178,7 @@ TEST_F(CodeShaderManagerTest, ShaderPakIndex)
     EXPECT_TRUE(ICodeShaderManager::hasDiscard(*sky));
     EXPECT_NE(manager.findShaderPakEntry("tail.glsl.vert;;"), nullptr);
     EXPECT_EQ(manager.findShaderPakEntry("Sky.glsl.vert;;"), nullptr);
-    EXPECT_EQ(warnings(logger).size(), 1u);
+    EXPECT_EQ(notes(logger).size(), 1u);
 }
 
 TEST_F(CodeShaderManagerTest, CodeObjectsGoAfterTheShadersThatHeldThem)

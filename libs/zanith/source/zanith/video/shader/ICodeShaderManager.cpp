@@ -15,7 +15,12 @@ namespace video {
 
 namespace {
 
-// One warning for each missing data file, shared by the process's shader
+// Both files are optional (a missing one leaves the prefix empty and the
+// pak flags false), so their absence is a note below the information level:
+// a logger shows it only when asked for everything.
+constexpr std::int32_t kMissingOptionalFileLevel = 0;
+
+// One note for each missing data file, shared by the process's shader
 // managers; the end of a manager sets them again, so that the next one (the
 // driver of a later start in the same process) says what it misses too.
 std::atomic<bool> g_warnMissingHeader{true};
@@ -82,7 +87,8 @@ void ICodeShaderManager::loadGlobalHeader(const char* fileName)
     io::IReadFilePtr file = fileSystem && fileName ? fileSystem->createAndOpenFile(fileName) : nullptr;
     if (!file) {
         if (g_warnMissingHeader.exchange(false))
-            os::Printer::logf(2, "%s not found; if you do not need one, create an empty one", fileName ? fileName : "");
+            os::Printer::logf(kMissingOptionalFileLevel, "%s not found; if you do not need one, create an empty one",
+                              fileName ? fileName : "");
         return;
     }
     const std::size_t length = readWholeFile(file.get(), m_header);
@@ -100,7 +106,8 @@ void ICodeShaderManager::loadShaderPakIndex(const char* folder)
     io::IReadFilePtr file = fileSystem ? fileSystem->createAndOpenFile(path.c_str()) : nullptr;
     if (!file) {
         if (g_warnMissingIndex.exchange(false))
-            os::Printer::logf(2, "%s not found; if you do not use a shader pak, provide an %s (which can be empty in some cases)",
+            os::Printer::logf(kMissingOptionalFileLevel,
+                              "%s not found; if you do not use a shader pak, provide an %s (which can be empty in some cases)",
                               path.c_str(), path.c_str());
         return;
     }

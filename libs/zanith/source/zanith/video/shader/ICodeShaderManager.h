@@ -41,10 +41,12 @@ public:
     std::uint16_t addShaderCode(const boost::intrusive_ptr<IShaderCode>& code);
 
     // Loads the global header once ('^' becomes a line feed). A missing file is
-    // tried again later; its warning appears once per process.
+    // tried again later; its note (below the information level) appears once
+    // per process.
     void loadGlobalHeader(const char* fileName);
     // Loads and parses "<folder>/file.map" once. Malformed lines are skipped. A
-    // missing file is tried again later; its warning appears once per process.
+    // missing file is tried again later; its note (below the information
+    // level) appears once per process.
     void loadShaderPakIndex(const char* folder);
 
     // New process-buffer texts (released by the caller with
