@@ -42,14 +42,17 @@ struct Registry {
     std::array<std::uint64_t, kBatch> batchIds{};
 
     // Whether the handle and the plain map answer the same object for the
-    // single key and every key of the batch: the rows compare the same answers.
-    bool Agrees()
+    // single key and every key of the batch: the rows compare the same answers,
+    // and a row whose registry disagrees skips itself with the reason.
+    bool Agrees(benchmark::State& state)
     {
         engine.m_dataLock.ReadLock();
         bool same = Same(handles[kObjects / 2]);
         for (const tymp::DataHandle* handle : batchHandles)
             same = same && Same(*handle);
         engine.m_dataLock.ReadUnlock();
+        if (!same)
+            state.SkipWithError("the handle and the plain map answer different objects");
         return same;
     }
 
@@ -64,10 +67,8 @@ private:
 void BM_DataHandleFastPath(benchmark::State& state)
 {
     Registry registry;
-    if (!registry.Agrees()) {
-        state.SkipWithError("the handle and the plain map answer different objects");
+    if (!registry.Agrees(state))
         return;
-    }
     const tymp::DataHandle& handle = registry.handles[kObjects / 2];
     for (auto _ : state) {
         registry.engine.m_dataLock.ReadLock();
@@ -80,10 +81,8 @@ void BM_DataHandleFastPath(benchmark::State& state)
 void BM_DataHandleMapPath(benchmark::State& state)
 {
     Registry registry;
-    if (!registry.Agrees()) {
-        state.SkipWithError("the handle and the plain map answer different objects");
+    if (!registry.Agrees(state))
         return;
-    }
     const tymp::DataHandle& handle = registry.handles[kObjects / 2];
     std::uint32_t serial = 0;
     std::uint32_t slot = 0;
@@ -101,10 +100,8 @@ void BM_DataHandleMapPath(benchmark::State& state)
 void BM_UnorderedMapLookup(benchmark::State& state)
 {
     Registry registry;
-    if (!registry.Agrees()) {
-        state.SkipWithError("the handle and the plain map answer different objects");
+    if (!registry.Agrees(state))
         return;
-    }
     std::uint64_t id = registry.handles[kObjects / 2].GetId();
     for (auto _ : state) {
         registry.engine.m_dataLock.ReadLock();
@@ -119,10 +116,8 @@ void BM_UnorderedMapLookup(benchmark::State& state)
 void BM_DataLockRoundTrip(benchmark::State& state)
 {
     Registry registry;
-    if (!registry.Agrees()) {
-        state.SkipWithError("the handle and the plain map answer different objects");
+    if (!registry.Agrees(state))
         return;
-    }
     for (auto _ : state) {
         registry.engine.m_dataLock.ReadLock();
         registry.engine.m_dataLock.ReadUnlock();
@@ -134,10 +129,8 @@ void BM_DataLockRoundTrip(benchmark::State& state)
 void BM_DataHandleFastPathBatch(benchmark::State& state)
 {
     Registry registry;
-    if (!registry.Agrees()) {
-        state.SkipWithError("the handle and the plain map answer different objects");
+    if (!registry.Agrees(state))
         return;
-    }
     for (auto _ : state) {
         registry.engine.m_dataLock.ReadLock();
         for (const tymp::DataHandle* handle : registry.batchHandles)
@@ -150,10 +143,8 @@ void BM_DataHandleFastPathBatch(benchmark::State& state)
 void BM_UnorderedMapLookupBatch(benchmark::State& state)
 {
     Registry registry;
-    if (!registry.Agrees()) {
-        state.SkipWithError("the handle and the plain map answer different objects");
+    if (!registry.Agrees(state))
         return;
-    }
     for (auto _ : state) {
         registry.engine.m_dataLock.ReadLock();
         for (std::uint64_t id : registry.batchIds) {

@@ -69,21 +69,31 @@ bool CLimitReadFile::readAsync(void* buffer, std::uint32_t size, std::uint32_t o
 
 bool CLimitReadFile::seek(std::int32_t position, bool relative)
 {
-    std::int64_t target;
+    std::int32_t target;
+    if (!SeekTarget(position, relative, m_position, m_areaStart, m_areaEnd, target) || !m_file)
+        return false;
+    m_position = target;
+    return m_file->seek(m_position);
+}
+
+bool CLimitReadFile::SeekTarget(std::int32_t position, bool relative, std::int32_t current, std::int32_t start,
+                                std::int32_t end, std::int32_t& target)
+{
+    std::int64_t place;
     if (relative) {
-        target = static_cast<std::int64_t>(m_position) + position;
-        if (target > m_areaEnd)
-            target = m_areaEnd;
+        place = static_cast<std::int64_t>(current) + position;
+        if (place > end)
+            place = end;
     } else {
-        target = static_cast<std::int64_t>(m_areaStart) + position;
-        if (target > m_areaEnd)
+        place = static_cast<std::int64_t>(start) + position;
+        if (place > end)
             return false;
     }
     // A target before the window's start is refused like one past its end.
-    if (target < m_areaStart || !m_file)
+    if (place < start)
         return false;
-    m_position = static_cast<std::int32_t>(target);
-    return m_file->seek(m_position);
+    target = static_cast<std::int32_t>(place);
+    return true;
 }
 
 IReadFilePtr CLimitReadFile::clone(bool keepPosition)

@@ -31,6 +31,13 @@ public:
     void setFileName(const char* name) override { m_name = name ? name : ""; }
     const char* getFullFileName() const override { return m_fullName.c_str(); }
 
+    // Where a seek of a window from start to end, now at current, goes: a
+    // relative seek stops at the window's end, an absolute one past it is
+    // refused, and so is any target before the start (false). Every kind of
+    // window seeks by this rule.
+    static bool SeekTarget(std::int32_t position, bool relative, std::int32_t current, std::int32_t start,
+                           std::int32_t end, std::int32_t& target);
+
 private:
     std::string m_name;
     std::string m_fullName;

@@ -1,5 +1,7 @@
 #include "zanith/io/CMemoryWindowReadFile.h"
 
+#include "zanith/io/CLimitReadFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -80,22 +82,13 @@ bool CMemoryWindowReadFile::readAsync(void* buffer, std::uint32_t size, std::uin
 
 bool CMemoryWindowReadFile::seek(std::int32_t position, bool relative)
 {
-    std::int64_t target;
-    if (relative) {
-        target = static_cast<std::int64_t>(m_position) + position;
-        if (target > m_areaEnd)
-            target = m_areaEnd;
-    } else {
-        target = static_cast<std::int64_t>(m_areaStart) + position;
-        if (target > m_areaEnd)
-            return false;
-    }
-    if (target < m_areaStart)
+    std::int32_t target;
+    if (!CLimitReadFile::SeekTarget(position, relative, m_position, m_areaStart, m_areaEnd, target))
         return false;
     // The window moves even to a place past the block's end, where a window
     // over a clone moves too and its clone refuses: the seek reports failed
     // and reads there read nothing.
-    m_position = static_cast<std::int32_t>(target);
+    m_position = target;
     return target <= m_length;
 }
 
