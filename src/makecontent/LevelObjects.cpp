@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -277,6 +278,15 @@ Bytes ImpactRecord(std::int32_t model)
     contentkit::BasicFields basic = Basic(GameObject::kTypePlain, kMetatypeImpact, "Impact");
     basic.modelResourceId = model;
     basic.flags |= GameObject::kFlagNotPooledModel;
+    return contentkit::BuildBasicRecord(basic);
+}
+
+// A kind the code makes by its fixed number: a plain object, hidden, of no
+// model.
+Bytes FixedKindRecord(std::int32_t metatype, const char* name)
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypePlain, metatype, name);
+    basic.flags &= ~GameObject::kFlagVisible;
     return contentkit::BuildBasicRecord(basic);
 }
 
@@ -696,6 +706,16 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
                 OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model,
                              !player.pistol.origin.empty());
         }
+    const std::pair<std::int32_t, const char*> fixedKinds[] = {
+        {kMetatypeMaterial7Impact, "ImpactMaterial7"},
+        {kMetatypePlayerLeftHandProp, "PlayerLeftHandProp"},
+        {kMetatypePlayerRightHandProp, "PlayerRightHandProp"},
+        {kMetatypeHiddenLevelObject, "HiddenLevelObject"}};
+    // The numbers between hold no kind: their entries stay empty.
+    if (records.size() <= static_cast<std::size_t>(kMetatypeHiddenLevelObject))
+        records.resize(static_cast<std::size_t>(kMetatypeHiddenLevelObject) + 1);
+    for (const auto& [metatype, name] : fixedKinds)
+        records[static_cast<std::size_t>(metatype)] = FixedKindRecord(metatype, name);
     return records;
 }
 

@@ -45,6 +45,16 @@ enum LevelMetatype : std::int32_t
 // an outfit from that.
 std::int32_t OutfitMetatype(std::size_t multiplayerMap, std::int32_t outfit);
 
+// Kinds the game's code asks for by fixed numbers, past the outfits: the
+// effect of a shot striking a surface of material 7 (the World always pools
+// some), the player's two hand props (made hidden with the player) and the
+// level object every single-player World makes and sets aside at load. None
+// is placed by a level; each is a plain object that shows nothing.
+constexpr std::int32_t kMetatypeMaterial7Impact = 900;
+constexpr std::int32_t kMetatypePlayerLeftHandProp = 1490;
+constexpr std::int32_t kMetatypePlayerRightHandProp = 1491;
+constexpr std::int32_t kMetatypeHiddenLevelObject = 2489;
+
 // The player's eye over its feet, in world units: where the arms' camera
 // stands.
 constexpr float kPlayerEyeHeight = 160.0f;

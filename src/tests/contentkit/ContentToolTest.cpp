@@ -989,9 +989,10 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_TRUE(got.worldLoaded);
     EXPECT_EQ(0, got.worldMultiplayer);
     EXPECT_EQ(-1, got.worldDecoration);
-    // The levels' kinds, then the outfits' characters of the one
-    // multiplayer map.
-    EXPECT_EQ(OutfitMetatype(1, 0), got.metatypeCount);
+    // The levels' kinds, the outfits' characters of the one multiplayer
+    // map, then the kinds the code asks for by number, the last of them the
+    // hidden level object.
+    EXPECT_EQ(kMetatypeHiddenLevelObject + 1, got.metatypeCount);
     EXPECT_EQ(-1, got.loadingMusic);
     EXPECT_EQ(-1, got.loadingPicture);
     EXPECT_EQ(-1, got.cardCharacter);
@@ -1603,6 +1604,24 @@ TEST_F(ContentReadBack, TheMultiplayerLoadoutsFindTheRifleAndThePistolAsDefaults
     EXPECT_EQ(kMetatypeRifle, outfit->weaponMetatypes.data[0]);
     EXPECT_EQ(kMetatypePistol, outfit->weaponMetatypes.data[1]);
     EXPECT_EQ(1, outfit->words[Structs::Character::kAvailableWeaponLimit]) << "the rifle in hand outside a loadout";
+}
+
+// The kinds the game's code makes by fixed numbers lie at those numbers, each
+// a plain hidden object of its own number; the numbers between hold none.
+TEST_F(ContentReadBack, TheKindsTheCodeAsksByNumberLieAtTheirNumbers)
+{
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    ASSERT_EQ(static_cast<std::size_t>(kMetatypeHiddenLevelObject) + 1, kinds.size());
+    for (const std::int32_t metatype : {kMetatypeMaterial7Impact, kMetatypePlayerLeftHandProp,
+                                        kMetatypePlayerRightHandProp, kMetatypeHiddenLevelObject}) {
+        const Structs::GameObjectBasic* kind = kinds[static_cast<std::size_t>(metatype)].get();
+        ASSERT_NE(nullptr, kind) << metatype;
+        EXPECT_EQ(GameObject::kTypePlain, kind->typeId) << metatype;
+        EXPECT_EQ(metatype, kind->metatype) << metatype;
+        EXPECT_EQ(0u, kind->flags & GameObject::kFlagVisible) << metatype;
+    }
+    EXPECT_EQ(nullptr, kinds[static_cast<std::size_t>(OutfitMetatype(1, 0))]);
+    EXPECT_EQ(nullptr, kinds[static_cast<std::size_t>(kMetatypeMaterial7Impact) - 1]);
 }
 
 // The outpost places its player at the start: a character with the player's

@@ -233,9 +233,18 @@ TEST_F(Range, TheHudsScoreCountsTheTargetsDownAsTheyFall)
 // for three falls (a fall takes three), and no more hits than shots.
 TEST_F(Range, TheTargetsFallToThePlayersHits)
 {
+    // The run's aim is timed from the start of play, which follows the
+    // level's load: a load of more or fewer recorded frames moves the
+    // targets' approach against the aim.
     const Sample& end = s_run->samples.back();
-    EXPECT_EQ(" target_east target_middle target_west", end.fallen) << end;
-    EXPECT_GE(end.hits, 9) << end;
+    std::int64_t playFrom = s_run->samples.front().frame;
+    for (std::size_t i = 1; i < s_run->samples.size(); ++i)
+        if (s_run->samples[i].frame > s_run->samples[i - 1].frame + 1) {
+            playFrom = s_run->samples[i].frame;
+            break;
+        }
+    EXPECT_EQ(" target_east target_middle target_west", end.fallen) << end << ", play from frame " << playFrom;
+    EXPECT_GE(end.hits, 9) << end << ", play from frame " << playFrom;
     EXPECT_LE(end.hits, end.shots) << end;
 }
 
