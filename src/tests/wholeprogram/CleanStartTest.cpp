@@ -86,10 +86,12 @@ bool SaysSomethingWentWrong(const std::string& line)
 // fails the test.
 const char* const kKnownLines[] = {
     // The object kinds the game's code pools or makes by fixed metatypes
-    // that the content does not make yet: the grenades and their effects,
-    // the surfaces' impact effects, the player's props and a campaign
-    // level's hidden level object.
-    "ERROR: no metatype ",
+    // that the content does not make yet, each by its number (any other
+    // missing kind fails): the flash and frag grenades' effects, the flash
+    // grenade, the player's and the others' frag grenades and the throwing
+    // knife.
+    "ERROR: no metatype 990:", "ERROR: no metatype 991:", "ERROR: no metatype 1306:",
+    "ERROR: no metatype 1309:", "ERROR: no metatype 1310:", "ERROR: no metatype 1312:",
     // The online services' start-up chain finds no game portal to reach
     // (the build names none that answers) and says so, once.
     "set OnlineServicesManager state from 3 (GET_GAME_PORTAL_URL) to -1 (ERROR)",
