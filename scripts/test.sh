@@ -64,20 +64,29 @@ cores() {
 
 [ $release_pass -eq 1 ] || exit 0
 # Optimised code from the other compiler runs at the speed a player gets, with
-# its own inlining and NDEBUG: the whole-program runs, the soaks and the
-# concurrency tests (timing, pacing, races) run again there. The other tests'
+# its own inlining and NDEBUG: what only that can show runs again there. That
+# is the timing, pacing and races of the concurrency tests, the soaks and the
+# runs of two or more programs (the matches, the lost peer, the signals), and,
+# for the optimised code itself, the program started, drawn and ended with
+# every library (WholeProgram) and the recorded mission played whole twice, at
+# the machine's speed and at 60 frames a second (Mission). The other tests'
 # behaviour the sanitizer pass has already shown; building them again with
 # GCC was over half of this pass. The libraries, the program and the
 # benchmarks are all compiled here, warnings as errors.
-# The screenshots are left to the sanitizer pass: their checks are colours
-# of pictures at points (the frames' contents, which the whole-program runs
-# here read back from the optimised program too), their runs wait for each
-# picture however long it takes, and their window opens as the window tests
-# here open one; run again here they were nearly two fifths of this pass's
-# processor time.
+# Left to the sanitizer pass: the other runs of one program on its fixed step
+# (the campaign, the range, the front door, the clean starts, the HUD, menu,
+# view and input checks), whose every frame is the same game time whatever
+# the speed, so they show here only what the mission and the start-up show
+# (about a third of this pass's processor time), and the screenshots: their
+# checks are colours of pictures at points, their runs wait for each picture
+# however long it takes, and their window opens as the window tests here open
+# one (nearly two fifths of this pass's processor time when they ran here).
+sanitizer_only='^(arkwarden_screenshots|Campaign|Range|FiringRange|FrontDoor|FrontDoorDevices|EveryLevel/CleanStart'
+sanitizer_only+='|GuiInput|HudOnScreen|HudPopUps|InGameMenus|InGameMenus/PauseMenuAnswers|PlayerOnALevel|PlayerView'
+sanitizer_only+='|RifleInView|SoldiersOnALevel|WarrenCulling)$'
 release="$root/build/release"
 "$root/scripts/configure-release.sh"
 cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests \
   all_benchmarks
 (cd "$release" && ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$release")" --timeout 600 \
-  -L "process|soak|concurrency" -E '^arkwarden_screenshots$')
+  -L "process|soak|concurrency" -E "$sanitizer_only")
