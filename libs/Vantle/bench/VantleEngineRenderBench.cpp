@@ -10,7 +10,8 @@
 // that converts them. A vector-movie frame of 500 shapes (about 204,000
 // triangles in eight colours) drawn through their warm mesh sets and the
 // handler is timed beside the same triangles drawn raw, and the same frame
-// with every shape tessellated again is shown beside it.
+// with every shape tessellated again is shown beside it; so is the frame of
+// the same shapes at a twentieth of their size (about 50,000 triangles).
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
@@ -389,10 +390,19 @@ vantle::SmartPtr<vantle::ShapeCharacterDef> vectorShape(int index)
     return shape;
 }
 
-// Where shape i stands on the stage (pixels, as the meshes' vertices are).
-vantle::Matrix placeOfShape(int i)
+// The scale of the small frame's shapes: a twentieth of their size, each
+// about half a pixel across and its mesh set twenty times coarser (about
+// 50,000 triangles a frame), as the frame before its shapes were drawn at
+// their own size.
+constexpr float kSmallShapeScale = 1.0f / kTwips;
+
+// Where shape i stands on the stage (pixels, as the meshes' vertices are),
+// drawn at the scale given.
+vantle::Matrix placeOfShape(int i, float scale)
 {
     vantle::Matrix m;
+    m.m[0][0] = scale;
+    m.m[1][1] = scale;
     m.m[0][2] = float(i % 25) * 20.0f + 12.0f;
     m.m[1][2] = float(i / 25) * 20.0f + 12.0f;
     return m;
@@ -400,7 +410,8 @@ vantle::Matrix placeOfShape(int i)
 
 struct VectorScene
 {
-    VectorScene()
+    explicit VectorScene(float shapeScale)
+        : scale(shapeScale)
     {
         for (int i = 0; i < kShapes; ++i)
             shapes.push_back(vectorShape(i));
@@ -411,10 +422,11 @@ struct VectorScene
     {
         for (int i = 0; i < kShapes; ++i) {
             vantle::ShapeCharacterDef& shape = *shapes[std::size_t(i)];
-            shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f, shape.getFillStyles(),
+            shape.displayWithStyles(placeOfShape(i, scale), vantle::CxForm::identity, 1.0f, shape.getFillStyles(),
                 shape.getLineStyles());
         }
     }
+    float scale;
     std::vector<vantle::SmartPtr<vantle::ShapeCharacterDef>> shapes;
 };
 
@@ -468,9 +480,9 @@ struct RawRun
     std::vector<std::uint16_t> indices;
 };
 
-std::vector<RawRun> captureVectorFrame(std::size_t& triangles)
+std::vector<RawRun> captureVectorFrame(float shapeScale, std::size_t& triangles)
 {
-    VectorScene scene;
+    VectorScene scene(shapeScale);
     std::vector<RawRun> runs;
     CapturingHandler capture;
     vantle::RenderHandler* installed = vantle::s_render_handler;
@@ -479,8 +491,8 @@ std::vector<RawRun> captureVectorFrame(std::size_t& triangles)
         capture.vertices.clear();
         capture.indices.clear();
         vantle::ShapeCharacterDef& shape = *scene.shapes[std::size_t(i)];
-        shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f, shape.getFillStyles(),
-            shape.getLineStyles());
+        shape.displayWithStyles(placeOfShape(i, shapeScale), vantle::CxForm::identity, 1.0f,
+            shape.getFillStyles(), shape.getLineStyles());
         if (runs.empty() || runs.back().vertices.size() + capture.vertices.size() > 65535)
             runs.emplace_back();
         RawRun& run = runs.back();
@@ -498,7 +510,7 @@ std::vector<RawRun> captureVectorFrame(std::size_t& triangles)
 
 // One frame through the handler: warm keeps the mesh sets the first frame
 // built, cold throws them away so that every shape is tessellated again.
-void vectorFrame(benchmark::State& state, bool warm)
+void vectorFrame(benchmark::State& state, bool warm, float shapeScale)
 {
     EngineRig rig(kStageSide);
     if (!rig.handler) {
@@ -506,11 +518,11 @@ void vectorFrame(benchmark::State& state, bool warm)
         return;
     }
     std::size_t triangles = 0;
-    captureVectorFrame(triangles);
+    captureVectorFrame(shapeScale, triangles);
     vantle::RenderHandler* installed = vantle::s_render_handler;
     vantle::s_render_handler = rig.handler.get();
     {
-        VectorScene scene;
+        VectorScene scene(shapeScale);
         const float side = float(kStageSide);
         auto frame = [&] {
             rig.handler->beginDisplay(vantle::RGBA{}, 0, 0, kStageSide, kStageSide, 0, side, 0, side);
@@ -533,14 +545,14 @@ void vectorFrame(benchmark::State& state, bool warm)
 
 void BM_VectorFrameWarm(benchmark::State& state)
 {
-    vectorFrame(state, true);
+    vectorFrame(state, true, 1.0f);
     state.SetLabel("peer=BM_RawGLVectorFrame");
 }
 BENCHMARK(BM_VectorFrameWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_VectorFrameTessellated(benchmark::State& state)
 {
-    vectorFrame(state, false);
+    vectorFrame(state, false, 1.0f);
     state.SetLabel("check=BM_RawGLVectorFrame");
 }
 BENCHMARK(BM_VectorFrameTessellated)->Unit(benchmark::kMicrosecond);
@@ -548,10 +560,10 @@ BENCHMARK(BM_VectorFrameTessellated)->Unit(benchmark::kMicrosecond);
 // The same triangles, already placed and coloured, drawn by a minimal
 // OpenGL ES 2.0 loop: one program over a white texture, each run's vertices
 // and indices filled into its buffers every frame and drawn in one call.
-void BM_RawGLVectorFrame(benchmark::State& state)
+void rawVectorFrame(benchmark::State& state, float shapeScale)
 {
     std::size_t triangles = 0;
-    std::vector<RawRun> runs = captureVectorFrame(triangles);
+    std::vector<RawRun> runs = captureVectorFrame(shapeScale, triangles);
     platform::test::EGLTestContext egl;
     const char* why = nullptr;
     if (!egl.make(why, kStageSide, kStageSide, true)) {
@@ -579,7 +591,27 @@ void BM_RawGLVectorFrame(benchmark::State& state)
     glDeleteProgram(program);
     state.counters["triangles"] = double(triangles);
 }
+
+void BM_RawGLVectorFrame(benchmark::State& state)
+{
+    rawVectorFrame(state, 1.0f);
+}
 BENCHMARK(BM_RawGLVectorFrame)->Unit(benchmark::kMicrosecond);
+
+// The same 500 shapes at a twentieth of their size through their warm mesh
+// sets, beside the same triangles drawn raw.
+void BM_VectorFrameSmallWarm(benchmark::State& state)
+{
+    vectorFrame(state, true, kSmallShapeScale);
+    state.SetLabel("peer=BM_RawGLVectorFrameSmall");
+}
+BENCHMARK(BM_VectorFrameSmallWarm)->Unit(benchmark::kMicrosecond);
+
+void BM_RawGLVectorFrameSmall(benchmark::State& state)
+{
+    rawVectorFrame(state, kSmallShapeScale);
+}
+BENCHMARK(BM_RawGLVectorFrameSmall)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -43,6 +43,10 @@ namespace {
 constexpr std::int32_t kInitialCapacity = 2048;
 // Indices are 16 bits: a run never reaches past this many vertices.
 constexpr std::int32_t kRunVertexLimit = 65536;
+// Indices the batch holds for each vertex: a triangulated outline takes up to
+// three indices a vertex (a quad 1.5), so a run is cut by its 16-bit vertex
+// range rather than by its indices.
+constexpr std::int32_t kIndicesPerVertex = 3;
 constexpr std::int32_t kPrimitiveLineStrip = 1;
 constexpr std::int32_t kPrimitiveTriangleStrip = 4;
 constexpr std::int32_t kPrimitiveTriangleList = 6;
@@ -227,10 +231,12 @@ bool render_handler_zanith::growBuffers(std::int32_t count)
         return false;
     // Zeroed, and owned by the buffers from here on.
     auto* vertices = new std::uint8_t[std::size_t(count) * sizeof(Vertex)]();
-    auto* indices = new std::uint8_t[std::size_t(count) * 2]();
+    const std::int32_t indexCount = kIndicesPerVertex * count;
+    auto* indices = new std::uint8_t[std::size_t(indexCount) * 2]();
     m_vertexBuffer->reset(std::uint32_t(count) * sizeof(Vertex), vertices, true);
-    m_indexBuffer->reset(std::uint32_t(count) * 2, indices, true);
+    m_indexBuffer->reset(std::uint32_t(indexCount) * 2, indices, true);
     m_vertexCapacity = count;
+    m_indexCapacity = indexCount;
     return true;
 }
 
@@ -507,13 +513,17 @@ void render_handler_zanith::setMainTexture(const boost::intrusive_ptr<ITexture>&
     m_mainTexture = texture;
 }
 
-render_handler_zanith::Run& render_handler_zanith::startRun(std::int32_t kind, std::int32_t room)
+render_handler_zanith::Run& render_handler_zanith::startRun(std::int32_t kind, std::int32_t vertexRoom,
+    std::int32_t indexRoom)
 {
     Run* run = &m_runs[std::size_t(m_currentRun)];
     // Runs kept one after another (batch kind 1) start again at the front
     // when the next would not fit behind them.
-    const std::int32_t end = std::max(run->firstVertex + run->vertexCount, run->firstIndex + run->indexCount);
-    if (end > 0 && (end + room > m_vertexCapacity || end + room > kRunVertexLimit)) {
+    const std::int32_t vertexEnd = run->firstVertex + run->vertexCount;
+    const std::int32_t indexEnd = run->firstIndex + run->indexCount;
+    if ((vertexEnd > 0 || indexEnd > 0) &&
+        (vertexEnd + vertexRoom > m_vertexCapacity || vertexEnd + vertexRoom > kRunVertexLimit ||
+            indexEnd + indexRoom > m_indexCapacity)) {
         m_runs.assign(1, Run());
         m_currentRun = 0;
         run = &m_runs[0];
@@ -532,18 +542,18 @@ void render_handler_zanith::appendTriangles(const Vertex* vertices, std::int32_t
     std::int32_t end = run->firstVertex + run->vertexCount;
     const std::int32_t need = count + 2;
     const auto fits = [&] {
-        return end + need < m_vertexCapacity && run->firstIndex + run->indexCount + need <= m_vertexCapacity &&
+        return end + need < m_vertexCapacity && run->firstIndex + run->indexCount + need <= m_indexCapacity &&
             end + need <= kRunVertexLimit;
     };
     if (!fits() || run->kind != kind) {
         const bool full = !fits();
         flush();
         growAfterFullRun(full);
-        run = &startRun(kind, need);
+        run = &startRun(kind, need, need);
         end = run->firstVertex + run->vertexCount;
         if (end + need > m_vertexCapacity && !growBuffers(std::min(end + need, kRunVertexLimit)))
             return;
-        if (end + need > m_vertexCapacity)
+        if (end + need > m_vertexCapacity || run->firstIndex + run->indexCount + need > m_indexCapacity)
             return;
     }
     auto* v = static_cast<Vertex*>(m_vertexBuffer->getClientData());
@@ -571,41 +581,62 @@ void render_handler_zanith::appendTriangles(const Vertex* vertices, std::int32_t
 void render_handler_zanith::appendIndexed(const Vertex* vertices, std::int32_t vertexCount,
     const std::uint16_t* indices, std::int32_t indexCount)
 {
-    if (!m_vertexBuffer || vertexCount <= 0 || indexCount <= 0 || vertexCount > kRunVertexLimit)
+    Vertex* out = beginIndexed(vertexCount, indices, indexCount);
+    if (!out)
         return;
+    std::memcpy(out, vertices, std::size_t(vertexCount) * sizeof(Vertex));
+    endIndexed(vertexCount, indexCount);
+}
+
+render_handler_zanith::Vertex* render_handler_zanith::beginIndexed(std::int32_t vertexCount,
+    const std::uint16_t* indices, std::int32_t indexCount)
+{
+    if (!m_vertexBuffer || vertexCount <= 0 || indexCount <= 0 || vertexCount > kRunVertexLimit)
+        return nullptr;
     // An index past the request's vertices would draw from whatever the
     // buffer holds beyond them.
+    std::uint16_t largest = 0;
     for (std::int32_t i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount)
-            return;
+        largest = std::max(largest, indices[i]);
+    if (largest >= vertexCount)
+        return nullptr;
     Run* run = &m_runs[std::size_t(m_currentRun)];
     const bool full = run->firstVertex + run->vertexCount + vertexCount >= m_vertexCapacity ||
-        run->firstIndex + run->indexCount + indexCount > m_vertexCapacity;
+        run->firstIndex + run->indexCount + indexCount > m_indexCapacity;
     if (run->kind != kPrimitiveTriangleList || full ||
         run->firstVertex + run->vertexCount + vertexCount > kRunVertexLimit) {
         flush();
         growAfterFullRun(full);
-        run = &startRun(kPrimitiveTriangleList, std::max(vertexCount + 1, indexCount));
-        const std::int32_t needed = std::max(run->firstVertex + run->vertexCount + vertexCount + 1,
-            run->firstIndex + run->indexCount + indexCount);
-        if (needed > m_vertexCapacity && !growBuffers(needed))
-            return;
+        run = &startRun(kPrimitiveTriangleList, vertexCount + 1, indexCount);
+        const std::int32_t verticesNeeded = run->firstVertex + run->vertexCount + vertexCount + 1;
+        const std::int32_t indicesNeeded = run->firstIndex + run->indexCount + indexCount;
+        if ((verticesNeeded > m_vertexCapacity || indicesNeeded > m_indexCapacity) &&
+            !growBuffers(std::max(verticesNeeded, (indicesNeeded + kIndicesPerVertex - 1) / kIndicesPerVertex)))
+            return nullptr;
     }
     auto* v = static_cast<Vertex*>(m_vertexBuffer->map(EBU_WRITE, 0, m_vertexBuffer->getSize()));
     auto* idx = static_cast<std::uint16_t*>(m_indexBuffer->map(EBU_WRITE, 0, m_indexBuffer->getSize()));
-    if (v && idx) {
-        const std::int32_t base = run->firstVertex + run->vertexCount;
-        std::uint16_t* out = idx + run->firstIndex + run->indexCount;
-        for (std::int32_t i = 0; i < indexCount; ++i)
-            out[i] = std::uint16_t(base + indices[i]);
-        std::memcpy(v + base, vertices, std::size_t(vertexCount) * sizeof(Vertex));
-        run->vertexCount += vertexCount;
-        run->indexCount += indexCount;
+    if (!v || !idx) {
+        if (v)
+            m_vertexBuffer->unmap();
+        if (idx)
+            m_indexBuffer->unmap();
+        return nullptr;
     }
-    if (v)
-        m_vertexBuffer->unmap();
-    if (idx)
-        m_indexBuffer->unmap();
+    const std::int32_t base = run->firstVertex + run->vertexCount;
+    std::uint16_t* out = idx + run->firstIndex + run->indexCount;
+    for (std::int32_t i = 0; i < indexCount; ++i)
+        out[i] = std::uint16_t(base + indices[i]);
+    return v + base;
+}
+
+void render_handler_zanith::endIndexed(std::int32_t vertexCount, std::int32_t indexCount)
+{
+    Run& run = m_runs[std::size_t(m_currentRun)];
+    run.vertexCount += vertexCount;
+    run.indexCount += indexCount;
+    m_vertexBuffer->unmap();
+    m_indexBuffer->unmap();
 }
 
 void render_handler_zanith::applyMaskState(EffectEntry& entry, std::uint8_t technique)
@@ -825,8 +856,9 @@ void render_handler_zanith::undoMaskIncrements()
     m_driver->setMaterial(entry.material, nullptr);
     for (const MaskDraw& draw : draws) {
         if (std::int32_t(draw.vertices.size()) > m_vertexCapacity ||
-            std::int32_t(draw.indices.size()) > m_vertexCapacity) {
-            if (!growBuffers(std::int32_t(std::max(draw.vertices.size(), draw.indices.size()))))
+            std::int32_t(draw.indices.size()) > m_indexCapacity) {
+            const auto indexRoom = std::int32_t((draw.indices.size() + kIndicesPerVertex - 1) / kIndicesPerVertex);
+            if (!growBuffers(std::max(std::int32_t(draw.vertices.size()), indexRoom)))
                 continue;
         }
         std::memcpy(m_vertexBuffer->getClientData(), draw.vertices.data(), draw.vertices.size() * sizeof(Vertex));
@@ -931,7 +963,7 @@ void render_handler_zanith::snapQuad(Vertex* quad) const
     }
 }
 
-void render_handler_zanith::buildMeshVertices(const DrawRecord& request)
+render_handler_zanith::MeshFill render_handler_zanith::prepareMeshFill()
 {
     Style& style = m_styles[0];
     if (style.hasOffset) {
@@ -950,12 +982,9 @@ void render_handler_zanith::buildMeshVertices(const DrawRecord& request)
         flush();
         m_additiveActive = 0;
     }
-    const std::int32_t count = request.vertexCount;
-    if (std::int32_t(m_scratch.size()) < count + 2)
-        m_scratch.resize(std::size_t(count) + 2);
-    const bool textured = style.mode == 2 || style.mode == 3;
-    float su = 1.0f, sv = 1.0f;
-    if (textured && style.bitmap) {
+    MeshFill fill;
+    fill.textured = style.mode == 2 || style.mode == 3;
+    if (fill.textured && style.bitmap) {
         style.bitmap->createTexture();
         auto* impl = dynamic_cast<BitmapInfoImpl*>(style.bitmap);
         setMainTexture(impl ? impl->getTexture() : nullptr);
@@ -966,28 +995,47 @@ void render_handler_zanith::buildMeshVertices(const DrawRecord& request)
         }
         const float w = float(style.bitmap->width);
         const float h = float(style.bitmap->height);
-        su = w != 0.0f ? style.bitmap->textureRect[2] / w : 0.0f;
-        sv = h != 0.0f ? style.bitmap->textureRect[3] / h : 0.0f;
+        fill.su = w != 0.0f ? style.bitmap->textureRect[2] / w : 0.0f;
+        fill.sv = h != 0.0f ? style.bitmap->textureRect[3] / h : 0.0f;
     } else {
         setMainTexture(m_whiteTexture);
     }
-    const Matrix& b = style.bitmapMatrix;
-    for (std::int32_t i = 0; i < count; ++i) {
-        Vertex& v = m_scratch[std::size_t(i)];
-        const float px = request.vertices[2 * i];
-        const float py = request.vertices[2 * i + 1];
-        transformPoint(m_matrix, px, py, v.x, v.y);
-        v.z = 0.0f;
-        if (textured) {
-            v.u = su * (b.m[0][0] * px + b.m[0][1] * py + b.m[0][2]);
-            v.v = sv * (b.m[1][0] * px + b.m[1][1] * py + b.m[1][2]);
-        } else {
-            v.u = v.v = 0.0f;
+    return fill;
+}
+
+void render_handler_zanith::writeMeshVertices(const DrawRecord& request, const MeshFill& fill, Vertex* out) const
+{
+    const Style& style = m_styles[0];
+    const std::int32_t count = request.vertexCount;
+    const float* points = request.vertices;
+    // Every vertex of a solid fill takes the style's colour and no texture
+    // coordinates: one loop each way, so that the per-vertex work is the
+    // placing alone.
+    if (fill.textured) {
+        const Matrix& b = style.bitmapMatrix;
+        for (std::int32_t i = 0; i < count; ++i) {
+            Vertex& v = out[i];
+            const float px = points[2 * i];
+            const float py = points[2 * i + 1];
+            transformPoint(m_matrix, px, py, v.x, v.y);
+            v.z = 0.0f;
+            v.u = fill.su * (b.m[0][0] * px + b.m[0][1] * py + b.m[0][2]);
+            v.v = fill.sv * (b.m[1][0] * px + b.m[1][1] * py + b.m[1][2]);
+            std::memcpy(v.color, style.color, 4);
         }
-        std::copy(style.color, style.color + 4, v.color);
-        if (request.coverage && request.coverage[i] == 0)
-            v.color[3] = 0;
+    } else {
+        for (std::int32_t i = 0; i < count; ++i) {
+            Vertex& v = out[i];
+            transformPoint(m_matrix, points[2 * i], points[2 * i + 1], v.x, v.y);
+            v.z = 0.0f;
+            v.u = v.v = 0.0f;
+            std::memcpy(v.color, style.color, 4);
+        }
     }
+    if (request.coverage)
+        for (std::int32_t i = 0; i < count; ++i)
+            if (request.coverage[i] == 0)
+                out[i].color[3] = 0;
 }
 
 void render_handler_zanith::drawMesh(const DrawRecord& request)
@@ -1023,13 +1071,23 @@ void render_handler_zanith::drawMesh(const DrawRecord& request)
         return;
     if (style.mode == 1 && style.color[3] == 0)
         return;
-    buildMeshVertices(request);
-    apply3D(m_scratch.data(), count);
-    if (!request.indices || request.indexCount == 0)
+    const MeshFill fill = prepareMeshFill();
+    if (!request.indices || request.indexCount == 0) {
+        if (std::int32_t(m_scratch.size()) < count + 2)
+            m_scratch.resize(std::size_t(count) + 2);
+        writeMeshVertices(request, fill, m_scratch.data());
+        apply3D(m_scratch.data(), count);
         appendTriangles(m_scratch.data(), count,
             request.kind == DrawRecord::TRIANGLE_STRIP ? kPrimitiveTriangleStrip : kPrimitiveTriangleList);
-    else
-        appendIndexed(m_scratch.data(), count, request.indices, request.indexCount);
+        return;
+    }
+    // Indexed triangles are placed and coloured straight into the batch.
+    Vertex* out = beginIndexed(count, request.indices, request.indexCount);
+    if (!out)
+        return;
+    writeMeshVertices(request, fill, out);
+    apply3D(out, count);
+    endIndexed(count, request.indexCount);
 }
 
 void render_handler_zanith::drawBitmap(const Matrix& m, BitmapInfo* bitmap, const Rect& c, const Rect& t,

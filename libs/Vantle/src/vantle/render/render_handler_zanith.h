@@ -172,6 +172,7 @@ public:
     std::int32_t getMaskLevel() const { return m_maskLevel; }
     std::int32_t getMaskMode() const { return m_maskMode; }
     std::int32_t getVertexCapacity() const { return m_vertexCapacity; }
+    std::int32_t getIndexCapacity() const { return m_indexCapacity; }
     const Run& getRun() const { return m_runs[std::size_t(m_currentRun)]; }
     const Vertex* getBatchVertices() const;
     const std::uint16_t* getBatchIndices() const;
@@ -202,13 +203,34 @@ private:
     void fillEntries(const zanith::collada::CColladaDatabase& database, const char* effectId,
         const std::int32_t* numbers, const char* const* techniques, std::int32_t count);
     void makeTiles(const PlayerInitParams& params);
-    // The current run, emptied by a flush, made ready for room more vertices
-    // and indices of that kind.
-    Run& startRun(std::int32_t kind, std::int32_t room);
+    // The current run, emptied by a flush, made ready for vertexRoom more
+    // vertices and indexRoom more indices of that kind.
+    Run& startRun(std::int32_t kind, std::int32_t vertexRoom, std::int32_t indexRoom);
     void setMainTexture(const boost::intrusive_ptr<zanith::video::ITexture>& texture);
     void applyMaskState(EffectEntry& entry, std::uint8_t technique);
     void drawRun(const Run& run);
-    void buildMeshVertices(const DrawRecord& request);
+    // What a mesh's fill takes from the current fill style: whether it is a
+    // bitmap and the scale from texels to texture coordinates.
+    struct MeshFill
+    {
+        bool textured = false;
+        float su = 1.0f;
+        float sv = 1.0f;
+    };
+    // Makes the fill style's additive colour and texture current, drawing
+    // the batch first when either changes.
+    MeshFill prepareMeshFill();
+    // The request's vertices placed by the matrix, coloured and mapped by
+    // the fill style, into out (room for the request's vertex count).
+    void writeMeshVertices(const DrawRecord& request, const MeshFill& fill, Vertex* out) const;
+    // Room for vertexCount vertices behind the current triangle-list run,
+    // their indices already written (offset to where the vertices go), the
+    // buffers mapped until endIndexed; the batch is drawn first when the run
+    // is of another kind or full. Null, with nothing added, for indices past
+    // the vertices or when no room can be made.
+    Vertex* beginIndexed(std::int32_t vertexCount, const std::uint16_t* indices, std::int32_t indexCount);
+    // Adds what beginIndexed made room for to the run and unmaps the buffers.
+    void endIndexed(std::int32_t vertexCount, std::int32_t indexCount);
     void apply3D(Vertex* vertices, std::int32_t count) const;
     void snapQuad(Vertex* quad) const;
     void setMaskMode(std::int32_t mode);
@@ -252,6 +274,7 @@ private:
     std::int32_t m_debugMode = 0;
     std::int32_t m_currentRun = 0;
     std::int32_t m_vertexCapacity = 0;
+    std::int32_t m_indexCapacity = 0;
     boost::intrusive_ptr<zanith::video::IBuffer> m_vertexBuffer;
     boost::intrusive_ptr<zanith::video::IBuffer> m_indexBuffer;
     boost::intrusive_ptr<zanith::video::CVertexStreams> m_streams;

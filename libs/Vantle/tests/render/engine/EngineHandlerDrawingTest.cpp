@@ -273,6 +273,88 @@ TEST_F(EngineDrawingTest, MasksLimitDrawingToTheirShapesAndNestedMasksToBoth)
     EXPECT_FALSE(driver->getMaterialRenderStates().get(detail::renderpass::SRenderState::StencilTestEnable));
 }
 
+TEST_F(EngineDrawingTest, IndexedMeshesArePlacedByTheMatrixAndFadedByTheirCoverage)
+{
+    // Three 8 x 8 squares of a red fill, each drawn at (0, 0) and moved by
+    // the matrix: one whole, one whose coverage bytes are all zero (not
+    // seen), and one whose two right-hand vertices are uncovered (its alpha
+    // falls from left to right). A bad index draws nothing of its mesh.
+    const float points[8] = {0, 0, 8, 0, 0, 8, 8, 8};
+    const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
+    const std::uint16_t badIndices[6] = {0, 1, 2, 1, 2, 4};
+    const std::uint8_t none[4] = {0, 0, 0, 0};
+    const std::uint8_t left[4] = {255, 0, 255, 0};
+    struct Row
+    {
+        float x, y;
+        const std::uint8_t* coverage;
+        const std::uint16_t* indices;
+    };
+    const Row rows[] = {{4, 4, nullptr, indices}, {20, 4, none, indices}, {36, 4, left, indices},
+        {4, 20, nullptr, badIndices}};
+    clear(0xFF000000u);
+    begin();
+    handler->fillStyleColor(0, kRed);
+    for (const Row& row : rows) {
+        vantle::Matrix place;
+        place.m[0][2] = row.x;
+        place.m[1][2] = row.y;
+        handler->setMatrix(place);
+        vantle::DrawRecord record;
+        record.vertices = points;
+        record.vertexCount = 4;
+        record.indices = row.indices;
+        record.indexCount = 6;
+        record.coverage = row.coverage;
+        handler->drawMesh(record);
+    }
+    EXPECT_EQ(handler->getRun().vertexCount, 12);
+    EXPECT_EQ(handler->getRun().indexCount, 18);
+    handler->endDisplay();
+    EXPECT_TRUE(near(probe(8, 8), 255, 0, 0));
+    EXPECT_TRUE(near(probe(2, 8), 0, 0, 0));
+    EXPECT_TRUE(near(probe(24, 8), 0, 0, 0));
+    const Pixel nearLeft = probe(37, 8);
+    const Pixel nearRight = probe(42, 8);
+    EXPECT_GT(nearLeft.r, 160) << nearLeft.r;
+    EXPECT_LT(nearRight.r, 96) << nearRight.r;
+    EXPECT_GT(nearRight.r, 0) << nearRight.r;
+    EXPECT_TRUE(near(probe(8, 24), 0, 0, 0));
+}
+
+TEST_F(EngineDrawingTest, ALongRunOfTriangleListsIsCutByItsVerticesNotItsIndices)
+{
+    // 10,000 triangle fans of five vertices and nine indices (50,000
+    // vertices, 90,000 indices) fit one run of the largest batch: the frame
+    // is one draw, and every fan is drawn.
+    handler->setBatchCapacity(0, 65536);
+    EXPECT_EQ(handler->getVertexCapacity(), 65536);
+    EXPECT_GE(handler->getIndexCapacity(), 90000);
+    const std::uint16_t fan[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    clear(0xFF000000u);
+    begin();
+    handler->fillStyleColor(0, kGreen);
+    const std::uint32_t start = draws();
+    for (int i = 0; i < 10000; ++i) {
+        const float x = float(i % kWidth);
+        const float y = float((i / kWidth) % kHeight);
+        const float points[10] = {x, y, x + 1, y, x + 1, y + 0.5f, x + 1, y + 1, x, y + 1};
+        vantle::DrawRecord record;
+        record.vertices = points;
+        record.vertexCount = 5;
+        record.indices = fan;
+        record.indexCount = 9;
+        handler->drawMesh(record);
+    }
+    EXPECT_EQ(draws(), start);
+    EXPECT_EQ(handler->getRun().indexCount, 90000);
+    handler->endDisplay();
+    EXPECT_EQ(draws(), start + 1);
+    for (int y = 0; y < kHeight; y += 7)
+        for (int x = 0; x < kWidth; x += 5)
+            ASSERT_TRUE(near(probe(x, y), 0, 255, 0)) << x << ", " << y;
+}
+
 TEST_F(EngineDrawingTest, ColourTransformsOfFillsDecideWhatIsDrawnAndTheAdditiveColour)
 {
     auto grey = bitmap(2, vantle::RGBA{100, 100, 100, 255}, vantle::RGBA{100, 100, 100, 255});

@@ -42,7 +42,7 @@ TEST_F(EngineHandlerTest, ConstructionMakesTheBatchTheWhiteBitmapAndTheEffectTab
     makeHandler();
     ASSERT_NE(handler->getVertexBuffer(), nullptr);
     EXPECT_EQ(handler->getVertexBuffer()->getSize(), 49152u);
-    EXPECT_EQ(handler->getIndexBuffer()->getSize(), 4096u);
+    EXPECT_EQ(handler->getIndexBuffer()->getSize(), 12288u);
     EXPECT_EQ(handler->getVertexCapacity(), 2048);
     const auto* zero = handler->getBatchVertices();
     EXPECT_EQ(zero[2047].x, 0.0f);
