@@ -243,9 +243,11 @@ def on_stage(shot, x, y):
 def page_faults(name, shot):
     return ["the %s's %s is not there: %s at the stage's %d, %d" % (name.replace("_", " "), what, on_stage(shot, x, y), x, y)
             for what, x, y, wanted in pages[name] if not near(on_stage(shot, x, y), wanted)]
-# watch <picture> <name> <pid> <console> <mark> <full health bar>: looks at
+# watch <pictures> <name> <pid> <console> <mark> <full health bar>: looks at
 # the screen as often as it can while the program runs and writes the
-# picture wanted as <name>.xwd (see run below). One process does all the
+# pictures wanted (see run below): "sweep" or "flash" as <name>.xwd, or
+# some of the recorded mission's ("hurt", "marker", "fall", "debriefing",
+# comma-separated), each as its own name.xwd. One process does all the
 # looking: a look is then a read of the screen file, not a start of python
 # and a copy, so a busy machine still looks several times a second and
 # catches what lasts a few frames (the hit marker, the start of a fall).
@@ -265,7 +267,8 @@ if mode == "watch":
     picture, name, pid, console, mark, full = sys.argv[4:10]
     pid, full = int(pid), int(full)
     deadline = time.time() + int(os.environ["patience"])
-    best, standing = -1, None
+    best, standing, standing_top = -1, None, None
+    wanted, taken = picture.split(","), set()
     while alive(pid) and time.time() < deadline:
         if picture == "flash":
             # A flash lasts a frame or two of each shot: a burst of looks a
@@ -281,45 +284,51 @@ if mode == "watch":
             continue
         data = grab()
         shot = decode(data)
-        if picture == "fall":
-            # The guard as he is hit, the tallest he stood in a look with the
-            # marker, then the first look that shows him fallen from there.
-            if marker(shot) == 4:
-                found, top = figure(shot)
-                if found >= 100 and (standing is None or top < figure(decode(standing))[1]):
-                    standing = data
-            elif standing is not None and fallen(decode(standing), shot):
-                keep("standing", standing)
-                keep(name, data)
-                sys.exit(0)
-        elif picture == "debriefing":
-            if rule(shot) >= 60:
-                keep(name, data)
-                sys.exit(0)
-        elif picture == "marker":
-            if marker(shot) == 4:
-                keep(name, data)
-                sys.exit(0)
-        elif picture == "hurt":
-            length = bar(shot)
-            if 0 < length < full - 10:
-                keep(name, data)
-                sys.exit(0)
-        else:
-            # "sweep": the look with the most of the uniform, until the mark
-            # shows on the console a second time.
+        if picture == "sweep":
+            # The look with the most of the uniform, until the mark shows on
+            # the console a second time.
             found = uniform(shot, 4)
             if found > best:
                 best = found
                 keep(name, data)
             if marks(console, mark) >= 2:
                 sys.exit(0)
-        # The recorded mission's runs end at its debriefing: what was looked
-        # for will not come after it.
-        if picture in ("fall", "marker", "hurt") and rule(shot) >= 60:
-            sys.exit("the mission was over before a picture of %s came up" % name)
+            time.sleep(0.05)
+            continue
+        # The recorded mission's pictures: each look is judged for every one
+        # not taken yet, and each is kept the first time its rule holds.
+        if "fall" in wanted and "fall" not in taken:
+            # The guard as he is hit, the tallest he stood in a look with the
+            # marker, then the first look that shows him fallen from there.
+            if marker(shot) == 4:
+                found, top = figure(shot)
+                if found >= 100 and (standing is None or top < standing_top):
+                    standing, standing_top = data, top
+            elif standing is not None and fallen(decode(standing), shot):
+                keep("standing", standing)
+                keep("fall", data)
+                taken.add("fall")
+        if "marker" in wanted and "marker" not in taken and marker(shot) == 4:
+            keep("marker", data)
+            taken.add("marker")
+        if "hurt" in wanted and "hurt" not in taken and 0 < bar(shot) < full - 10:
+            keep("hurt", data)
+            taken.add("hurt")
+        over = rule(shot) >= 60
+        if "debriefing" in wanted and "debriefing" not in taken and over:
+            keep("debriefing", data)
+            taken.add("debriefing")
+        missing = [one for one in wanted if one not in taken]
+        if not missing:
+            sys.exit(0)
+        # The recorded mission ends at its debriefing: what was looked for
+        # and has not come will not come after it.
+        if over:
+            sys.exit("the mission was over before a picture of %s came up" % " and ".join(missing))
         time.sleep(0.05)
-    sys.exit("no picture of %s came up" % name)
+    if picture in ("sweep", "flash"):
+        sys.exit("no picture of %s came up" % name)
+    sys.exit("no picture of %s came up" % " and ".join(one for one in wanted if one not in taken))
 if mode in pages:
     sys.exit(0 if not page_faults(mode, read(sys.argv[4])) else 1)
 if mode == "bar":
@@ -396,20 +405,24 @@ if failed:
 EOF
 }
 
-# run <name> <seconds> <console mark> <picture> <macro option> <macro>:
+# run <name> <seconds> <console mark> <pictures> <macro option> <macro>:
 # starts the outpost with the macro, waits for the in-game state (the fourth
 # state entered) and, when one is given, for the mark on the console, copies
 # the screen, and ends the run. The picture is taken once the seconds have
 # passed ("once"), or looked for from then on, as often as the machine
 # allows: the look with the most of the soldier's uniform until the mark
-# shows a second time ("sweep"), or the first that shows the debriefing
-# ("debriefing"), the muzzle flash ("flash") or the hit marker ("marker"),
-# or the first whose health bar is shorter than the start's ("hurt"), or
-# the first after a look with the hit marker (kept as "standing") that
-# shows the soldier fallen from where he stood ("fall"). A recorded run goes
-# by frames of game time, however slowly a busy machine draws them, so the
-# looking is not timed: it gives up when the program ends, when the
-# recorded mission reaches its debriefing before the picture came, or at
+# shows a second time ("sweep"), or the first that shows the muzzle flash
+# ("flash"), both kept as <name>; or the recorded mission's pictures, named
+# with commas between them and each kept under its own name, every look
+# judged for each not taken yet: the first that shows the debriefing
+# ("debriefing") or the hit marker ("marker"), the first whose health bar is
+# shorter than the start's ("hurt"), the first after a look with the hit
+# marker that shows the soldier fallen from the tallest he stood in those
+# looks (that look kept as "standing", this one as "fall"). The run ends
+# once every picture is taken. A recorded run goes by frames of game time,
+# however slowly a busy machine draws them, so the looking is not timed: it
+# gives up, naming the pictures that did not come, when the program ends,
+# when the recorded mission reaches its debriefing before they came, or at
 # the deadline (a macro's silent stretches, such as the mission's last
 # thousand frames, take minutes on a busy machine: the console's silence
 # says nothing of a hang).
@@ -574,15 +587,16 @@ full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in
 # the store begins and again as it ends.
 run enemy 0 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macro
-# The soldiers fire back on the mission's way: the first frame with the
-# player's bar shorter than at the start.
-run hurt 0 "" hurt -startDataMacro macros/mission.macro
+# One run of the recorded mission takes its four pictures, from the same
+# start as a run of each would: the soldiers fire back on its way (the first
+# frame with the player's bar shorter than at the start), its shots at the
+# store's guard hit him (the hit marker), the guard, hit, then falls, and
+# the mission, won at the way out, puts up the debriefing, its last.
+run mission 0 "" hurt,marker,fall,debriefing -startDataMacro macros/mission.macro
 # The back key acts when it is let go: the macro plays on a few frames after.
 # The frames count from the start, the level's loading among them, so the
 # key waits well past it; the picture follows the press on the console.
 shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
-# The recorded mission, won at the way out, puts up the debriefing.
-run debriefing 0 "" debriefing -startDataMacro macros/mission.macro
 # The fire key (73) held from the start: the rifle fires at the hall's wall.
 make_home "$work/home_flash"
 # A clip lasts three seconds of fire and is not reloaded by itself: four
@@ -595,10 +609,6 @@ make_home "$work/home_flash"
   done
 } > "$work/home_flash/arkwarden/fire.macro"
 run flash 0 "" flash -startHomeMacro fire.macro
-# The mission's shots at the store's guard hit him.
-run marker 0 "" marker -startDataMacro macros/mission.macro
-# The store's guard, hit by the mission's shots, then fallen.
-run fall 0 "" fall -startDataMacro macros/mission.macro
 # A burst at the wall ahead, well after the level's loading: its marks stay
 # where the shots landed. The picture follows the reload key pressed after
 # the burst, so that every shot has landed however slowly the frames come.
