@@ -284,22 +284,14 @@ bool App::Impl::Init(CreationSettings& settings)
         input->SetPlatformEventSource(mEventSource.get());
     }
 
-    SDL_SensorID accelerometer = -1;
-    SDL_SensorID gyroscope = -1;
-    for (int i = 0; mSdlStarted && i < SDL_NumSensors(); ++i)
+    // A desktop without motion sensors is the usual case, not a fault: the
+    // sensors' absence goes unsaid, and play reads the mouse and keys instead.
+    // The accelerometer is read by the input layer's own reader.
+    for (int i = 0; mSdlStarted && i < SDL_NumSensors() && mGyroscope == nullptr; ++i)
     {
-        const SDL_SensorType type = SDL_SensorGetDeviceType(i);
-        if (type == SDL_SENSOR_ACCEL && accelerometer < 0)
-            accelerometer = i;
-        else if (type == SDL_SENSOR_GYRO && gyroscope < 0)
-            gyroscope = i;
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO)
+            mGyroscope = SDL_SensorOpen(i);
     }
-    if (accelerometer < 0)
-        Say("\nAccelerometer not supported by device!");
-    if (gyroscope < 0)
-        Say("\nGyroscope not supported by device!");
-    else
-        mGyroscope = SDL_SensorOpen(gyroscope);
 
     screen_width = SCR_WIDTH;
     screen_height = SCR_HEIGHT;

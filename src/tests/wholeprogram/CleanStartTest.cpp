@@ -95,8 +95,6 @@ const char* const kKnownLines[] = {
     // The online services' start-up chain finds no game portal to reach
     // (the build names none that answers) and says so, once.
     "set OnlineServicesManager state from 3 (GET_GAME_PORTAL_URL) to -1 (ERROR)",
-    // A desktop without motion sensors says so, once each.
-    "Accelerometer not supported by device!", "Gyroscope not supported by device!",
 };
 
 bool IsKnown(const std::string& line)
