@@ -772,7 +772,15 @@ void OnlineServicesManager::Update(std::int32_t dt)
         m_restartTimer -= dt;
     if ((m_state == OSMS_UNINITIALIZED || m_state == OSMS_INITIALIZED) && m_restartTimer <= 0 && MayRestart()) {
         m_restartTimer = kRestartMs;
-        SetState(OSMS_INIT_CLIENT);
+        // A build that names no backend plays offline: nothing to reach, so
+        // no chain to start and nothing gone wrong. A login the player asks
+        // for still runs the chain and says how it ends.
+        if (kolvane::Client::IsBackendConfigured() || m_loginRequested) {
+            SetState(OSMS_INIT_CLIENT);
+        } else if (!m_offlineSaid) {
+            m_offlineSaid = true;
+            AKLogger::Log(AKLP_MULTIPLAYER, 1, "Online services are off: this build names no online backend");
+        }
     }
     StepState(timedOut);
     RefreshDebugText();

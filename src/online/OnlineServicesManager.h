@@ -340,6 +340,8 @@ private:
     std::int32_t m_presetSaveTimer = 0;
     bool m_loginRequested = false;
     std::int32_t m_restartTimer = 0;
+    // Whether the manager has said that the build names no backend.
+    bool m_offlineSaid = false;
     bool m_isLoggedIn = false;
     kolvane::Alert m_alert;
     kolvane::Stats m_stats;

@@ -83,9 +83,14 @@ protected:
         errors[39].keepState = 1;
         tables.SetErrors(errors);
         CallLog::Clear();
+        // A backend is named (where nothing answers), so that the chain runs.
+        kolvane::BackendEndpoints named;
+        named.environment = "https://" + kolvanetest::FakeBackend::DeadAddress();
+        kolvane::BackendEndpoints::Set(named);
     }
     void TearDown() override
     {
+        kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
         mainMenu.reset();
         Manager::SetClock(nullptr);
         MenuManager::GetInstance()->m_movies.erase(kMovie);
@@ -321,6 +326,26 @@ TEST_F(OnlineManager, TheChainStartsOnTheFirstFrameAndAgainTenMinutesLater)
     EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
     manager().Update(1);
     EXPECT_EQ(Manager::OSMS_INIT_CLIENT, manager().GetState());
+}
+
+// A build that names no backend plays offline: the chain never starts, the
+// first frame says so once, plainly, and ten minutes later nothing more.
+TEST_F(OnlineManager, WithoutABackendTheChainStaysOffAndSaysSoOnce)
+{
+    kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints());
+    std::string out = Printed([&] { manager().Update(16); });
+    EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
+    EXPECT_EQ(std::string::npos, out.find("set OnlineServicesManager state")) << out;
+    EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
+    const std::string note = "Online services are off: this build names no online backend";
+    EXPECT_NE(std::string::npos, out.find(note)) << out;
+    out = Printed([&] {
+        manager().Update(600000);
+        manager().Update(600000);
+    });
+    EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
+    EXPECT_EQ(std::string::npos, out.find(note)) << "said once: " << out;
+    EXPECT_TRUE(Told().empty()) << "the menus hear of no error";
 }
 
 TEST_F(OnlineManager, ASessionWithoutANameOrAPasswordIsRefusedWithItsOwnError)
@@ -626,6 +651,28 @@ TEST_F(OnlineChain, WithoutALoginTheChainLocatesThePortalReadsThePriceListAndRes
     EXPECT_EQ(Manager::OSMS_UNINITIALIZED, manager().GetState());
     manager().Update(1);
     EXPECT_NE(Manager::OSMS_UNINITIALIZED, manager().GetState());
+}
+
+// A backend that is named but does not answer is a fault: the portal's
+// locator refuses the connection and the chain says it failed.
+TEST_F(OnlineChain, ANamedPortalThatDoesNotAnswerIsAnError)
+{
+    std::string clientId;
+    webmoor::EncodeRfc3986(Application::GetClientId(), clientId);
+    portal.AnswerConfiguration(clientId,
+                               kolvanetest::FakeAnswer{200, "application/json",
+                                                       R"({"vardis":"https://)" +
+                                                           kolvanetest::FakeBackend::DeadAddress() + "\"}"});
+    bool ended = false;
+    const std::string out = Printed([&] {
+        manager().Update(16);
+        ended = Run([&] { return manager().GetState() == Manager::OSMS_UNINITIALIZED; });
+    });
+    ASSERT_TRUE(ended) << out;
+    EXPECT_NE(std::string::npos, out.find("set OnlineServicesManager state from 3 (GET_GAME_PORTAL_URL) to -1 (ERROR)"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("GAMEPORTAL = ")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Online services are off")) << out;
 }
 
 TEST_F(OnlineChain, ALoginRunsTheWholeChainAndTellsTheMenusAndTheLobby)

@@ -92,9 +92,6 @@ const char* const kKnownLines[] = {
     // knife.
     "ERROR: no metatype 990:", "ERROR: no metatype 991:", "ERROR: no metatype 1306:",
     "ERROR: no metatype 1309:", "ERROR: no metatype 1310:", "ERROR: no metatype 1312:",
-    // The online services' start-up chain finds no game portal to reach
-    // (the build names none that answers) and says so, once.
-    "set OnlineServicesManager state from 3 (GET_GAME_PORTAL_URL) to -1 (ERROR)",
 };
 
 bool IsKnown(const std::string& line)

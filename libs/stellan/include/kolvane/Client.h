@@ -70,6 +70,11 @@ public:
     // 0x80000001 when the id does not resolve; the id is 0 afterwards.
     Result Release();
 
+    // Whether a backend is named to reach (the build's endpoints, or those a
+    // test puts in force): false when neither the environment nor the game
+    // portal endpoint is given, and the program then plays offline.
+    static bool IsBackendConfigured();
+
     // The handle type id of client cores, taken by the first Client made.
     static std::uint32_t s_clientCoreTokenType;
 };

@@ -1,5 +1,6 @@
 #include "kolvane/Client.h"
 
+#include "kolvane/BackendEndpoints.h"
 #include "kolvane/ClientCore.h"
 #include "webmoor/ExternalAlloc.h"
 
@@ -68,6 +69,12 @@ Result Client::Release()
     }
     AdoptId(0);
     return kSuccess;
+}
+
+bool Client::IsBackendConfigured()
+{
+    const BackendEndpoints endpoints = BackendEndpoints::Get();
+    return !endpoints.environment.empty() || !endpoints.portal.empty();
 }
 
 Result Client::Initialize(const ClientSettings& settings)
