@@ -152,14 +152,20 @@ def uniform(shot, step=1):
     return found
 # The health bar's fill: the green pixels of its middle row (the stage's
 # y 598 of 640), in the left third of the screen.
+# The health bar's fill: its green pixels in the row of its band (the
+# stage's rows 590 to 606) that shows the most of them, so that a label
+# drawn over part of the bar (an objective's marker passing over it) does
+# not make a whole bar look short.
 def bar(shot):
     width, height, rows = shot
-    row = rows[598 * height // 640]
-    found = 0
-    for x in range(0, width // 3):
-        r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
-        found += g > 150 and r < 110 and b < 130
-    return found
+    most = 0
+    for row in rows[590 * height // 640:606 * height // 640 + 1]:
+        found = 0
+        for x in range(0, width // 3):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            found += g > 150 and r < 110 and b < 130
+        most = max(most, found)
+    return most
 def flash(shot):
     width, height, rows = shot
     found = 0
