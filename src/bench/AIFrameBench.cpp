@@ -3,7 +3,7 @@
 // of sight through the World's cached ray casts on the physics world with a
 // floor and a wall) plus the 15 soldiers' controllers walking their paths,
 // beside the same frame whose ray casts answer "clear" without a physics
-// world. The ratio is the AI's own share of the frame.
+// world. The difference is the AI's own share of the frame.
 
 #include <benchmark/benchmark.h>
 
@@ -93,8 +93,10 @@ void CastFrame(benchmark::State& state) { Run(state, true); }
 void ClearFrame(benchmark::State& state) { Run(state, false); }
 
 const bool kRegistered = [] {
-    benchsupport::Register("AI/frame_16_cast_rays", CastFrame, "AI/frame_16_clear_rays", nullptr,
-                           benchmark::kMicrosecond);
+    // The clear-ray frame is this frame less its ray casts: our own path with part of its work left out, so a
+    // self-check.
+    benchsupport::RegisterCheck("AI/frame_16_cast_rays", CastFrame, "AI/frame_16_clear_rays", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("AI/frame_16_clear_rays", ClearFrame, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

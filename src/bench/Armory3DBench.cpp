@@ -1,7 +1,7 @@
 // One frame of the armory's 3D viewer (Armory3D::Update then Render) with a
 // weapon shown and three attachments mounted, each with a model of its own,
 // into the recording driver, beside the frame of the same scene manager and
-// camera with nothing in it: the ratio is the viewer's own cost per frame
+// camera with nothing in it: the difference is the viewer's own cost per frame
 // (its turntable seek, camera and depth set-up, the scene's animate and the
 // frame's walk over the room, the weapon and its attachments).
 
@@ -149,8 +149,10 @@ void EmptySceneFrame(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("Armory3D/Update_and_Render_weapon_with_3_attachments", ViewerFrame,
-                           "Armory3D/empty_scene_frame", nullptr, benchmark::kMicrosecond);
+    // The empty scene's frame leaves out the viewer's work (the weapon, its attachments, the turntable): a
+    // self-check.
+    benchsupport::RegisterCheck("Armory3D/Update_and_Render_weapon_with_3_attachments", ViewerFrame,
+                                "Armory3D/empty_scene_frame", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Armory3D/empty_scene_frame", EmptySceneFrame, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -3,7 +3,7 @@
 // FindCameraRoom (the portal crossing tests of the current room) beside
 // CustomSceneManager::GetRoomAt through the room map for the same end
 // points. The camera walks back and forth through every doorway, and both
-// ways find the same room at every point: a ratio.
+// ways find the same room at every point.
 
 #include <benchmark/benchmark.h>
 
@@ -106,8 +106,10 @@ void MapLookup(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("CameraRoom/FindCameraRoom_1M_moves_40_rooms", CameraRoom,
-                           "CameraRoom/GetRoomAt_map_1M_points_40_rooms", nullptr, benchmark::kMillisecond);
+    // Both sides are our own room searches (portal crossings against the room map): our code beside our code, so a
+    // self-check.
+    benchsupport::RegisterCheck("CameraRoom/FindCameraRoom_1M_moves_40_rooms", CameraRoom,
+                                "CameraRoom/GetRoomAt_map_1M_points_40_rooms", nullptr, benchmark::kMillisecond);
     benchsupport::Register("CameraRoom/GetRoomAt_map_1M_points_40_rooms", MapLookup, "", nullptr,
                            benchmark::kMillisecond);
     return true;

@@ -1,7 +1,7 @@
 // The challenge snapshot's look after a match award: 400 level records
 // (40 conditions of 10 levels each, half of them met), asked for the levels
 // newly met when none is, beside a plain loop over the same 400 flags whose
-// condition test reads a value from an array: the ratio is what reading
+// condition test reads a value from an array: the difference is what reading
 // the profile's counters through the conditions costs.
 
 #include <benchmark/benchmark.h>
@@ -120,8 +120,10 @@ void StubLoopOverTheFlags(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("ChallengeSnapshot/GetUnlockedChallenges_400_levels", SnapshotAfterAward,
-                           "ChallengeSnapshot/stub_condition_loop_400_flags", nullptr, benchmark::kMicrosecond);
+    // The stub loop reads each condition's value from an array, leaving out the profile's counters: less work, a
+    // self-check.
+    benchsupport::RegisterCheck("ChallengeSnapshot/GetUnlockedChallenges_400_levels", SnapshotAfterAward,
+                                "ChallengeSnapshot/stub_condition_loop_400_flags", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("ChallengeSnapshot/stub_condition_loop_400_flags", StubLoopOverTheFlags, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -140,8 +140,9 @@ void PlainLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Characters/Update_100", Frame, "Characters/plain_loop_100", nullptr,
-                           benchmark::kMicrosecond);
+    // The plain loop does only the timers and the stamina, none of the rest of the update: less work, a self-check.
+    benchsupport::RegisterCheck("Characters/Update_100", Frame, "Characters/plain_loop_100", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("Characters/plain_loop_100", PlainLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

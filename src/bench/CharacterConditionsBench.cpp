@@ -1,6 +1,6 @@
 // The 40 condition ids that character automata ask most, on 100 characters,
 // answered by Character::GetConditionValue, beside the same answers read
-// from an array filled beforehand: the ratio is what the dispatch and the
+// from an array filled beforehand: the difference is what the dispatch and the
 // look-ups behind each answer cost.
 
 #include <benchmark/benchmark.h>
@@ -88,8 +88,10 @@ void Precomputed(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("CharacterConditions/GetConditionValue_100x40", Dispatch,
-                           "CharacterConditions/precomputed_100x40", nullptr, benchmark::kMicrosecond);
+    // The array holds answers computed beforehand, leaving out the look-ups behind each answer: less work, a
+    // self-check.
+    benchsupport::RegisterCheck("CharacterConditions/GetConditionValue_100x40", Dispatch,
+                                "CharacterConditions/precomputed_100x40", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("CharacterConditions/precomputed_100x40", Precomputed, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -1,6 +1,6 @@
 // The news feed's answer to a 1,000-entry Atom document (parsed, its
 // entries read, sorted newest first and shaped into the menus' items on a
-// menu movie), beside TinyXML's parse of the same document alone: the ratio
+// menu movie), beside TinyXML's parse of the same document alone: the difference
 // is what reading, sorting and shaping add to the parse.
 
 #include <benchmark/benchmark.h>
@@ -53,8 +53,9 @@ void ParseAlone(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("Feeds/answer_of_a_1000_entry_feed", ShapedAnswer, "Feeds/TinyXML_parse_alone", nullptr,
-                           benchmark::kMillisecond);
+    // The parse alone is the first part of the answer's work: a self-check.
+    benchsupport::RegisterCheck("Feeds/answer_of_a_1000_entry_feed", ShapedAnswer, "Feeds/TinyXML_parse_alone", nullptr,
+                                benchmark::kMillisecond);
     benchsupport::Register("Feeds/TinyXML_parse_alone", ParseAlone, "", nullptr, benchmark::kMillisecond);
     return true;
 }();

@@ -1,7 +1,7 @@
 // 200 flares animated over 400 frames, their occlusion rays cast by a double
 // that costs one segment and triangle test against each of 1,000 triangles,
 // beside the same rays tested against the same triangles directly on every
-// frame of every flare: the ratio is what the every-fourth-frame rule and the
+// frame of every flare: the difference is what the every-fourth-frame rule and the
 // kept blocking triangle save.
 
 #include <benchmark/benchmark.h>
@@ -123,8 +123,10 @@ void DirectRayTriangleTests(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Flares/on_animate_200_flares_400_frames_cached_occlusion", FlaresWithTheCache,
-                           "Flares/direct_ray_triangle_tests_every_frame", nullptr, benchmark::kMillisecond);
+    // The direct tests run on every frame where the flares test one in four and keep the blocking triangle: other
+    // work, a self-check.
+    benchsupport::RegisterCheck("Flares/on_animate_200_flares_400_frames_cached_occlusion", FlaresWithTheCache,
+                                "Flares/direct_ray_triangle_tests_every_frame", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Flares/direct_ray_triangle_tests_every_frame", DirectRayTriangleTests, "", nullptr,
                            benchmark::kMillisecond);
     return true;

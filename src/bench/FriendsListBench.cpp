@@ -1,7 +1,7 @@
 // The friends-list answer with 1,000 friends and 100 friend requests (both
 // lists sorted in place, then one object per person built into the menu
 // movie's array and dispatched), beside std::stable_sort of the same
-// records with the same comparators alone: the ratio is what building and
+// records with the same comparators alone: the difference is what building and
 // dispatching the answer adds to the sorts. Both sides sort the lists as
 // the answer left them.
 
@@ -117,8 +117,9 @@ void StableSortsAlone(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("Friends/list_answer_1000_friends_100_requests", FriendsListAnswer,
-                           "Friends/stable_sorts_alone", nullptr, benchmark::kMicrosecond);
+    // The sorts alone are part of the answer's work (no objects built or dispatched): a self-check.
+    benchsupport::RegisterCheck("Friends/list_answer_1000_friends_100_requests", FriendsListAnswer,
+                                "Friends/stable_sorts_alone", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Friends/stable_sorts_alone", StableSortsAlone, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -3,7 +3,7 @@
 // lock chosen among their aim points, the aimed target, the pull toward the
 // lock and the reticle looks. Its peer is the collection of the same 26
 // screen targets alone (Hud::CollectScreenTargets), the first part of that
-// frame, so the ratio shows what the choice and the pull add.
+// frame, so the difference shows what the choice and the pull add.
 
 #include <benchmark/benchmark.h>
 
@@ -124,8 +124,9 @@ void CollectTargets(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Hud/UpdateReticleTargeting_26_targets", ReticleTargeting,
-                           "Hud/CollectScreenTargets_26_targets", nullptr, benchmark::kMicrosecond);
+    // The collection of the targets is the first part of the frame's work: a self-check.
+    benchsupport::RegisterCheck("Hud/UpdateReticleTargeting_26_targets", ReticleTargeting,
+                                "Hud/CollectScreenTargets_26_targets", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Hud/CollectScreenTargets_26_targets", CollectTargets, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -1,6 +1,6 @@
 // 100,000 IrradianceField::Sample calls at random points over 300 volumes with
 // the grid, beside the same calls on a field without the grid (its linear
-// search with move-to-front): the same answers, so a ratio. And Evaluate
+// search with move-to-front): the same answers. And Evaluate
 // beside a plain 9-term dot product per channel, which skips the reduction to
 // shader constants: a self-check.
 
@@ -115,8 +115,9 @@ void DotProduct(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Irradiance/Sample_100k_300_volumes_grid", WithGrid,
-                           "Irradiance/Sample_100k_300_volumes_linear", nullptr, benchmark::kMillisecond);
+    // The linear search is the same field's own search without its grid: our code beside our code, a self-check.
+    benchsupport::RegisterCheck("Irradiance/Sample_100k_300_volumes_grid", WithGrid,
+                                "Irradiance/Sample_100k_300_volumes_linear", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Irradiance/Sample_100k_300_volumes_linear", Linear, "", nullptr, benchmark::kMillisecond);
     benchsupport::RegisterCheck("Irradiance/Evaluate_10k", Evaluate, "Irradiance/plain_dot_product_10k", nullptr,
                                 benchmark::kMicrosecond);

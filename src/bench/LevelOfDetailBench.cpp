@@ -2,7 +2,7 @@
 // three levels while the camera moves along the row of objects
 // (SceneObject::UpdateLevelOfDetail with the squared camera distance),
 // beside a plain loop that compares the same squared distances with the same
-// switch tables and keeps each object's level: the ratio is what the
+// switch tables and keeps each object's level: the difference is what the
 // selector, the level switch (nodes shown and hidden) and the per-object
 // checks cost over the bare comparison.
 
@@ -106,8 +106,9 @@ void PlainComparisons(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("LevelOfDetail/update_1000_objects_3_levels", SceneObjectUpdates,
-                           "LevelOfDetail/plain_comparisons_1000", nullptr, benchmark::kMicrosecond);
+    // The plain comparisons leave out the selector and the level switch: less work, a self-check.
+    benchsupport::RegisterCheck("LevelOfDetail/update_1000_objects_3_levels", SceneObjectUpdates,
+                                "LevelOfDetail/plain_comparisons_1000", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("LevelOfDetail/plain_comparisons_1000", PlainComparisons, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

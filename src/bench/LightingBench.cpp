@@ -2,7 +2,7 @@
 // IrradianceSimulator::ApplyLighting on 1,000 prepared materials (irradiance
 // constants from the field, the strongest point light, two light maps and
 // their blend), beside writing the same parameter values straight with
-// setParameter. The peer writes what the simulator writes, so the ratio is
+// setParameter. The peer writes what the simulator writes, so the difference is
 // what choosing the values costs.
 
 #include <benchmark/benchmark.h>
@@ -174,8 +174,9 @@ void DirectWrites(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Lighting/ApplyLighting_1000_materials_30_lights", ApplyLighting,
-                           "Lighting/setParameter_1000_materials", nullptr, benchmark::kMicrosecond);
+    // The direct writes leave out choosing the values: less work, a self-check.
+    benchsupport::RegisterCheck("Lighting/ApplyLighting_1000_materials_30_lights", ApplyLighting,
+                                "Lighting/setParameter_1000_materials", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Lighting/setParameter_1000_materials", DirectWrites, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -2,7 +2,7 @@
 // buffers: a visibility walk registers 5,000 of them and the index buffer is
 // rewritten front to back, the two visible sets alternating so that every
 // frame rewrites; beside a plain memcpy of the same index bytes, segment by
-// segment, into a preallocated buffer: the ratio is what registering,
+// segment, into a preallocated buffer: the difference is what registering,
 // comparing the sets and sorting cost over moving the bytes.
 
 #include <benchmark/benchmark.h>
@@ -111,8 +111,9 @@ void PlainCopy(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("ManualBatch/register_and_rewrite_5000_of_10000_segments", RegisterAndRewrite,
-                           "ManualBatch/plain_copy_5000_segments", nullptr, benchmark::kMicrosecond);
+    // The copy moves the bytes without registering, comparing or sorting: less work, a self-check.
+    benchsupport::RegisterCheck("ManualBatch/register_and_rewrite_5000_of_10000_segments", RegisterAndRewrite,
+                                "ManualBatch/plain_copy_5000_segments", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("ManualBatch/plain_copy_5000_segments", PlainCopy, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -4,7 +4,7 @@
 // awards completing challenge levels. Beside it, the same events through the
 // players' records alone with every reward rule left out (who hurt whom,
 // the recent kills, the best assistant, the life's counters and the death):
-// the bookkeeping floor. The ratio is what the reward rules cost.
+// the bookkeeping floor. The difference is what the reward rules cost.
 
 #include <benchmark/benchmark.h>
 
@@ -225,9 +225,10 @@ void BookkeepingFloor(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("MatchStats/IncHit_IncKill_10_minute_match_12_players", PlayTheMatch,
-                           "MatchStats/bookkeeping_floor_10_minute_match_12_players", nullptr,
-                           benchmark::kMicrosecond);
+    // The bookkeeping floor leaves every reward rule out: less work, a self-check.
+    benchsupport::RegisterCheck("MatchStats/IncHit_IncKill_10_minute_match_12_players", PlayTheMatch,
+                                "MatchStats/bookkeeping_floor_10_minute_match_12_players", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("MatchStats/bookkeeping_floor_10_minute_match_12_players", BookkeepingFloor, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

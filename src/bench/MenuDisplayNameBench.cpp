@@ -2,7 +2,7 @@
 // characters in view and five objective and three lock-on markers held,
 // over a built HUD movie and a real camera on a 1280 x 720 screen. Its peer
 // is the 17 screen projections of the same points alone (nine names, eight
-// markers), so the ratio shows what the selection, the texts and the
+// markers), so the difference shows what the selection, the texts and the
 // placement add to the projections.
 
 #include <benchmark/benchmark.h>
@@ -164,8 +164,9 @@ void Projections(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("MenuDisplayName/Update_9_names_8_markers", NamesFrame,
-                           "MenuDisplayName/ProjectToScreen_17_points", nullptr, benchmark::kMicrosecond);
+    // The projections alone are part of the frame's work: a self-check.
+    benchsupport::RegisterCheck("MenuDisplayName/Update_9_names_8_markers", NamesFrame,
+                                "MenuDisplayName/ProjectToScreen_17_points", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("MenuDisplayName/ProjectToScreen_17_points", Projections, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -63,7 +63,8 @@ void BM_RequestAndAnswer(benchmark::State& state)
     for (auto _ : state)
         stage.dispatchEvent(vantle::String("ASK_IF_SAVE_EXISTS"), nullptr, 0);
     benchmark::DoNotOptimize(g_heard);
-    state.SetLabel("peer=BM_BareDispatch");
+    // The bare dispatch is part of the request's path (no request made, no answer built): less work, a self-check.
+    state.SetLabel("check=BM_BareDispatch");
 }
 
 void BM_BareDispatch(benchmark::State& state)
@@ -95,7 +96,8 @@ void BM_ComponentClassNotice(benchmark::State& state)
     }
     for (auto _ : state)
         bench.movie->onClassInitialized(natives);
-    state.SetLabel("peer=BM_PlayerClassNotice");
+    // The player's own notice is part of the component movie's notice: less work, a self-check.
+    state.SetLabel("check=BM_PlayerClassNotice");
 }
 
 void BM_PlayerClassNotice(benchmark::State& state)

@@ -3,7 +3,7 @@
 // state clips and ten looping panels of nineteen items), beside the same movies
 // advanced by RenderFX::update and laid out by refreshViewport and
 // setViewport called directly, with the scale mode the host gives them.
-// The ratio is the host's own cost per frame: finding its movies, the fades,
+// The difference is the host's own cost per frame: finding its movies, the fades,
 // the catch-up switch, the text effects and the touch feed's tests.
 #include <benchmark/benchmark.h>
 
@@ -143,8 +143,10 @@ void DirectFrame(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("MenuFrame/Update16_layout_6x200_clips", MenuFrame, "MenuFrame/RenderFX_direct", nullptr,
-                           benchmark::kMicrosecond);
+    // The direct calls are the movie player's part of the host's frame, our own code less the host's steps: a
+    // self-check.
+    benchsupport::RegisterCheck("MenuFrame/Update16_layout_6x200_clips", MenuFrame, "MenuFrame/RenderFX_direct",
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("MenuFrame/RenderFX_direct", DirectFrame, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -99,8 +99,9 @@ void CopyPreparedRecords(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("NetworkState/WriteNetworkSnapshot_64", WriteRecords, "NetworkState/copy_records_64",
-                           nullptr, benchmark::kMicrosecond);
+    // The copy of prepared records writes no record itself: less work, a self-check.
+    benchsupport::RegisterCheck("NetworkState/WriteNetworkSnapshot_64", WriteRecords, "NetworkState/copy_records_64",
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("NetworkState/copy_records_64", CopyPreparedRecords, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -1,6 +1,6 @@
 // One frame of the online services manager in the lobby's home state, with
 // every manager it owns idle, beside the online client's own frame alone on
-// the same client: the ratio is what the manager's steps add to the client's.
+// the same client: the difference is what the manager's steps add to the client's.
 
 #include <benchmark/benchmark.h>
 
@@ -53,8 +53,9 @@ void ClientFrameAlone(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("OnlineServices/manager_frame_logged_in_idle", ManagerFrame,
-                           "OnlineServices/client_frame_alone", nullptr, benchmark::kMicrosecond);
+    // The client's frame alone is part of the manager's frame: a self-check.
+    benchsupport::RegisterCheck("OnlineServices/manager_frame_logged_in_idle", ManagerFrame,
+                                "OnlineServices/client_frame_alone", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("OnlineServices/client_frame_alone", ClientFrameAlone, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

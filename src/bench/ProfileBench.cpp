@@ -1,6 +1,6 @@
 // A full profile (25 weapons, 10 grenades, 60 attachments, 9 killstreaks, 5
 // matches) written and read back as every settings save does, beside
-// JsonCpp's own parse and compact write of the same document: the ratio is
+// JsonCpp's own parse and compact write of the same document: the difference is
 // what the profile's walk over its tables costs on top of the text.
 
 #include <benchmark/benchmark.h>
@@ -98,8 +98,10 @@ void JsonCppRoundTrip(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("Profile/Serialize_DeserializeString_full_profile", ProfileRoundTrip,
-                           "Profile/jsoncpp_parse_fastwriter", nullptr, benchmark::kMicrosecond);
+    // JsonCpp's parse and write are the text's part of the round trip, without the profile's walk over its tables: a
+    // self-check.
+    benchsupport::RegisterCheck("Profile/Serialize_DeserializeString_full_profile", ProfileRoundTrip,
+                                "Profile/jsoncpp_parse_fastwriter", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Profile/jsoncpp_parse_fastwriter", JsonCppRoundTrip, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -164,7 +164,9 @@ void BM_RenderFrame(benchmark::State& state)
     }
     state.counters["drawn"] = static_cast<double>(drawn);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNodes);
-    state.SetLabel("peer=BM_EngineRenderFrame");
+    // The engine's frame is our own code too, with its own culler and lists where the level scene walks its portals and
+    // runs the game's passes: other work, a self-check.
+    state.SetLabel("check=BM_EngineRenderFrame");
 }
 
 void BM_EngineRenderFrame(benchmark::State& state)

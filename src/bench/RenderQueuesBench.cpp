@@ -87,7 +87,9 @@ void BM_RegisterAndDrawQueues(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kNodes * kRegistrationsPerNode));
-    state.SetLabel("peer=BM_SortByKeyAndDraw");
+    // A sort by one precomputed key and a plain draw loop leave out the game's orders, the batching switches and the
+    // material preparation: less work, a self-check.
+    state.SetLabel("check=BM_SortByKeyAndDraw");
 }
 
 void BM_SortByKeyAndDraw(benchmark::State& state)
@@ -137,7 +139,8 @@ void BM_RenderSortContextBuild(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(context.Build(list).data());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
-    state.SetLabel("peer=BM_SortTransparentByKey");
+    // A sort by the state key alone leaves out the screen-space regrouping: less work, a self-check.
+    state.SetLabel("check=BM_SortTransparentByKey");
 }
 
 void BM_SortTransparentByKey(benchmark::State& state)

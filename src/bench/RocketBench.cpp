@@ -149,8 +149,10 @@ void PlainLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Rockets/Update_homing_corkscrew_64", Frame, "Rockets/plain_loop_64", nullptr,
-                           benchmark::kMicrosecond);
+    // The plain loop does only the steering and the corkscrew, without the object update and the step's ray: less work,
+    // a self-check.
+    benchsupport::RegisterCheck("Rockets/Update_homing_corkscrew_64", Frame, "Rockets/plain_loop_64", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("Rockets/plain_loop_64", PlainLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -1,7 +1,7 @@
 // 1,000,000 CustomSceneManager::GetRoomAt calls at random points over a
 // level of 60 rooms on a 256 x 256-cell room map, through the map beside the
 // same calls without it (the linear search of the room boxes). The boxes run
-// along the cell edges, so both find the same room for every point: a ratio.
+// along the cell edges, so both find the same room for every point.
 
 #include <benchmark/benchmark.h>
 
@@ -91,8 +91,9 @@ void WithMap(benchmark::State& state) { Lookup(state, true); }
 void RoomBoxes(benchmark::State& state) { Lookup(state, false); }
 
 const bool kRegistered = [] {
-    benchsupport::Register("RoomMap/GetRoomAt_1M_60_rooms_map", WithMap, "RoomMap/GetRoomAt_1M_60_rooms_boxes", nullptr,
-                           benchmark::kMillisecond);
+    // The box search is the same call without its room map: our code beside our code, a self-check.
+    benchsupport::RegisterCheck("RoomMap/GetRoomAt_1M_60_rooms_map", WithMap, "RoomMap/GetRoomAt_1M_60_rooms_boxes",
+                                nullptr, benchmark::kMillisecond);
     benchsupport::Register("RoomMap/GetRoomAt_1M_60_rooms_boxes", RoomBoxes, "", nullptr, benchmark::kMillisecond);
     return true;
 }();

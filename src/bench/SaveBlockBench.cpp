@@ -1,6 +1,6 @@
 // A settings-sized record (8,192 bytes) made into a save block and read back
 // (compression, CRC-32, XXTEA) beside zlib's compress and uncompress of the
-// same bytes alone: the ratio is what the CRC and the cipher add. And one whole
+// same bytes alone: the difference is what the CRC and the cipher add. And one whole
 // save of that record, flushed to the disk of the temporary folder, as a
 // figure of its own (it depends on the file system).
 
@@ -87,8 +87,9 @@ void EndSaveFlushed(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("SaveBlock/WriteBlock_ReadBlock_8KiB", BlockWriteRead, "SaveBlock/zlib_compress_uncompress",
-                           nullptr, benchmark::kMicrosecond);
+    // zlib alone leaves out the CRC and the cipher: less work, a self-check.
+    benchsupport::RegisterCheck("SaveBlock/WriteBlock_ReadBlock_8KiB", BlockWriteRead,
+                                "SaveBlock/zlib_compress_uncompress", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("SaveBlock/zlib_compress_uncompress", ZlibCompressUncompress, "", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("SaveFile/EndSave_fsync_8KiB", EndSaveFlushed, "", nullptr, benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // looping clips of ten lengths between 500 and 1400 ms (so that a few wrap
 // every frame and take the loop-point split), beside the same objects
 // advanced by one plain animate of their selector's root animator: the
-// same clips on the same nodes, so the ratio is the cost of the update's
+// same clips on the same nodes, so the difference is the cost of the update's
 // fades, detail switch, loop splitting and wrap report.
 
 #include <benchmark/benchmark.h>
@@ -109,8 +109,10 @@ void PlainAnimate(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("SceneObject/update_16ms_500_looping", SceneObjectUpdate,
-                           "SceneObject/plain_root_animate_16ms_500", nullptr, benchmark::kMicrosecond);
+    // One plain animate leaves out the fades, the detail switch, the loop splitting and the wrap report: less work,
+    // a self-check.
+    benchsupport::RegisterCheck("SceneObject/update_16ms_500_looping", SceneObjectUpdate,
+                                "SceneObject/plain_root_animate_16ms_500", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("SceneObject/plain_root_animate_16ms_500", PlainAnimate, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -2,7 +2,7 @@
 // registered ambient sounds of which five play, 50 emitters that follow scene
 // nodes and 20 queued events not yet due, over the silent audio engine,
 // beside a loop that only computes the same 200 squared distances to the
-// listener and partially sorts them for the five nearest (a ratio: what the
+// listener and partially sorts them for the five nearest (what the
 // frame costs over the distance work it stands for).
 
 #include <benchmark/benchmark.h>
@@ -105,8 +105,9 @@ void DistanceLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Sound/Update_200_ambient_50_followed_20_delayed", ManagerUpdate,
-                           "Sound/squared_distances_partial_sort_200", nullptr, benchmark::kMicrosecond);
+    // The distance loop is only part of the frame's work: a self-check.
+    benchsupport::RegisterCheck("Sound/Update_200_ambient_50_followed_20_delayed", ManagerUpdate,
+                                "Sound/squared_distances_partial_sort_200", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Sound/squared_distances_partial_sort_200", DistanceLoop, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

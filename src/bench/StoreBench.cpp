@@ -1,7 +1,7 @@
 // The store's discounted price of 200 items under 20 promotions, as the menus
 // ask it per item per frame (each promotion's dates parsed from their texts at
 // every call), beside the same best-rebate search over start and end already
-// in seconds: the ratio is what parsing the dates costs.
+// in seconds: the difference is what parsing the dates costs.
 
 #include <benchmark/benchmark.h>
 
@@ -92,8 +92,9 @@ void PrecomputedDates(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("Store/GetDiscountedPrice_200_items_20_promotions", DiscountedPrices,
-                           "Store/precomputed_dates", nullptr, benchmark::kMicrosecond);
+    // The precomputed dates leave out parsing them: less work, a self-check.
+    benchsupport::RegisterCheck("Store/GetDiscountedPrice_200_items_20_promotions", DiscountedPrices,
+                                "Store/precomputed_dates", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Store/precomputed_dates", PrecomputedDates, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

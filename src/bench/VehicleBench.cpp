@@ -159,8 +159,10 @@ void PlainLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Vehicles/Update_32", Frame, "Vehicles/plain_springs_32", nullptr,
-                           benchmark::kMicrosecond);
+    // The plain loop does only the springs, without the character's update and the sounds' bookkeeping: less work, a
+    // self-check.
+    benchsupport::RegisterCheck("Vehicles/Update_32", Frame, "Vehicles/plain_springs_32", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("Vehicles/plain_springs_32", PlainLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

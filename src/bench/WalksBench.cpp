@@ -21,6 +21,23 @@ constexpr int kRooms = 50;
 constexpr int kPerRoom = 40;
 constexpr int kActiveRooms = 10;
 
+// The drawing walk clips the view through each portal it passes: a doorway
+// without a box sits at the origin, beside and behind the camera, and shows
+// nothing. Each doorway here is a wall across the camera's whole view (the
+// camera looks along +z), so every portal is tested and none narrows the view,
+// and the walk reaches every room.
+void AcrossTheView(ScenePortal* portal)
+{
+    constexpr float kHalfWidth = 5000.0f;
+    constexpr float kDepth = 100.0f;
+    portal->m_box = zanith::core::aabbox3df(-kHalfWidth, -50, kDepth, kHalfWidth, 50, kDepth);
+    portal->m_corners[0] = {-kHalfWidth, -50, kDepth};
+    portal->m_corners[1] = {-kHalfWidth, 50, kDepth};
+    portal->m_corners[2] = {kHalfWidth, 50, kDepth};
+    portal->m_corners[3] = {kHalfWidth, -50, kDepth};
+    portal->m_normal = {0, 0, 1};
+}
+
 struct Level
 {
     Level()
@@ -30,8 +47,8 @@ struct Level
             rooms.push_back(fixture.rooms.AddRowRoom(i));
         // A ring and a chord from each room: 100 portals.
         for (int i = 0; i < kRooms; ++i) {
-            fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 1) % kRooms]);
-            fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 7) % kRooms]);
+            AcrossTheView(fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 1) % kRooms]));
+            AcrossTheView(fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 7) % kRooms]));
         }
         for (int r = 0; r < kRooms; ++r)
             for (int k = 0; k < kPerRoom; ++k) {

@@ -242,13 +242,16 @@ void TracerPlainLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Weapons/BulletTraces_pass_32", TracerPass, "Weapons/tracer_plain_loop_32", nullptr,
-                           benchmark::kMicrosecond);
+    // The plain loop writes the vertices without the manager's animate and the driver's draws: less work, a self-check.
+    benchsupport::RegisterCheck("Weapons/BulletTraces_pass_32", TracerPass, "Weapons/tracer_plain_loop_32", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("Weapons/tracer_plain_loop_32", TracerPlainLoop, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("Weapons/Update_idle_500", FrameIdle, "Weapons/plain_loop_500", nullptr,
-                           benchmark::kMicrosecond);
-    benchsupport::Register("Weapons/Update_fading_500", FrameFading, "Weapons/plain_loop_500", nullptr,
-                           benchmark::kMicrosecond);
+    // The plain loop does only the fades, the spread and the still time, without the object update and the red dots:
+    // less work, a self-check.
+    benchsupport::RegisterCheck("Weapons/Update_idle_500", FrameIdle, "Weapons/plain_loop_500", nullptr,
+                                benchmark::kMicrosecond);
+    benchsupport::RegisterCheck("Weapons/Update_fading_500", FrameFading, "Weapons/plain_loop_500", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("Weapons/plain_loop_500", PlainLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

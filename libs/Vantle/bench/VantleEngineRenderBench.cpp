@@ -652,7 +652,8 @@ void BM_BlurredLayer512(benchmark::State& state)
     effect.filters.push_back(vantle::FilterRecord::blur(4.0f, 4.0f));
     for (auto _ : state)
         drawLayerFrame(*rig.handler, &effect);
-    state.SetLabel("peer=BM_UnfilteredQuad512");
+    // The same quad without filters leaves out the layer and both blur passes: our own path doing less, a self-check.
+    state.SetLabel("check=BM_UnfilteredQuad512");
 }
 BENCHMARK(BM_BlurredLayer512)->Unit(benchmark::kMicrosecond);
 

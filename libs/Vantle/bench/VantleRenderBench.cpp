@@ -61,7 +61,9 @@ void BM_TextureCacheChurn(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(evicted);
-    state.SetLabel("peer=BM_TextureCacheAllocate");
+    // Plain allocations on a fresh cache are the same cache without the churn (no eviction, no keys filed): our code
+    // doing less, a self-check.
+    state.SetLabel("check=BM_TextureCacheAllocate");
 }
 BENCHMARK(BM_TextureCacheChurn);
 

@@ -248,7 +248,8 @@ void BM_DrawTextRecords(benchmark::State& state)
         benchmark::DoNotOptimize(scene.handler.quads.data());
     }
     state.SetItemsProcessed(state.iterations() * 2000);
-    state.SetLabel("peer=BM_HandQuads");
+    // The hand-off of precomputed quads leaves out the drawer's work per glyph: less work, a self-check.
+    state.SetLabel("check=BM_HandQuads");
 }
 BENCHMARK(BM_DrawTextRecords);
 
@@ -380,7 +381,8 @@ void BM_RelayoutMarkup(benchmark::State& state)
         vantle::ASStyleSheet::parse(made, sentenceSheet().c_str());
         return made;
     };
-    relayoutField(state, paragraphMarkup(), true, sheet, "peer=BM_RelayoutParagraph");
+    // The plain paragraph's relayout is our own path without the markup and its styles: a self-check.
+    relayoutField(state, paragraphMarkup(), true, sheet, "check=BM_RelayoutParagraph");
 }
 BENCHMARK(BM_RelayoutMarkup);
 
@@ -453,7 +455,8 @@ void displayField(benchmark::State& state, bool caching, const char* label)
 
 void BM_DisplayCachedField(benchmark::State& state)
 {
-    displayField(state, true, "peer=BM_DisplayUncachedField");
+    // Cached beside uncached is our own display path against itself: what the quad cache saves, a self-check.
+    displayField(state, true, "check=BM_DisplayUncachedField");
 }
 BENCHMARK(BM_DisplayCachedField);
 

@@ -51,7 +51,8 @@ void BM_NetStreamDecodeLoop(benchmark::State& state)
             brum::Thread::Sleep(0);
         }
     }
-    state.SetLabel("peer=BM_TheoraDecodeAlone");
+    // libtheora alone leaves out the stream's reads and the hand-off of every frame's planes: less work, a self-check.
+    state.SetLabel("check=BM_TheoraDecodeAlone");
     state.counters["frames"] = double(stream->getHandedOverFrameCount()) / double(played);
     player->unregisterObject(stream.get());
     stream = nullptr;

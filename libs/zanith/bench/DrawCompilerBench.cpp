@@ -97,7 +97,8 @@ void BM_DrawCompilerCompileNodes(benchmark::State& state)
         benchmark::DoNotOptimize(compiler->getCompileData().records.size());
     }
     state.SetItemsProcessed(state.iterations() * NodeCount);
-    state.SetLabel("peer=BM_RecordingDriverCompileNodes");
+    // The plain compiler drawing into the recording test driver is our own code beside our own code: a self-check.
+    state.SetLabel("check=BM_RecordingDriverCompileNodes");
 }
 BENCHMARK(BM_DrawCompilerCompileNodes)->Unit(benchmark::kMillisecond);
 

@@ -37,7 +37,8 @@ const std::wstring& typedText()
 
 void BM_EditBoxTyping(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_GrowingTextMeasure");
+    // One measurement of the text leaves out the box's line breaking and scrolling: less work, a self-check.
+    state.SetLabel("check=BM_GrowingTextMeasure");
     test::GuiRig rig(800, 600);
     const gui::IGUIEditBoxPtr box = rig.environment->addEditBox(L"", core::recti(0, 0, 400, 300));
     box->setMultiLine(true);

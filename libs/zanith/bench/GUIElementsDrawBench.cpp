@@ -136,7 +136,9 @@ SRecording& recording(int count)
 void BM_ElementScreenRecording(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    state.SetLabel("peer=BM_RawScreenQuadsRecording/" + std::to_string(count));
+    // The quads issued straight leave out the elements' own work (skin, layout, clipping): less work, a
+    // self-check.
+    state.SetLabel("check=BM_RawScreenQuadsRecording/" + std::to_string(count));
     SRecording& r = recording(count);
     for (auto _ : state) {
         r.rig.environment->drawAll();
@@ -217,7 +219,9 @@ SPbuffer& pbuffer()
 void BM_ElementScreenPbuffer(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    state.SetLabel("peer=BM_RawScreenQuadsPbuffer/" + std::to_string(count));
+    // The quads issued straight leave out the elements' own work (skin, layout, clipping): less work, a
+    // self-check.
+    state.SetLabel("check=BM_RawScreenQuadsPbuffer/" + std::to_string(count));
     SPbuffer& p = pbuffer();
     if (!p.started) {
         state.SkipWithError(p.why.c_str());

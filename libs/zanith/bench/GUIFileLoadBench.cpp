@@ -43,7 +43,8 @@ SGUIFile& guiFile()
 
 void BM_LoadGUIFile(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_ReadGUIFileBlocksOnly");
+    // Reading the blocks alone makes no element: less work, a self-check.
+    state.SetLabel("check=BM_ReadGUIFileBlocksOnly");
     SGUIFile& file = guiFile();
     for (auto _ : state) {
         if (!file.rig.environment->loadGUI(test::guiReadFile(file.bytes), nullptr))

@@ -82,7 +82,8 @@ SRecording& recording()
 
 void BM_FontPageRecording(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_RawGlyphQuadsRecording");
+    // The precomputed quads leave out the font's lookups, pen and sprite choice: less work, a self-check.
+    state.SetLabel("check=BM_RawGlyphQuadsRecording");
     SRecording& r = recording();
     const boost::intrusive_ptr<gui::IGUIFont> font = r.rig.environment->getBuiltInFont();
     for (auto _ : state) {
@@ -145,7 +146,8 @@ SPbuffer& pbuffer()
 
 void BM_FontPagePbuffer(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_RawGlyphQuadsPbuffer");
+    // The precomputed quads leave out the font's lookups, pen and sprite choice: less work, a self-check.
+    state.SetLabel("check=BM_RawGlyphQuadsPbuffer");
     SPbuffer& p = pbuffer();
     if (!p.started) {
         state.SkipWithError(p.why.c_str());

@@ -69,7 +69,8 @@ SListScreen& screen()
 
 void BM_ListBoxDraw(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_RawListRowQuads");
+    // The visible rows' quads issued straight leave out the box's own work: less work, a self-check.
+    state.SetLabel("check=BM_RawListRowQuads");
     SListScreen& s = screen();
     for (auto _ : state) {
         s.rig.environment->drawAll();

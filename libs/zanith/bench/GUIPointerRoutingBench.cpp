@@ -61,7 +61,8 @@ STree& tree()
 
 void BM_GuiPointerMoves(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_FlatRectangleHits");
+    // The rectangle tests are the least hit testing must do, without the routing: less work, a self-check.
+    state.SetLabel("check=BM_FlatRectangleHits");
     STree& t = tree();
     brum::EventReceiver& receiver = static_cast<gui::IGUIEnvironment&>(*t.rig.environment);
     for (auto _ : state) {

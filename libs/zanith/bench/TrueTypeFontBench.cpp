@@ -72,7 +72,8 @@ SParagraph& paragraphRig()
 
 void BM_TrueTypeParagraphWarm(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_RawTrueTypeQuads");
+    // The precomputed quads leave out the font's glyph look-ups and layout: less work, a self-check.
+    state.SetLabel("check=BM_RawTrueTypeQuads");
     SParagraph& p = paragraphRig();
     for (auto _ : state) {
         p.font->draw(p.text, core::recti(0, 0, 256, 256), Ink, false, false, nullptr);
