@@ -246,8 +246,9 @@ void CSegmentedMeshSceneNode<TTraits>::rebuildIndexBuffer()
         };
         std::sort(record.Segments.begin(), record.Segments.end(),
                   [&distanceOf](const SegmentEntry& a, const SegmentEntry& c) { return distanceOf(a) < distanceOf(c); });
+        const SourceIndices source(sourceIndexBuffer(b));
         for (const SegmentEntry& entry : record.Segments) {
-            write = copySegmentIndices(write, *entry.second, entry.first, b);
+            write = copySegmentIndices(write, *entry.second, source);
             record.WrittenOrder.push_back(entry.first);
         }
         record.WrittenIds = record.WrittenOrder;
@@ -259,25 +260,42 @@ void CSegmentedMeshSceneNode<TTraits>::rebuildIndexBuffer()
 }
 
 template <class TTraits>
+video::IBuffer* CSegmentedMeshSceneNode<TTraits>::sourceIndexBuffer(std::uint32_t buffer) const
+{
+    const boost::intrusive_ptr<CMeshBuffer> meshBuffer = m_mesh->getMeshBuffer(buffer);
+    return meshBuffer ? meshBuffer->PrimitiveStream.IndexBuffer.get() : nullptr;
+}
+
+template <class TTraits>
+CSegmentedMeshSceneNode<TTraits>::SourceIndices::SourceIndices(video::IBuffer* source)
+    : m_buffer(source), m_size(source ? source->getSize() : 0)
+{
+    if (m_size)
+        m_data = static_cast<const std::uint8_t*>(source->map(kMapRead, 0, m_size));
+}
+
+template <class TTraits>
+CSegmentedMeshSceneNode<TTraits>::SourceIndices::~SourceIndices()
+{
+    if (m_data)
+        m_buffer->unmap();
+}
+
+template <class TTraits>
 std::uint8_t* CSegmentedMeshSceneNode<TTraits>::copySegmentIndices(std::uint8_t* destination, const Segment& segment,
-                                                                   std::uint32_t, std::uint32_t buffer)
+                                                                   const SourceIndices& source)
 {
     const std::uint32_t bytes = IndexBytesOf(segment);
     if (!bytes)
         return destination;
-    const boost::intrusive_ptr<CMeshBuffer> meshBuffer = m_mesh->getMeshBuffer(buffer);
-    video::IBuffer* source = meshBuffer ? meshBuffer->PrimitiveStream.IndexBuffer.get() : nullptr;
     const std::uint64_t first = std::uint64_t(segment.FirstIndex) * 2;
-    const std::uint32_t size = source ? source->getSize() : 0;
+    const std::uint32_t size = source.size();
     const std::uint32_t available = first < size ? static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, size - first)) : 0;
     assert(available == bytes && "segment range beyond its index buffer");
     std::uint32_t copied = 0;
-    if (available) {
-        if (const auto* from = static_cast<const std::uint8_t*>(source->map(kMapRead, 0, size))) {
-            std::memcpy(destination, from + first, available);
-            copied = available;
-            source->unmap();
-        }
+    if (available && source.data()) {
+        std::memcpy(destination, source.data() + first, available);
+        copied = available;
     }
     std::memset(destination + copied, 0, bytes - copied);
     return destination + bytes;
@@ -342,11 +360,14 @@ void CSegmentedMeshSceneNode<TTraits>::flushSortedSegments(std::uint32_t b)
             m_sortedIndexBuffer->reset(m_collectedBytes, scratch, false);
             std::uint8_t* write = scratch;
             std::uint32_t position = 0;
-            for (const SegmentEntry& entry : m_collected) {
-                m_segmentPosition = position++;
-                if (entry.second->InstancingProxy)
-                    entry.second->InstancingProxy->render(entry.second->RenderId);
-                write = copySegmentIndices(write, *entry.second, entry.first, b);
+            {
+                const SourceIndices source(meshBuffer->PrimitiveStream.IndexBuffer.get());
+                for (const SegmentEntry& entry : m_collected) {
+                    m_segmentPosition = position++;
+                    if (entry.second->InstancingProxy)
+                        entry.second->InstancingProxy->render(entry.second->RenderId);
+                    write = copySegmentIndices(write, *entry.second, source);
+                }
             }
             m_driver->setMaterial(material.first, material.second);
             video::CPrimitiveStream primitives = meshBuffer->PrimitiveStream;

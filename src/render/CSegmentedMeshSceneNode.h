@@ -127,12 +127,31 @@ protected:
     void rebuildIndexBuffer();
     void drawBuffer(std::uint32_t buffer);
     void flushSortedSegments(std::uint32_t buffer);
+    // A mesh buffer's source indices, mapped for reading for as long as it
+    // lives: a rewrite maps each buffer once for all of its segments, not
+    // once a segment (every map and unmap is a round trip through the GL
+    // driver). No data when the buffer is missing or cannot be mapped.
+    class SourceIndices
+    {
+    public:
+        explicit SourceIndices(video::IBuffer* source);
+        ~SourceIndices();
+        SourceIndices(const SourceIndices&) = delete;
+        SourceIndices& operator=(const SourceIndices&) = delete;
+        const std::uint8_t* data() const { return m_data; }
+        std::uint32_t size() const { return m_size; }
+
+    private:
+        video::IBuffer* m_buffer;
+        std::uint32_t m_size;
+        const std::uint8_t* m_data = nullptr;
+    };
+    video::IBuffer* sourceIndexBuffer(std::uint32_t buffer) const;
     // Writes the segment's (end - first) indices at destination, taken from
-    // the index buffer of mesh buffer `buffer`; indices the segment's range
-    // claims beyond that buffer are written as 0 (degenerate triangles).
-    // Answers the end of what it wrote.
-    std::uint8_t* copySegmentIndices(std::uint8_t* destination, const Segment& segment, std::uint32_t id,
-                                     std::uint32_t buffer);
+    // its mesh buffer's mapped indices; indices the segment's range claims
+    // beyond them (or all of them, when they could not be mapped) are
+    // written as 0 (degenerate triangles). Answers the end of what it wrote.
+    std::uint8_t* copySegmentIndices(std::uint8_t* destination, const Segment& segment, const SourceIndices& source);
     std::pair<boost::intrusive_ptr<video::CMaterial>, boost::intrusive_ptr<video::CMaterialVertexAttributeMap>>
     getBufferMaterial(std::uint32_t buffer) const;
 

@@ -486,6 +486,34 @@ TEST_F(ManualBatchSceneNodeTest, RewritesFollowTheVisibleSet)
     }
 }
 
+// A rewrite reads each buffer's own indices for all of its segments: with
+// two batched buffers of two segments each (their index patterns unlike),
+// every draw holds exactly its buffer's segments, front to back from the eye (the origin, without a
+// camera), in the buffer written last.
+TEST_F(ManualBatchSceneNodeTest, ARewriteCopiesEveryBuffersSegmentsFromItsOwnIndices)
+{
+    const MaterialPtr plain = s.Material("plain", "s");
+    const MaterialPtr other = s.Material("other", "o");
+    const auto nearPlain = Source("nearPlain", Quad(0), plain);
+    const auto farPlain = Source("farPlain", Quad(3, 12), plain);
+    const auto nearOther = Source("nearOther", Quad(6, 12), other);
+    const auto farOther = Source("farOther", Quad(9), other);
+    Compile();
+    ASSERT_EQ(TheMesh().getOrdinaryBufferCount(), 2u);
+    Register(1, {farOther.get(), farPlain.get(), nearOther.get(), nearPlain.get()});
+    DrawBuffers();
+    ASSERT_EQ(s.driver->draws.size(), 2u);
+    const Indices plainOrder = IndicesOf({nearPlain.get(), farPlain.get()});
+    const Indices otherOrder = IndicesOf({nearOther.get(), farOther.get()});
+    ASSERT_EQ(plainOrder.size(), 18u);
+    ASSERT_NE(plainOrder, otherOrder);
+    const bool plainFirst = s.driver->draws[0].indices == plainOrder;
+    EXPECT_EQ(s.driver->draws[plainFirst ? 0 : 1].indices, plainOrder);
+    EXPECT_EQ(s.driver->draws[plainFirst ? 1 : 0].indices, otherOrder);
+    for (const auto& draw : s.driver->draws)
+        EXPECT_EQ(draw.indexBuffer, node->GetBatchedIndexBuffer(node->GetIndexBufferSelect() ^ 1u));
+}
+
 // Past 32768 bytes the buffer being written grows to exactly the bytes
 // registered; render id 0xFFFFFFFF draws every batched buffer, and ids that
 // name no buffer draw nothing.
