@@ -13,21 +13,21 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kQuarterPi = 0.7853982f;
+constexpr float kAIAwarenessTwoPi = 6.2831855f;
+constexpr float kAIAwarenessHalfPi = 1.5707964f;
+constexpr float kAIAwarenessQuarterPi = 0.7853982f;
 // Object types whose eyes sit above their position.
 constexpr float kRaisedEyes = 100.0f;
-constexpr std::int32_t kFriendlyFaction = 1;
-constexpr std::int32_t kHostileFaction = 2;
+constexpr std::int32_t kAIAwarenessFriendlyFaction = 1;
+constexpr std::int32_t kAIAwarenessHostileFaction = 2;
 constexpr std::int32_t kIgnoredKind = 3;
 
-bool IsSpecialMode(const World* world) { return Gameplay::IsMultiplayerGame(world); }
+bool AIAwarenessIsSpecialMode(const World* world) { return Gameplay::IsMultiplayerGame(world); }
 
 bool IsDisabled(const GameObject* object) { return object->IsInactive(); }
 
 // The character's field of view: the full circle on a mounted gun.
-float HalfAngleOf(const Character* c) { return c->mountedTurret ? kTwoPi : c->GetViewAngle(); }
+float HalfAngleOf(const Character* c) { return c->mountedTurret ? kAIAwarenessTwoPi : c->GetViewAngle(); }
 
 // Where the character looks from.
 vector3df EyePointOf(const Character* c)
@@ -192,7 +192,7 @@ void AIAwareness::SetAwareness(const GameObject* character, std::int32_t value)
 void AIAwareness::CallOut(Character* seen)
 {
     if (!seen || !m_owner || m_owner->IsPlayer() || !seen->IsHumanoid() || seen->health <= 0.0f ||
-        seen->GetFaction() != kHostileFaction)
+        seen->GetFaction() != kAIAwarenessHostileFaction)
         return;
     SoundManager* sound = SoundManager::s_instance;
     if (!sound)
@@ -206,11 +206,11 @@ void AIAwareness::CallOut(Character* seen)
         GameObject* player = m_owner->m_world ? m_owner->m_world->m_mainCharacter : nullptr;
         if (!player)
             return;
-        if (player->IsInFieldOfView(seen, kQuarterPi))
+        if (player->IsInFieldOfView(seen, kAIAwarenessQuarterPi))
             id = k_soundFront;
-        else if (player->IsInFieldOfViewRight(seen, kQuarterPi))
+        else if (player->IsInFieldOfViewRight(seen, kAIAwarenessQuarterPi))
             id = k_soundRight;
-        else if (player->IsInFieldOfViewLeft(seen, kQuarterPi))
+        else if (player->IsInFieldOfViewLeft(seen, kAIAwarenessQuarterPi))
             id = k_soundLeft;
         else
             id = k_soundBehind;
@@ -274,7 +274,7 @@ void AIAwareness::Perceive(std::int32_t i, bool wasAware)
 
     // Being seen by a soldier that stands in one's own view is seeing it.
     AIAwareness* theirs = c->awarenessManager;
-    if (!IsSpecialMode(m_owner->m_world) && !m_owner->mountedTurret && theirs && c->IsHumanoid() &&
+    if (!AIAwarenessIsSpecialMode(m_owner->m_world) && !m_owner->mountedTurret && theirs && c->IsHumanoid() &&
         !c->IsPlayer() && (m_owner->m_flags & GameObject::kFlagFlashBlindable) &&
         c->IsInFieldOfView(m_owner, HalfAngleOf(c))) {
         if (RayCastCache* mine = theirs->GetQueryRecord(m_owner, 1))
@@ -291,8 +291,8 @@ void AIAwareness::Perceive(std::int32_t i, bool wasAware)
 void AIAwareness::CheckFallenComrades()
 {
     World* world = m_owner->m_world;
-    if (!world || IsSpecialMode(world) || m_owner->health <= 0.0f || m_owner->GetFaction() != kHostileFaction ||
-        !m_owner->IsHumanoid() || m_owner->alertLevel > 1)
+    if (!world || AIAwarenessIsSpecialMode(world) || m_owner->health <= 0.0f ||
+        m_owner->GetFaction() != kAIAwarenessHostileFaction || !m_owner->IsHumanoid() || m_owner->alertLevel > 1)
         return;
     std::int32_t count = 0;
     GameObject** allies = world->GetAlliesOf(m_owner, &count);
@@ -300,7 +300,7 @@ void AIAwareness::CheckFallenComrades()
     for (std::int32_t i = 0; allies && i < count && i < k_candidates; ++i) {
         Character* fallen = allies[i] ? allies[i]->AsCharacter() : nullptr;
         if (!fallen || fallen == m_owner || !fallen->IsHumanoid() || fallen->health > 0.0f ||
-            !m_owner->IsInFieldOfView(fallen, kHalfPi) ||
+            !m_owner->IsInFieldOfView(fallen, kAIAwarenessHalfPi) ||
             fallen->m_position.getDistanceFromSQ(m_owner->m_position) >= k_fallenComradeSquared)
             continue;
         const vector3df to = fallen->GetEyePosition();
@@ -359,7 +359,7 @@ void AIAwareness::UpdateAlertLevel(std::int32_t dt)
         m_alertTimer = k_alertTime;
         return;
     }
-    if (m_owner->health <= 0.0f || m_owner->GetFaction() != kFriendlyFaction || m_owner->alertLevel < 1)
+    if (m_owner->health <= 0.0f || m_owner->GetFaction() != kAIAwarenessFriendlyFaction || m_owner->alertLevel < 1)
         return;
     m_alertTimer -= dt;
     if (m_alertTimer < 0)

@@ -14,16 +14,16 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kAIControllerPi = 3.1415927f;
+constexpr float kAIControllerTwoPi = 6.2831855f;
+constexpr float kAIControllerHalfPi = 1.5707964f;
 // Beyond this many radians a yaw is reduced by whole turns before wrapping.
-constexpr float kWholeTurnsFrom = 64.0f * kTwoPi;
+constexpr float kWholeTurnsFrom = 64.0f * kAIControllerTwoPi;
 // Smooth turning: how fast the turn speed approaches its target (per ms), and
 // the factor that gives full speed from a tenth of pi of difference.
 constexpr float kTurnEase = 4.5f;
 constexpr float kTurnSlowFactor = 3.1830988f;
-constexpr float kTurnRate = 16.0f;
+constexpr float kAIControllerTurnRate = 16.0f;
 constexpr float kNoTurnBelow = 0.005f;
 // Steering slows down from 1000 units to the target, to a fifth at 200.
 constexpr float kSlowDistanceMin = 200.0f;
@@ -38,13 +38,13 @@ constexpr float kFadeSquared = 0.01f;
 constexpr float kFadePerMs = 0.002f;
 constexpr float kBlockedProbeScale = 0.25f;
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float AIControllerClamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-bool IsZero(const vector3df& v) { return v.X == 0.0f && v.Y == 0.0f && v.Z == 0.0f; }
+bool AIControllerIsZero(const vector3df& v) { return v.X == 0.0f && v.Y == 0.0f && v.Z == 0.0f; }
 
-vector3df Normalised(vector3df v)
+vector3df AIControllerNormalised(vector3df v)
 {
-    if (!IsZero(v))
+    if (!AIControllerIsZero(v))
         v.normalize();
     return v;
 }
@@ -139,11 +139,11 @@ void AIController::SetDesiredAngle(float yaw, float turnSpeed)
     // many turns away is first brought within one turn (the remainder is
     // exact), so the loops stay short whatever the value.
     if (std::fabs(yaw) > kWholeTurnsFrom)
-        yaw = static_cast<float>(std::fmod(static_cast<double>(yaw), static_cast<double>(kTwoPi)));
-    while (yaw > kPi)
-        yaw -= kTwoPi;
-    while (yaw < -kPi)
-        yaw += kTwoPi;
+        yaw = static_cast<float>(std::fmod(static_cast<double>(yaw), static_cast<double>(kAIControllerTwoPi)));
+    while (yaw > kAIControllerPi)
+        yaw -= kAIControllerTwoPi;
+    while (yaw < -kAIControllerPi)
+        yaw += kAIControllerTwoPi;
     m_desiredYaw = yaw;
 }
 
@@ -154,7 +154,7 @@ void AIController::FaceTowards(const vector3df& point, float turnSpeed, bool aim
     const vector3df from = m_owner->IsHumanoid() ? m_owner->GetEyePosition() : m_owner->m_position;
     const float dx = point.X - from.X;
     const float dz = point.Z - from.Z;
-    SetDesiredAngle(aim ? std::atan2(dz, dx) - kHalfPi : 0.0f, turnSpeed);
+    SetDesiredAngle(aim ? std::atan2(dz, dx) - kAIControllerHalfPi : 0.0f, turnSpeed);
 }
 
 void AIController::Stop(bool halt)
@@ -219,7 +219,8 @@ void AIController::Update(std::int32_t dt)
         Stop(true);
     } else {
         const vector3df& v = m_owner->GetVelocity();
-        const float delta = Application::GetAngleDelta(m_owner->m_rotation.Y, std::atan2(v.Z, v.X) - kHalfPi);
+        const float delta =
+            Application::GetAngleDelta(m_owner->m_rotation.Y, std::atan2(v.Z, v.X) - kAIControllerHalfPi);
         m_owner->SetAiMoveAnimation(vector3df(std::sin(delta), 0.0f, std::cos(delta)), v, m_owner->GetSpeed());
     }
     Turn(dt);
@@ -234,14 +235,14 @@ void AIController::Turn(std::int32_t dt)
     const float difference = Application::GetAngleDelta(yaw, m_desiredYaw);
     const float ms = static_cast<float>(dt) * 0.001f;
     if (m_smoothTurning) {
-        m_turnSpeed += Clamp01(ms * kTurnEase) * (m_targetTurnSpeed - m_turnSpeed);
-        m_turnSpeed *= Clamp01(std::fabs(difference) * kTurnSlowFactor);
+        m_turnSpeed += AIControllerClamp01(ms * kTurnEase) * (m_targetTurnSpeed - m_turnSpeed);
+        m_turnSpeed *= AIControllerClamp01(std::fabs(difference) * kTurnSlowFactor);
     } else {
         m_turnSpeed = m_targetTurnSpeed;
     }
     if (std::fabs(difference) < kNoTurnBelow)
         return;
-    const float step = std::min(ms * kTurnRate * m_turnSpeed, std::fabs(difference));
+    const float step = std::min(ms * kAIControllerTurnRate * m_turnSpeed, std::fabs(difference));
     m_turnStep = step;
     const vector3df rotation = m_owner->m_rotation;
     m_owner->SetRotation(vector3df(rotation.X, yaw + (difference < 0.0f ? -step : step), rotation.Z));
@@ -285,12 +286,12 @@ vector3df AIController::Steer(std::int32_t dt)
     const vector3df o = m_currentTarget - m_owner->m_position;
     const float dist = o.getLength();
     const float factor = std::max(kSlowDistanceMin, std::min(kSlowDistanceMax, dist)) / kSlowDistanceMax;
-    const vector3df s = Normalised(vector3df(o.X, 0.0f, o.Z)) * factor;
+    const vector3df s = AIControllerNormalised(vector3df(o.X, 0.0f, o.Z)) * factor;
     if (m_owner->IsHumanoid() || (m_owner->characterFlags & Character::kCharacterOwnSteering)) {
         m_avoidance = ComputeAvoidance(s, k_avoidanceLookAheadMs, dt);
-        if (!IsZero(m_avoidance)) {
+        if (!AIControllerIsZero(m_avoidance)) {
             float hit[3] = {};
-            if (m_owner->FindNavMeshWallHit(Normalised(m_avoidance) * k_wallProbeLength, hit))
+            if (m_owner->FindNavMeshWallHit(AIControllerNormalised(m_avoidance) * k_wallProbeLength, hit))
                 m_avoidance *= kBlockedProbeScale;
         }
     }
@@ -302,8 +303,8 @@ vector3df AIController::ComputeAvoidance(const vector3df& move, std::int32_t loo
     vector3df out;
     if (!m_owner)
         return out;
-    const vector3df side = Normalised(m_owner->GetSideAxis()) * move.getLength();
-    const vector3df ownDirection = Normalised(m_owner->aiMoveDirection);
+    const vector3df side = AIControllerNormalised(m_owner->GetSideAxis()) * move.getLength();
+    const vector3df ownDirection = AIControllerNormalised(m_owner->aiMoveDirection);
     std::int32_t closest = lookAheadMs;
     const float r = m_owner->m_radius;
     std::int32_t count = 0;
@@ -319,7 +320,7 @@ vector3df AIController::ComputeAvoidance(const vector3df& move, std::int32_t loo
         if (GetPredictedDistance(c, t, nullptr, &predicted) >= 2.0f * r)
             continue;
         closest = t;
-        const vector3df u = Normalised(c->aiMoveDirection);
+        const vector3df u = AIControllerNormalised(c->aiMoveDirection);
         const float along = u.dotProduct(ownDirection);
         float p = 0.0f;
         float push = kStrongPush;
@@ -336,7 +337,7 @@ vector3df AIController::ComputeAvoidance(const vector3df& move, std::int32_t loo
         }
         out += side * ((p > 0.0f ? -1.0f : 1.0f) * push);
     }
-    if (IsZero(out) && m_previousAvoidance.getLengthSQ() > kFadeSquared)
+    if (AIControllerIsZero(out) && m_previousAvoidance.getLengthSQ() > kFadeSquared)
         out = m_previousAvoidance * (1.0f - kFadePerMs * static_cast<float>(dt));
     m_previousAvoidance = out;
     return out;

@@ -12,7 +12,7 @@ using zanith::core::vector3df;
 namespace {
 
 constexpr float kProbeHeight = 50.0f;
-const vector3df kDown(0.0f, -1.0f, 0.0f);
+const vector3df kPathFindingQuadTreeNodeDown(0.0f, -1.0f, 0.0f);
 
 } // namespace
 
@@ -225,8 +225,8 @@ void PathFindingQuadTreeNode<NodeT>::Probe(const vector3df& start, NodeT item, c
         return;
     vector3df hit;
     const bool met = shape ? std::remove_pointer_t<NodeT>::IntersectRay(shape->a, shape->b, shape->c, shape->normal,
-                                                                        start, kDown, hit)
-                           : item->IntersectRay(start, kDown, hit);
+                                                                        start, kPathFindingQuadTreeNodeDown, hit)
+                           : item->IntersectRay(start, kPathFindingQuadTreeNodeDown, hit);
     if (!met)
         return;
     const float d = hit.Y - start.Y;
@@ -291,7 +291,7 @@ void PathFindingQuadTreeNode<NodeT>::GetFloorLayer(const vector3df& p, NodeT cur
     }
     for (NodeT item : m_items) {
         vector3df hit;
-        if (!item || item == current || !item->IntersectRay(p, kDown, hit))
+        if (!item || item == current || !item->IntersectRay(p, kPathFindingQuadTreeNodeDown, hit))
             continue;
         flag = current && current->GetPosition().Y < item->GetPosition().Y ? 0 : 1;
     }
@@ -309,7 +309,7 @@ void PathFindingQuadTreeNode<NodeT>::FindFloor(const vector3df& p, NodeT& best, 
     }
     for (NodeT item : m_items) {
         vector3df hit;
-        if (!item || !item->IntersectRay(p, kDown, hit))
+        if (!item || !item->IntersectRay(p, kPathFindingQuadTreeNodeDown, hit))
             continue;
         const float y = item->GetPosition().Y;
         if (!best || (mode == 0 && y < best->GetPosition().Y) || (mode == 1 && y > best->GetPosition().Y)) {

@@ -25,7 +25,7 @@ namespace {
 constexpr std::int32_t kMaxNameLength = 255;
 // The smallest event: its frame and its kind.
 constexpr std::int32_t kMinEventBytes = 8;
-constexpr std::int32_t kPerkSilentSteps = 36;
+constexpr std::int32_t kAnimScriptPerkSilentSteps = 36;
 constexpr float kStopAllFade = 0.2f;
 constexpr std::int32_t kActionByTargetName = 419;
 // The pending action of a reload the character's reload action started.
@@ -43,7 +43,7 @@ bool HasSilentFootsteps(GameObject* object)
     if (!object->IsCharacterOrVehicle())
         return false;
     const Character* character = object->AsCharacter();
-    return character && character->perks.HasPerk(kPerkSilentSteps);
+    return character && character->perks.HasPerk(kAnimScriptPerkSilentSteps);
 }
 
 // The character that a reload, melee or grenade event of this owner acts on.

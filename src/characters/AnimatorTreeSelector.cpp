@@ -24,9 +24,9 @@ namespace {
 // What a "cameraCut" event raises the world's camera-cut value to.
 constexpr std::int32_t kCameraCut = 50;
 
-std::int32_t Key(const char* name) { return static_cast<std::int32_t>(HashString(name)); }
+std::int32_t AnimatorTreeSelectorKey(const char* name) { return static_cast<std::int32_t>(HashString(name)); }
 
-zanith::collada::ISceneNodeAnimator* Engine(zanith::scene::ISceneNodeAnimator* animator)
+zanith::collada::ISceneNodeAnimator* AnimatorTreeSelectorEngine(zanith::scene::ISceneNodeAnimator* animator)
 {
     return dynamic_cast<zanith::collada::ISceneNodeAnimator*>(animator);
 }
@@ -36,7 +36,7 @@ zanith::collada::CSceneNodeAnimatorSet* SetAnimator(zanith::scene::ISceneNodeAni
     return dynamic_cast<zanith::collada::CSceneNodeAnimatorSet*>(animator);
 }
 
-zanith::scene::ITimelineController* Timeline(zanith::scene::ISceneNodeAnimator* animator)
+zanith::scene::ITimelineController* AnimatorTreeSelectorTimeline(zanith::scene::ISceneNodeAnimator* animator)
 {
     return animator ? animator->getTimelineController().get() : nullptr;
 }
@@ -51,17 +51,17 @@ void SetLayerFlag(zanith::scene::ISceneNodeAnimator* animator)
 // The step flag of a set animator: its keys are read without interpolation.
 bool GetStepFlag(zanith::scene::ISceneNodeAnimator* animator)
 {
-    const zanith::collada::ISceneNodeAnimator* engine = Engine(animator);
+    const zanith::collada::ISceneNodeAnimator* engine = AnimatorTreeSelectorEngine(animator);
     return engine && engine->getModeWord() == zanith::collada::EIM_STEP;
 }
 
 void SetStepFlagOf(zanith::scene::ISceneNodeAnimator* animator, bool step)
 {
-    if (zanith::collada::ISceneNodeAnimator* engine = Engine(animator))
+    if (zanith::collada::ISceneNodeAnimator* engine = AnimatorTreeSelectorEngine(animator))
         engine->setModeWord(step ? zanith::collada::EIM_STEP : zanith::collada::EIM_DEFAULT);
 }
 
-void SetWeights(zanith::scene::ISceneNodeAnimator* animator, float first, float second)
+void AnimatorTreeSelectorSetWeights(zanith::scene::ISceneNodeAnimator* animator, float first, float second)
 {
     if (auto* blender = dynamic_cast<zanith::collada::CSceneNodeAnimatorBlenderBase*>(animator)) {
         blender->setWeight(0, first);
@@ -78,7 +78,10 @@ bool NamesTrack(const char* track, const char* const* names, std::int32_t count)
     return false;
 }
 
-bool BeginsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool AnimatorTreeSelectorBeginsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 } // namespace
 
@@ -91,13 +94,13 @@ void receivedEvent(const zanith::scene::SAnimationEvent* event, void* /*userData
         world->m_cameraCut = kCameraCut;
 }
 
-const std::int32_t g_slotMixed = Key("Mixed");
-const std::int32_t g_slotTransition = Key("Transition");
-const std::int32_t g_slotAdditive = Key("Additive");
-const std::int32_t g_slotAdditiveTrans = Key("AdditiveTrans");
-const std::int32_t g_slotGraph = Key("Graph");
-const std::int32_t g_slotDefault = Key("Default");
-const std::int32_t g_slotLookAt = Key("LookAtController");
+const std::int32_t g_slotMixed = AnimatorTreeSelectorKey("Mixed");
+const std::int32_t g_slotTransition = AnimatorTreeSelectorKey("Transition");
+const std::int32_t g_slotAdditive = AnimatorTreeSelectorKey("Additive");
+const std::int32_t g_slotAdditiveTrans = AnimatorTreeSelectorKey("AdditiveTrans");
+const std::int32_t g_slotGraph = AnimatorTreeSelectorKey("Graph");
+const std::int32_t g_slotDefault = AnimatorTreeSelectorKey("Default");
+const std::int32_t g_slotLookAt = AnimatorTreeSelectorKey("LookAtController");
 
 AnimatorTreeSelector::AnimatorTreeSelector() : m_channelCursor(m_channels.end()) {}
 
@@ -154,7 +157,7 @@ void AnimatorTreeSelector::Build(SceneObject* sceneObject, bool mixed, bool tran
         // animation; the timeline's own callback (its clip ends) is another
         // kind of function and stays free.
         if (registerEvents)
-            if (zanith::collada::ISceneNodeAnimator* engine = Engine(m_mixedSetAnimator))
+            if (zanith::collada::ISceneNodeAnimator* engine = AnimatorTreeSelectorEngine(m_mixedSetAnimator))
                 engine->setEventsCallback(receivedEvent, nullptr);
         current = std::make_unique<AnimatorTreeNodeBlender>(std::move(first), std::move(second));
         m_mixedBlender = current->GetAnimator();
@@ -169,7 +172,7 @@ void AnimatorTreeSelector::Build(SceneObject* sceneObject, bool mixed, bool tran
         current = std::make_unique<AnimatorTreeNodeBlender>(std::move(current), std::move(graph));
         m_graphBlender = current->GetAnimator();
         static_cast<AnimatorTreeNodeBlender*>(current.get())->GetBlender()->setBlendWord(1);
-        SetWeights(m_graphBlender, 1.0f, 0.0f);
+        AnimatorTreeSelectorSetWeights(m_graphBlender, 1.0f, 0.0f);
         const std::int32_t lookAt = m_animationGraph->findNode("LookAtController");
         if (lookAt >= 0)
             if (auto* blender = dynamic_cast<zanith::collada::CSceneNodeAnimatorBlender*>(
@@ -232,12 +235,12 @@ void AnimatorTreeSelector::AddGraphEntries()
         zanith::scene::ISceneNodeAnimator* animator = m_animationGraph->getNodeAnimator(i).get();
         if (!name || !animator)
             continue;
-        const std::int32_t key = Key(name);
+        const std::int32_t key = AnimatorTreeSelectorKey(name);
         if (SetAnimator(animator)) {
             // A later node of the same key replaces the earlier entry.
             AnimatorTreeChannel channel;
             channel.animationIndex = static_cast<std::int32_t>(i);
-            if (zanith::scene::ITimelineController* timeline = Timeline(animator))
+            if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(animator))
                 channel.length = timeline->getEnd() - timeline->getStart();
             channel.loop = true;
             channel.kind = 4;
@@ -267,11 +270,11 @@ void AnimatorTreeSelector::SetLayersEnabled(bool mixed, bool transition, bool ad
     m_transition = transition;
     m_additive = additive;
     if (!mixed)
-        SetWeights(m_mixedBlender, 1.0f, 0.0f);
+        AnimatorTreeSelectorSetWeights(m_mixedBlender, 1.0f, 0.0f);
     if (!transition)
-        SetWeights(m_transitionBlender, 1.0f, 0.0f);
+        AnimatorTreeSelectorSetWeights(m_transitionBlender, 1.0f, 0.0f);
     if (!additive)
-        SetWeights(m_additiveBlender, 1.0f, 0.0f);
+        AnimatorTreeSelectorSetWeights(m_additiveBlender, 1.0f, 0.0f);
 }
 
 void AnimatorTreeSelector::SetStepFlag(bool regularStep)
@@ -323,7 +326,7 @@ float AnimatorTreeSelector::GetTime(std::int32_t key)
     AnimatorTreeChannel* channel = FindChannel(key);
     if (!channel)
         return 0.0f;
-    if (zanith::scene::ITimelineController* timeline = Timeline(channel->animator))
+    if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(channel->animator))
         channel->time = timeline->getCurrentTime();
     return channel->time;
 }
@@ -358,7 +361,7 @@ float AnimatorTreeSelector::GetLength(std::int32_t key)
     if (!channel)
         return 0.0f;
     if (channel->length == 0.0f)
-        if (const zanith::collada::ISceneNodeAnimator* engine = Engine(channel->animator))
+        if (const zanith::collada::ISceneNodeAnimator* engine = AnimatorTreeSelectorEngine(channel->animator))
             channel->length = engine->getDuration();
     return channel->length;
 }
@@ -400,7 +403,7 @@ void AnimatorTreeSelector::SetLoop(std::int32_t key, bool loop)
         return;
     channel->loop = loop;
     for (zanith::scene::ISceneNodeAnimator* animator : {channel->animator, channel->secondAnimator})
-        if (zanith::scene::ITimelineController* timeline = Timeline(animator))
+        if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(animator))
             timeline->setLoop(loop);
 }
 
@@ -420,9 +423,9 @@ void AnimatorTreeSelector::SetTime(std::int32_t key, float t)
     if (!channel)
         return;
     channel->time = channel->start + t;
-    if (zanith::scene::ITimelineController* timeline = Timeline(channel->animator))
+    if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(channel->animator))
         timeline->setCurrentTime(channel->time);
-    if (zanith::scene::ITimelineController* timeline = Timeline(channel->secondAnimator))
+    if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(channel->secondAnimator))
         timeline->setCurrentTime(timeline->getStart() + t);
 }
 
@@ -432,9 +435,9 @@ void AnimatorTreeSelector::SetTimeAbsolute(std::int32_t key, float t)
     if (!channel)
         return;
     channel->time = t;
-    if (zanith::scene::ITimelineController* timeline = Timeline(channel->animator))
+    if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(channel->animator))
         timeline->setCurrentTime(t);
-    if (zanith::scene::ITimelineController* timeline = Timeline(channel->secondAnimator))
+    if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(channel->secondAnimator))
         timeline->setCurrentTime(timeline->getStart() - channel->start + t);
 }
 
@@ -460,7 +463,7 @@ void AnimatorTreeSelector::PlayAnimation(std::int32_t key, std::int32_t animatio
         if (clip != -1)
             set->setCurrentClip(clip);
     }
-    if (zanith::scene::ITimelineController* timeline = Timeline(channel->animator)) {
+    if (zanith::scene::ITimelineController* timeline = AnimatorTreeSelectorTimeline(channel->animator)) {
         channel->start = timeline->getStart();
         channel->end = timeline->getEnd();
     }
@@ -537,7 +540,7 @@ const AnimatorTreeSelector::Filter& AnimatorTreeSelector::GetFilterSlot(std::int
 
 AnimatorTreeSelector::Filter AnimatorTreeSelector::NewFilter() const
 {
-    const zanith::collada::ISceneNodeAnimator* root = Engine(GetRootAnimator());
+    const zanith::collada::ISceneNodeAnimator* root = AnimatorTreeSelectorEngine(GetRootAnimator());
     if (!root || !root->getTargets())
         return nullptr;
     Filter filter(new zanith::collada::detail::CAnimationFilter<>(root->getTargets().get()));
@@ -550,7 +553,7 @@ void AnimatorTreeSelector::SetBoneFilter(const char* const* names, std::int32_t 
     Filter filter = NewFilter();
     if (!filter)
         return;
-    const zanith::collada::CAnimationSet* set = Engine(GetRootAnimator())->getAnimationSet().get();
+    const zanith::collada::CAnimationSet* set = AnimatorTreeSelectorEngine(GetRootAnimator())->getAnimationSet().get();
     for (std::uint32_t t = 0; set && t < filter->getTrackCount(); ++t) {
         const char* track = set->getTrackTarget(t).string(0);
         if (track && NamesTrack(track, names, count))
@@ -576,14 +579,15 @@ void AnimatorTreeSelector::SetFilterSlot(std::int32_t slot, const char* const* n
     Filter filter = NewFilter();
     if (!filter)
         return;
-    const zanith::collada::CAnimationSet* set = Engine(GetRootAnimator())->getAnimationSet().get();
+    const zanith::collada::CAnimationSet* set = AnimatorTreeSelectorEngine(GetRootAnimator())->getAnimationSet().get();
     for (std::uint32_t t = 0; set && t < filter->getTrackCount(); ++t) {
         const zanith::res::SRecord target = set->getTrackTarget(t);
         const char* name = target.string(0);
         if (!name)
             name = "";
         const std::uint32_t kind = target.u32(4);
-        const bool matched = (prefixA && BeginsWith(name, prefixA)) || (prefixB && !BeginsWith(name, prefixB));
+        const bool matched = (prefixA && AnimatorTreeSelectorBeginsWith(name, prefixA)) ||
+            (prefixB && !AnimatorTreeSelectorBeginsWith(name, prefixB));
         if (kind >= 10 && kind <= 13)
             continue;
         if (kind >= 1 && kind <= 4 && !matched)
@@ -627,7 +631,7 @@ void AnimatorTreeSelector::SuspendFilterSlots(bool suspend)
 
 void AnimatorTreeSelector::InstallFilter(const Filter& filter)
 {
-    const zanith::collada::ISceneNodeAnimator* root = Engine(GetRootAnimator());
+    const zanith::collada::ISceneNodeAnimator* root = AnimatorTreeSelectorEngine(GetRootAnimator());
     zanith::collada::CAnimationTreeCookie* targets = root ? root->getTargets().get() : nullptr;
     if (!targets || targets->Filter == filter)
         return;
@@ -637,7 +641,7 @@ void AnimatorTreeSelector::InstallFilter(const Filter& filter)
 
 void AnimatorTreeSelector::RemoveFilter(const Filter& filter)
 {
-    const zanith::collada::ISceneNodeAnimator* root = Engine(GetRootAnimator());
+    const zanith::collada::ISceneNodeAnimator* root = AnimatorTreeSelectorEngine(GetRootAnimator());
     zanith::collada::CAnimationTreeCookie* targets = root ? root->getTargets().get() : nullptr;
     if (targets && filter && targets->Filter == filter)
         InstallFilter(nullptr);

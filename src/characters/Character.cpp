@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kCharacterPi = 3.14159265358979323846f;
 
 using CharacterRecord = Structs::Character;
 
@@ -176,8 +176,8 @@ std::int32_t Character::GetCollisionLayer()
 float Character::GetViewAngle() const
 {
     if (coverZone && (coverSlot == 1 || coverSlot == 2))
-        return 2.0f * kPi;
-    const float full = static_cast<float>(Field(CharacterRecord::kFieldOfView)) * kPi / 180.0f;
+        return 2.0f * kCharacterPi;
+    const float full = static_cast<float>(Field(CharacterRecord::kFieldOfView)) * kCharacterPi / 180.0f;
     return alertLevel > 2 ? full : full * 0.5f;
 }
 

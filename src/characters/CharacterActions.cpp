@@ -34,7 +34,7 @@ using CharacterRecord = Structs::Character;
 
 // Radians per thousandth of a degree.
 constexpr float kMilliDegree = 1.7453292e-05f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kCharacterActionsHalfPi = 1.5707964f;
 constexpr std::int32_t kSecondGrenadeTimerMs = 2000;
 constexpr std::int32_t kCoverSearchCooldownMs = 5000;
 // Bit 12 of the first flag word: the character takes reactions.
@@ -44,7 +44,7 @@ constexpr std::uint32_t kCharacterReactions = 0x80;
 constexpr std::int32_t kCoverKindLine = 3;
 // The fall state's ledge bits and the state of a jump off a ledge.
 constexpr std::uint32_t kFallLedgeBits = 0x60;
-constexpr std::uint32_t kFallJump = 0x80;
+constexpr std::uint32_t kCharacterActionsFallJump = 0x80;
 // Action 52's argument counts hand actions from this code.
 constexpr std::int32_t kPendingActionOffset = 5;
 
@@ -435,7 +435,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
             horizontal = along * length;
         }
         StartAirborne(horizontal);
-        m_stance = kFallJump;
+        m_stance = kCharacterActionsFallJump;
         return;
     }
     case 124:
@@ -648,7 +648,7 @@ void Character::FacePoint(const vector3df& point)
     if (d.X == 0.0f && d.Z == 0.0f)
         return;
     // Yaw 0 faces +z.
-    m_rotation.Y = std::atan2(d.Z, d.X) - kHalfPi;
+    m_rotation.Y = std::atan2(d.Z, d.X) - kCharacterActionsHalfPi;
     bodyYaw = m_rotation.Y;
 }
 

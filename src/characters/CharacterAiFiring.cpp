@@ -27,7 +27,7 @@ constexpr float kBoostFactor = 1.5f;
 constexpr float kFrontalCosine = 0.8660254f;
 
 // Record percentages apply as value x 0.01.
-constexpr float kPercent = 0.01f;
+constexpr float kCharacterAiFiringPercent = 0.01f;
 
 bool IsSprintingPlayer(Character* c)
 {
@@ -74,7 +74,7 @@ float Character::GetHitChance()
             chance *= kDifficultyFactors[difficulty];
     }
     if (pendingReaction == kReactionLastStand && !IsPlayer())
-        chance *= static_cast<float>(Field(CharacterRecord::kLyingAccuracy)) * kPercent;
+        chance *= static_cast<float>(Field(CharacterRecord::kLyingAccuracy)) * kCharacterAiFiringPercent;
     const GameSettings* settings = GameSettings::GetInstance();
     const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     if (profile && profile->IsTimedBoostActive())
@@ -96,9 +96,9 @@ bool Character::WillShotHit()
         const float d = (target->m_position - m_position).getLengthSQ();
         if (d > kNearShotRange * kNearShotRange) {
             if (target->aimedAtBy && target->aimedAtBy != this)
-                chance *= static_cast<float>(Field(CharacterRecord::kAimedAtBonus)) * kPercent;
+                chance *= static_cast<float>(Field(CharacterRecord::kAimedAtBonus)) * kCharacterAiFiringPercent;
             if (target->IsPlayer() && target->lastDamageSprintFlag)
-                chance *= static_cast<float>(Field(CharacterRecord::kSprintTargetBonus)) * kPercent;
+                chance *= static_cast<float>(Field(CharacterRecord::kSprintTargetBonus)) * kCharacterAiFiringPercent;
         } else if (IsSprintingPlayer(target)) {
             chance *= 2.0f;
         }

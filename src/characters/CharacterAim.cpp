@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
-constexpr float kHalfPi = 1.57079633f;
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kCharacterAimPi = 3.14159265f;
+constexpr float kCharacterAimTwoPi = 6.28318531f;
+constexpr float kCharacterAimHalfPi = 1.57079633f;
+constexpr float kCharacterAimRadiansPerDegree = 0.017453292f;
 // Network pitch limits: -80 and 70 degrees.
 constexpr float kNetworkPitchMin = -1.3962634f;
 constexpr float kNetworkPitchMax = 1.2217305f;
@@ -30,7 +30,7 @@ constexpr std::int32_t kAimFreeClip = 2;
 constexpr std::int32_t kStateBytePitch = 7;
 constexpr std::int32_t kStateByteYaw = 8;
 
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kCharacterAimDegreesPerRadian = 57.29578f;
 // The record's head turn rate, in hundredths of a degree per millisecond.
 constexpr std::int32_t kRecordLookAtTurnRate = 51;
 // Only the third-person models' skeletons carry the head animator.
@@ -41,17 +41,17 @@ bool IsThrownTurret(std::int32_t metatype)
     return metatype == 470 || metatype == 471 || metatype == 474;
 }
 
-float Clamp(float value, float low, float high)
+float CharacterAimClamp(float value, float low, float high)
 {
     return value < low ? low : (value > high ? high : value);
 }
 
-float WrapAngle(float angle)
+float CharacterAimWrapAngle(float angle)
 {
-    if (angle > kPi)
-        angle -= kTwoPi;
-    else if (angle < -kPi)
-        angle += kTwoPi;
+    if (angle > kCharacterAimPi)
+        angle -= kCharacterAimTwoPi;
+    else if (angle < -kCharacterAimPi)
+        angle += kCharacterAimTwoPi;
     return angle;
 }
 
@@ -75,10 +75,12 @@ void Character::UpdateAim(std::int32_t dt)
         if (layer == kLayerHumanoid) {
             if (m_stance == 0) {
                 const auto degrees = static_cast<float>((m_networkState[kStateBytePitch] & 0xF) * 10 - 80);
-                pitch = Clamp(degrees * kRadiansPerDegree, kNetworkPitchMin, kNetworkPitchMax);
+                pitch = CharacterAimClamp(degrees * kCharacterAimRadiansPerDegree, kNetworkPitchMin, kNetworkPitchMax);
             }
         } else if (layer == kLayerVehicle) {
-            yaw = Clamp(static_cast<float>(m_networkState[kStateByteYaw]) * kTwoPi / 255.0f - kPi, -kPi, kPi);
+            yaw = CharacterAimClamp(static_cast<float>(m_networkState[kStateByteYaw]) * kCharacterAimTwoPi / 255.0f -
+                                        kCharacterAimPi,
+                                    -kCharacterAimPi, kCharacterAimPi);
         } else {
             return;
         }
@@ -86,25 +88,25 @@ void Character::UpdateAim(std::int32_t dt)
         const vector3df d = target->m_position - m_position;
         pitch = std::atan2(d.Y, std::sqrt(d.X * d.X + d.Z * d.Z));
         if (aimEnabled) {
-            yaw = Application::GetAngleDelta(m_rotation.Y, std::atan2(d.Z, d.X) - kHalfPi);
-            const float limit = humanoid || hover ? kAimYawLimit : kPi;
-            yaw = Clamp(yaw, -limit, limit);
+            yaw = Application::GetAngleDelta(m_rotation.Y, std::atan2(d.Z, d.X) - kCharacterAimHalfPi);
+            const float limit = humanoid || hover ? kAimYawLimit : kCharacterAimPi;
+            yaw = CharacterAimClamp(yaw, -limit, limit);
         }
     } else if (!humanoid && aimEnabled && !IsThrownTurret(m_metatype)) {
         // The idle sweep of a drone or sentry.
         yaw = sweepReverse ? aimYaw + kAimSweepRate * step : aimYaw - kAimSweepRate * step;
         if (hover) {
-            if (yaw < -kHalfPi || yaw > kHalfPi)
+            if (yaw < -kCharacterAimHalfPi || yaw > kCharacterAimHalfPi)
                 sweepReverse = sweepReverse ? 0 : 1;
         } else {
-            yaw = WrapAngle(yaw);
+            yaw = CharacterAimWrapAngle(yaw);
         }
     }
 
     const float rate = std::fmin(step * kAimEaseRate, 1.0f);
     if (humanoid)
         aimPitch += rate * Application::GetAngleDelta(aimPitch, pitch);
-    aimYaw = WrapAngle(aimYaw + rate * Application::GetAngleDelta(aimYaw, yaw));
+    aimYaw = CharacterAimWrapAngle(aimYaw + rate * Application::GetAngleDelta(aimYaw, yaw));
 
     spineRotation = upperSpineBone->getRotation();
     if (networkDriven && humanoid) {
@@ -144,7 +146,7 @@ void Character::ApplyNetworkSpinePitch()
     zanith::core::CMatrix4 rotation = absolute;
     const auto inverse = [](float s) { return s > 0.0f ? 1.0f / s : 1.0f; };
     scaleColumns(rotation, vector3df(inverse(scale.X), inverse(scale.Y), inverse(scale.Z)));
-    const zanith::core::quaternion animated(rotation.getRotationDegrees() / kDegreesPerRadian);
+    const zanith::core::quaternion animated(rotation.getRotationDegrees() / kCharacterAimDegreesPerRadian);
     zanith::core::quaternion bend;
     bend.fromAngleAxis(-aimPitch / 2, vector3df(std::cos(m_rotation.Y), 0.0f, std::sin(m_rotation.Y)));
     zanith::core::CMatrix4 turned = (bend * animated).getMatrix();
@@ -212,7 +214,7 @@ void Character::UpdateLookAt(std::int32_t dt)
     if (desired.getLengthSQ() > 0.0f) {
         desired.normalize();
         const float cosine = std::fmax(-1.0f, std::fmin(1.0f, lookDirection.dotProduct(desired)));
-        const float angle = std::acos(cosine) * kDegreesPerRadian;
+        const float angle = std::acos(cosine) * kCharacterAimDegreesPerRadian;
         const Structs::Character* record = GetCharacterRecord();
         const float allowed =
             static_cast<float>(record ? record->Word(kRecordLookAtTurnRate) : 0) * 0.01f * static_cast<float>(dt);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kCharacterAwarenessHalfPi = 1.5707963f;
 // Hearing range factors by noise kind: 0.05, 0.2 and 3 times the range.
 constexpr float kQuietNoise = 0.0025f;
 constexpr float kMuffledNoise = 0.04f;
@@ -193,7 +193,7 @@ bool Character::IsInAimCone(GameObject* object) const
     const vector3df d = object->m_position - m_position;
     const float distance = d.getLength();
     const float t = std::fmin(distance * kConeRangeScale, 1.0f);
-    const float yaw = std::atan2(d.Z, d.X) - kHalfPi;
+    const float yaw = std::atan2(d.Z, d.X) - kCharacterAwarenessHalfPi;
     if (std::fabs(Application::GetAngleDelta(m_rotation.Y + kConeYawOffset, yaw)) > kConeYaw - kConeYawNarrowing * t)
         return false;
     const float pitch = std::atan2(d.Y, std::sqrt(d.X * d.X + d.Z * d.Z));

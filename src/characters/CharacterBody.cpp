@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kCharacterBodyHalfPi = 1.5707963f;
 // The player's looping state sounds that a new life silences.
 constexpr std::int32_t kSoundStateLoopA = 903;
 constexpr std::int32_t kSoundStateLoopB = 904;
@@ -301,7 +301,7 @@ void Character::SpawnBloodSpray(bool headShot)
     const GameSettings* settings = GameSettings::GetInstance();
     if (!spray || !settings || !settings->IsBloodEnabled())
         return;
-    const float side = m_rotation.Y + kHalfPi;
+    const float side = m_rotation.Y + kCharacterBodyHalfPi;
     vector3df point;
     if (headShot) {
         point = GetEyePosition() + vector3df(std::sin(side), 0.0f, std::cos(side));

@@ -38,10 +38,10 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kQuarterPi = kPi / 4.0f;
-constexpr float kSixteenthPi = kPi / 16.0f;
+constexpr float kCharacterConditionsPi = 3.14159265f;
+constexpr float kCharacterConditionsHalfPi = kCharacterConditionsPi / 2.0f;
+constexpr float kCharacterConditionsQuarterPi = kCharacterConditionsPi / 4.0f;
+constexpr float kSixteenthPi = kCharacterConditionsPi / 16.0f;
 // Half-angles of the facing tests, in radians.
 constexpr float kAngle40 = 0.6981f;
 constexpr float kAngle5 = 0.08727f;
@@ -61,14 +61,14 @@ constexpr std::int32_t kFieldScriptEventChance = 69;
 
 // Bits of characterFlags and of the object's flag words the conditions test.
 constexpr std::uint32_t kCharacterMayLeaveCover = 0x2;
-constexpr std::uint32_t kCharacterAlwaysMoves = 0x10;
-constexpr std::uint32_t kCharacterIgnoresEnemies = 0x40000;
+constexpr std::uint32_t kCharacterConditionsCharacterAlwaysMoves = 0x10;
+constexpr std::uint32_t kCharacterConditionsCharacterIgnoresEnemies = 0x40000;
 constexpr std::uint32_t kFlagSneakTarget = 0x40000;
 constexpr std::uint32_t kFallBitsLanding = 0x61;
-constexpr std::uint32_t kFallJump = 0x1;
+constexpr std::uint32_t kCharacterConditionsFallJump = 0x1;
 
 constexpr std::int32_t kStateTypeMoving = 21;
-constexpr std::int32_t kStateTypeWeapon = 26;
+constexpr std::int32_t kCharacterConditionsStateTypeWeapon = 26;
 constexpr std::int32_t kAnimationUncancellable = 19;
 constexpr std::int32_t kMoveTargetCover = 3;
 constexpr std::int32_t kFactionNeutral = 3;
@@ -104,14 +104,14 @@ constexpr std::int32_t kPeekWithoutAwarenessChance = 30;
 constexpr std::int32_t kSwitchSideChance = 30;
 constexpr std::int32_t kBurstChance = 50;
 
-std::int32_t Truth(bool value)
+std::int32_t CharacterConditionsTruth(bool value)
 {
     return value ? 1 : 0;
 }
 
 // The yaw from one point towards another, in the facing convention of the
 // objects (yaw 0 faces +z).
-float YawTowards(const vector3df& from, const vector3df& to)
+float CharacterConditionsYawTowards(const vector3df& from, const vector3df& to)
 {
     return Application::DirectionToAngles(to - from).Y;
 }
@@ -119,7 +119,7 @@ float YawTowards(const vector3df& from, const vector3df& to)
 // The signed turn from a facing to the direction of a point.
 float TurnToPoint(float facing, const vector3df& from, const vector3df& to)
 {
-    return Application::GetAngleDelta(facing, YawTowards(from, to));
+    return Application::GetAngleDelta(facing, CharacterConditionsYawTowards(from, to));
 }
 
 // Whether the other object lies strictly within halfAngle of the facing
@@ -131,7 +131,7 @@ bool WithinOf(const GameObject& self, const GameObject* other, float facing, flo
 
 // A float answer as the automaton's integer: toward zero, NaN as 0, held to
 // the integer's range.
-std::int32_t ToInt(float value)
+std::int32_t CharacterConditionsToInt(float value)
 {
     if (!(value == value))
         return 0;
@@ -141,8 +141,6 @@ std::int32_t ToInt(float value)
         return INT32_MIN;
     return static_cast<std::int32_t>(value);
 }
-
-using characters::HorizontalDistanceSq;
 
 // The yaw's forward step of a length, on the ground plane.
 vector3df AlongYaw(float yaw, float length)
@@ -156,7 +154,7 @@ Weapon* AsWeapon(GameObject* object)
 }
 
 // A character lives while it has health; other objects by their own test.
-bool IsLiving(GameObject* object)
+bool CharacterConditionsIsLiving(GameObject* object)
 {
     const Character* character = object ? object->AsCharacter() : nullptr;
     return character ? character->health > 0.0f : object && object->IsAlive();
@@ -210,11 +208,13 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
 
     switch (id) {
     // ---- Animation ends and move orders.
-    case 22: return Truth(GetConditionValue(state, 27) != 0 && GameObject::GetConditionValue(state, 22) != 0);
+    case 22:
+        return CharacterConditionsTruth(GetConditionValue(state, 27) != 0 &&
+                                        GameObject::GetConditionValue(state, 22) != 0);
     case 27: {
         // A weapon state whose record names the weapon's own animation waits
         // for that animation to end.
-        const auto* record = state && state->m_record && state->m_record->type == kStateTypeWeapon
+        const auto* record = state && state->m_record && state->m_record->type == kCharacterConditionsStateTypeWeapon
                                  ? dynamic_cast<const Structs::CharacterWeaponState*>(state->m_record)
                                  : nullptr;
         if (!record || !record->weaponAnimation || !weapon)
@@ -222,38 +222,44 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         if (!weapon->m_sceneObject)
             return 1;
         weapon->m_sceneObject->SetLoop(false);
-        return Truth(weapon->m_sceneObject->IsAnimationAtEnd(g_slotMixed));
+        return CharacterConditionsTruth(weapon->m_sceneObject->IsAnimationAtEnd(g_slotMixed));
     }
-    case 78: return Truth(characterFlags & (1u << 20));
-    case 79: return Truth(characterFlags & (1u << 21));
+    case 78: return CharacterConditionsTruth(characterFlags & (1u << 20));
+    case 79: return CharacterConditionsTruth(characterFlags & (1u << 21));
     case 80:
         moveOrderDone = moveOrderState == 1 ? !IsMoveOrderUnderWay() : UpdateMoveOrder(true);
-        return Truth(moveOrderDone);
-    case 81: return Truth(moveOrderDone && !lineFollowing && !IsExitingCover());
-    case 82: return Truth(IsMoveOrderUnderWay());
+        return CharacterConditionsTruth(moveOrderDone);
+    case 81: return CharacterConditionsTruth(moveOrderDone && !lineFollowing && !IsExitingCover());
+    case 82: return CharacterConditionsTruth(IsMoveOrderUnderWay());
     case 83:
-        return Truth(path.HasNextPoint() && std::fabs(TurnToPoint(yaw, m_position, path.NextPoint())) > kHalfPi);
-    case 84: return Truth(path.HasNextPoint());
+        return CharacterConditionsTruth(path.HasNextPoint() &&
+                                        std::fabs(TurnToPoint(yaw, m_position, path.NextPoint())) >
+                                            kCharacterConditionsHalfPi);
+    case 84: return CharacterConditionsTruth(path.HasNextPoint());
 
     // ---- Facing the linked object and the target.
-    case 85: return Truth(IsInFieldOfView(linked, kHalfPi));
-    case 86: return Truth(IsInFieldOfViewRight(linked, kQuarterPi));
-    case 87: return Truth(IsInFieldOfViewLeft(linked, kQuarterPi));
+    case 85: return CharacterConditionsTruth(IsInFieldOfView(linked, kCharacterConditionsHalfPi));
+    case 86: return CharacterConditionsTruth(IsInFieldOfViewRight(linked, kCharacterConditionsQuarterPi));
+    case 87: return CharacterConditionsTruth(IsInFieldOfViewLeft(linked, kCharacterConditionsQuarterPi));
     case 88:
-        return Truth(aimEnabled ? WithinOf(*this, target, yaw + aimYaw, kQuarterPi) : IsInFieldOfView(target, kHalfPi));
+        return CharacterConditionsTruth(aimEnabled
+                                            ? WithinOf(*this, target, yaw + aimYaw, kCharacterConditionsQuarterPi)
+                                            : IsInFieldOfView(target, kCharacterConditionsHalfPi));
     case 89:
-        return Truth(aimEnabled ? WithinOf(*this, target, yaw + aimYaw, kSixteenthPi)
-                                : IsInFieldOfView(target, kHalfPi));
-    case 90: return Truth(linked && linked->m_type != kTypeCoverZone && IsInFieldOfView(linked, kAngle40));
-    case 91: return linked ? Truth(WithinOf(*this, linked, yaw + aimYaw, kAngle5)) : 1;
-    case 92: return linked ? Truth(!IsInFieldOfView(linked, kAngle60)) : 1;
+        return CharacterConditionsTruth(aimEnabled ? WithinOf(*this, target, yaw + aimYaw, kSixteenthPi)
+                                : IsInFieldOfView(target, kCharacterConditionsHalfPi));
+    case 90:
+        return CharacterConditionsTruth(linked && linked->m_type != kTypeCoverZone &&
+                                        IsInFieldOfView(linked, kAngle40));
+    case 91: return linked ? CharacterConditionsTruth(WithinOf(*this, linked, yaw + aimYaw, kAngle5)) : 1;
+    case 92: return linked ? CharacterConditionsTruth(!IsInFieldOfView(linked, kAngle60)) : 1;
     case 93: {
         if (!linked || movingAnimation || !IsHumanoid() || aiMode == 3)
             return 0;
         if (!(ShouldRun() || CanMoveNow()) || IsHoldingPosition())
             return 0;
         const std::int32_t animation = m_sceneObject ? m_sceneObject->GetCurrentAnimation() : -1;
-        return Truth(animation != kAnimationUncancellable);
+        return CharacterConditionsTruth(animation != kAnimationUncancellable);
     }
     case 94: {
         CoverZone* previous = previousCoverZone;
@@ -269,9 +275,11 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         previousCoverSlot = -1;
         return 1;
     }
-    case 95: return Truth(linked && !IsInFieldOfView(linked, kAngle10));
-    case 96: return Truth(path.Count() >= 2 && TurnToPoint(yaw, m_position, path.Point(1)) < kAngle60);
-    case 97: return Truth(path.Count() >= 2 && TurnToPoint(yaw, m_position, path.Point(1)) > kAngle60);
+    case 95: return CharacterConditionsTruth(linked && !IsInFieldOfView(linked, kAngle10));
+    case 96:
+        return CharacterConditionsTruth(path.Count() >= 2 && TurnToPoint(yaw, m_position, path.Point(1)) < kAngle60);
+    case 97:
+        return CharacterConditionsTruth(path.Count() >= 2 && TurnToPoint(yaw, m_position, path.Point(1)) > kAngle60);
     case 98: {
         const bool scriptedTurn = m_turnState != 0;
         const bool drone = m_metatype == kMetatypeGroundDrone;
@@ -284,10 +292,10 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         return turn > 0.0f ? 1 : -1;
     }
     case 99:
-        return Truth(linked && m_turnState != 0 && path.HasNextPoint() &&
+        return CharacterConditionsTruth(linked && m_turnState != 0 && path.HasNextPoint() &&
                      TurnToPoint(yaw, m_position, path.NextPoint()) > 0.0f);
-    case 100: return Truth(IsExitingCover());
-    case 101: return Truth(lineFollowing);
+    case 100: return CharacterConditionsTruth(IsExitingCover());
+    case 101: return CharacterConditionsTruth(lineFollowing);
     case 102:
     case 229:
     case 389: return 0;
@@ -297,7 +305,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             return 0;
         if (!target)
             ChooseTarget(targetSearchSector);
-        return Truth(target && GameRandom::Next() % 100 < kBurstChance);
+        return CharacterConditionsTruth(target && GameRandom::Next() % 100 < kBurstChance);
     }
     case 104: {
         if (!target)
@@ -310,8 +318,9 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         const bool occupying = coverZone && coverZone->FindSlot(this) >= 0;
         const float frame = occupying ? coverZone->m_rotation.Y : bodyYaw;
         const float angle = TurnToPoint(frame, m_position, target->m_position);
-        const float degrees = kPi / 180.0f;
-        return Truth(angle < kSectorLimits[sector][0] * degrees || angle > kSectorLimits[sector][1] * degrees);
+        const float degrees = kCharacterConditionsPi / 180.0f;
+        return CharacterConditionsTruth(angle < kSectorLimits[sector][0] * degrees ||
+                                        angle > kSectorLimits[sector][1] * degrees);
     }
     case 105:
         if (!scriptEventFlag)
@@ -328,42 +337,44 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         world->m_timerB = kSharedEventTimerMs;
         return 1;
     }
-    case 107: return Truth(CanMoveNow());
-    case 108: return Truth(IsPlayer() && crouched);
+    case 107: return CharacterConditionsTruth(CanMoveNow());
+    case 108: return CharacterConditionsTruth(IsPlayer() && crouched);
     case 109:
-    case 127: return Truth(ShouldRun());
-    case 110: return Truth(IsEngagingFromCover());
+    case 127: return CharacterConditionsTruth(ShouldRun());
+    case 110: return CharacterConditionsTruth(IsEngagingFromCover());
     case 111:
         if (pendingAction == kActionReload || !weaponReadyFlag)
             return 0;
         if (pendingAction == kActionWeaponSwitch)
             ClearPendingAction();
         return 1;
-    case 112: return Truth(IsWalkingPace());
-    case 113: return Truth(aiMode == 6);
-    case 114: return Truth(aiMode == 7);
-    case 115: return Truth(IsHoldingPosition());
-    case 116: return Truth(!(characterFlags & kCharacterAlwaysMoves) && !IsPlayer() && aiMode == 3);
+    case 112: return CharacterConditionsTruth(IsWalkingPace());
+    case 113: return CharacterConditionsTruth(aiMode == 6);
+    case 114: return CharacterConditionsTruth(aiMode == 7);
+    case 115: return CharacterConditionsTruth(IsHoldingPosition());
+    case 116:
+        return CharacterConditionsTruth(!(characterFlags & kCharacterConditionsCharacterAlwaysMoves) && !IsPlayer() &&
+                                        aiMode == 3);
     case 117: return aiModeParam;
     case 118: return holdFlag;
-    case 119: return Truth(randomFlagA && (!seatedOnMount || crouched));
-    case 120: return Truth(randomFlagB);
+    case 119: return CharacterConditionsTruth(randomFlagA && (!seatedOnMount || crouched));
+    case 120: return CharacterConditionsTruth(randomFlagB);
     case 121:
     case 184:
     case 195:
     case 267: return 1;
-    case 122: return Truth(!airborne && IsMovingSlowly());
-    case 123: return Truth(!airborne && IsRunningPace());
-    case 124: return Truth(!airborne && IsSprinting(true));
-    case 125: return Truth(IsStill());
-    case 126: return Truth(IsRunning());
-    case 128: return Truth(HasMovedSinceLastUpdate());
-    case 129: return Truth(aiMode == 4);
-    case 130: return sprintRecovery > 0 ? 1 : Truth(sprintHeld);
-    case 131: return Truth(IsPlayingMovingAnimation());
+    case 122: return CharacterConditionsTruth(!airborne && IsMovingSlowly());
+    case 123: return CharacterConditionsTruth(!airborne && IsRunningPace());
+    case 124: return CharacterConditionsTruth(!airborne && IsSprinting(true));
+    case 125: return CharacterConditionsTruth(IsStill());
+    case 126: return CharacterConditionsTruth(IsRunning());
+    case 128: return CharacterConditionsTruth(HasMovedSinceLastUpdate());
+    case 129: return CharacterConditionsTruth(aiMode == 4);
+    case 130: return sprintRecovery > 0 ? 1 : CharacterConditionsTruth(sprintHeld);
+    case 131: return CharacterConditionsTruth(IsPlayingMovingAnimation());
     // The arms keep no status flag of their own that this could read.
     case 136: return 0;
-    case 137: return Truth(crouchChanged);
+    case 137: return CharacterConditionsTruth(crouchChanged);
     case 138: {
         if (!(characterFlags & kCharacterMayLeaveCover) || coverChangeTimer >= 1)
             return 0;
@@ -371,25 +382,25 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             return 0;
         return 1;
     }
-    case 139: return Truth(aiModeChanged);
-    case 140: return Truth(m_record && m_record->targetListLoops != 0);
+    case 139: return CharacterConditionsTruth(aiModeChanged);
+    case 140: return CharacterConditionsTruth(m_record && m_record->targetListLoops != 0);
     case 141: {
         const float maximum = GetMaxHealth(false);
         if (!(maximum > 0.0f) && !(maximum < 0.0f))
             return 0;
-        return ToInt(health * 100.0f / maximum);
+        return CharacterConditionsToInt(health * 100.0f / maximum);
     }
-    case 142: return Truth(detectedObject && !(detectedObject->m_runtimeFlags & kRuntimeInactive));
+    case 142: return CharacterConditionsTruth(detectedObject && !(detectedObject->m_runtimeFlags & kRuntimeInactive));
     case 143: {
         const Character* detected = detectedObject ? detectedObject->AsCharacter() : nullptr;
-        return Truth(detected && detected->IsHumanoid());
+        return CharacterConditionsTruth(detected && detected->IsHumanoid());
     }
-    case 144: return detectedObject ? Truth(IsInFieldOfView(detectedObject, kAngle5)) : 1;
-    case 145: return Truth(engaging);
-    case 146: return Truth(IsApproachingPathCorner(100.0f));
-    case 147: return Truth(IsApproachingPathCorner(240.0f));
-    case 148: return Truth(IsApproachingPathCorner(275.0f));
-    case 149: return Truth(IsApproachingPathCorner(75.0f));
+    case 144: return detectedObject ? CharacterConditionsTruth(IsInFieldOfView(detectedObject, kAngle5)) : 1;
+    case 145: return CharacterConditionsTruth(engaging);
+    case 146: return CharacterConditionsTruth(IsApproachingPathCorner(100.0f));
+    case 147: return CharacterConditionsTruth(IsApproachingPathCorner(240.0f));
+    case 148: return CharacterConditionsTruth(IsApproachingPathCorner(275.0f));
+    case 149: return CharacterConditionsTruth(IsApproachingPathCorner(75.0f));
     case 150: {
         if (!aiController)
             return 0;
@@ -401,32 +412,32 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         const float length = step.getLength();
         if (length > 0.0f)
             step *= kStepGoalDistance / length;
-        return Truth(!IsStraightStepBlocked(step));
+        return CharacterConditionsTruth(!IsStraightStepBlocked(step));
     }
-    case 151: return Truth(!TakeMoveStartedFlag());
+    case 151: return CharacterConditionsTruth(!TakeMoveStartedFlag());
     case 154: {
         const auto* zone = linked && linked->m_type == kTypeCoverZone ? dynamic_cast<CoverZone*>(linked) : nullptr;
-        return Truth(zone && linked == moveTargetObject && moveTargetKind == kMoveTargetCover &&
+        return CharacterConditionsTruth(zone && linked == moveTargetObject && moveTargetKind == kMoveTargetCover &&
                      zone->ContainsObject(this));
     }
-    case 155: return Truth(alternateCoverZone);
-    case 156: return Truth(target);
-    case 157: return Truth(requestedCoverZone);
-    case 158: return Truth(IsPlayer());
-    case 159: return Truth(IsLivingAllyCharacter());
-    case 160: return Truth(IsLivingEnemyCharacter());
-    case 161: return Truth(IsHumanoid());
-    case 162: return Truth(characterFlags & (1u << 18));
+    case 155: return CharacterConditionsTruth(alternateCoverZone);
+    case 156: return CharacterConditionsTruth(target);
+    case 157: return CharacterConditionsTruth(requestedCoverZone);
+    case 158: return CharacterConditionsTruth(IsPlayer());
+    case 159: return CharacterConditionsTruth(IsLivingAllyCharacter());
+    case 160: return CharacterConditionsTruth(IsLivingEnemyCharacter());
+    case 161: return CharacterConditionsTruth(IsHumanoid());
+    case 162: return CharacterConditionsTruth(characterFlags & (1u << 18));
     case 163:
     case 164: {
         GameObject* other = id == 163 ? linked : target;
         if (!other || !other->AsCharacter() || !IsEnemyOf(other))
             return 0;
         const float range = GetMeleeRange();
-        return Truth(m_position.getDistanceFromSQ(other->m_position) < range * range);
+        return CharacterConditionsTruth(m_position.getDistanceFromSQ(other->m_position) < range * range);
     }
     case 165: return targetSearchSector;
-    case 166: return Truth(meleeTarget);
+    case 166: return CharacterConditionsTruth(meleeTarget);
     case 167: {
         if (!world)
             return 0;
@@ -437,7 +448,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         for (std::int32_t i = 0; enemies && i < count; ++i) {
             GameObject* enemy = enemies[i];
             if (!enemy || enemy->GetRecordFaction() == kFactionNeutral ||
-                (enemy->m_runtimeFlags & kRuntimeInactive) || !IsLiving(enemy))
+                (enemy->m_runtimeFlags & kRuntimeInactive) || !CharacterConditionsIsLiving(enemy))
                 continue;
             const float distance = m_position.getDistanceFromSQ(enemy->m_position);
             if (distance < engage && distance > attack)
@@ -445,20 +456,20 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         }
         return 0;
     }
-    case 168: return Truth(linked && linked->AsCharacter() && IsEnemyOf(linked));
-    case 169: return Truth(target && IsEnemyOf(target));
-    case 170: return Truth(hitThisFrame);
+    case 168: return CharacterConditionsTruth(linked && linked->AsCharacter() && IsEnemyOf(linked));
+    case 169: return CharacterConditionsTruth(target && IsEnemyOf(target));
+    case 170: return CharacterConditionsTruth(hitThisFrame);
     case 171: return alertLevel;
-    case 173: return ToInt(health);
-    case 178: return Truth(moveOrderState == 0);
-    case 179: return Truth(moveOrderState == 1);
+    case 173: return CharacterConditionsToInt(health);
+    case 178: return CharacterConditionsTruth(moveOrderState == 0);
+    case 179: return CharacterConditionsTruth(moveOrderState == 1);
     case 180:
     case 181:
         if (moveOrderState != (id == 180 ? 3 : 4))
             return 0;
         moveOrderState = -1;
         return 1;
-    case 182: return Truth(m_stance != 0);
+    case 182: return CharacterConditionsTruth(m_stance != 0);
     case 183: return static_cast<std::int32_t>(m_stance);
     case 185: {
         if (m_stance & kFallBitsLanding) {
@@ -480,9 +491,9 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             return 1;
         const vector3df point = path.NextPoint();
         if (std::fabs(point.Y - m_position.Y) > kPathPointHeightBand ||
-            HorizontalDistanceSq(point, m_position) <= kPathPointNearSq)
+            characters::HorizontalDistanceSq(point, m_position) <= kPathPointNearSq)
             return 1;
-        return Truth(std::fabs(TurnToPoint(yaw, m_position, point)) > kQuarterPi);
+        return CharacterConditionsTruth(std::fabs(TurnToPoint(yaw, m_position, point)) > kCharacterConditionsQuarterPi);
     }
     case 187:
         if (!(fallDistance > kLongFallDistance) && slideTime < kLongSlideMs)
@@ -490,7 +501,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         m_stance = 0;
         return 1;
     case 188: return world ? world->m_scriptObjectValue : 0;
-    case 189: return Truth(fireWithoutTarget);
+    case 189: return CharacterConditionsTruth(fireWithoutTarget);
     case 190: {
         if (!world)
             return 0;
@@ -501,17 +512,17 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
                 return 1;
         return 0;
     }
-    case 191: return Truth(awarenessManager && awarenessManager->GetTrackedCount() > 0);
+    case 191: return CharacterConditionsTruth(awarenessManager && awarenessManager->GetTrackedCount() > 0);
     case 193: {
         if (!awarenessManager)
             return 0;
         GameObject* watched = target ? target : lostTarget;
-        return Truth(watched && IsLiving(watched) && !IsAwareOf(watched));
+        return CharacterConditionsTruth(watched && CharacterConditionsIsLiving(watched) && !IsAwareOf(watched));
     }
-    case 194: return Truth(heardNoise);
+    case 194: return CharacterConditionsTruth(heardNoise);
 
     // ---- Cover.
-    case 196: return Truth(coverZone);
+    case 196: return CharacterConditionsTruth(coverZone);
     case 197: {
         if (pendingAction == kActionReload || pendingAction == kActionGrenadeThrow)
             return 1;
@@ -520,27 +531,27 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         const bool inside = coverZone->ContainsObject(this);
         if (!CanUseCoverZone(coverZone, inside, false))
             return 0;
-        return inside ? 1 : Truth(IsPathToCoverSafe(coverZone));
+        return inside ? 1 : CharacterConditionsTruth(IsPathToCoverSafe(coverZone));
     }
-    case 198: return Truth(IsCoverSecure());
+    case 198: return CharacterConditionsTruth(IsCoverSecure());
     case 199:
-        return Truth(CoverKind(coverZone) == 2 &&
+        return CharacterConditionsTruth(CoverKind(coverZone) == 2 &&
                      std::fabs(Application::GetAngleDelta(yaw, coverZone->m_rotation.Y)) < kAngle22 &&
                      coverZone->ContainsObject(this));
     case 200:
-    case 216: return Truth(coverZone && coverZone->ContainsObject(this));
-    case 201: return Truth(coverZone && coverZone == alternateCoverZone);
+    case 216: return CharacterConditionsTruth(coverZone && coverZone->ContainsObject(this));
+    case 201: return CharacterConditionsTruth(coverZone && coverZone == alternateCoverZone);
     case 202:
     case 203:
     case 204:
-    case 205: return Truth(coverZone && CoverKind(coverZone) == id - 202);
-    case 206: return Truth(CoverKind(previousCoverZone) == 3);
+    case 205: return CharacterConditionsTruth(coverZone && CoverKind(coverZone) == id - 202);
+    case 206: return CharacterConditionsTruth(CoverKind(previousCoverZone) == 3);
     case 207: return coverSlot;
     case 208: return coverPeekMode;
     case 209: return coverExitCode;
-    case 210: return Truth(coverScanIndex == 0);
+    case 210: return CharacterConditionsTruth(coverScanIndex == 0);
     case 211: return coverFlag;
-    case 212: return Truth(alternateCoverZone || coverChangeTimer < 1);
+    case 212: return CharacterConditionsTruth(alternateCoverZone || coverChangeTimer < 1);
     case 213: {
         if (GameRandom::Next() % 100 >= Field(kFieldPreviousCoverChance))
             return 0;
@@ -566,11 +577,11 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         if (!coverZone)
             return 1;
         if (alternateCoverZone)
-            return alternateCoverZone == coverZone ? 0 : Truth(TryTakeCoverZone(alternateCoverZone));
-        if ((coverZone->m_flags & kFlagEnabled) && (characterFlags & kCharacterIgnoresEnemies))
+            return alternateCoverZone == coverZone ? 0 : CharacterConditionsTruth(TryTakeCoverZone(alternateCoverZone));
+        if ((coverZone->m_flags & kFlagEnabled) && (characterFlags & kCharacterConditionsCharacterIgnoresEnemies))
             return 0;
-        return Truth(ShouldLeaveCover());
-    case 215: return Truth(coverZone && linked && linked != coverZone);
+        return CharacterConditionsTruth(ShouldLeaveCover());
+    case 215: return CharacterConditionsTruth(coverZone && linked && linked != coverZone);
     case 217: return coverSearchRequested;
     case 218:
     case 219: {
@@ -579,20 +590,20 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         const bool anyoneTracked = awarenessManager && awarenessManager->GetTrackedCount() > 0;
         if (!anyoneTracked && GameRandom::Next() % 100 > kPeekWithoutAwarenessChance)
             return 0;
-        return Truth(coverLeanSide == (id == 218 ? 0 : 1));
+        return CharacterConditionsTruth(coverLeanSide == (id == 218 ? 0 : 1));
     }
     case 220:
-        return Truth((characterFlags & kCharacterMayLeaveCover) && CoverKind(coverZone) == 3 &&
+        return CharacterConditionsTruth((characterFlags & kCharacterMayLeaveCover) && CoverKind(coverZone) == 3 &&
                      coverZone->ShouldChangeStance(this));
     case 221: {
         if (!coverZone || coverSlot == 0 || coverZone->m_occupiedCount > 1)
             return 0;
         if (coverLeanSide == 0)
-            return Truth(!coverZone->IsLastSlot(this));
+            return CharacterConditionsTruth(!coverZone->IsLastSlot(this));
         if (coverLeanSide == 1)
-            return Truth(!coverZone->IsFirstSlot(this));
+            return CharacterConditionsTruth(!coverZone->IsFirstSlot(this));
         if (coverLeanSide == 2)
-            return Truth(GameRandom::Next() % 100 < kSwitchSideChance);
+            return CharacterConditionsTruth(GameRandom::Next() % 100 < kSwitchSideChance);
         return 0;
     }
 
@@ -604,18 +615,18 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         const bool hit = hitThisFrame && GameRandom::Next() % 100 < Field(kFieldDuckWhenHitChance);
         const bool watched =
             !hit && Hud::GetMainCharacter() == this && GameRandom::Next() % 100 < Field(kFieldDuckWhenWatchedChance);
-        return Truth((hit || watched) && !(coverZone && coverZone->ContainsObject(this)));
+        return CharacterConditionsTruth((hit || watched) && !(coverZone && coverZone->ContainsObject(this)));
     }
     case 223:
     case 224: {
         const NavMeshPathFinding* mesh = world ? world->m_pathFinding : nullptr;
         const float reach = id == 223 ? kFloorProbeDistance : -kFloorProbeDistance;
-        return Truth(mesh && mesh->FindNodeBelow(m_position + AlongYaw(yaw, reach)));
+        return CharacterConditionsTruth(mesh && mesh->FindNodeBelow(m_position + AlongYaw(yaw, reach)));
     }
 
     // ---- Grenades.
     case 225: return GetGrenadeCount(0);
-    case 226: return Truth(CanThrowGrenadeNow(selectedGrenadeType, kMetatypeFragGrenade, 1));
+    case 226: return CharacterConditionsTruth(CanThrowGrenadeNow(selectedGrenadeType, kMetatypeFragGrenade, 1));
     case 227: {
         AIManager* manager = world ? world->m_aiManager : nullptr;
         if (!manager || manager->GetGrenadeCooldown() > 0 ||
@@ -633,12 +644,13 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         GameObject** allies = world->GetAlliesOf(this, &count);
         for (std::int32_t i = 0; allies && i < count; ++i) {
             GameObject* ally = allies[i];
-            if (ally && ally != this && !(ally->m_runtimeFlags & kRuntimeInactive) && IsLiving(ally) &&
+            if (ally && ally != this && !(ally->m_runtimeFlags & kRuntimeInactive) &&
+                CharacterConditionsIsLiving(ally) &&
                 ally->m_position.getDistanceFromSQ(aim->m_position) < kGrenadeAllyClearanceSq)
                 return 0;
         }
         manager->SetGrenadeCooldown(kAiGrenadeTimerMs);
-        return Truth(GameRandom::Next() % 100 < GetConditionValueA());
+        return CharacterConditionsTruth(GameRandom::Next() % 100 < GetConditionValueA());
     }
     case 228: {
         AIManager* manager = world ? world->m_aiManager : nullptr;
@@ -647,7 +659,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             return 0;
         if (GameRandom::Next() % 100 >= GetConditionValueB())
             return 0;
-        return Truth(detectedObject && IsAwareOf(detectedObject) &&
+        return CharacterConditionsTruth(detectedObject && IsAwareOf(detectedObject) &&
                      world->CountFreeObjects(kMetatypeFlashGrenade) >= 2);
     }
     case 341: {
@@ -660,19 +672,19 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             ConsumeHeldGrenade();
         if (pendingAction == kActionGrenadeRelease || !heldObject)
             return 1;
-        return Truth(fuseOver);
+        return CharacterConditionsTruth(fuseOver);
     }
-    case 343: return Truth(selectedGrenadeType == kGrenadeTypeInstant);
+    case 343: return CharacterConditionsTruth(selectedGrenadeType == kGrenadeTypeInstant);
 
     // ---- Reactions and deaths.
-    case 230: return Truth(HasPendingReaction());
-    case 231: return Truth(damagedZone == 2);
-    case 232: return Truth(HasReaction1());
-    case 233: return Truth(HasReaction2());
-    case 234: return Truth(HasReaction3());
-    case 235: return Truth(HasReaction4());
-    case 236: return Truth(HasReaction5To11());
-    case 237: return Truth(HasLastStandReaction());
+    case 230: return CharacterConditionsTruth(HasPendingReaction());
+    case 231: return CharacterConditionsTruth(damagedZone == 2);
+    case 232: return CharacterConditionsTruth(HasReaction1());
+    case 233: return CharacterConditionsTruth(HasReaction2());
+    case 234: return CharacterConditionsTruth(HasReaction3());
+    case 235: return CharacterConditionsTruth(HasReaction4());
+    case 236: return CharacterConditionsTruth(HasReaction5To11());
+    case 237: return CharacterConditionsTruth(HasLastStandReaction());
     case 238: return pendingReaction;
     case 239:
     case 295: return lastStandChance;
@@ -690,23 +702,23 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             return x > 0.0f ? 2 : 3;
         return z > 0.0f ? 1 : 0;
     }
-    case 241: return Truth(deathKind == 1);
-    case 242: return Truth(deathKind == 2);
-    case 243: return Truth(deathKind == 3);
-    case 244: return Truth(deathKind == 5);
-    case 245: return Truth(deathKind == 6);
-    case 246: return Truth(deathKind == 4);
+    case 241: return CharacterConditionsTruth(deathKind == 1);
+    case 242: return CharacterConditionsTruth(deathKind == 2);
+    case 243: return CharacterConditionsTruth(deathKind == 3);
+    case 244: return CharacterConditionsTruth(deathKind == 5);
+    case 245: return CharacterConditionsTruth(deathKind == 6);
+    case 246: return CharacterConditionsTruth(deathKind == 4);
     case 247:
-        return Truth(offNavFloor && world && world->m_physicsManager &&
+        return CharacterConditionsTruth(offNavFloor && world && world->m_physicsManager &&
                      world->m_physicsManager->GetRagdollPoolSize() == 0);
     case 248: return 100;
-    case 249: return Truth(flashTime > 0);
-    case 250: return Truth(IsAlive());
-    case 251: return Truth(inCutscene);
-    case 252: return Truth(IsCrouched());
-    case 256: return Truth(mountedOnTurret);
-    case 262: return Truth(IsHomeTurretDisabled());
-    case 263: return Truth(TurnToLastDamageSource());
+    case 249: return CharacterConditionsTruth(flashTime > 0);
+    case 250: return CharacterConditionsTruth(IsAlive());
+    case 251: return CharacterConditionsTruth(inCutscene);
+    case 252: return CharacterConditionsTruth(IsCrouched());
+    case 256: return CharacterConditionsTruth(mountedOnTurret);
+    case 262: return CharacterConditionsTruth(IsHomeTurretDisabled());
+    case 263: return CharacterConditionsTruth(TurnToLastDamageSource());
     case 264: {
         Character* player = main ? main->AsCharacter() : nullptr;
         if (!(m_flags & kFlagSneakTarget) || !player || IsLivingAllyCharacter())
@@ -714,78 +726,78 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         const std::int32_t tracked = awarenessManager ? awarenessManager->GetTrackedCount() : 0;
         if (tracked > 1 || (tracked == 1 && !IsAwareOf(player)))
             return 0;
-        return Truth(!IsInFieldOfView(player, kHalfPi) &&
+        return CharacterConditionsTruth(!IsInFieldOfView(player, kCharacterConditionsHalfPi) &&
                      m_position.getDistanceFromSQ(player->m_position) < kSneakReachSq);
     }
-    case 265: return Truth(IsHomeTurretInReach());
-    case 266: return Truth(mountedOnTurret && target && turretAimSettled);
-    case 268: return Truth(pendingAction != kActionReload && meleeCooldown < 1);
-    case 269: return Truth(sprintSlide);
+    case 265: return CharacterConditionsTruth(IsHomeTurretInReach());
+    case 266: return CharacterConditionsTruth(mountedOnTurret && target && turretAimSettled);
+    case 268: return CharacterConditionsTruth(pendingAction != kActionReload && meleeCooldown < 1);
+    case 269: return CharacterConditionsTruth(sprintSlide);
     case 270:
-        if (!(m_stance & kFallJump) && sliding && slideTime <= kShortSlideMs && !(health < 0.0f))
-            return Truth(m_stance != 0);
+        if (!(m_stance & kCharacterConditionsFallJump) && sliding && slideTime <= kShortSlideMs && !(health < 0.0f))
+            return CharacterConditionsTruth(m_stance != 0);
         return 1;
-    case 272: return Truth(detectedObject);
-    case 273: return Truth(IsLocalMainCharacter());
-    case 274: return Truth(incomingGrenade);
+    case 272: return CharacterConditionsTruth(detectedObject);
+    case 273: return CharacterConditionsTruth(IsLocalMainCharacter());
+    case 274: return CharacterConditionsTruth(incomingGrenade);
     case 275: {
         if (!main || main->GetRoom() == GetRoom())
             return 0;
-        if (main->IsInFieldOfView(this, kHalfPi))
+        if (main->IsInFieldOfView(this, kCharacterConditionsHalfPi))
             return 0;
         const SceneRoom* room = main->GetRoom();
-        return Truth(!(room && room->IsRoomWithin(GetRoom(), 1)));
+        return CharacterConditionsTruth(!(room && room->IsRoomWithin(GetRoom(), 1)));
     }
-    case 278: return Truth(movedThisFrame && !movingAnimation);
+    case 278: return CharacterConditionsTruth(movedThisFrame && !movingAnimation);
     case 279: {
         GameObject* watched = target ? static_cast<GameObject*>(target) : linked;
-        return Truth(watched && !seatedOnMount && !IsInFieldOfView(watched, kAngle30));
+        return CharacterConditionsTruth(watched && !seatedOnMount && !IsInFieldOfView(watched, kAngle30));
     }
     case 280: return burstTimer;
     case 281: return pauseTimer;
     case 282: return aiTimerC;
-    case 283: return Truth(m_automaton && m_automaton->GetCurrentStateType() == kStateTypeMoving);
-    case 287: return Truth(!(m_turnSpeed > 0.0f));
+    case 283: return CharacterConditionsTruth(m_automaton && m_automaton->GetCurrentStateType() == kStateTypeMoving);
+    case 287: return CharacterConditionsTruth(!(m_turnSpeed > 0.0f));
     case 288: return availableWeaponCount;
     case 290: return lastStandTimer;
     case 292: {
         Character* victim = meleeTarget ? meleeTarget->AsCharacter() : nullptr;
         if (IsInMultiplayerGame() || crouched || !victim || victim->HasLastStandReaction())
             return 0;
-        if (!IsInFieldOfView(victim, kAngle30) || !victim->IsInFieldOfViewBehind(this, kQuarterPi))
+        if (!IsInFieldOfView(victim, kAngle30) || !victim->IsInFieldOfViewBehind(this, kCharacterConditionsQuarterPi))
             return 0;
         if (victim->coverZone || !victim->m_navNode)
             return 0;
         const vector3df behind = victim->m_position - AlongYaw(victim->m_rotation.Y, kStealthKillBehind);
-        return Truth(!IsStraightStepBlocked(behind - m_position));
+        return CharacterConditionsTruth(!IsStraightStepBlocked(behind - m_position));
     }
-    case 293: return Truth(stealthKillActive);
+    case 293: return CharacterConditionsTruth(stealthKillActive);
     case 294: {
         if (!weapon || weapon->GetClipAmmo() != 0 || !IsInMultiplayerGame() || !perks.HasPerk(kPerkSwapToLoaded))
             return 0;
         const Weapon* next = AsWeapon(GetNextAvailableWeapon());
-        return Truth(next && next->GetClipAmmo() > 0);
+        return CharacterConditionsTruth(next && next->GetClipAmmo() > 0);
     }
 
     // ---- The current weapon.
-    case 296: return Truth(weaponRecord && weaponRecord->field28 == 2);
-    case 297: return Truth(weaponRecord && weaponRecord->field28 == 0);
-    case 298: return Truth(weaponRecord && weaponRecord->field28 == 1);
-    case 299: return Truth(weaponRecord && weaponRecord->field46 != 0);
-    case 300: return Truth(weaponRecord && weaponRecord->reloadMode == 0);
-    case 301: return Truth(weaponRecord && weaponRecord->reloadMode == 1);
-    case 302: return Truth(weaponRecord && weaponRecord->reloadMode == 2);
-    case 303: return Truth(weapon && weapon->CannotReload());
-    case 304: return Truth(weaponRecord && weaponRecord->oneHanded != 0);
-    case 313: return Truth(IsTriggerHeld());
-    case 314: return Truth(IsSwitchingWeapon());
+    case 296: return CharacterConditionsTruth(weaponRecord && weaponRecord->field28 == 2);
+    case 297: return CharacterConditionsTruth(weaponRecord && weaponRecord->field28 == 0);
+    case 298: return CharacterConditionsTruth(weaponRecord && weaponRecord->field28 == 1);
+    case 299: return CharacterConditionsTruth(weaponRecord && weaponRecord->field46 != 0);
+    case 300: return CharacterConditionsTruth(weaponRecord && weaponRecord->reloadMode == 0);
+    case 301: return CharacterConditionsTruth(weaponRecord && weaponRecord->reloadMode == 1);
+    case 302: return CharacterConditionsTruth(weaponRecord && weaponRecord->reloadMode == 2);
+    case 303: return CharacterConditionsTruth(weapon && weapon->CannotReload());
+    case 304: return CharacterConditionsTruth(weaponRecord && weaponRecord->oneHanded != 0);
+    case 313: return CharacterConditionsTruth(IsTriggerHeld());
+    case 314: return CharacterConditionsTruth(IsSwitchingWeapon());
 
     // ---- Hand actions.
-    case 315: return Truth(pendingAction == 2);
-    case 316: return Truth(pendingAction == 3);
-    case 317: return Truth(pendingAction == 4);
-    case 318: return Truth(target && pendingAction == 4);
-    case 319: return Truth(target && target->IsPlayer());
+    case 315: return CharacterConditionsTruth(pendingAction == 2);
+    case 316: return CharacterConditionsTruth(pendingAction == 3);
+    case 317: return CharacterConditionsTruth(pendingAction == 4);
+    case 318: return CharacterConditionsTruth(target && pendingAction == 4);
+    case 319: return CharacterConditionsTruth(target && target->IsPlayer());
     case 320:
     case 321:
     case 322: {
@@ -799,9 +811,9 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         if (!main)
             return 0;
         const float range = static_cast<float>(Field(kFieldMainCharacterRange));
-        return Truth(m_position.getDistanceFromSQ(main->m_position) < range * range);
+        return CharacterConditionsTruth(m_position.getDistanceFromSQ(main->m_position) < range * range);
     }
-    case 333: return Truth(weaponRecord && weaponRecord->field70 != 0 && fireReadyFlag);
+    case 333: return CharacterConditionsTruth(weaponRecord && weaponRecord->field70 != 0 && fireReadyFlag);
     case 334: {
         if (!main)
             return 0;
@@ -815,21 +827,23 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
                 return 0;
         return 1;
     }
-    case 335: return Truth(pendingAction == 12);
-    case 336: return Truth(pendingAction >= 16 && pendingAction <= 18);
-    case 337: return Truth(pendingAction == 19);
-    case 338: return Truth(pendingAction == 20);
-    case 339: return Truth(pendingAction == 21);
-    case 340: return Truth(pendingAction == 13);
-    case 342: return Truth(pendingAction == 15);
-    case 344: return Truth(pendingAction == 22);
-    case 346: return Truth(pendingAction == 23);
-    case 347: return Truth(pendingAction == 24);
-    case 351: return Truth(IsAimingDownSights());
-    case 352: return Truth(weapon && weapon->m_automaton && weapon->m_automaton->GetCurrentStateType() >= 0);
+    case 335: return CharacterConditionsTruth(pendingAction == 12);
+    case 336: return CharacterConditionsTruth(pendingAction >= 16 && pendingAction <= 18);
+    case 337: return CharacterConditionsTruth(pendingAction == 19);
+    case 338: return CharacterConditionsTruth(pendingAction == 20);
+    case 339: return CharacterConditionsTruth(pendingAction == 21);
+    case 340: return CharacterConditionsTruth(pendingAction == 13);
+    case 342: return CharacterConditionsTruth(pendingAction == 15);
+    case 344: return CharacterConditionsTruth(pendingAction == 22);
+    case 346: return CharacterConditionsTruth(pendingAction == 23);
+    case 347: return CharacterConditionsTruth(pendingAction == 24);
+    case 351: return CharacterConditionsTruth(IsAimingDownSights());
+    case 352:
+        return CharacterConditionsTruth(weapon && weapon->m_automaton &&
+                                        weapon->m_automaton->GetCurrentStateType() >= 0);
     case 353: {
         const Hud* hud = Gameplay::CurrentHud();
-        return Truth(hud && hud->cutsceneOverlay);
+        return CharacterConditionsTruth(hud && hud->cutsceneOverlay);
     }
     case 354: return weaponRecord ? weaponRecord->weaponId : -1;
     case 356: return weaponRecord ? weaponRecord->weaponClass : -1;
@@ -874,16 +888,16 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         return 1;
     case 366: {
         Character* lost = lostTarget ? lostTarget->AsCharacter() : nullptr;
-        return Truth(lost && IsAwareOf(lost) && GetAwarenessOf(lost) == 3 && !IsEnemyOf(lost));
+        return CharacterConditionsTruth(lost && IsAwareOf(lost) && GetAwarenessOf(lost) == 3 && !IsEnemyOf(lost));
     }
 
     // ---- Ammunition.
     case 375:
         if (IsPlayer() && (IsSprinting(true) || sliding))
             return 0;
-        return Truth(weapon && weapon->GetClipAmmo() == 0);
+        return CharacterConditionsTruth(weapon && weapon->GetClipAmmo() == 0);
     case 376: return GetCurrentClipAmmo();
-    case 377: return Truth(weapon && weapon->GetClipAmmo() <= weapon->GetClipCapacity() / 2);
+    case 377: return CharacterConditionsTruth(weapon && weapon->GetClipAmmo() <= weapon->GetClipCapacity() / 2);
     case 379: return weapon ? GetReserveAmmo(weapon->GetAmmoType()) : 0;
 
     // ---- The network state record's action code.
@@ -894,17 +908,18 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
     case 387:
     case 388: {
         static constexpr std::int32_t kCodes[] = {1, 2, 3, -1, -1, 5, 6, 7};
-        return Truth(m_stance == 0 && GetNetworkStateActionCode() == kCodes[id - 381]);
+        return CharacterConditionsTruth(m_stance == 0 && GetNetworkStateActionCode() == kCodes[id - 381]);
     }
     case 384: {
         const std::int32_t layer = GetCollisionLayer();
         if (layer == kLayerHumanoid)
-            return Truth(m_stance == 0 && GetNetworkStateActionCode() == 4);
+            return CharacterConditionsTruth(m_stance == 0 && GetNetworkStateActionCode() == 4);
         if (layer == kLayerVehicle)
-            return Truth(m_networkState && (m_networkState[kStateByteVehicleFlags] & kStateVehicleSwitchingBit));
+            return CharacterConditionsTruth(m_networkState &&
+                                            (m_networkState[kStateByteVehicleFlags] & kStateVehicleSwitchingBit));
         return 0;
     }
-    case 385: return Truth(weaponRecord && weaponRecord->field35 != 0);
+    case 385: return CharacterConditionsTruth(weaponRecord && weaponRecord->field35 != 0);
 
     case 438: {
         if (m_metatype != kMetatypeClaymore)
@@ -922,7 +937,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
             if (launcherTeam != -1 && other->GetTeam() == GetTeam())
                 continue;
             if (std::fabs(object->m_position.Y - m_position.Y) < kClaymoreVertical &&
-                HorizontalDistanceSq(object->m_position, m_position) < kClaymoreHorizontalSq)
+                characters::HorizontalDistanceSq(object->m_position, m_position) < kClaymoreHorizontalSq)
                 return 1;
         }
         return 0;

@@ -34,16 +34,16 @@ constexpr std::int32_t kFieldNearestCoverChance = 74;
 
 // Soldiers of this flag take any cover without weighing the enemies, and
 // only zones marked for them.
-constexpr std::uint32_t kCharacterIgnoresEnemies = 0x40000;
+constexpr std::uint32_t kCharacterCoverCharacterIgnoresEnemies = 0x40000;
 constexpr std::uint32_t kCharacterStationary = 0x8;
-constexpr std::uint32_t kCharacterAlwaysMoves = 0x10;
+constexpr std::uint32_t kCharacterCoverCharacterAlwaysMoves = 0x10;
 constexpr std::uint32_t kCharacterNeverMoves = 0x4;
 // The second flag word's mark of a character kept near its home turret.
 constexpr std::uint32_t kRuntimeHomeTurretLeash = 0x40000;
 
-constexpr std::int32_t kSideBoth = 3;
+constexpr std::int32_t kCharacterCoverSideBoth = 3;
 constexpr std::int32_t kZoneKindTwoEnded = 3;
-constexpr std::int32_t kStateTypeMove = 14;
+constexpr std::int32_t kCharacterCoverStateTypeMove = 14;
 constexpr std::int32_t kLeanLeft = 0;
 constexpr std::int32_t kLeanRight = 1;
 constexpr std::int32_t kExitOutside = 5;
@@ -59,11 +59,11 @@ constexpr float kFarFromZoneSq = 4000000.0f;
 constexpr float kSlotReachedSq = 10000.0f;
 constexpr float kHomeTurretReachSq = 90000.0f;
 constexpr float kLeanLength = 100.0f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kCharacterCoverHalfPi = 1.5707964f;
 constexpr float kFlankAngle = 1.0472f;
-constexpr float kQuarterPi = 0.7853982f;
+constexpr float kCharacterCoverQuarterPi = 0.7853982f;
 
-float DistanceSq(const vector3df& a, const vector3df& b)
+float CharacterCoverDistanceSq(const vector3df& a, const vector3df& b)
 {
     return a.getDistanceFromSQ(b);
 }
@@ -82,7 +82,7 @@ void ForEachEnemy(Character& self, bool skipVehicles, Visit visit)
     for (std::int32_t i = 0; i < count; ++i) {
         GameObject* enemy = enemies[i];
         Character* character = enemy ? enemy->AsCharacter() : nullptr;
-        if (!character || Character::GetRecordSide(enemy) == kSideBoth || enemy->IsInactive() ||
+        if (!character || Character::GetRecordSide(enemy) == kCharacterCoverSideBoth || enemy->IsInactive() ||
             character->health <= 0.0f)
             continue;
         if (skipVehicles && enemy->m_type == GameObject::kTypeVehicle)
@@ -203,7 +203,7 @@ void Character::ChooseCoverZone()
             Character* enemy = enemies[i] ? enemies[i]->AsCharacter() : nullptr;
             if (!enemy || enemy->IsInactive() || enemy->health < 0.0f)
                 continue;
-            const float d = DistanceSq(m_position, enemy->m_position);
+            const float d = CharacterCoverDistanceSq(m_position, enemy->m_position);
             if (!reference || d < best) {
                 reference = enemy;
                 best = d;
@@ -213,7 +213,8 @@ void Character::ChooseCoverZone()
     const bool nearestMode = GameRandom::Next() % 100 < Field(kFieldNearestCoverChance) || !reference;
     const float attack = GetAttackRangeSquared();
     const float engage = GetEngageRangeSquared();
-    const bool checkFacing = reference && DistanceSq(m_position, reference->m_position) < kFacingCheckDistanceSq;
+    const bool checkFacing =
+        reference && CharacterCoverDistanceSq(m_position, reference->m_position) < kFacingCheckDistanceSq;
 
     // Allies that stand within the record's spacing of a candidate make it
     // pass over that candidate, so that soldiers spread over the zones.
@@ -225,7 +226,7 @@ void Character::ChooseCoverZone()
             Character* ally = allies[i] ? allies[i]->AsCharacter() : nullptr;
             if (!ally || ally == this || ally->IsInactive() || ally->health < 0.0f)
                 continue;
-            if (DistanceSq(ally->m_position, zone->m_position) < spacing * spacing)
+            if (CharacterCoverDistanceSq(ally->m_position, zone->m_position) < spacing * spacing)
                 return true;
         }
         return false;
@@ -240,7 +241,7 @@ void Character::ChooseCoverZone()
         CoverZone* zone = coverCandidates[i];
         if (!zone->CanOccupy(this) && zone != coverZone)
             continue;
-        if (checkFacing && !zone->IsInFieldOfView(reference, kHalfPi))
+        if (checkFacing && !zone->IsInFieldOfView(reference, kCharacterCoverHalfPi))
             continue;
         if (crowded(zone))
             continue;
@@ -251,7 +252,7 @@ void Character::ChooseCoverZone()
             }
             continue;
         }
-        const float d = DistanceSq(reference->m_position, zone->m_position);
+        const float d = CharacterCoverDistanceSq(reference->m_position, zone->m_position);
         if (d > attack && d < engage) {
             chosen = zone;
             break;
@@ -281,7 +282,7 @@ void Character::ChooseCoverZone()
         return;
     if (enemiesNear) {
         ChooseTarget(targetSearchSector);
-    } else if (!(characterFlags & kCharacterIgnoresEnemies)) {
+    } else if (!(characterFlags & kCharacterCoverCharacterIgnoresEnemies)) {
         enemiesNear = IsEnemyWithinAttackRange() ? 1 : 0;
         if (enemiesNear)
             ChooseTarget(targetSearchSector);
@@ -343,9 +344,9 @@ bool Character::IsCoverZoneEligible(CoverZone* zone)
     if (!zone || !(zone->m_flags & kFlagEnabled))
         return false;
     const Structs::CoverZone& record = zone->GetRecord();
-    if (record.factionMask != kSideBoth && !(record.factionMask & GetRecordSide(this)))
+    if (record.factionMask != kCharacterCoverSideBoth && !(record.factionMask & GetRecordSide(this)))
         return false;
-    const bool flagged = (characterFlags & kCharacterIgnoresEnemies) != 0;
+    const bool flagged = (characterFlags & kCharacterCoverCharacterIgnoresEnemies) != 0;
     if ((record.flaggedCharactersOnly != 0) != flagged)
         return false;
     return zone->CanOccupy(this) || zone == coverZone;
@@ -359,10 +360,10 @@ bool Character::CanUseCoverZone(CoverZone* zone, bool inside, bool fullTest)
         if (std::fabs(m_position.Y - zone->m_position.Y) > kMaxHeightDifference)
             return false;
         const float range = static_cast<float>(Field(kFieldCoverSearchRange));
-        if (!inside && DistanceSq(m_position, zone->m_position) > range * range)
+        if (!inside && CharacterCoverDistanceSq(m_position, zone->m_position) > range * range)
             return false;
     }
-    if ((characterFlags & kCharacterIgnoresEnemies) || directCoverRequest)
+    if ((characterFlags & kCharacterCoverCharacterIgnoresEnemies) || directCoverRequest)
         return true;
     return IsCoverZoneWellPlaced(zone, inside, fullTest);
 }
@@ -376,8 +377,8 @@ bool Character::IsCoverZoneWellPlaced(CoverZone* zone, bool inside, bool needOne
     bool counted = false;
     bool refused = false;
     ForEachEnemy(*this, true, [&](Character* enemy) {
-        const float dZ = DistanceSq(zone->m_position, enemy->m_position);
-        const float dC = DistanceSq(m_position, enemy->m_position);
+        const float dZ = CharacterCoverDistanceSq(zone->m_position, enemy->m_position);
+        const float dC = CharacterCoverDistanceSq(m_position, enemy->m_position);
         bool counts = false;
         if (inside) {
             refused = dZ < attack;
@@ -389,7 +390,8 @@ bool Character::IsCoverZoneWellPlaced(CoverZone* zone, bool inside, bool needOne
             counts = true;
         } else if (dZ < attack) {
             refused = true;
-        } else if (coverZone && coverZone != zone && dZ >= DistanceSq(coverZone->m_position, enemy->m_position)) {
+        } else if (coverZone && coverZone != zone &&
+                   dZ >= CharacterCoverDistanceSq(coverZone->m_position, enemy->m_position)) {
             refused = true;
         } else {
             counts = dZ < engage || dZ < dC;
@@ -437,7 +439,7 @@ bool Character::IsPathToCoverSafe(CoverZone* zone)
     ForEachEnemy(*this, false, [&](Character* enemy) {
         anyEnemy = true;
         if (enemy->m_type != kTypeVehicle)
-            bound = std::fmin(bound, kSafePathFactor * DistanceSq(m_position, enemy->m_position));
+            bound = std::fmin(bound, kSafePathFactor * CharacterCoverDistanceSq(m_position, enemy->m_position));
         return false;
     });
     if (!anyEnemy)
@@ -451,7 +453,7 @@ bool Character::IsPathToCoverSafe(CoverZone* zone)
             if (AIController::IsInvalid(point))
                 break;
             if (std::fabs(point.Y - enemy->m_position.Y) <= kPathFloorSeparation &&
-                DistanceSq(NearestOnSegment(from, point, enemy->m_position), enemy->m_position) < bound) {
+                CharacterCoverDistanceSq(NearestOnSegment(from, point, enemy->m_position), enemy->m_position) < bound) {
                 safe = false;
                 return true;
             }
@@ -467,7 +469,7 @@ bool Character::IsPathToCoverSafe(CoverZone* zone)
 bool Character::ShouldLeaveCover()
 {
     if (coverSearchCooldown >= 1 || pendingAction == 4 || pendingAction == 15 || IsSwitchingWeapon() ||
-        (characterFlags & kCharacterIgnoresEnemies))
+        (characterFlags & kCharacterCoverCharacterIgnoresEnemies))
         return false;
     if (coverSearchRequested) {
         coverSearchCooldown = kCoverRetryMs;
@@ -497,7 +499,7 @@ bool Character::IsCoverPositionUntenable(CoverZone* zone)
     bool inReach = false;
     ForEachEnemy(*this, true, [&](Character* enemy) {
         anyEnemy = true;
-        const float dC = DistanceSq(m_position, enemy->m_position);
+        const float dC = CharacterCoverDistanceSq(m_position, enemy->m_position);
         if (dC < attack) {
             near = true;
             return true;
@@ -505,7 +507,7 @@ bool Character::IsCoverPositionUntenable(CoverZone* zone)
         inReach = inReach || dC < engage;
         return false;
     });
-    if (near && !(characterFlags & kCharacterIgnoresEnemies))
+    if (near && !(characterFlags & kCharacterCoverCharacterIgnoresEnemies))
         enemiesNear = 1;
     return near || !anyEnemy || !inReach;
 }
@@ -520,7 +522,7 @@ bool Character::IsCoverSecure()
     Character* const* listeners = manager->GetListeners();
     for (std::int32_t i = 0; i < CharacterManager::kMaxListeners; ++i) {
         Character* other = listeners[i];
-        if (!other || !IsEnemyOf(other) || GetRecordSide(other) == kSideBoth || other->IsInactive() ||
+        if (!other || !IsEnemyOf(other) || GetRecordSide(other) == kCharacterCoverSideBoth || other->IsInactive() ||
             other->health <= 0.0f || (other->IsPlayer() && other->m_attachParent))
             continue;
         if ((IsAwareOf(other) || other->IsAwareOf(this)) && !coverZone->IsInFieldOfView(other, kFlankAngle)) {
@@ -533,30 +535,30 @@ bool Character::IsCoverSecure()
 
 bool Character::IsEngagingFromCover()
 {
-    if (GetSpeed() == 0.0f || (characterFlags & (kCharacterStationary | kCharacterAlwaysMoves)) || IsPlayer() ||
-        !coverZone || GetLinkedObject() != coverZone)
+    if (GetSpeed() == 0.0f || (characterFlags & (kCharacterStationary | kCharacterCoverCharacterAlwaysMoves)) ||
+        IsPlayer() || !coverZone || GetLinkedObject() != coverZone)
         return false;
     if (enemiesNear)
         return true;
     if (!engaging || !target)
         return false;
-    if (IsLivingEnemyCharacter() && DistanceSq(m_position, coverZone->m_position) > kFarFromZoneSq)
+    if (IsLivingEnemyCharacter() && CharacterCoverDistanceSq(m_position, coverZone->m_position) > kFarFromZoneSq)
         return false;
-    if (characterFlags & kCharacterIgnoresEnemies)
+    if (characterFlags & kCharacterCoverCharacterIgnoresEnemies)
         return false;
-    return DistanceSq(m_position, target->m_position) < GetAttackRangeSquared();
+    return CharacterCoverDistanceSq(m_position, target->m_position) < GetAttackRangeSquared();
 }
 
 bool Character::ShouldRun()
 {
     if (GetSpeed() == 0.0f || (characterFlags & (kCharacterNeverMoves | kCharacterStationary)))
         return false;
-    if (characterFlags & kCharacterAlwaysMoves)
+    if (characterFlags & kCharacterCoverCharacterAlwaysMoves)
         return true;
     if (IsPlayer())
         return !IsAimingDownSights() && IsSprinting(true) && pendingAction == 0;
     if (coverZone && GetLinkedObject() == coverZone) {
-        const float d = DistanceSq(m_position, coverZone->GetOccupantPosition(this));
+        const float d = CharacterCoverDistanceSq(m_position, coverZone->GetOccupantPosition(this));
         if (IsLivingEnemyCharacter() && d > kFarFromZoneSq)
             return true;
         if (enemiesNear || (engaging && target))
@@ -573,7 +575,7 @@ bool Character::IsEnemyWithinAttackRange()
     const float attack = GetAttackRangeSquared();
     bool found = false;
     ForEachEnemy(*this, false, [&](Character* enemy) {
-        found = DistanceSq(m_position, enemy->m_position) < attack;
+        found = CharacterCoverDistanceSq(m_position, enemy->m_position) < attack;
         return found;
     });
     return found;
@@ -590,9 +592,9 @@ Character* Character::FindNearestEnemy(bool includeSide3)
     for (std::int32_t i = 0; i < count; ++i) {
         Character* enemy = enemies[i] ? enemies[i]->AsCharacter() : nullptr;
         if (!enemy || enemy->IsInactive() || enemy->health <= 0.0f ||
-            (!includeSide3 && GetRecordSide(enemy) == kSideBoth))
+            (!includeSide3 && GetRecordSide(enemy) == kCharacterCoverSideBoth))
             continue;
-        const float d = DistanceSq(m_position, enemy->m_position);
+        const float d = CharacterCoverDistanceSq(m_position, enemy->m_position);
         if (!nearest || d < best) {
             nearest = enemy;
             best = d;
@@ -652,7 +654,8 @@ bool Character::GetCoverLookPoint(vector3df& point)
 
 bool Character::IsFacingCoverZone()
 {
-    return coverZone && std::fabs(Application::GetAngleDelta(bodyYaw, coverZone->m_rotation.Y)) < kQuarterPi;
+    return coverZone &&
+        std::fabs(Application::GetAngleDelta(bodyYaw, coverZone->m_rotation.Y)) < kCharacterCoverQuarterPi;
 }
 
 bool Character::IsLastInCoverZone()
@@ -667,12 +670,12 @@ bool Character::IsHomeTurretInReach()
     if (!(m_runtimeFlags & kRuntimeHomeTurretLeash))
         return true;
     return (homeTurret->m_flags & kFlagEnabled) &&
-           DistanceSq(m_position, homeTurret->m_position) < kHomeTurretReachSq;
+           CharacterCoverDistanceSq(m_position, homeTurret->m_position) < kHomeTurretReachSq;
 }
 
 bool Character::TurnToLastDamageSource()
 {
-    if (!hitThisFrame || !lastDamageSource || IsInFieldOfView(lastDamageSource, kHalfPi))
+    if (!hitThisFrame || !lastDamageSource || IsInFieldOfView(lastDamageSource, kCharacterCoverHalfPi))
         return false;
     homeTurret = nullptr;
     return true;
@@ -684,7 +687,7 @@ bool Character::IsHoldingPosition()
         return false;
     if (characterFlags & kCharacterStationary)
         return true;
-    if (characterFlags & kCharacterAlwaysMoves)
+    if (characterFlags & kCharacterCoverCharacterAlwaysMoves)
         return false;
     if (!IsPlayer() && IsLivingAllyCharacter() && alertLevel < 3)
         return false;
@@ -693,7 +696,7 @@ bool Character::IsHoldingPosition()
 
 bool Character::IsInMoveState()
 {
-    return IsStateType(*this, kStateTypeMove);
+    return IsStateType(*this, kCharacterCoverStateTypeMove);
 }
 
 void Character::SetAiMode(std::int32_t mode)

@@ -31,13 +31,13 @@
 namespace {
 
 // Damage types.
-constexpr std::int32_t kDamageOrdinary = 0;
+constexpr std::int32_t kCharacterDamageDamageOrdinary = 0;
 constexpr std::int32_t kDamageSplash = 1;
 // Sources of a match's damage (lastDamageKind).
-constexpr std::int32_t kSourceWeapon = 0;
-constexpr std::int32_t kSourceGrenade = 1;
-constexpr std::int32_t kSourceKillStreak = 2;
-constexpr std::int32_t kSourcePerk = 3;
+constexpr std::int32_t kCharacterDamageSourceWeapon = 0;
+constexpr std::int32_t kCharacterDamageSourceGrenade = 1;
+constexpr std::int32_t kCharacterDamageSourceKillStreak = 2;
+constexpr std::int32_t kCharacterDamageSourcePerk = 3;
 
 // Characters to which the armour and perk rules apply.
 constexpr std::uint32_t kCharacterArmoured = 0x80;
@@ -68,7 +68,7 @@ constexpr std::int32_t kChapterWithHintFlag = 8;
 constexpr std::uint8_t kNetworkFlashedOrStunned = 0x60;
 
 // Perks that the damage rules test.
-constexpr std::int32_t kPerkSlowdown = 8;
+constexpr std::int32_t kCharacterDamagePerkSlowdown = 8;
 constexpr std::int32_t kPerkQuietPain = 19;
 constexpr std::int32_t kPerkPercentArmour = 22;
 constexpr std::int32_t kPerkFlatArmour = 24;
@@ -92,7 +92,7 @@ constexpr std::int32_t kMeleeShakeKind = 0;
 // Hit reactions.
 constexpr std::int32_t kReactionVehicle = 1;
 constexpr std::int32_t kReactionMeleeAttacker = 4;
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kCharacterDamageHalfPi = 1.5707963f;
 constexpr float kSideReach = 0.5235988f;
 
 PlayerProfileBase* SettingsProfile()
@@ -138,7 +138,7 @@ bool IsGrenadeObject(GameObject* object)
 }
 
 // The run's grenade table, null without one.
-const GrenadeMP* Grenades()
+const GrenadeMP* CharacterDamageGrenades()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_grenades : nullptr;
@@ -149,7 +149,7 @@ const GrenadeMP* Grenades()
 std::int32_t GrenadeIndexOf(const GameObject* grenade)
 {
     const auto* record = dynamic_cast<const Structs::Grenade*>(grenade->m_record);
-    const GrenadeMP* grenades = Grenades();
+    const GrenadeMP* grenades = CharacterDamageGrenades();
     return record != nullptr && grenades != nullptr ? grenades->GetGrenadeIndex(record->multiplayerGrenadeId) : -1;
 }
 
@@ -187,21 +187,21 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
     const bool dispatching = synchronizer && synchronizer->m_processingMessages;
     bool painSound = true;
     GameObject* source = attacker;
-    std::int32_t sourceKind = kSourceWeapon;
+    std::int32_t sourceKind = kCharacterDamageSourceWeapon;
     std::int32_t sourceId = type;
 
     // 1. Hits replayed from the network that should not cry out.
     if (synchronizer && dispatching && IsHumanoid()) {
-        if ((lastDamageKind == kSourcePerk && lastDamageType == kPerkQuietPain) ||
-            (lastDamageKind == kSourceKillStreak && (lastDamageType == 2 || lastDamageType == 3)) ||
-            (lastDamageKind == kSourceGrenade && lastDamageType == 3))
+        if ((lastDamageKind == kCharacterDamageSourcePerk && lastDamageType == kPerkQuietPain) ||
+            (lastDamageKind == kCharacterDamageSourceKillStreak && (lastDamageType == 2 || lastDamageType == 3)) ||
+            (lastDamageKind == kCharacterDamageSourceGrenade && lastDamageType == 3))
             painSound = false;
     }
 
     if (!synchronizer) {
         // 2. Single player.
         if (type == kDamageSplash && !match)
-            type = kDamageOrdinary;
+            type = kCharacterDamageDamageOrdinary;
         if (attacker && attacker->IsPlayer())
             if (const PlayerProfileLocal* profile = SettingsLocalProfile(); profile && profile->IsTimedBoostActive())
                 damage *= kDamageBoostFactor;
@@ -210,14 +210,14 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
         bool selfHit = false;
         Character* character = AsCharacterAttacker(attacker);
         if (!attacker) {
-            sourceKind = kSourceWeapon;
+            sourceKind = kCharacterDamageSourceWeapon;
             sourceId = type;
         } else if (IsGrenadeObject(attacker)) {
-            sourceKind = kSourceGrenade;
+            sourceKind = kCharacterDamageSourceGrenade;
             sourceId = GrenadeIndexOf(attacker);
             source = GetGrenadeThrower(attacker);
             selfHit = true;
-        } else if (dispatching && lastDamageKind == kSourceGrenade) {
+        } else if (dispatching && lastDamageKind == kCharacterDamageSourceGrenade) {
             selfHit = true;
         } else if (attacker->m_type == Rocket::kTypeRocket) {
             source = GetRocketShooter(attacker);
@@ -226,19 +226,19 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
                    character->GetCurrentWeapon()->IsLauncher()) {
             selfHit = true;
         } else if (character && character->IsHumanoid()) {
-            selfHit = dispatching && lastDamageKind == kSourcePerk;
+            selfHit = dispatching && lastDamageKind == kCharacterDamageSourcePerk;
         } else {
             const std::int32_t streak =
                 MultiplayerManager::GetKillStreaks().GetKillStreakByMetatype(attacker->m_metatype);
             if (streak >= 0) {
-                sourceKind = kSourceKillStreak;
+                sourceKind = kCharacterDamageSourceKillStreak;
                 sourceId = streak;
                 source = attacker->m_launcher;
             } else if (attacker->m_launcher) {
                 const std::int32_t device = FindDevicePerk(attacker->m_metatype);
                 const Structs::MPPerk* perk = device >= 0 ? MultiplayerManager::GetPerks().GetPerk(device) : nullptr;
                 const std::int32_t syncId = perk != nullptr ? perk->syncId : -1;
-                sourceKind = syncId >= 0 ? kSourcePerk : kSourceWeapon;
+                sourceKind = syncId >= 0 ? kCharacterDamageSourcePerk : kCharacterDamageSourceWeapon;
                 sourceId = syncId >= 0 ? syncId : 0;
                 selfHit = syncId >= 0;
                 source = attacker->m_launcher;
@@ -277,7 +277,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
 
     // 6. Who attacked.
     if (attacker) {
-        if (player && (type == kDamageOrdinary || type == kDamageHeadshot) && attackerWeapon &&
+        if (player && (type == kCharacterDamageDamageOrdinary || type == kDamageHeadshot) && attackerWeapon &&
             attackerWeapon->GetValueB() > 0)
             StartStun(attacker, attackerWeapon->GetValueB(), kStunScreenEffect);
         if (!match) {
@@ -288,7 +288,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
                 detectedObject = attacker;
                 SetAlertLevel(3, false);
             }
-        } else if (sourceKind == kSourceKillStreak && sourceId == kKillStreakSentry) {
+        } else if (sourceKind == kCharacterDamageSourceKillStreak && sourceId == kKillStreakSentry) {
             // The sentry that fired: the attacker's object of the sentry
             // killstreak's kinds.
             const KillStreakMP& streaks = MultiplayerManager::GetKillStreaks();
@@ -302,7 +302,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
                     break;
                 }
         } else {
-            if (player && (type == kDamageOrdinary || type == kDamageHeadshot) && attackerWeapon &&
+            if (player && (type == kCharacterDamageDamageOrdinary || type == kDamageHeadshot) && attackerWeapon &&
                 attackerWeapon->HasFeatureA())
                 StartStun(attacker, kFeatureStunMs, kStunScreenEffect);
             AddRecentAttacker(attacker);
@@ -328,8 +328,9 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
             PlaySound(kSoundAllyHit, 0, 0, 0, 1.0f, nullptr, nullptr, &at);
         }
         if (player && match) {
-            if (attackerCharacter && attackerCharacter->perks.HasPerk(kPerkSlowdown) && lastDamageKind == kSourceWeapon)
-                StartSlowdown(attackerCharacter->GetPerkValue(kPerkSlowdown, 0));
+            if (attackerCharacter && attackerCharacter->perks.HasPerk(kCharacterDamagePerkSlowdown) &&
+                lastDamageKind == kCharacterDamageSourceWeapon)
+                StartSlowdown(attackerCharacter->GetPerkValue(kCharacterDamagePerkSlowdown, 0));
         } else if (player && attacker->m_metatype == kMetatypeSlowMotionBlast) {
             slowMotionTime = kHitSlowMotionMs;
             if (m_world)
@@ -345,15 +346,15 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
         } else if (WorldSynchronizer::IsServer()) {
             bool flat = true;
             bool percent = false;
-            if (lastDamageKind == kSourceWeapon) {
-                if (lastDamageType == kDamageOrdinary || lastDamageType == kDamageHeadshot) {
+            if (lastDamageKind == kCharacterDamageSourceWeapon) {
+                if (lastDamageType == kCharacterDamageDamageOrdinary || lastDamageType == kDamageHeadshot) {
                     if (attackerWeapon && attackerWeapon->HasFeatureB())
                         flat = false;
                 } else if (lastDamageType == kDamageMelee) {
                     percent = true;
                 }
-            } else if (lastDamageKind == kSourceGrenade) {
-                const GrenadeMP* grenades = Grenades();
+            } else if (lastDamageKind == kCharacterDamageSourceGrenade) {
+                const GrenadeMP* grenades = CharacterDamageGrenades();
                 const Structs::MPGrenade* grenade =
                     grenades != nullptr ? grenades->GetGrenade(lastDamageType) : nullptr;
                 if (!grenade)
@@ -516,7 +517,7 @@ void Character::ChooseHitReaction(GameObject* attacker, float damage, bool direc
         std::int32_t reaction;
         if (!directional)
             reaction = 5;
-        else if (IsStanding() && IsInFieldOfViewBehind(attacker, kHalfPi))
+        else if (IsStanding() && IsInFieldOfViewBehind(attacker, kCharacterDamageHalfPi))
             reaction = 7;
         else if (IsInFieldOfViewRight(attacker, kSideReach))
             reaction = reticleHitZone == 2 ? 8 : 9;
@@ -539,7 +540,7 @@ void Character::ChooseHitReaction(GameObject* attacker, float damage, bool direc
 
 void Character::Kill(GameObject* killer, bool ordinary)
 {
-    DamageHealth(killer, health, ordinary ? kDamageOrdinary : 2, false);
+    DamageHealth(killer, health, ordinary ? kCharacterDamageDamageOrdinary : 2, false);
 }
 
 void Character::ApplyMeleeHit()

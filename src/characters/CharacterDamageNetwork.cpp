@@ -22,7 +22,7 @@ constexpr std::int32_t kEffectMs = 1000;
 constexpr std::int32_t kMetatypePercentHealth = 2214;
 constexpr std::int32_t kActionFalling = 6;
 constexpr float kYawPerCode = 0.024639944f;
-constexpr float kPi = 3.14159265f;
+constexpr float kCharacterDamageNetworkPi = 3.14159265f;
 constexpr float kFloorRise = 10.0f;
 constexpr float kReplayedDrop = 0.1f;
 // Objects that a record never shows (the radar satellites' markers).
@@ -35,7 +35,7 @@ std::int32_t HealthField(const std::uint8_t* record)
 
 float YawOf(std::uint8_t code)
 {
-    return std::min(static_cast<float>(code) * kYawPerCode - kPi, kPi);
+    return std::min(static_cast<float>(code) * kYawPerCode - kCharacterDamageNetworkPi, kCharacterDamageNetworkPi);
 }
 
 // The synchroniser's object of a 4-bit player slot; slots 12 to 15 name

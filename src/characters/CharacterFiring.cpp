@@ -30,7 +30,7 @@ using vector3df = zanith::core::vector3df;
 
 // The working tables of one shot hold this many pellets; a record asking
 // for more (an attachment can raise the count) fires this many.
-constexpr std::int32_t kMaxPellets = Character::kMaxShotPellets;
+constexpr std::int32_t kCharacterFiringMaxPellets = Character::kMaxShotPellets;
 // One slot per tracked reticle target, and one to spare.
 constexpr std::int32_t kMaxDamagedTargets = 6;
 // The recoil never lifts the view above 20 degrees in all.
@@ -44,10 +44,10 @@ constexpr std::int32_t kSwitchingWeaponAction = 1;
 constexpr std::int32_t kReactionDamageScaled = 12;
 constexpr std::int32_t kPerkHeadArmour = 18;
 constexpr std::int32_t kPerkDamageBonus = 30;
-constexpr std::int32_t kZoneHead = 0;
-constexpr std::int32_t kZoneBody = 1;
+constexpr std::int32_t kCharacterFiringZoneHead = 0;
+constexpr std::int32_t kCharacterFiringZoneBody = 1;
 constexpr std::int32_t kZoneUnknown = -1;
-constexpr std::int32_t kDamageOrdinary = 0;
+constexpr std::int32_t kCharacterFiringDamageOrdinary = 0;
 // Record fields that the firing reads by number.
 constexpr std::int32_t kFieldDamageToPlayerPercent = 19;
 constexpr std::int32_t kFieldReactionDamagePercent = 46;
@@ -175,7 +175,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
     if (player) {
         if (hud)
             hud->UpdateReticleTargets();
-        pellets = std::clamp(record ? record->pelletCount : 1, 1, kMaxPellets);
+        pellets = std::clamp(record ? record->pelletCount : 1, 1, kCharacterFiringMaxPellets);
     }
     float baseDamage = GetShotDamage();
     if (!player && pendingReaction == kReactionDamageScaled)
@@ -243,22 +243,22 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
                                                1.0f)
                                    : 1.0f;
                         damage = baseDamage * factor;
-                        if (match && zone == kZoneHead && c->perks.HasPerk(kPerkHeadArmour))
+                        if (match && zone == kCharacterFiringZoneHead && c->perks.HasPerk(kPerkHeadArmour))
                             damage = baseDamage;
                         if (match && perks.HasPerk(kPerkDamageBonus)) {
                             vector3df toTarget = c->m_position - m_position;
                             toTarget.normalize();
-                            if (zone == kZoneHead || c->GetForwardVector().dotProduct(toTarget) > 0.0f)
+                            if (zone == kCharacterFiringZoneHead || c->GetForwardVector().dotProduct(toTarget) > 0.0f)
                                 damage *= 1.0f + 0.01f * static_cast<float>(GetPerkValue(kPerkDamageBonus, 0));
                         }
                         if (weapon) {
                             damage *= weapon->GetDistanceFactor(c);
-                            if (zone == kZoneBody && c->IsHumanoid())
+                            if (zone == kCharacterFiringZoneBody && c->IsHumanoid())
                                 damage *= weapon->GetRearHitFactor(c);
                         }
                         damage *= pierce;
                     }
-                    shot.headHit = zone == kZoneHead;
+                    shot.headHit = zone == kCharacterFiringZoneHead;
                     if (c->IsHumanoid())
                         humanoidHit = true;
                 }
@@ -327,7 +327,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
                 c->fpArms->StartDirectionalCameraShake(0, 1.0f, angle);
         }
         const std::int32_t type =
-            damaged[i].head && record && record->headshotKills != 0 ? kDamageHeadshot : kDamageOrdinary;
+            damaged[i].head && record && record->headshotKills != 0 ? kDamageHeadshot : kCharacterFiringDamageOrdinary;
         if (IsLivingHumanPlayer())
             continue;
         if (!c->DamageHealth(this, damaged[i].damage, type, true))

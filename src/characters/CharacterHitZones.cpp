@@ -16,7 +16,7 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kDegreesToRadians = 0.017453292519943295f;
+constexpr float kCharacterHitZonesDegreesToRadians = 0.017453292519943295f;
 constexpr std::int32_t kNearMissAlert = 2;
 
 vector3df UnitOrSame(vector3df v)
@@ -105,7 +105,7 @@ bool Character::FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObje
     for (const std::int32_t degrees : {a, -2 * a}) {
         vector3df d(victim->m_position.X - spot.X, 0.0f, victim->m_position.Z - spot.Z);
         d = UnitOrSame(d) * kCameraSpotDistance;
-        const float t = static_cast<float>(degrees) * kDegreesToRadians;
+        const float t = static_cast<float>(degrees) * kCharacterHitZonesDegreesToRadians;
         const vector3df turned(d.X * std::cos(t) - d.Z * std::sin(t), 0.0f, d.X * std::sin(t) + d.Z * std::cos(t));
         vector3df candidate = spot + turned;
         candidate.Y = spot.Y + kCameraSpotHeight + static_cast<float>(static_cast<std::int32_t>(GameRandom::Next() % 60) - 30);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kCharacterInventoryPi = 3.14159265358979f;
 
 bool IsTemporary(const Weapon* weapon)
 {
@@ -193,7 +193,7 @@ Character::RecoilStep Character::RecoverRecoil(std::int32_t dt)
     const Weapon* weapon = GetCurrentWeapon();
     const float rate = weapon ? static_cast<float>(weapon->GetWeaponDescriptor().recoilRecoveryRate) * 0.01f
                               : kRecoilRecoveryUnarmed;
-    const float s = static_cast<float>(dt) * rate * kPi / 180.0f * 0.001f;
+    const float s = static_cast<float>(dt) * rate * kCharacterInventoryPi / 180.0f * 0.001f;
     step.pitch = std::fmin(s, -recoilPitchAccum);
     recoilPitchAccum += s;
     if (recoilPitchAccum >= 0.0f)

@@ -31,13 +31,13 @@
 namespace {
 
 // Reserves that a record does not give.
-constexpr std::int32_t kDefaultReserve = 100;
+constexpr std::int32_t kCharacterLoadoutDefaultReserve = 100;
 // The game mode that plays without perks and killstreaks.
 constexpr std::int32_t kGameModeNoKillStreaks = 8;
 // The perks that raise the grenade count, in the order they are looked at.
 constexpr std::int32_t kGrenadePerks[] = {13, 14, 15, 16};
 
-std::int32_t MatchGameMode()
+std::int32_t CharacterLoadoutMatchGameMode()
 {
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     return match ? match->gameMode : -1;
@@ -74,8 +74,8 @@ void Character::SetUpInventory()
                 if (maxReserveAmmo[type] < reserveAmmo[type])
                     maxReserveAmmo[type] = reserveAmmo[type];
             } else {
-                reserveAmmo[type] = kDefaultReserve;
-                maxReserveAmmo[type] = kDefaultReserve;
+                reserveAmmo[type] = kCharacterLoadoutDefaultReserve;
+                maxReserveAmmo[type] = kCharacterLoadoutDefaultReserve;
             }
         }
     }
@@ -163,7 +163,7 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
         }
     }
 
-    const bool noKillStreaks = MatchGameMode() == kGameModeNoKillStreaks;
+    const bool noKillStreaks = CharacterLoadoutMatchGameMode() == kGameModeNoKillStreaks;
     perks = preset->GetPerks();
     if (noKillStreaks)
         perks.Clear();

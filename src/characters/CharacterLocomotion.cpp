@@ -22,7 +22,7 @@ namespace {
 
 // Byte 8 of the network state record: the crouched and aiming bits and
 // the action code in bits 2 to 4.
-constexpr std::int32_t kStateByteStance = 8;
+constexpr std::int32_t kCharacterLocomotionStateByteStance = 8;
 constexpr std::uint8_t kStanceCrouched = 0x40;
 constexpr std::uint8_t kStanceAiming = 0x80;
 constexpr std::int32_t kActionSprintOrFall = 6;
@@ -38,8 +38,8 @@ constexpr float kSmallStepSquared = 2.25f;
 constexpr float kHalfHysteresis = 0.1f;
 constexpr std::int32_t kLocomotionBlendMs = 132;
 constexpr std::int32_t kOneHandedSets = 4;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kPi = 3.14159265f;
+constexpr float kCharacterLocomotionDegreesPerRadian = 57.29578f;
+constexpr float kCharacterLocomotionPi = 3.14159265f;
 constexpr std::uint32_t kCharacterAliveAnyway = 0x40;
 
 // The thrown turrets that push others in a match.
@@ -59,7 +59,7 @@ constexpr std::int32_t kArrayBands[LocomotionBlendSet::kDistanceArrays] = {
 
 std::int32_t Character::GetLocomotionSetIndex() const
 {
-    const std::uint8_t stance = m_networkState ? m_networkState[kStateByteStance] : 0;
+    const std::uint8_t stance = m_networkState ? m_networkState[kCharacterLocomotionStateByteStance] : 0;
     std::int32_t set = 0;
     if (stance & kStanceCrouched)
         set = 2;
@@ -165,7 +165,7 @@ std::int32_t Character::SelectLocomotionAnimation(const vector3df& direction, fl
         return -1;
     const LocomotionBlendSet& set = locomotionBlends[GetLocomotionSetIndex()];
 
-    float angle = std::atan2(direction.Z, direction.X) * kDegreesPerRadian - 90.0f;
+    float angle = std::atan2(direction.Z, direction.X) * kCharacterLocomotionDegreesPerRadian - 90.0f;
     if (angle < -180.0f)
         angle += 360.0f;
     const std::int32_t band = LocomotionBlendSet::ChooseBand(angle, set.FindBand(currentClip));
@@ -194,7 +194,7 @@ bool Character::MovesByLocomotion() const
 {
     if (!m_networkState || !(health > 0.0f) || m_stance != 0 || !(m_flags & kFlagKeepOnGround))
         return false;
-    const std::uint8_t stance = m_networkState[kStateByteStance];
+    const std::uint8_t stance = m_networkState[kCharacterLocomotionStateByteStance];
     const std::int32_t action = (stance >> 2) & 7;
     return (stance & kStanceMoving) ? action != kActionStill : action == kActionSprintOrFall;
 }
@@ -248,7 +248,8 @@ void Character::UpdateLocomotionAnimation()
     } else {
         recentStepCount = 0;
     }
-    const float delta = Application::GetAngleDelta(m_rotation.Y, std::atan2(heading.Z, heading.X) - kPi / 2);
+    const float delta =
+        Application::GetAngleDelta(m_rotation.Y, std::atan2(heading.Z, heading.X) - kCharacterLocomotionPi / 2);
     vector3df local(std::sin(delta), 0.0f, std::cos(delta));
     if ((locomotionForward == 1 && local.Z >= -kHalfHysteresis && local.Z <= 0.0f) ||
         (locomotionForward == 0 && local.Z >= 0.0f && local.Z <= kHalfHysteresis))
@@ -315,9 +316,9 @@ GameObject::vector3df Character::ComputeSeparationFrom(GameObject* other)
     } else {
         const float strength = (radius - distance) / radius;
         const vector3df toOther = -offset;
-        const float angle =
-            std::fabs(Application::GetAngleDelta(m_rotation.Y, std::atan2(toOther.Z, toOther.X) - kPi / 2));
-        push = offset * (strength * ((kPi - angle) / kPi));
+        const float angle = std::fabs(
+            Application::GetAngleDelta(m_rotation.Y, std::atan2(toOther.Z, toOther.X) - kCharacterLocomotionPi / 2));
+        push = offset * (strength * ((kCharacterLocomotionPi - angle) / kCharacterLocomotionPi));
     }
     push.Y = 0.0f;
     return push;

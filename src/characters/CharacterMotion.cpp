@@ -37,15 +37,15 @@ constexpr std::int32_t kPerkSpeed = 27;
 constexpr std::int32_t kPerkSpeedTimed = 33;
 constexpr std::int32_t kPerkFlagSpeed = 10;
 constexpr std::int32_t kPerkSprint = 6;
-constexpr std::int32_t kPerkSlowdown = 8;
+constexpr std::int32_t kCharacterMotionPerkSlowdown = 8;
 constexpr std::int32_t kUpgradeAimSpeed = 4;
 // The game mode with one neutral flag, whose holder the synchroniser keeps
 // under team -1.
-constexpr std::int32_t kModeNeutralFlag = 3;
+constexpr std::int32_t kCharacterMotionModeNeutralFlag = 3;
 // The stick magnitude above which the player runs.
 constexpr float kRunStickThreshold = 0.5001f;
-constexpr float kHalfPi = 1.5707964f;
-const zanith::core::vector3df kDown(0.0f, -1.0f, 0.0f);
+constexpr float kCharacterMotionHalfPi = 1.5707964f;
+const zanith::core::vector3df kCharacterMotionDown(0.0f, -1.0f, 0.0f);
 
 // Placement kinds: a match's player slot, the level's start point.
 constexpr std::int32_t kPlacementMatchSlot = 1;
@@ -72,12 +72,12 @@ constexpr std::uint32_t kContactRefused = 0x4;
 constexpr std::uint32_t kContactRequired = 0x8 | 0x10 | 0x40;
 constexpr std::uint32_t kContactSupported = 0x20;
 
-float Percent(std::int32_t value)
+float CharacterMotionPercent(std::int32_t value)
 {
     return static_cast<float>(value) * 0.01f;
 }
 
-const PlayerProfileLocal* LocalProfile()
+const PlayerProfileLocal* CharacterMotionLocalProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetLocalProfile() : nullptr;
@@ -129,24 +129,24 @@ float Character::GetMoveDistance(std::int32_t dt)
     float f = 1.0f;
     if (match) {
         if (perks.HasPerk(kPerkSpeed))
-            f = 1.0f + Percent(GetPerkValue(kPerkSpeed, 0));
+            f = 1.0f + CharacterMotionPercent(GetPerkValue(kPerkSpeed, 0));
         if (perks.HasPerk(kPerkSpeedTimed) && perkHealthTime > 0)
-            f += Percent(GetPerkValue(kPerkSpeedTimed, 0));
+            f += CharacterMotionPercent(GetPerkValue(kPerkSpeedTimed, 0));
         if (perks.HasPerk(kPerkFlagSpeed)) {
             bool carries = false;
             if (const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer()) {
                 const std::int32_t mode = World::GetGameMode();
-                if (mode == kModeNeutralFlag)
+                if (mode == kCharacterMotionModeNeutralFlag)
                     carries = synchronizer->GetFlagHolder(-1) == this;
                 else if (mode == gamemodes::kModeCaptureTheFlag)
                     carries = synchronizer->GetFlag(0) ? synchronizer->GetFlagHolder(0) == this
                                                        : synchronizer->GetFlag(1) && synchronizer->GetFlagHolder(1) == this;
             }
             if (carries)
-                f += Percent(GetPerkValue(kPerkFlagSpeed, 1));
+                f += CharacterMotionPercent(GetPerkValue(kPerkFlagSpeed, 1));
         }
     }
-    const PlayerProfileLocal* profile = LocalProfile();
+    const PlayerProfileLocal* profile = CharacterMotionLocalProfile();
     if (profile && profile->IsTimedBoostActive())
         f += 0.5f;
     if (IsAimingDownSights()) {
@@ -167,7 +167,7 @@ float Character::GetMoveDistance(std::int32_t dt)
     const float walkSpeed = f * kWalkSpeed[table];
     const float runSpeed = f * kRunSpeed[table];
     if (match && perks.HasPerk(kPerkSprint))
-        f += Percent(GetPerkValue(kPerkSprint, 0));
+        f += CharacterMotionPercent(GetPerkValue(kPerkSprint, 0));
     const float sprintSpeed = f * kSprintSpeed;
     const float t = static_cast<float>(dt);
 
@@ -305,7 +305,7 @@ bool Character::IsStepAheadSafe(float distance)
     const vector3df ahead = m_position + d * distance;
     const NavMeshPathFinding* search = m_world ? m_world->m_pathFinding : nullptr;
     vector3df here;
-    if (!m_navNode || !search || !m_navNode->IntersectRay(m_position, kDown, here))
+    if (!m_navNode || !search || !m_navNode->IntersectRay(m_position, kCharacterMotionDown, here))
         return false;
     NavMeshPathFindingNode* below = search->FindNodeBelow(ahead);
     if (!below)
@@ -314,7 +314,7 @@ bool Character::IsStepAheadSafe(float distance)
     const auto divisor = static_cast<float>(m_world->m_stepDivisor);
     vector3df there;
     // Without a divisor the slope cannot be measured: the step is not taken.
-    if (divisor > 0.0f && below->IntersectRay(ahead + vector3df(0.0f, stepHeight, 0.0f), kDown, there) &&
+    if (divisor > 0.0f && below->IntersectRay(ahead + vector3df(0.0f, stepHeight, 0.0f), kCharacterMotionDown, there) &&
         there.Y - here.Y <= stepHeight && 1000.0f * d.Y * distance / divisor <= 5.0f * stepHeight)
         return true;
     crouched = 1;
@@ -380,7 +380,7 @@ bool Character::TestPhysicsContactYaw(float yaw)
         return !(contact & kContactSupported);
     if (!(contact & kContactSupported))
         return false;
-    return Application::GetAngleDelta(contactYaw, yaw) < kHalfPi;
+    return Application::GetAngleDelta(contactYaw, yaw) < kCharacterMotionHalfPi;
 }
 
 void Character::SetAiMoveDirection(const vector3df& v)
@@ -415,7 +415,7 @@ std::int32_t Character::SetMoveInput(const vector3df& input)
     if (stunTime > 0)
         request *= 0.4f;
     if (slowdownTime > 0)
-        request *= 1.0f - static_cast<float>(GetPerkValue(kPerkSlowdown, 1)) / 100.0f;
+        request *= 1.0f - static_cast<float>(GetPerkValue(kCharacterMotionPerkSlowdown, 1)) / 100.0f;
     const float length = request.getLength();
     if (length == 0.0f) {
         moveVelocity = vector3df();
@@ -452,7 +452,7 @@ void Character::WalkToObjective()
             if (probe > 0) {
                 const std::int32_t k = probe - 1;
                 const float radius = kObjectiveRingStep * static_cast<float>(k / 4 + 1);
-                const float angle = static_cast<float>(k % 4) * kHalfPi;
+                const float angle = static_cast<float>(k % 4) * kCharacterMotionHalfPi;
                 point += vector3df(-std::sin(angle), 0.0f, std::cos(angle)) * radius;
             }
             found = aiController->ComputePath(point);
@@ -469,7 +469,7 @@ void Character::WalkToObjective()
     if (toNext.getLengthSQ() > 0.0f)
         toNext.normalize();
     moveVelocity = toNext;
-    SetRotation(vector3df(m_rotation.X, std::atan2(toGoal.Z, toGoal.X) - kHalfPi, m_rotation.Z));
+    SetRotation(vector3df(m_rotation.X, std::atan2(toGoal.Z, toGoal.X) - kCharacterMotionHalfPi, m_rotation.Z));
     playerMoveDirection = moveVelocity;
 }
 

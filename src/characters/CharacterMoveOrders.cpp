@@ -23,7 +23,7 @@ constexpr std::int32_t kFieldFollowDistance = 34;
 // A finished order in a state of this type asks for a restart instead.
 constexpr std::int32_t kStateTypeRestartOnArrival = 19;
 constexpr std::int32_t kTargetIsObject = 3;
-constexpr std::int32_t kApproachNone = 1;
+constexpr std::int32_t kCharacterMoveOrdersApproachNone = 1;
 constexpr std::int32_t kApproachKeepWhileTargeting = 3;
 // moveStatus: no path found; a path started or nothing to do; an object
 // target tested by the pass-by test.
@@ -43,8 +43,6 @@ constexpr float kCornerBand = 30.0f;
 constexpr float kCornerSegmentFactor = 275.0f;
 constexpr float kCornerTurnCos = 0.5f;
 constexpr float kSteeringStep = 0.1f;
-
-using characters::HorizontalDistanceSq;
 
 } // namespace
 
@@ -127,7 +125,7 @@ void Character::UpdateMoveTargetFromLink()
     if (coverZone && coverZone != object)
         ReleaseCoverZone();
     const std::int32_t approach = object->m_recordValue31;
-    if (approach != kApproachNone && !(approach == kApproachKeepWhileTargeting && target))
+    if (approach != kCharacterMoveOrdersApproachNone && !(approach == kApproachKeepWhileTargeting && target))
         SetAiMode(approach);
     if (object->m_type != kTypeCoverZone) {
         moveTarget = object->m_position;
@@ -180,7 +178,7 @@ bool Character::UpdateMoveOrder(bool check)
         const float along = (moveTarget.X - m_position.X) * lateral[0] + (moveTarget.Z - m_position.Z) * lateral[2];
         if (std::fabs(along) < kSeatedLateralTolerance)
             return true;
-    } else if (HorizontalDistanceSq(m_position, moveTarget) < radius * radius) {
+    } else if (characters::HorizontalDistanceSq(m_position, moveTarget) < radius * radius) {
         return true;
     }
 
@@ -199,7 +197,7 @@ bool Character::UpdateMoveOrder(bool check)
 
 bool Character::IsWithinHorizontalDistance(const vector3df& point, float distance) const
 {
-    return HorizontalDistanceSq(m_position, point) <= distance * distance;
+    return characters::HorizontalDistanceSq(m_position, point) <= distance * distance;
 }
 
 bool Character::HasPassedNear(const vector3df& point, float distance) const
@@ -210,7 +208,7 @@ bool Character::HasPassedNear(const vector3df& point, float distance) const
         return IsWithinHorizontalDistance(point, distance);
     float t = (point - m_previousPosition).dotProduct(step) / stepSq;
     t = std::clamp(t, 0.0f, 1.0f);
-    return HorizontalDistanceSq(m_previousPosition + step * t, point) <= distance * distance;
+    return characters::HorizontalDistanceSq(m_previousPosition + step * t, point) <= distance * distance;
 }
 
 bool Character::IsApproachingPathCorner(float distance)

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kCharacterNetworkPi = 3.14159265358979323846f;
 // Angle codes: a full turn over the 256 values of a byte, and the view
 // pitch from -80 to 70 degrees in 16 steps of 10 degrees.
-constexpr float kYawCodesPerRadian = 40.584507f;
+constexpr float kCharacterNetworkYawCodesPerRadian = 40.584507f;
 constexpr float kPitchMin = -1.3962634f;
 constexpr float kPitchMax = 1.2217305f;
 constexpr float kPitchCodesPerRadian = 5.729578f;
@@ -41,7 +41,7 @@ constexpr std::int32_t kPlacementSpawn = 2;
 // A coordinate as the record's signed 16-bit whole number: truncated, and
 // held to the int16 range (NaN as 0) so that a far position never wraps to
 // the other side of the level.
-std::uint16_t PositionWord(float value)
+std::uint16_t CharacterNetworkPositionWord(float value)
 {
     std::int32_t whole = 0;
     if (value >= 32767.0f)
@@ -55,8 +55,8 @@ std::uint16_t PositionWord(float value)
 
 void PutPosition(std::uint8_t* buffer, float x, float z)
 {
-    const std::uint16_t ux = PositionWord(x);
-    const std::uint16_t uz = PositionWord(z);
+    const std::uint16_t ux = CharacterNetworkPositionWord(x);
+    const std::uint16_t uz = CharacterNetworkPositionWord(z);
     buffer[0] = static_cast<std::uint8_t>(ux & 0xFF);
     buffer[1] = static_cast<std::uint8_t>(ux >> 8);
     buffer[2] = static_cast<std::uint8_t>(uz & 0xFF);
@@ -70,11 +70,11 @@ void PutBits(std::uint8_t& byte, std::uint8_t mask, std::int32_t shift, std::int
 }
 
 // An angle brought into [-pi, pi]; -pi stays -pi, NaN and infinities give 0.
-float WrapAngle(float angle)
+float CharacterNetworkWrapAngle(float angle)
 {
     if (!std::isfinite(angle))
         return 0.0f;
-    if (angle < -kPi || angle > kPi)
+    if (angle < -kCharacterNetworkPi || angle > kCharacterNetworkPi)
         return Application::GetAngleDelta(0.0f, angle);
     return angle;
 }
@@ -91,7 +91,8 @@ std::int32_t Code(float value, std::int32_t max)
 
 std::uint8_t YawByte(float yaw)
 {
-    return static_cast<std::uint8_t>(Code((WrapAngle(yaw) + kPi) * kYawCodesPerRadian, 255));
+    return static_cast<std::uint8_t>(
+        Code((CharacterNetworkWrapAngle(yaw) + kCharacterNetworkPi) * kCharacterNetworkYawCodesPerRadian, 255));
 }
 
 } // namespace
@@ -234,14 +235,17 @@ void Character::WriteNetworkSnapshot(std::uint8_t* buffer)
     // 6. Angles.
     const float yaw = (m_metatype == kMetatypeSentryA || m_metatype == kMetatypeSentryB) ? bodyYaw : m_rotation.Y;
     if (humanoid && fpArms) {
-        float pitch = WrapAngle(fpArms->viewPitch);
+        float pitch = CharacterNetworkWrapAngle(fpArms->viewPitch);
         pitch = pitch < kPitchMin ? kPitchMin : (pitch > kPitchMax ? kPitchMax : pitch);
         PutBits(buffer[7], 0x0F, 0, Code((pitch - kPitchMin) * kPitchCodesPerRadian, 15));
         buffer[9] = YawByte(yaw);
     } else if (layer == kLayerVehicle) {
         if (aimEnabled || m_metatype == kMetatypeSentryA || m_metatype == kMetatypeSentryB) {
-            const float aim = aimYaw < -kPi ? -kPi : (aimYaw > kPi ? kPi : (aimYaw == aimYaw ? aimYaw : 0.0f));
-            buffer[8] = static_cast<std::uint8_t>(Code((aim + kPi) * kYawCodesPerRadian, 255));
+            const float aim = aimYaw < -kCharacterNetworkPi
+                ? -kCharacterNetworkPi
+                : (aimYaw > kCharacterNetworkPi ? kCharacterNetworkPi : (aimYaw == aimYaw ? aimYaw : 0.0f));
+            buffer[8] =
+                static_cast<std::uint8_t>(Code((aim + kCharacterNetworkPi) * kCharacterNetworkYawCodesPerRadian, 255));
         }
         buffer[7] = YawByte(yaw);
     }

@@ -32,7 +32,7 @@ constexpr std::int32_t kShortFlashSeconds = 3;
 constexpr float kDropHeight = 5.0f;
 constexpr float kDropWallRadius = 50.0f;
 constexpr float kDropStep = 50.0f;
-const zanith::core::vector3df kDown(0.0f, -1.0f, 0.0f);
+const zanith::core::vector3df kCharacterPerksDown(0.0f, -1.0f, 0.0f);
 
 // A device perk: its pooled object, the request a client sends for it, and
 // the throw that places it on the server.
@@ -195,7 +195,7 @@ bool Character::ProbeDropPoint(vector3df& point)
     NavMeshPathFinding* search = PathFindingOf(*this);
     const NavMeshPathFindingNode* node = search ? search->FindNodeBelow(point) : nullptr;
     vector3df floor;
-    if (!node || node->IsDisabled() || !node->IntersectRay(point, kDown, floor))
+    if (!node || node->IsDisabled() || !node->IntersectRay(point, kCharacterPerksDown, floor))
         return false;
     point.Y = floor.Y + kDropHeight;
     return true;
@@ -214,7 +214,7 @@ void Character::FindDropPoint(vector3df& out, Character* character, vector3df& p
         p.Z = std::trunc(p.Z);
         const NavMeshPathFindingNode* node = search->FindNodeBelow(p);
         vector3df floor;
-        if (node && !node->IsDisabled() && node->IntersectRay(p, kDown, floor)) {
+        if (node && !node->IsDisabled() && node->IntersectRay(p, kCharacterPerksDown, floor)) {
             p.Y = floor.Y + kDropHeight;
             PushOutOfWalls(*search, p);
             out = p;

@@ -21,10 +21,10 @@ constexpr std::int32_t kBlendEndMs = 700;
 constexpr std::int32_t kBlendStartDraws = 25;
 constexpr float kDeathImpulse = 1500.0f;
 constexpr float kStrongDeathFactor = 3.0f;
-constexpr std::int32_t kDeathStrong = 3;
-constexpr std::int32_t kDeathScripted = 7;
-constexpr std::int32_t kZoneHead = 0;
-constexpr std::int32_t kZoneLegs = 2;
+constexpr std::int32_t kCharacterRagdollDeathStrong = 3;
+constexpr std::int32_t kCharacterRagdollDeathScripted = 7;
+constexpr std::int32_t kCharacterRagdollZoneHead = 0;
+constexpr std::int32_t kCharacterRagdollZoneLegs = 2;
 
 } // namespace
 
@@ -63,19 +63,19 @@ bool Character::UpdateRagdoll()
             physics->SetRagdollWeight(this, 0.0f);
             SetAnimation(-1, false, 0);
         }
-        if (deathKind != kDeathScripted && lastAttacker) {
+        if (deathKind != kCharacterRagdollDeathScripted && lastAttacker) {
             vector3df direction = m_position - lastAttacker->m_position;
             if (lastAttacker->m_metatype == kMetatypeThrowingKnife)
                 direction = lastAttacker->m_velocity;
             if (direction.getLengthSQ() > 0.0f) {
                 direction.normalize();
-                direction *= kDeathImpulse * (deathKind == kDeathStrong ? kStrongDeathFactor : 1.0f);
+                direction *= kDeathImpulse * (deathKind == kCharacterRagdollDeathStrong ? kStrongDeathFactor : 1.0f);
                 vector3df point;
                 vector3df right;
                 vector3df left;
-                if (damagedZone == kZoneHead)
+                if (damagedZone == kCharacterRagdollZoneHead)
                     point = GetEyePosition();
-                else if (damagedZone == kZoneLegs && GetFootPositions(right, left))
+                else if (damagedZone == kCharacterRagdollZoneLegs && GetFootPositions(right, left))
                     point = (right + left) * 0.5f;
                 else
                     GetAimPoint(point, this);

@@ -28,8 +28,8 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kHalfPi = 1.5707963267948966f;
-constexpr float kRadiansToDegrees = 57.29577951308232f;
+constexpr float kCharacterShotsHalfPi = 1.5707963267948966f;
+constexpr float kCharacterShotsRadiansToDegrees = 57.29577951308232f;
 // The sight camera lifts the muzzle to the line of the sights.
 constexpr float kAimingMuzzleRaise = 6.0f;
 // Aim error range and half-range: at a character hit this shot, at anything
@@ -64,7 +64,7 @@ constexpr std::int32_t kImpactBlood = 896;
 constexpr std::int32_t kImpactBloodDecal = 897;
 constexpr std::int32_t kImpactOffscreen = 899;
 
-float Draw(std::int32_t range, std::int32_t half)
+float CharacterShotsDraw(std::int32_t range, std::int32_t half)
 {
     return static_cast<float>(static_cast<std::int32_t>(GameRandom::Next() % static_cast<std::uint32_t>(range)) -
                               half);
@@ -160,7 +160,7 @@ void Character::AimShot(const ShotRecord& shot, Weapon* weapon, vector3df& muzzl
             const float z = aimDir.Y * std::sin(pitch) + aimDir.Z * std::cos(pitch);
             float p[3] = {aimDir.X, y, z};
             const float pivot[3] = {};
-            RotateAboutVerticalAxis(p, m_rotation.Y * kRadiansToDegrees, pivot);
+            RotateAboutVerticalAxis(p, m_rotation.Y * kCharacterShotsRadiansToDegrees, pivot);
             aimDir = Point(p);
         }
     }
@@ -170,14 +170,14 @@ void Character::AimShot(const ShotRecord& shot, Weapon* weapon, vector3df& muzzl
     // The error is in units, not in angle: it shrinks with distance. A
     // fresh error starts from nothing; after that it drifts.
     if (aimJitter[0] == 0.0f && aimJitter[1] == 0.0f) {
-        aimJitter[0] = Draw(range, half);
-        aimJitter[1] = Draw(range, half);
+        aimJitter[0] = CharacterShotsDraw(range, half);
+        aimJitter[1] = CharacterShotsDraw(range, half);
     } else {
         const float limit = static_cast<float>(half);
         for (float& j : aimJitter)
-            j = std::clamp(j + kJitterDrift * Draw(range, half), -limit, limit);
+            j = std::clamp(j + kJitterDrift * CharacterShotsDraw(range, half), -limit, limit);
     }
-    const float side = m_rotation.Y + kHalfPi;
+    const float side = m_rotation.Y + kCharacterShotsHalfPi;
     aimDir.X += std::sin(side) * aimJitter[0];
     aimDir.Y += aimJitter[1];
     aimDir.Z += std::cos(side) * aimJitter[0];

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kCharacterSteeringPi = 3.14159265f;
+constexpr float kCharacterSteeringHalfPi = 1.5707964f;
 // The record's fire-while-moving value; AI mode 3 never fires on the move.
 constexpr std::int32_t kRecordFireWhileMoving = 62;
 constexpr std::int32_t kAiModeNoMovingFire = 3;
@@ -38,7 +38,7 @@ bool IsTurretKind(std::int32_t metatype)
 
 float YawTo(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
 {
-    return std::atan2(to.Z - from.Z, to.X - from.X) - kHalfPi;
+    return std::atan2(to.Z - from.Z, to.X - from.X) - kCharacterSteeringHalfPi;
 }
 
 } // namespace
@@ -112,7 +112,8 @@ void Character::UpdateDirectionalBlendState(StateAutomat::State* state, std::int
     if (!IsPlayer()) {
         vector3df point;
         if (coverZone && seatedOnMount)
-            m_rotation.Y = coverZone->GetRotation().Y - (coverSlot == kCoverSlotBackwards ? kPi : 0.0f);
+            m_rotation.Y =
+                coverZone->GetRotation().Y - (coverSlot == kCoverSlotBackwards ? kCharacterSteeringPi : 0.0f);
         else if (ChooseFacingPoint(point))
             m_rotation.Y = YawTo(m_position, point);
     }

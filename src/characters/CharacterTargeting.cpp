@@ -16,15 +16,15 @@ namespace {
 
 using CharacterRecord = Structs::Character;
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kCharacterTargetingDegreesToRadians = 0.017453292f;
+constexpr float kCharacterTargetingHalfPi = 1.5707963f;
 // The angle range (degrees, negative to the right) of each search sector.
 constexpr float kSectors[Character::kTargetSectors][2] = {
     {-180.0f, 180.0f}, {-90.0f, 0.0f}, {-45.0f, 45.0f}, {0.0f, 90.0f}, {-90.0f, 90.0f}};
 // A candidate's approach mode that leaves the searcher's mode alone.
-constexpr std::int32_t kApproachNone = 1;
+constexpr std::int32_t kCharacterTargetingApproachNone = 1;
 constexpr std::int32_t kAiModeApproach = 3;
-constexpr std::int32_t kSideBoth = 3;
+constexpr std::int32_t kCharacterTargetingSideBoth = 3;
 
 using vector3df = zanith::core::vector3df;
 
@@ -57,7 +57,8 @@ std::int32_t Character::GetThreatScore(Character* candidate)
     const float range = static_cast<float>(Field(CharacterRecord::kThreatRange));
     if (range > d)
         s = static_cast<std::int32_t>((range - d) / range * static_cast<float>(Field(CharacterRecord::kRangeScore)));
-    if (IsAwareOf(candidate) && coverZone && coverPeekMode != 0 && IsInFieldOfView(candidate, kHalfPi))
+    if (IsAwareOf(candidate) && coverZone && coverPeekMode != 0 &&
+        IsInFieldOfView(candidate, kCharacterTargetingHalfPi))
         s += kThreatInCoverBonus;
     if (candidate->IsPlayer())
         s += Field(CharacterRecord::kPlayerBonus);
@@ -72,8 +73,8 @@ void Character::ChooseTarget(std::int32_t sector)
 {
     if (sector < 0 || sector >= kTargetSectors)
         sector = 0;
-    const float low = kSectors[sector][0] * kDegreesToRadians;
-    const float high = kSectors[sector][1] * kDegreesToRadians;
+    const float low = kSectors[sector][0] * kCharacterTargetingDegreesToRadians;
+    const float high = kSectors[sector][1] * kCharacterTargetingDegreesToRadians;
 
     vector3df front = GetForwardVector();
     vector3df right = RightOf(m_rotation.Y);
@@ -109,7 +110,7 @@ void Character::ChooseTarget(std::int32_t sector)
         if (angle < low || angle > high || c->IsInactive() || c->health <= 0.0f || !IsEnemyOf(c) ||
             c->threatWeight <= 0 || (c->m_flags & kFlagFlashBlindable) == 0)
             continue;
-        if (!matchManner && GetRecordSide(c) == kSideBoth)
+        if (!matchManner && GetRecordSide(c) == kCharacterTargetingSideBoth)
             continue;
         const std::int32_t score = GetThreatScore(c);
         const bool aware = IsAwareOf(c) || c->IsAwareOf(this);
@@ -150,7 +151,7 @@ void Character::ChooseTarget(std::int32_t sector)
     if (best) {
         if (health > 0.0f && GetFaction() == 1 && !IsAwareOf(best) && best != target)
             return;
-        if (aiMode == kAiModeApproach && best->m_recordValue31 != kApproachNone)
+        if (aiMode == kAiModeApproach && best->m_recordValue31 != kCharacterTargetingApproachNone)
             aiMode = best->m_recordValue31;
         SetShootTarget(best);
         if (best != oldTarget) {

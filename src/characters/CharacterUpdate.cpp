@@ -36,7 +36,7 @@ namespace {
 
 // A peer's sprint: the action code (bits 2 to 4 of byte 8 of its network
 // state record) of a sprint.
-constexpr std::int32_t kStateByteStance = 8;
+constexpr std::int32_t kCharacterUpdateStateByteStance = 8;
 constexpr std::int32_t kStanceShift = 2;
 constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
@@ -47,7 +47,7 @@ constexpr std::int32_t kStateWeaponAnimation = 26;
 
 // The idle state's record type, and the two posture bits its choice reads.
 constexpr std::int32_t kStateTypeIdle = 21;
-constexpr std::int32_t kStateTypeMove = 14;
+constexpr std::int32_t kCharacterUpdateStateTypeMove = 14;
 constexpr std::uint32_t kCharacterPostureA = 0x100000;
 constexpr std::uint32_t kCharacterPostureB = 0x200000;
 
@@ -103,7 +103,7 @@ const Hud* PlayerHud()
     return Gameplay::CurrentHud();
 }
 
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kCharacterUpdateHalfPi = 1.5707963f;
 
 // Sprint stamina: full, the refill and drain per ms, the cooldown after
 // exhaustion, and the sprint time after which the player breathes hard.
@@ -203,7 +203,8 @@ bool Character::IsSprinting(bool includeHeld) const
     }
     // A peer's character: what its network state record says.
     if (IsHumanoid() && !IsRemotePlayer() && (m_flags & kFlagHumanControlled))
-        return m_networkState && ((m_networkState[kStateByteStance] >> kStanceShift) & 0x7) == kNetworkStanceSprint;
+        return m_networkState &&
+            ((m_networkState[kCharacterUpdateStateByteStance] >> kStanceShift) & 0x7) == kNetworkStanceSprint;
     return false;
 }
 
@@ -280,7 +281,7 @@ void Character::Update(std::int32_t dt)
     // once the state no longer moves (an idle state ends it itself).
     if (IsHumanoid()) {
         const std::int32_t stateType = m_automaton ? m_automaton->GetCurrentStateType() : -1;
-        if (!player && stateType == kStateTypeMove && (!coverZone || !IsCoverKind3(coverZone)) &&
+        if (!player && stateType == kCharacterUpdateStateTypeMove && (!coverZone || !IsCoverKind3(coverZone)) &&
             (ShouldRun() || IsEngagingFromCover() || CanMoveNow()))
             movingAnimation = 1;
         else if (movingAnimation && stateType != kStateTypeIdle)
@@ -384,7 +385,7 @@ void Character::Update(std::int32_t dt)
     // 18. The firing pause runs only in the moving and idle states.
     if (pauseActive) {
         const std::int32_t stateType = m_automaton ? m_automaton->GetCurrentStateType() : -1;
-        if (stateType != kStateTypeIdle && stateType != kStateTypeMove) {
+        if (stateType != kStateTypeIdle && stateType != kCharacterUpdateStateTypeMove) {
             pauseTimer = 0;
             pauseActive = 0;
         } else {
@@ -820,7 +821,7 @@ void Character::FaceKiller(bool match)
         point = character && character->IsHumanoid() ? character->GetEyePosition() : killer->GetPosition();
         killerPosition = point;
     }
-    float d = std::atan2(point.Z - m_position.Z, point.X - m_position.X) - kHalfPi - m_rotation.Y;
+    float d = std::atan2(point.Z - m_position.Z, point.X - m_position.X) - kCharacterUpdateHalfPi - m_rotation.Y;
     // Without the arms' value that exempts one case, a match always adds it.
     if (match)
         d += kKillerMatchOffset;

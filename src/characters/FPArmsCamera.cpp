@@ -18,8 +18,8 @@ using zanith::core::quaternion;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kFPArmsCameraPi = 3.14159265f;
+constexpr float kFPArmsCameraDegreesToRadians = 0.017453292f;
 
 struct ShakeKind
 {
@@ -162,14 +162,15 @@ void FPArms::UpdateCameraShake(std::int32_t dt, quaternion& q)
         rotation.set(0.0f, std::sin(e) * amp, std::sin(e) * amp);
     } else {
         const float u = r > 0.75f ? 2.0f * r - 1.0f : r * 0.6666667f;
-        const float w = std::sin(u * kPi);
-        const float d = (shakeDirection + 90.0f) * kDegreesToRadians;
+        const float w = std::sin(u * kFPArmsCameraPi);
+        const float d = (shakeDirection + 90.0f) * kFPArmsCameraDegreesToRadians;
         rotation.set(-std::sin(d) * w * amp, std::cos(d) * w * amp, 0.0f);
         const bool side = (shakeDirection > 45.0f && shakeDirection < 135.0f) ||
                           (shakeDirection > 225.0f && shakeDirection < 315.0f);
         if (side) {
             quaternion roll;
-            roll.fromAngleAxis(std::sin(u * kPi) * amp * std::sin(shakeDirection * kDegreesToRadians),
+            roll.fromAngleAxis(std::sin(u * kFPArmsCameraPi) * amp *
+                                   std::sin(shakeDirection * kFPArmsCameraDegreesToRadians),
                                zanith::core::vector3df(0.0f, 0.0f, 1.0f));
             rotation = rotation * roll;
         }
@@ -239,7 +240,7 @@ void FPArms::UpdateRecoilSway(std::int32_t dt, quaternion& q)
                 swayAccel2 = -v / swayHalfPeriod;
             }
         }
-        swayDirection = static_cast<float>(GameRandom::Next() % 360) * kDegreesToRadians;
+        swayDirection = static_cast<float>(GameRandom::Next() % 360) * kFPArmsCameraDegreesToRadians;
     }
     const float t = static_cast<float>(dt);
     swayAngle1 += t * swaySpeed1;
@@ -250,8 +251,10 @@ void FPArms::UpdateRecoilSway(std::int32_t dt, quaternion& q)
     const bool allNegative = swaySpeed1 < 0.0f && swayAccel1 < 0.0f && swayAngle1 < 0.0f;
     if (allPositive || allNegative)
         swayAccel1 = swayAccel2 = 0.0f;
-    q = q * quaternion(std::sin(swayDirection) * swayAngle2 * kDegreesToRadians, swayAngle1 * kDegreesToRadians,
-                       std::cos(swayDirection) * swayAngle2 * kDegreesToRadians);
+    q = q *
+        quaternion(std::sin(swayDirection) * swayAngle2 * kFPArmsCameraDegreesToRadians,
+                   swayAngle1 * kFPArmsCameraDegreesToRadians,
+                   std::cos(swayDirection) * swayAngle2 * kFPArmsCameraDegreesToRadians);
 }
 
 // ---- Landing dip.
@@ -290,7 +293,7 @@ void FPArms::UpdateLandingDip(std::int32_t dt, quaternion& q)
     if (dipTimer >= 750) {
         b = -std::cos(static_cast<float>(1000 - dipTimer) * 0.012566372f) * dipAmplitude;
     } else {
-        b = -std::cos(static_cast<float>(dipTimer) * 0.0013333333f * kPi) * dipAngle;
+        b = -std::cos(static_cast<float>(dipTimer) * 0.0013333333f * kFPArmsCameraPi) * dipAngle;
         dipAngle = static_cast<float>(dipTimer) * 0.0013333333f * dipAmplitude;
     }
     if (spineNode)

@@ -22,24 +22,24 @@ using zanith::core::quaternion;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
-constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kFPArmsViewPi = 3.14159265f;
+constexpr float kFPArmsViewTwoPi = 6.2831853f;
+constexpr float kFPArmsViewRadiansToDegrees = 57.29578f;
 constexpr std::int32_t kOffsetFloor = -50;
 constexpr std::int32_t kPendingEnterTurret = 23;
 constexpr std::int32_t kClassNoLag = 7;
-constexpr std::int32_t kPerkSilentSteps = 36;
+constexpr std::int32_t kFPArmsViewPerkSilentSteps = 36;
 constexpr std::int32_t kStateFirstPersonMove = 14;
 constexpr float kMoveJumpDistanceSq = 2.25e6f;
-constexpr std::int32_t kDefaultMoveMs = 500;
+constexpr std::int32_t kFPArmsViewDefaultMoveMs = 500;
 
 // One correction of a full turn into (-pi, pi].
-float Wrap(float a)
+float FPArmsViewWrap(float a)
 {
-    if (a > kPi)
-        return a - kTwoPi;
-    if (a <= -kPi)
-        return a + kTwoPi;
+    if (a > kFPArmsViewPi)
+        return a - kFPArmsViewTwoPi;
+    if (a <= -kFPArmsViewPi)
+        return a + kFPArmsViewTwoPi;
     return a;
 }
 
@@ -92,8 +92,8 @@ void FPArms::Update(std::int32_t dt)
 
     // 10. Look tracking follows the signed turn without jumps at +-pi.
     if (lookTracking) {
-        lookPitchTotal += Wrap((lookStartPitch - viewPitch) - lookPitchTotal);
-        lookYawTotal += Wrap((lookStartYaw - m_rotation.Y) - lookYawTotal);
+        lookPitchTotal += FPArmsViewWrap((lookStartPitch - viewPitch) - lookPitchTotal);
+        lookYawTotal += FPArmsViewWrap((lookStartYaw - m_rotation.Y) - lookYawTotal);
     }
 
     // 11.
@@ -230,7 +230,7 @@ void FPArms::PlaceView(std::int32_t dt)
             dYaw -= scopeLagYaw;
         }
     }
-    dYaw = Wrap(dYaw);
+    dYaw = FPArmsViewWrap(dYaw);
 
     // 7.8. The view lags behind the turn.
     const float f = std::min(static_cast<float>(dt) * 0.015f * k, 1.0f);
@@ -265,7 +265,7 @@ void FPArms::PlaceView(std::int32_t dt)
             if (diff.Z != 0.0f)
                 h = std::atan2(-diff.X, diff.Z);
             else
-                h = diff.X < 0.0f ? kPi * 0.5f : kPi * 1.5f;
+                h = diff.X < 0.0f ? kFPArmsViewPi * 0.5f : kFPArmsViewPi * 1.5f;
             bobStep = vector3df(0.0f, -std::sin(h) * length, std::cos(h) * length);
             bobOffset.Y += bobStep.Y;
             bobOffset.Z += bobStep.Z;
@@ -320,7 +320,7 @@ void FPArms::UpdateFootsteps(std::int32_t dt)
         timeSinceStep += dt;
         return;
     }
-    if (static_cast<float>(volume) * 0.01f <= 0.0f || owner->perks.HasPerk(kPerkSilentSteps))
+    if (static_cast<float>(volume) * 0.01f <= 0.0f || owner->perks.HasPerk(kFPArmsViewPerkSilentSteps))
         return;
     PlayFootstep(volume);
     lastStepPosition = owner->GetPosition();
@@ -404,7 +404,7 @@ void FPArms::StartMoveTo(GameObject* object, std::int32_t duration, bool turn)
     if (!object)
         return;
     if (object->GetPosition().getDistanceFromSQ(m_position) <= kMoveJumpDistanceSq) {
-        GameObject::StartMoveTo(object, duration > 0 ? duration : kDefaultMoveMs, turn);
+        GameObject::StartMoveTo(object, duration > 0 ? duration : kFPArmsViewDefaultMoveMs, turn);
         return;
     }
     // Too far for a glide: the arms jump there, the view takes the target's
@@ -468,10 +468,10 @@ void FPArms::StartLookTracking(bool on)
 
 std::int32_t FPArms::GetLookYawTotal() const
 {
-    return static_cast<std::int32_t>(lookYawTotal * kRadiansToDegrees);
+    return static_cast<std::int32_t>(lookYawTotal * kFPArmsViewRadiansToDegrees);
 }
 
 std::int32_t FPArms::GetLookPitchTotal() const
 {
-    return static_cast<std::int32_t>(lookPitchTotal * kRadiansToDegrees);
+    return static_cast<std::int32_t>(lookPitchTotal * kFPArmsViewRadiansToDegrees);
 }

@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegreesToRadians = kPi / 180.0f;
+constexpr float kVehiclePi = 3.14159265358979f;
+constexpr float kVehicleDegreesToRadians = kVehiclePi / 180.0f;
 // The steering at which the turning brake starts: a fifth of the maximum.
 constexpr float kTurningShare = 0.2f;
 // The climb toward the target's height needs some horizontal way to go.
 constexpr float kClimbMinimumDistance = 0.01f;
 constexpr std::uint32_t kDebugLineGreen = 0xFF00FF00u;
 
-float HorizontalDistance(const zanith::core::vector3df& a, const zanith::core::vector3df& b)
+float VehicleHorizontalDistance(const zanith::core::vector3df& a, const zanith::core::vector3df& b)
 {
     const float dx = a.X - b.X;
     const float dz = a.Z - b.Z;
@@ -38,7 +38,7 @@ float HorizontalDistance(const zanith::core::vector3df& a, const zanith::core::v
 // quarter turn: yaw 0 looks along +z).
 float YawToward(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
 {
-    return std::atan2(to.Z - from.Z, to.X - from.X) - kPi / 2.0f;
+    return std::atan2(to.Z - from.Z, to.X - from.X) - kVehiclePi / 2.0f;
 }
 
 } // namespace
@@ -165,7 +165,7 @@ float Vehicle::GetSpeedLimit() const
 
 float Vehicle::GetMaxSteer() const
 {
-    return static_cast<float>(Word(kMaxSteerDegrees)) * kDegreesToRadians;
+    return static_cast<float>(Word(kMaxSteerDegrees)) * kVehicleDegreesToRadians;
 }
 
 void Vehicle::UpdateSteering(std::int32_t dt)
@@ -182,7 +182,7 @@ void Vehicle::UpdateSteering(std::int32_t dt)
     // Toward the move order's yaw, back to the centre at one rate and away
     // from it at another, never past the wanted angle.
     const float wanted = Application::GetAngleDelta(m_rotation.Y, moveOrderRotation.Y);
-    const float perRate = kDegreesToRadians * static_cast<float>(dt) * 0.001f;
+    const float perRate = kVehicleDegreesToRadians * static_cast<float>(dt) * 0.001f;
     if (wanted < steerAngle) {
         const float rate = static_cast<float>(Word(steerAngle > 0.0f ? kSteerReturnRate : kSteerRate));
         steerAngle = std::max(steerAngle - rate * perRate, wanted);
@@ -242,8 +242,8 @@ bool Vehicle::UpdateMoveOrder(bool)
     if (!arrived) {
         if (reverseCheck < 1 || !IsWithinHorizontalDistance(moveTarget, static_cast<float>(reverseCheck)))
             return false;
-        const float heading = m_rotation.Y + (speedFactor < 0.0f ? kPi : 0.0f);
-        if (std::fabs(Application::GetAngleDelta(heading, YawToward(m_position, moveTarget))) < kPi / 2.0f)
+        const float heading = m_rotation.Y + (speedFactor < 0.0f ? kVehiclePi : 0.0f);
+        if (std::fabs(Application::GetAngleDelta(heading, YawToward(m_position, moveTarget))) < kVehiclePi / 2.0f)
             return false; // the target is ahead
     }
     // Reached, or behind within reach: a vehicle that cannot reverse is done.
@@ -305,9 +305,9 @@ void Vehicle::UpdateState(StateAutomat::State* state, std::int32_t dt)
     // Off the floor the vehicle climbs or descends toward the target's
     // height in step with its progress.
     if (!(m_flags & kFlagKeepOnGround) && drivingState) {
-        const float remaining = HorizontalDistance(previous, moveTarget);
+        const float remaining = VehicleHorizontalDistance(previous, moveTarget);
         if (remaining > kClimbMinimumDistance)
-            m_position.Y += HorizontalDistance(previous, m_position) / remaining * (moveTarget.Y - previous.Y);
+            m_position.Y += VehicleHorizontalDistance(previous, m_position) / remaining * (moveTarget.Y - previous.Y);
     }
     // No time passed: nothing was measured.
     measuredSpeed = dt > 0 ? (m_position - previous).getLength() / static_cast<float>(dt) : 0.0f;

@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kVehicleSpringDegreesToRadians = 3.14159265358979f / 180.0f;
 
 } // namespace
 
 void VehicleSpring::Configure(std::int32_t maxDegrees, std::int32_t springStiffness,
                               std::int32_t dampingMovingPercent, std::int32_t dampingStoppedPercent)
 {
-    maxAngle = static_cast<float>(maxDegrees) * kDegreesToRadians;
+    maxAngle = static_cast<float>(maxDegrees) * kVehicleSpringDegreesToRadians;
     stiffness = static_cast<float>(springStiffness);
     dampingMoving = static_cast<float>(dampingMovingPercent) * 0.01f;
     dampingStopped = static_cast<float>(dampingStoppedPercent) * 0.01f;

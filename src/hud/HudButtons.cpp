@@ -51,14 +51,10 @@ constexpr std::int32_t kPerkLivingAlpha = 128;
 constexpr std::int32_t kKillchainUnavailableAlpha = 78;
 // The lottery button's frame when the profile owns no lottery killchain, and
 // its alpha while it cannot be used.
-constexpr std::int32_t kNoLotteryKillchainFrame = 100;
+constexpr std::int32_t kHudButtonsNoLotteryKillchainFrame = 100;
 constexpr std::int32_t kLotteryUnavailableAlpha = 63;
 
 bool IsEntry(std::int32_t entry) { return entry >= 0 && entry < Hud::kHideableCount; }
-
-using hudinput::CurrentProfile;
-using hudinput::CurrentOnlineProfile;
-using hudinput::MatchGameMode;
 
 } // namespace
 
@@ -84,24 +80,27 @@ void Hud::DisappearHudControl(HUDControl* control)
 
 namespace {
 
-HUDControl* FindNamed(HUDEngine* engine, const char* name)
+HUDControl* HudButtonsFindNamed(HUDEngine* engine, const char* name)
 {
     return engine && name ? engine->FindControl(name) : nullptr;
 }
 
 } // namespace
 
-void Hud::DisappearControlByName(const char* name) { DisappearHudControl(FindNamed(m_hudEngine.get(), name)); }
+void Hud::DisappearControlByName(const char* name)
+{
+    DisappearHudControl(HudButtonsFindNamed(m_hudEngine.get(), name));
+}
 
 void Hud::PulseControlByName(const char* name, bool onlyWithOption)
 {
-    if (HUDControl* control = FindNamed(m_hudEngine.get(), name))
+    if (HUDControl* control = HudButtonsFindNamed(m_hudEngine.get(), name))
         control->StartPulse(0, onlyWithOption);
 }
 
 void Hud::StopPulseByName(const char* name)
 {
-    if (HUDControl* control = FindNamed(m_hudEngine.get(), name))
+    if (HUDControl* control = HudButtonsFindNamed(m_hudEngine.get(), name))
         control->StopPulse();
 }
 
@@ -285,7 +284,7 @@ void Hud::ShowPerkButton(std::int32_t perkId)
 void Hud::RefreshKillchainButtons()
 {
     // The armoury's current preset is only fetched (which settles its index).
-    if (PlayerProfileBase* profile = CurrentProfile())
+    if (PlayerProfileBase* profile = hudinput::CurrentProfile())
         profile->GetMultiplayerGameSettings()->GetPreset(-1);
 
     std::int32_t frames[3] = {-1, -1, -1};
@@ -308,7 +307,7 @@ void Hud::RefreshKillchainButtons()
     }
     if (m_ac130Mode)
         return;
-    const bool noSupport = !MultiplayerMatchSettings::HasMilitarySupport(MatchGameMode());
+    const bool noSupport = !MultiplayerMatchSettings::HasMilitarySupport(hudinput::MatchGameMode());
     HUDControl* buttons[3] = {m_ctlKillchain1, m_ctlKillchain2, m_ctlKillchain3};
     for (std::size_t slot = 0; slot < 3; ++slot) {
         HUDControl* button = buttons[slot];
@@ -335,9 +334,9 @@ void Hud::RefreshLotteryButton()
     HUDControl* button = m_ctlLottery;
     if (!button)
         return;
-    PlayerProfileOnline* profile = CurrentOnlineProfile();
+    PlayerProfileOnline* profile = hudinput::CurrentOnlineProfile();
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
-    if (!profile || !profile->IsOnline() || !MultiplayerMatchSettings::HasMilitarySupport(MatchGameMode()) ||
+    if (!profile || !profile->IsOnline() || !MultiplayerMatchSettings::HasMilitarySupport(hudinput::MatchGameMode()) ||
         (match && match->customGame)) {
         button->Release();
         button->SetVisible(false);
@@ -347,7 +346,7 @@ void Hud::RefreshLotteryButton()
         button->Release();
         return;
     }
-    std::int32_t frame = kNoLotteryKillchainFrame;
+    std::int32_t frame = kHudButtonsNoLotteryKillchainFrame;
     for (std::int32_t k = 0; k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
         const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
         if (record && profile->OwnsLotteryKillchain(k)) {
@@ -362,7 +361,7 @@ void Hud::RefreshLotteryButton()
     }
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     const bool usable = sync && !sync->IsMatchOver() &&
-                        (frame != kNoLotteryKillchainFrame ||
+                        (frame != kHudButtonsNoLotteryKillchainFrame ||
                          profile->lotteryCounter >= static_cast<double>(profile->lotteryThreshold));
     button->SetAlpha(usable ? 255 : kLotteryUnavailableAlpha);
 }

@@ -21,12 +21,10 @@
 
 namespace {
 
-using hudinput::IsMultiplayerMatch;
-
-constexpr std::int32_t kFlagFire = 0;
-constexpr std::int32_t kFlagIronSight = 26;
-constexpr std::int32_t kFlagPause = 30;
-constexpr std::int32_t kFlagSkipAnimation = 31;
+constexpr std::int32_t kHudControlsFlagFire = 0;
+constexpr std::int32_t kHudControlsFlagIronSight = 26;
+constexpr std::int32_t kHudControlsFlagPause = 30;
+constexpr std::int32_t kHudControlsFlagSkipAnimation = 31;
 // Quick-time gestures from this kind on are tilts and shakes of the device.
 constexpr std::int32_t kFirstGestureQte = 9;
 constexpr std::int32_t kFireFrameShoot = 0;
@@ -34,9 +32,9 @@ constexpr std::int32_t kFireFrameMelee = 1;
 constexpr std::int32_t kPerkAutoMelee = 22;
 // The enhanced visor: active for this long, then recharging.
 constexpr std::int32_t kVisorActiveMs = 15000;
-enum : std::int32_t { kVisorReady = 1, kVisorActive = 2, kVisorRecharging = 3 };
+enum : std::int32_t { kVisorReady = 1, kHudControlsVisorActive = 2, kVisorRecharging = 3 };
 
-bool IsActive(const HUDControl* control) { return control && control->m_active; }
+bool HudControlsIsActive(const HUDControl* control) { return control && control->m_active; }
 
 void ClearClickableTarget(HUDControl* control)
 {
@@ -120,7 +118,7 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
 {
     m_aimState.frameTime = dt;
     m_aimState.frameFactor = static_cast<float>(dt) * 0.03f;
-    if (TestInputFlag(kFlagPause, true)) {
+    if (TestInputFlag(kHudControlsFlagPause, true)) {
         Pause(true, true, true);
         return;
     }
@@ -128,10 +126,10 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         m_ctlReticle->Release();
 
     if (inCutscene) {
-        const bool skipShown = IsActive(m_ctlSkipCutscene);
+        const bool skipShown = HudControlsIsActive(m_ctlSkipCutscene);
         if (TestInputFlag(kSkipCutsceneFlag, true) && skipShown)
             hudinput::FadeOutSkippedSounds();
-        if (TestInputFlag(kFlagSkipAnimation, true) && skipShown && m_menuManager)
+        if (TestInputFlag(kHudControlsFlagSkipAnimation, true) && skipShown && m_menuManager)
             m_menuManager->PushState(m_menuManager->FindState("menu_SkipAnim", -2), -2, true);
         // A press during a cutscene is lost, not delayed.
         ClearInputFlags();
@@ -157,7 +155,7 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
     Character* player = m_player;
     if (player) {
         m_aimState.bodyRotation = player->GetRotation();
-        player->FindMeleeTarget(IsMultiplayerMatch(), false);
+        player->FindMeleeTarget(hudinput::IsMultiplayerMatch(), false);
         m_meleeTarget = player->meleeTarget;
     } else {
         m_meleeTarget = nullptr;
@@ -165,11 +163,11 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
 
     // The fire button in its melee look while a target is in reach; the
     // automatic-melee perk strikes at once instead of waiting for a press.
-    const bool throwback = IsActive(m_ctlGrenadeThrowback);
+    const bool throwback = HudControlsIsActive(m_ctlGrenadeThrowback);
     const bool hasWeapon = player && player->GetCurrentWeapon();
     const bool autoMelee = player && player->perks.HasPerk(kPerkAutoMelee);
     if (m_meleeTarget && !throwback) {
-        if (!IsActive(m_ctlFire)) {
+        if (!HudControlsIsActive(m_ctlFire)) {
             if (autoMelee) {
                 player->StartMelee();
             } else if (m_ctlFire) {
@@ -192,12 +190,12 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
                 m_ctlFire->Release();
                 m_ctlFire->SetVisible(false);
             }
-            TestInputFlag(kFlagFire, true);
+            TestInputFlag(kHudControlsFlagFire, true);
         }
     }
 
     // At most one action button appears per frame.
-    bool busy = throwback || IsActive(m_ctlExitTurret);
+    bool busy = throwback || HudControlsIsActive(m_ctlExitTurret);
     for (std::int32_t i = 0; i < 2; ++i) {
         HUDControl* action = GetActionControl(i);
         if (!action || m_actionButtons[i] < 0)
@@ -223,7 +221,7 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         m_aimTimer = 0;
         RecentrePitch(dt, false);
         UpdateLook(dt, false);
-        TestInputFlag(kFlagIronSight, true);
+        TestInputFlag(kHudControlsFlagIronSight, true);
     } else {
         RefreshThrowbackGrenades();
         UpdateParkourButton();
@@ -234,9 +232,9 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         UpdateLook(dt, false);
     }
 
-    if (!IsMultiplayerMatch() && m_visorState != 0) {
+    if (!hudinput::IsMultiplayerMatch() && m_visorState != 0) {
         m_visorTimer += dt;
-        if (m_visorState == kVisorActive && m_visorTimer > kVisorActiveMs) {
+        if (m_visorState == kHudControlsVisorActive && m_visorTimer > kVisorActiveMs) {
             m_visorState = kVisorRecharging;
             m_visorTimer = 0;
         } else if (m_visorState == kVisorRecharging && m_visorTimer > 0) {

@@ -38,15 +38,10 @@
 
 namespace {
 
-using hudinput::CurrentProfile;
-using hudinput::CurrentOnlineProfile;
-using hudinput::IsMultiplayerMatch;
-using hudinput::MatchGameMode;
-using hudinput::PlayDefaultSound;
 
 // HUD input flags read here.
 enum : std::int32_t {
-    kFlagFire = 0,
+    kHudInputFlagFire = 0,
     kFlagCrouch = 3,
     kFlagContextAction0 = 4,
     kFlagContextAction1 = 5,
@@ -64,13 +59,13 @@ enum : std::int32_t {
     kFlagGrenadeType1 = 22,
     kFlagThrowback = 23,
     kFlagGrenadeStyle = 25,
-    kFlagIronSight = 26,
+    kHudInputFlagIronSight = 26,
     kFlagCancelGrenade = 27,
     kFlagSwallow = 28,
     kFlagSwallowBeforeMelee = 29,
     kFlagCloseHint = 33,
     kFlagScore = 34,
-    kFlagUse = 35,
+    kHudInputFlagUse = 35,
     kFlagKillstreakSlot0 = 36,
     kFlagPerk = 39,
     kFlagPostEffect = 40,
@@ -94,10 +89,10 @@ constexpr std::int32_t kKillstreakSlots = 3;
 constexpr std::int32_t kRefusedNotice = 153;
 constexpr std::int32_t kRefusedNoticeMs = 5000;
 // The lottery button's frame while no lottery killchain is owned.
-constexpr std::int32_t kNoLotteryKillchainFrame = 100;
+constexpr std::int32_t kHudInputNoLotteryKillchainFrame = 100;
 // The lottery record whose store item a spin costs, and the lottery message
 // a purchase sends.
-constexpr std::int32_t kSpinLottery = 3;
+constexpr std::int32_t kHudInputSpinLottery = 3;
 constexpr std::int32_t kLotteryPurchaseMessage = 40;
 // Purchase refusals: the price message, not enough credits, no spin yet.
 constexpr std::int32_t kRefusalLotteryPrice = -5;
@@ -188,13 +183,13 @@ bool UseLotteryKillchain(Hud& hud, Character& player)
     if (!button)
         return true;
     const std::int32_t frame = button->GetFrame();
-    if (frame == kNoLotteryKillchainFrame) {
+    if (frame == kHudInputNoLotteryKillchainFrame) {
         hud.ShowPurchaseRefusal(kRefusalLotteryPrice);
         return true;
     }
     if (!MayLaunchKillstreak(hud, player))
         return false;
-    PlayerProfileOnline* profile = CurrentOnlineProfile();
+    PlayerProfileOnline* profile = hudinput::CurrentOnlineProfile();
     std::int32_t index = -1;
     for (std::int32_t k = 0; profile && k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
         const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
@@ -225,19 +220,19 @@ bool UseLotteryKillchain(Hud& hud, Character& player)
 // A lottery spin bought from the lottery button while it owns nothing.
 void BuyLotterySpin(Hud& hud, Character& player)
 {
-    if (!hud.m_ctlLottery || hud.m_ctlLottery->GetFrame() != kNoLotteryKillchainFrame)
+    if (!hud.m_ctlLottery || hud.m_ctlLottery->GetFrame() != kHudInputNoLotteryKillchainFrame)
         return;
-    PlayerProfileBase* profile = CurrentProfile();
+    PlayerProfileBase* profile = hudinput::CurrentProfile();
     if (!profile)
         return;
-    const PlayerProfileOnline* online = CurrentOnlineProfile();
+    const PlayerProfileOnline* online = hudinput::CurrentOnlineProfile();
     if (online == nullptr || !online->IsOnline() || LotteryCount(online->lotteryCounter) < online->lotteryThreshold) {
         hud.ShowPurchaseRefusal(kRefusalNotYet);
         return;
     }
     // Without the spin's record or its price in the store nothing is sold.
     const LotteryMP* lotteries = LotteryMP::Get();
-    const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kSpinLottery) : nullptr;
+    const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kHudInputSpinLottery) : nullptr;
     const LocalStoreMP* store = LocalStoreMP::s_instance;
     const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeId, 0) : -1;
     if (price < 0)
@@ -254,7 +249,7 @@ void BuyLotterySpin(Hud& hud, Character& player)
 // of; outside one the arms' own perk item.
 void UsePerk(Hud& hud, Character& player)
 {
-    if (!IsMultiplayerMatch()) {
+    if (!hudinput::IsMultiplayerMatch()) {
         const Structs::MPPerk* armsPerk = MultiplayerManager::GetPerks().GetPerk(kArmsPerk);
         if (hud.m_ctlPerk && armsPerk && hud.m_ctlPerk->GetFrame() == armsPerk->iconNumber) {
             player.ResetWeaponAnimation(0, true);
@@ -286,7 +281,7 @@ void UsePerk(Hud& hud, Character& player)
         if (!player.IsPlayer()) {
             AKLogger::Log(kLogCategory, 3,
                           "player is not the main character when trying to use perk in hud:K(SA_HUD_Event,perk))");
-        } else if (!CurrentProfile()) {
+        } else if (!hudinput::CurrentProfile()) {
             AKLogger::Log(kLogCategory, 3,
                           "player profile is null when trying to use perk in hud:K(SA_HUD_Event,perk))");
         } else {
@@ -342,7 +337,7 @@ void CancelReload(Character& player)
 // 7. The first entry whose test succeeds acts; the flags of the later ones
 // stay raised for the frames after. False when a refusal ends the frame's
 // input.
-bool Dispatch(Hud& hud, Character& player)
+bool HudInputDispatch(Hud& hud, Character& player)
 {
     const std::int32_t pending = player.GetPendingAction();
     const bool none = pending == 0;
@@ -353,7 +348,7 @@ bool Dispatch(Hud& hud, Character& player)
         const bool pressEdge = hud.m_touchFlag != hud.m_touchFlagPrevious;
         if (!IsReloading(player)) {
             if (pressEdge && !player.IsTriggerHeld())
-                PlayDefaultSound(kSoundEmptyFire);
+                hudinput::PlayDefaultSound(kSoundEmptyFire);
         } else if (pressEdge) {
             const Weapon* weapon = player.GetCurrentWeapon();
             if (weapon && weapon->GetClipAmmo() > 0) {
@@ -499,7 +494,7 @@ bool Dispatch(Hud& hud, Character& player)
     if (hud.m_meleeTarget) {
         const bool shaken = IsShaken();
         hud.SetForcedTarget(hud.m_meleeTarget);
-        if (hud.TestInputFlag(kFlagFire, true) || shaken) {
+        if (hud.TestInputFlag(kHudInputFlagFire, true) || shaken) {
             hud.StartAimTimer();
             if (player.GetCurrentWeapon())
                 CancelReload(player);
@@ -513,7 +508,7 @@ bool Dispatch(Hud& hud, Character& player)
     hud.StartAimTimer();
     const bool fireAsMelee = hud.m_ctlFire && hud.m_ctlFire->m_active && hud.m_ctlFire->GetFrame() == 1;
     const bool shaken = IsShaken();
-    if (hud.TestInputFlag(kFlagMelee, true) || (fireAsMelee && hud.TestInputFlag(kFlagFire, true)) || shaken) {
+    if (hud.TestInputFlag(kFlagMelee, true) || (fireAsMelee && hud.TestInputFlag(kHudInputFlagFire, true)) || shaken) {
         CancelReload(player);
         player.StartMelee();
     }
@@ -559,17 +554,18 @@ void Hud::ProcessInput(std::int32_t dt)
     // shooting frame; otherwise flag 0 stays for the melee check.
     m_inputFlagsPending = false;
     m_touchFlagPrevious = m_touchFlag;
-    m_touchFlag = m_ctlFire && m_ctlFire->m_active && m_ctlFire->GetFrame() == 0 && TestInputFlag(kFlagFire, true);
+    m_touchFlag =
+        m_ctlFire && m_ctlFire->m_active && m_ctlFire->GetFrame() == 0 && TestInputFlag(kHudInputFlagFire, true);
     if (!player)
         return;
     // 2. The trigger is held only while the dispatch below pulls it again.
     player->ReleaseTrigger();
     // 3, 4, 5.
     if (TestInputFlag(kFlagScore, true)) {
-        PlayDefaultSound(0);
+        hudinput::PlayDefaultSound(0);
         ToggleScore();
     }
-    if (!IsMultiplayerMatch() && TestInputFlag(kFlagCloseHint, true)) {
+    if (!hudinput::IsMultiplayerMatch() && TestInputFlag(kFlagCloseHint, true)) {
         if (m_menuHud)
             CloseHints();
     }
@@ -583,7 +579,7 @@ void Hud::ProcessInput(std::int32_t dt)
 
     // 6. Iron sight; when taken, the dispatch waits for the next frame.
     const std::int32_t pending = player->GetPendingAction();
-    if ((TestInputFlag(kFlagIronSight, true) || m_inputFlag26Latch) && !player->itemMode &&
+    if ((TestInputFlag(kHudInputFlagIronSight, true) || m_inputFlag26Latch) && !player->itemMode &&
         pending != Character::kActionReload) {
         const Weapon* weapon = player->GetCurrentWeapon();
         if (pending == Character::kActionWeaponSwitch && weapon &&
@@ -608,14 +604,14 @@ void Hud::ProcessInput(std::int32_t dt)
                     ToggleIronSight(dt);
             }
         }
-    } else if (!Dispatch(*this, *player)) {
+    } else if (!HudInputDispatch(*this, *player)) {
         return;
     }
 
     // 8. After the dispatch.
     if (TestInputFlag(kFlagInputLatch, true))
         player->inputLatch = 1;
-    UseClickableObject(*this, *player, TestInputFlag(kFlagUse, true));
+    UseClickableObject(*this, *player, TestInputFlag(kHudInputFlagUse, true));
     if (TestInputFlag(kFlagVisor, true)) {
         m_visorState = 2;
         m_visorTimer = 0;
@@ -626,7 +622,7 @@ void Hud::ProcessInput(std::int32_t dt)
     }
     // Several killstreak slots raised in one frame all launch, in slot
     // order, until one is refused.
-    if (m_isMultiplayer && MultiplayerMatchSettings::HasMilitarySupport(MatchGameMode())) {
+    if (m_isMultiplayer && MultiplayerMatchSettings::HasMilitarySupport(hudinput::MatchGameMode())) {
         for (std::int32_t slot = 0; slot < kKillstreakSlots; ++slot) {
             if (TestInputFlag(kFlagKillstreakSlot0 + slot, true) && !LaunchKillstreakSlot(*this, *player, slot))
                 return;

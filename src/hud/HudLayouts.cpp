@@ -104,7 +104,7 @@ const char* const kVignetNames[Hud::kVignetCount] = {"vignet_TopLeft", "vignet_T
 
 // A remainder in 0 .. count - 1 for any value (the scheme comes from the
 // settings file and from menu commands); count must be above 0.
-std::int32_t Wrap(std::int32_t value, std::int32_t count)
+std::int32_t HudLayoutsWrap(std::int32_t value, std::int32_t count)
 {
     const std::int32_t rest = value % count;
     return rest < 0 ? rest + count : rest;
@@ -376,7 +376,7 @@ void Hud::SwitchLayout(std::int32_t scheme)
     // Without layouts there is nothing to switch to.
     if (m_layoutCount <= 0 || !m_hudEngine)
         return;
-    m_layoutIndex = Wrap(scheme, m_layoutCount);
+    m_layoutIndex = HudLayoutsWrap(scheme, m_layoutCount);
     // A layout without the perk button counts as one that is not shown.
     const bool perkShown = m_ctlPerk && m_ctlPerk->m_active && m_ctlPerk->GetFrame() == -1;
     if (LeftHanded())

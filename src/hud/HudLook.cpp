@@ -22,10 +22,8 @@
 
 namespace {
 
-using hudinput::PlayDefaultSound;
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kHudLookPi = 3.14159265358979f;
+constexpr float kHudLookDegToRad = 0.017453292f;
 constexpr std::int32_t kAimTimerMs = 3000;
 constexpr std::int32_t kAimStepMs = 200;
 constexpr std::int32_t kSoundStartMoving = 8607;
@@ -52,12 +50,12 @@ constexpr std::int32_t kNavKindClimb = 2;
 bool IsPressed(const HUDControl* control) { return control && control->m_active && control->m_pressed; }
 
 // Brings an angle into [-pi, pi) by whole turns.
-float WrapAngle(float a)
+float HudLookWrapAngle(float a)
 {
-    while (a >= kPi)
-        a -= 2.0f * kPi;
-    while (a < -kPi)
-        a += 2.0f * kPi;
+    while (a >= kHudLookPi)
+        a -= 2.0f * kHudLookPi;
+    while (a < -kHudLookPi)
+        a += 2.0f * kHudLookPi;
     return a;
 }
 
@@ -74,11 +72,11 @@ void ApplyWindow(float& angle, float delta, float range, float centre, bool& ret
         return;
     }
     float c = centre;
-    while (c > angle && c - angle >= kPi)
-        c -= 2.0f * kPi;
-    while (c < angle && c - angle < -kPi)
-        c += 2.0f * kPi;
-    const float hi = WrapAngle(c + range);
+    while (c > angle && c - angle >= kHudLookPi)
+        c -= 2.0f * kHudLookPi;
+    while (c < angle && c - angle < -kHudLookPi)
+        c += 2.0f * kHudLookPi;
+    const float hi = HudLookWrapAngle(c + range);
     const float lo = c - range;
     if (lowLimit && lo < *lowLimit)
         *lowLimit = lo;
@@ -101,7 +99,7 @@ void ApplyWindow(float& angle, float delta, float range, float centre, bool& ret
             angle = lo;
         return;
     }
-    d = WrapAngle(d);
+    d = HudLookWrapAngle(d);
     if (cameraStickPressed && std::fabs(d) <= range)
         returning = false;
     const float k = returnTime >= 1 ? static_cast<float>(dt) / static_cast<float>(returnTime) : 1.0f;
@@ -178,7 +176,7 @@ void Hud::UpdateMovement(std::int32_t)
         m_moveVector = move;
     moveInput = speed;
     if (previousSpeed == 0.0f && speed != 0.0f)
-        PlayDefaultSound(kSoundStartMoving);
+        hudinput::PlayDefaultSound(kSoundStartMoving);
     // A heavy weapon slows the player by its weight.
     const Weapon* weapon = player->GetCurrentWeapon();
     const float carry =
@@ -205,7 +203,7 @@ void Hud::ToggleIronSight(std::int32_t)
 void Hud::RecentrePitch(std::int32_t elapsedMs, bool force)
 {
     Character* player = m_player;
-    const float rest = (player && player->IsWeaponBusy() ? kRestPitchBusy : kRestPitch) * kDegToRad;
+    const float rest = (player && player->IsWeaponBusy() ? kRestPitchBusy : kRestPitch) * kHudLookDegToRad;
     float rate = kRecentreRateForced;
     if (!force) {
         if (m_aimTimer != 0 || m_aimFlags[3])
@@ -351,12 +349,12 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
                                 (recoil.yaw + player->pendingViewYaw + s * m_aimState.lookDeltaX) * k);
         player->pendingViewPitch = player->pendingViewYaw = 0.0f;
     } else if (viewFree) {
-        float lowLimit = -80.0f * kDegToRad, highLimit = 70.0f * kDegToRad;
+        float lowLimit = -80.0f * kHudLookDegToRad, highLimit = 70.0f * kHudLookDegToRad;
         if (inCutscene) {
             lowLimit = highLimit = 0.0f;
         } else if (player->crouchLimit && player->IsCrouched()) {
-            lowLimit = -90.0f * kDegToRad;
-            highLimit = 80.0f * kDegToRad;
+            lowLimit = -90.0f * kHudLookDegToRad;
+            highLimit = 80.0f * kHudLookDegToRad;
         }
         const bool stickPressed = IsPressed(m_ctlCameraStick);
         ApplyWindow(p, -s * m_aimState.lookDeltaY, m_scriptLook.pitchRange, m_scriptLook.pitchBase,
@@ -372,10 +370,10 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
         player->pendingViewPitch = player->pendingViewYaw = 0.0f;
 
         p = std::clamp(p, lowLimit, highLimit);
-        while (y > kPi)
-            y -= 2.0f * kPi;
-        while (y < -kPi)
-            y += 2.0f * kPi;
+        while (y > kHudLookPi)
+            y -= 2.0f * kHudLookPi;
+        while (y < -kHudLookPi)
+            y += 2.0f * kHudLookPi;
         m_aimState.pitch = p;
         m_aimState.bodyRotation.Y = y;
     }
@@ -391,10 +389,10 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
     // The held weapon sways against the frame's turn.
     if (weapon) {
         float yawChange = oldYaw - y;
-        if (yawChange > kPi)
-            yawChange -= 2.0f * kPi;
-        else if (yawChange < -kPi)
-            yawChange += 2.0f * kPi;
+        if (yawChange > kHudLookPi)
+            yawChange -= 2.0f * kHudLookPi;
+        else if (yawChange < -kHudLookPi)
+            yawChange += 2.0f * kHudLookPi;
         weapon->ApplyTurnSway(yawChange, oldPitch - p);
     }
 }

@@ -73,9 +73,9 @@ constexpr std::int32_t kFixedWeaponIcon = 30;
 constexpr std::size_t kMaxKillstreakTypes = 2;
 // The lottery record whose store item a spin costs; the count shown when the
 // lottery's counters say less than none.
-constexpr std::int32_t kSpinLottery = 3;
+constexpr std::int32_t kHudMessagesSpinLottery = 3;
 constexpr std::int64_t kNoLotteryCount = 90;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHudMessagesPi = 3.14159265358979f;
 
 // The message state takes the message; without one (single player) the
 // message is dropped here, so a stray call neither leaks nor reaches a null
@@ -99,17 +99,17 @@ constexpr std::int32_t kKillstreakEarnedMusic = 8626;
 constexpr std::int32_t kShownAtOnceAction = 9;
 constexpr std::int32_t kRankUpAction = 8;
 
-WorldSynchronizer* Synchronizer() { return Gameplay::CurrentSynchronizer(); }
+WorldSynchronizer* HudMessagesSynchronizer() { return Gameplay::CurrentSynchronizer(); }
 
-const char* PlayerName(const GameObject* player)
+const char* HudMessagesPlayerName(const GameObject* player)
 {
-    WorldSynchronizer* sync = Synchronizer();
+    WorldSynchronizer* sync = HudMessagesSynchronizer();
     return sync && player ? sync->GetPlayerName(player) : nullptr;
 }
 
 std::int32_t PlayerTeam(const GameObject* player)
 {
-    WorldSynchronizer* sync = Synchronizer();
+    WorldSynchronizer* sync = HudMessagesSynchronizer();
     return sync && player ? sync->GetPlayerTeam(player) : -1;
 }
 
@@ -123,7 +123,7 @@ const char* TeamColour(std::int32_t team)
     return team >= 0 && team < 2 ? kColours[team] : "#FFFFFF";
 }
 
-const char* LocalisedText(std::int32_t stringId)
+const char* HudMessagesLocalisedText(std::int32_t stringId)
 {
     StringTable* strings = StringTable::GetInstance();
     return strings ? strings->GetString(stringId) : "";
@@ -168,7 +168,7 @@ std::int32_t KillIcon(const Character& killer, const Character& victim)
 // counts as 0.
 float ToCompassDegrees(float radians)
 {
-    float degrees = radians * 180.0f / kPi;
+    float degrees = radians * 180.0f / kHudMessagesPi;
     if (!std::isfinite(degrees))
         return 0.0f;
     while (degrees < 0.0f)
@@ -287,7 +287,7 @@ void Hud::ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::
 void Hud::ShowKillstreakMessage(std::int32_t a, std::int32_t b, std::int32_t c)
 {
     Post(m_menuMultiMessage,
-         std::make_unique<InGameMessagePlayerGeneric>(a, "", LocalisedText(kNoPlayerColour),
+         std::make_unique<InGameMessagePlayerGeneric>(a, "", HudMessagesLocalisedText(kNoPlayerColour),
                                                       InGameMessage::KIND_KILLSTREAK, b, c, kKillstreakEarnedMusic),
          kGeneralChannel);
 }
@@ -296,13 +296,13 @@ void Hud::ShowPlayerMessage(GameObject* player, std::int32_t stringId, std::int3
                             std::int32_t sound)
 {
     const char* name = "";
-    const char* colourText = LocalisedText(kNoPlayerColour);
+    const char* colourText = HudMessagesLocalisedText(kNoPlayerColour);
     if (player) {
-        const char* known = PlayerName(player);
+        const char* known = HudMessagesPlayerName(player);
         name = known ? known : "";
-        colourText = colour != 0 ? LocalisedText(colour) : TeamColour(PlayerTeam(player));
+        colourText = colour != 0 ? HudMessagesLocalisedText(colour) : TeamColour(PlayerTeam(player));
     } else if (colour != 0) {
-        colourText = LocalisedText(colour);
+        colourText = HudMessagesLocalisedText(colour);
     }
     Post(m_menuMultiMessage,
          std::make_unique<InGameMessagePlayerGeneric>(stringId, name, colourText, InGameMessage::KIND_PLAYER, -1,
@@ -320,7 +320,7 @@ void Hud::ShowSpawnMessage(GameObject* object)
 
 void Hud::StartGameEventMessage(GameObject* player, std::int32_t stringId, std::int32_t sound)
 {
-    const char* name = PlayerName(player);
+    const char* name = HudMessagesPlayerName(player);
     if (!name || !*name) {
         AKLogger::Log(kMessageLogCategory, 3, "Hud::StartGameEventMessage - Player name null or empty");
         return;
@@ -332,7 +332,7 @@ void Hud::StartGameEventMessage(GameObject* player, std::int32_t stringId, std::
 
 void Hud::ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points)
 {
-    const char* name = PlayerName(character);
+    const char* name = HudMessagesPlayerName(character);
     if (!name || !*name) {
         AKLogger::Log(kMessageLogCategory, 3, "Hud::ShowGameEventMessage - Player name null or empty");
         return;
@@ -351,7 +351,7 @@ void Hud::QueueGameMessage(std::int32_t kind, const std::string& name, std::int3
 
 void Hud::ShowKillMessage(Character* killer, Character* victim)
 {
-    WorldSynchronizer* sync = Synchronizer();
+    WorldSynchronizer* sync = HudMessagesSynchronizer();
     if (!killer || !victim || !sync || !sync->GetPlayerInfo(killer) || !sync->GetPlayerInfo(victim) ||
         killer->IsRemotePlayer() || victim->IsRemotePlayer())
         return;
@@ -422,15 +422,15 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
     switch (code) {
     case -5: {
         const LotteryMP* lotteries = LotteryMP::Get();
-        const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kSpinLottery) : nullptr;
+        const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kHudMessagesSpinLottery) : nullptr;
         const LocalStoreMP* store = LocalStoreMP::s_instance;
         const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeId, 0) : -1;
-        text = StringTable::FormatWithValue(LocalisedText(158), formatTAmount<int>(price, false, true));
+        text = StringTable::FormatWithValue(HudMessagesLocalisedText(158), formatTAmount<int>(price, false, true));
         break;
     }
-    case -4: text = LocalisedText(160); break;
+    case -4: text = HudMessagesLocalisedText(160); break;
     case -3:
-    case -1: text = LocalisedText(159); break;
+    case -1: text = HudMessagesLocalisedText(159); break;
     case -2: {
         // The spins still to wait for: the threshold less the spins the
         // counter holds (a counter that is not a finite count holds none).
@@ -445,10 +445,10 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
             if (left < 0)
                 left = kNoLotteryCount;
         }
-        text = StringTable::FormatWithValue(LocalisedText(157), std::to_string(left));
+        text = StringTable::FormatWithValue(HudMessagesLocalisedText(157), std::to_string(left));
         break;
     }
-    default: text = LocalisedText(132309); break;
+    default: text = HudMessagesLocalisedText(132309); break;
     }
     // A notice of the HUD's own making shows as a hint.
     m_menuHud->ShowHintText(text.c_str());
@@ -494,7 +494,8 @@ void Hud::RefreshObjectiveMarker()
     const Structs::ObjectivePure* record = current ? current->GetRecord() : nullptr;
     if (current && current->m_target && m_showObjectiveMarker && record && record->textId >= 1)
     {
-        m_menuDisplayName->SetTargetFromObjective(0, kObjectiveMarkerKind, LocalisedText(record->textId), current);
+        m_menuDisplayName->SetTargetFromObjective(0, kObjectiveMarkerKind, HudMessagesLocalisedText(record->textId),
+                                                  current);
         m_menuDisplayName->ShowTarget(0);
     } else {
         m_menuDisplayName->ClearTarget(0);
@@ -529,7 +530,7 @@ void Hud::SetKillSignVisible(bool visible)
 void Hud::SetTargetNameString(std::int32_t stringId)
 {
     if (m_ctlHealthBarIndicator)
-        CallControlClip(m_ctlHealthBarIndicator, "setTargetName", vantle::ASValue(LocalisedText(stringId)));
+        CallControlClip(m_ctlHealthBarIndicator, "setTargetName", vantle::ASValue(HudMessagesLocalisedText(stringId)));
 }
 
 void Hud::ClearTargetNameFlag() { m_targetNameShown = false; }
@@ -592,9 +593,9 @@ float Hud::GetDirectionAngle(const Vector3& point) const
     // looks: read from the camera's rotation it would depend on which axis
     // the camera looks down, and this one looks down +z unturned.
     const Vector3 look = camera->getTarget() - camera->getAbsolutePosition();
-    const float yaw = std::atan2(look.Z, look.X) - kPi * 0.5f;
+    const float yaw = std::atan2(look.Z, look.X) - kHudMessagesPi * 0.5f;
     const Vector3& from = m_player->m_position;
-    const float target = std::atan2(point.Z - from.Z, point.X - from.X) - kPi * 0.5f;
+    const float target = std::atan2(point.Z - from.Z, point.X - from.X) - kHudMessagesPi * 0.5f;
     return ToCompassDegrees(Application::GetAngleDelta(yaw, target));
 }
 

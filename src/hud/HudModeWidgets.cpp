@@ -82,7 +82,7 @@ void CallMessagesClip(const MenuBase* state, std::int32_t movie, const char* met
     clip.invokeMethod(name, arguments.data(), static_cast<std::int32_t>(arguments.size()));
 }
 
-std::int32_t Percent(const ProgressBar& bar) { return static_cast<std::int32_t>(bar.GetPercent()); }
+std::int32_t HudModeWidgetsPercent(const ProgressBar& bar) { return static_cast<std::int32_t>(bar.GetPercent()); }
 
 // The score as the HUD movie's text shows it: each bar's name (a team's or
 // a player's) and value, the first bar's side first.
@@ -119,7 +119,7 @@ bool IsHeldByPlayer(const WorldSynchronizer& sync, std::int32_t team)
     return holder && holder->IsPlayer();
 }
 
-std::int32_t TeamOf(GameObject* object)
+std::int32_t HudModeWidgetsTeamOf(GameObject* object)
 {
     const Character* character = object ? object->AsCharacter() : nullptr;
     return character ? character->GetTeam() : -1;
@@ -197,7 +197,8 @@ void Hud::UpdateGameModeScores()
     const bool ownIsBar0 = sync && m_player && sync->GetPlayerTeam(m_player) == 0;
     const ProgressBar& own = ownIsBar0 ? *m_progressBar2 : *m_progressBar3;
     const ProgressBar& other = ownIsBar0 ? *m_progressBar3 : *m_progressBar2;
-    const std::vector<vantle::ASValue> teams = Numbers({own.GetValue(), Percent(own), other.GetValue(), Percent(other)});
+    const std::vector<vantle::ASValue> teams =
+        Numbers({ own.GetValue(), HudModeWidgetsPercent(own), other.GetValue(), HudModeWidgetsPercent(other) });
     std::string score;
     switch (hudinput::MatchGameMode()) {
     case 0: {
@@ -241,7 +242,7 @@ void Hud::UpdateGameModeScores()
     case 6: {
         const bool running = m_progressBar2->IsRunning() && !(sync && sync->IsMatchOver());
         CallMessagesClip(m_menuMultiMessage, m_hudMovieIndex, "bombDefuseTimerHud",
-                         Numbers({running ? Percent(*m_progressBar2) : -1}));
+                         Numbers({running ? HudModeWidgetsPercent(*m_progressBar2) : -1}));
         break;
     }
     default:
@@ -270,14 +271,14 @@ void Hud::UpdateFlagIndicators()
         GameObject* holder = FlagHolder(*sync, -1);
         const bool byPlayer = holder && holder->IsPlayer();
         if (flag && (flag->m_flags & GameObject::kFlagEnabled)) {
-            const bool byEnemy = holder && !byPlayer && TeamOf(holder) != TeamOf(m_player);
+            const bool byEnemy = holder && !byPlayer && HudModeWidgetsTeamOf(holder) != HudModeWidgetsTeamOf(m_player);
             show(0, !byPlayer && !byEnemy);
         } else {
             show(0, false);
         }
         indicator = byPlayer;
     } else if (sync && mode == 2) {
-        const std::int32_t team = TeamOf(m_player);
+        const std::int32_t team = HudModeWidgetsTeamOf(m_player);
         for (std::int32_t t = 0; t < 2; ++t) {
             GameObject* flag = sync->GetFlag(t);
             const bool held = FlagHolder(*sync, t) != nullptr;
@@ -344,7 +345,7 @@ void Hud::UpdateObjectiveIndicators()
                         Mark(*markers, 2 + t, sync->GetFlagBase(o), icons[o], kLabelFlagBase, false);
                     if (IsAtBase(*sync, o))
                         labels[o] = kLabelFlagCapture;
-                } else if (TeamOf(holder) == team) {
+                } else if (HudModeWidgetsTeamOf(holder) == team) {
                     labels[t] = kLabelFlagEscort;
                 }
             }
@@ -359,7 +360,8 @@ void Hud::UpdateObjectiveIndicators()
         case 3: {
             GameObject* holder = FlagHolder(*sync, -1);
             if (holder)
-                Mark(*markers, 0, holder, 4, TeamOf(holder) == team ? kLabelFlagPlain : kLabelFlagTake, true);
+                Mark(*markers, 0, holder, 4, HudModeWidgetsTeamOf(holder) == team ? kLabelFlagPlain : kLabelFlagTake,
+                     true);
             else
                 Mark(*markers, 0, sync->GetFlag(-1), 4, kLabelFlagTake, true);
             UpdateFlagIndicators();

@@ -24,7 +24,7 @@ constexpr std::int32_t kHudMovie = 14212;
 constexpr std::int32_t kInGameMenusMultiplayer = 14217;
 constexpr std::int32_t kInGameMenusSinglePlayer = 14218;
 // Every movie of the movie host.
-constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kHudMoviesEveryMovie = -2;
 
 void HideState(MenuBase* state)
 {
@@ -60,7 +60,7 @@ void Hud::LoadMovies(bool multiplayer)
         if (m_menuHud)
             m_menuHud->HideHint();
         menus->SetCurrentMovie(m_inGameMenuMovieIndex);
-        HideState(menus->FindState("menu_ProgressBar", kEveryMovie));
+        HideState(menus->FindState("menu_ProgressBar", kHudMoviesEveryMovie));
         return;
     }
     m_isMultiplayer = multiplayer;
@@ -74,32 +74,32 @@ void Hud::LoadMovies(bool multiplayer)
     menus->PrecacheBitmaps(false);
     // HUD touches go to the control tree, not to the movie.
     menus->SetInputEnabled(false, m_hudMovieIndex, true);
-    menus->SetRootVariable("isStandardRatio", menuanswer::Flag(standardRatio), kEveryMovie);
+    menus->SetRootVariable("isStandardRatio", menuanswer::Flag(standardRatio), kHudMoviesEveryMovie);
 
     MenuBase** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
                                 &m_menuMissionStart};
     const char* const names[] = {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
                                  "menu_MissionStart"};
     for (std::size_t i = 0; i < std::size(named); ++i) {
-        *named[i] = menus->FindState(names[i], kEveryMovie);
+        *named[i] = menus->FindState(names[i], kHudMoviesEveryMovie);
         HideState(*named[i]);
     }
 
     m_menuDisplayName = new MenuDisplayName(this);
-    menus->AddState(static_cast<MenuBase*>(m_menuDisplayName), kEveryMovie);
+    menus->AddState(static_cast<MenuBase*>(m_menuDisplayName), kHudMoviesEveryMovie);
     m_menuDisplayName->SetVisible(false);
     m_menuDisplayName->ClearAllTargets();
     menus->Update(0);
     m_menuTrophy = new MenuTrophy(m_hudMovieIndex);
-    menus->AddState(m_menuTrophy, kEveryMovie);
+    menus->AddState(m_menuTrophy, kHudMoviesEveryMovie);
 
     if (!multiplayer) {
         // Hidden until its first line: the movie that takes it keeps the
         // visibility its clip was placed with.
         m_menuDialog = new MenuDialog();
-        menus->AddState(m_menuDialog, kEveryMovie);
+        menus->AddState(m_menuDialog, kHudMoviesEveryMovie);
         m_menuDialog->SetVisible(false);
-        MenuBase* bar = menus->FindState("menu_ProgressBar", kEveryMovie);
+        MenuBase* bar = menus->FindState("menu_ProgressBar", kHudMoviesEveryMovie);
         if (bar) {
             // The top health bar: "Bar" and the label "lbl" below "Text".
             const std::string top = std::string(bar->GetName()) + ".topHealthBar";
@@ -114,14 +114,14 @@ void Hud::LoadMovies(bool multiplayer)
             AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: the HUD movie has no \"menu_ProgressBar\"\n");
         }
     } else {
-        m_menuDeathInterface = menus->FindState("menu_deathInterface", kEveryMovie);
+        m_menuDeathInterface = menus->FindState("menu_deathInterface", kHudMoviesEveryMovie);
         m_progressBar2 = std::make_unique<ProgressBar>();
         m_progressBar3 = std::make_unique<ProgressBar>();
     }
 
     m_menuHud = nullptr;
     m_menuHud = new MenuHUD();
-    menus->AddState(m_menuHud, kEveryMovie);
+    menus->AddState(m_menuHud, kHudMoviesEveryMovie);
     SetHidden(true);
     menus->SetCurrentMovie(m_inGameMenuMovieIndex);
 }
@@ -149,7 +149,7 @@ void Hud::SetMultiplayerMessages(bool multiplayer)
         return;
     if (multiplayer) {
         m_menuMultiMessage = new MenuMultiMessage();
-        m_menuManager->AddState(m_menuMultiMessage, kEveryMovie);
+        m_menuManager->AddState(m_menuMultiMessage, kHudMoviesEveryMovie);
         // A match has an objective of its own, given by its intro: the
         // level's text is not the match's.
         ShowObjectiveLine("");

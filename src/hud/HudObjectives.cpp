@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr std::int32_t kCurrentMovie = -1;
-constexpr std::int32_t kEveryMovie = -2;
-const char* const kProgressBarState = "menu_ProgressBar";
+constexpr std::int32_t kHudObjectivesCurrentMovie = -1;
+constexpr std::int32_t kHudObjectivesEveryMovie = -2;
+const char* const kHudObjectivesProgressBarState = "menu_ProgressBar";
 
 // The clip of a menu state in a movie; an empty handle without the state.
 vantle::CharacterHandle StateClip(const MenuBase* state, std::int32_t movie)
@@ -154,7 +154,7 @@ void Hud::ShowDeathMenu(std::int32_t dt)
     if (player && menus && !(player->fpArms && player->fpArms->IsInArmoryState()) && CanShowInGameScore() &&
         !player->deathMenuBlock) {
         if (gameplay->m_paused) {
-            menus->PopAllMenus(kCurrentMovie, true);
+            menus->PopAllMenus(kHudObjectivesCurrentMovie, true);
             ResumeGame(true);
         }
         menus->PushState(m_menuDeathInterface, m_hudMovieIndex, false);
@@ -191,7 +191,8 @@ void Hud::ResumeGame(bool fromPause)
     if (m_menuHud)
         m_menuHud->Resume();
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
-        if (MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr)
+        if (MenuBase* bar =
+                menus ? menus->FindState(kHudObjectivesProgressBarState, kHudObjectivesEveryMovie) : nullptr)
             bar->SetVisible(true);
     const bool match = hudinput::IsMultiplayerMatch();
     if (!match && m_menuDialog)
@@ -233,7 +234,7 @@ void Hud::CloseInGameMenus()
     const Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay && gameplay->IsArmoryOpen())
         if (MenuManager* menus = MenuManager::GetInstance())
-            menus->PopAllMenus(kEveryMovie, true);
+            menus->PopAllMenus(kHudObjectivesEveryMovie, true);
     ResumeGame(true);
     RebuildGlyphCaches();
 }
@@ -244,7 +245,7 @@ void Hud::ClosePauseMenu()
     if (!gameplay || !gameplay->IsPauseMenuOpen())
         return;
     if (MenuManager* menus = MenuManager::GetInstance())
-        menus->PopAllMenus(kEveryMovie, true);
+        menus->PopAllMenus(kHudObjectivesEveryMovie, true);
     ResumeGame(true);
     RebuildGlyphCaches();
 }

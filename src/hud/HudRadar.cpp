@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegreesPerRadian = 180.0f / kPi;
+constexpr float kHudRadarPi = 3.14159265358979f;
+constexpr float kHudRadarDegreesPerRadian = 180.0f / kHudRadarPi;
 // The radar's reach: a 25-metre radius, in square metres.
 constexpr float kDefaultRangeSq = 625.0f;
 // Squared distances in game units (100 per metre) to square metres.
@@ -39,14 +39,14 @@ constexpr std::int32_t kHighlightFadeMs = 1500;
 // the enhanced visor's 4000 units.
 constexpr float kAlwaysHighlightedRangeSq = 1330032704.0f;
 constexpr float kVisorRangeSq = 16000000.0f;
-constexpr std::int32_t kVisorActive = 2;
+constexpr std::int32_t kHudRadarVisorActive = 2;
 
 // Perks the radar asks about.
 constexpr std::int32_t kPerkColdBlooded = 7;
 constexpr std::int32_t kPerkHighlightEnemies = 20;
 constexpr std::int32_t kPerkDeviceSight = 29;
 constexpr std::int32_t kPerkJammer = 31;
-constexpr std::int32_t kPerkThreats = 35;
+constexpr std::int32_t kHudRadarPerkThreats = 35;
 
 // Radar frames of the radar control.
 constexpr std::int32_t kFrameSweep = 0;
@@ -64,7 +64,7 @@ constexpr std::int32_t kAlliedVipSlot = 24;
 constexpr std::int32_t kEnemyVipSlot = 25;
 
 // Game modes with a radar rule of their own.
-constexpr std::int32_t kModeNeutralFlag = 3;
+constexpr std::int32_t kHudRadarModeNeutralFlag = 3;
 constexpr std::int32_t kModeRadarZone = 9;
 
 // Device metatypes the radar knows.
@@ -72,13 +72,13 @@ constexpr std::int32_t kMetatypeSensor = 944;
 constexpr std::int32_t kMetatypeExplosiveA = 1324;
 constexpr std::int32_t kMetatypeExplosiveB = 1375;
 
-float DistanceSq(const zanith::core::vector3df& a, const zanith::core::vector3df& b)
+float HudRadarDistanceSq(const zanith::core::vector3df& a, const zanith::core::vector3df& b)
 {
     const zanith::core::vector3df d = a - b;
     return d.X * d.X + d.Y * d.Y + d.Z * d.Z;
 }
 
-float YawDegrees(GameObject* object) { return object->GetRotation().Y * kDegreesPerRadian; }
+float YawDegrees(GameObject* object) { return object->GetRotation().Y * kHudRadarDegreesPerRadian; }
 
 // Brought once into 0..360, as the clip frames and rotations expect.
 float WrapOnce(float degrees)
@@ -92,10 +92,10 @@ float WrapOnce(float degrees)
 
 bool IsEnabled(const GameObject* object) { return (object->m_flags & GameObject::kFlagEnabled) != 0; }
 bool IsHiddenObject(const GameObject* object) { return (object->m_flags & GameObject::kFlagVisible) == 0; }
-bool HasPerk(const Character* character, std::int32_t perk) { return character->perks.HasPerk(perk); }
+bool HudRadarHasPerk(const Character* character, std::int32_t perk) { return character->perks.HasPerk(perk); }
 
 // A character's health, or for another object whether it still stands.
-bool HasHealth(GameObject* object)
+bool HudRadarHasHealth(GameObject* object)
 {
     if (Character* character = object->AsCharacter())
         return character->health > 0.0f;
@@ -186,13 +186,13 @@ void KeepLastPosition(Hud::ObjectMarker& marker, const zanith::core::vector3df& 
 bool PlaceOnRadar(const Hud& hud, const Character& player, const zanith::core::vector3df& p, bool clampAtEdge,
                   float rangeSq, float* x, float* y)
 {
-    const float d2 = DistanceSq(player.GetPosition(), p) * kSquareMetresPerUnit;
+    const float d2 = HudRadarDistanceSq(player.GetPosition(), p) * kSquareMetresPerUnit;
     float r = kEdge;
     if (d2 <= rangeSq)
         r = std::sqrt(d2) * 0.02f;
     else if (!clampAtEdge)
         return false;
-    const float a = hud.GetDirectionAngle(p) / kDegreesPerRadian;
+    const float a = hud.GetDirectionAngle(p) / kHudRadarDegreesPerRadian;
     *x = kEdge + std::sin(a) * r;
     *y = kEdge - std::cos(a) * r;
     return true;
@@ -203,7 +203,7 @@ bool PlaceOnRadar(const Hud& hud, const Character& player, const zanith::core::v
 GameObject* NeutralFlagHolder(std::int32_t mode)
 {
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
-    if (mode != kModeNeutralFlag || !sync || !sync->GetFlag(-1))
+    if (mode != kHudRadarModeNeutralFlag || !sync || !sync->GetFlag(-1))
         return nullptr;
     GameObject* holder = sync->GetFlagHolder(-1);
     return holder && holder->IsCharacterOrVehicle() ? holder : nullptr;
@@ -225,10 +225,10 @@ bool Hud::IsPerkEnemyNear() const
     for (std::int32_t i = 0; i < count; ++i) {
         Character* other = characters[i] ? characters[i]->AsCharacter() : nullptr;
         if (!other || other == m_player || !other->IsHumanoid() || !IsEnabled(other) || other->health <= 0.0f ||
-            !HasPerk(other, kPerkJammer) || !other->IsEnemyOf(m_player))
+            !HudRadarHasPerk(other, kPerkJammer) || !other->IsEnemyOf(m_player))
             continue;
         const float range = static_cast<float>(other->GetPerkValue(kPerkJammer, 0)) * 100.0f;
-        if (DistanceSq(other->GetPosition(), m_player->GetPosition()) < range * range)
+        if (HudRadarDistanceSq(other->GetPosition(), m_player->GetPosition()) < range * range)
             return true;
     }
     return false;
@@ -250,7 +250,7 @@ bool Hud::IsRecentAttacker(Character* character) const
 
 bool Hud::IsThreat(Character* character) const
 {
-    return m_player && HasPerk(m_player, kPerkThreats) && IsRecentAttacker(character);
+    return m_player && HudRadarHasPerk(m_player, kHudRadarPerkThreats) && IsRecentAttacker(character);
 }
 
 bool Hud::ProjectToRadar(GameObject* object, float* x, float* y, float* heading, bool clampAtEdge, float rangeSq)
@@ -449,7 +449,7 @@ void Hud::DrawRadar()
                 if (enemy->IsSwitchingWeapon() && loud)
                     time = loud->GetRadarTime();
             } else {
-                const bool hidesFromSweeps = HasPerk(enemy, kPerkColdBlooded);
+                const bool hidesFromSweeps = HudRadarHasPerk(enemy, kPerkColdBlooded);
                 onRadar = (IsFiring(enemy) && loud) || (satelliteTimes[0] > 0 && !hidesFromSweeps) ||
                           satelliteTimes[1] > 0 || (satelliteTimes[2] > 0 && !hidesFromSweeps) ||
                           (enemy->radarExposed && !hidesFromSweeps) || enemy->IsVIP() || enemy->tagTimer > 0 ||
@@ -469,18 +469,18 @@ void Hud::DrawRadar()
             float rangeSq = -1.0f;
             if (enemy->m_alwaysHighlighted) {
                 rangeSq = kAlwaysHighlightedRangeSq;
-            } else if (m_isMultiplayer && (HasPerk(m_player, kPerkHighlightEnemies) || lastAttacker)) {
+            } else if (m_isMultiplayer && (HudRadarHasPerk(m_player, kPerkHighlightEnemies) || lastAttacker)) {
                 const std::int32_t value = m_player->GetPerkValue(kPerkHighlightEnemies, 0);
                 const float range = static_cast<float>(value > 0 ? value : 0) * 100.0f;
                 rangeSq = range * range;
-            } else if (m_visorState == kVisorActive) {
+            } else if (m_visorState == kHudRadarVisorActive) {
                 rangeSq = kVisorRangeSq;
             }
             if (rangeSq < 0.0f)
                 HighlightOff(enemy, colour);
             else
-                HighlightWithin(enemy, DistanceSq(enemy->GetPosition(), m_player->GetPosition()), rangeSq, colour,
-                                IsFiring(enemy) ? 0 : kHighlightFadeMs);
+                HighlightWithin(enemy, HudRadarDistanceSq(enemy->GetPosition(), m_player->GetPosition()), rangeSq,
+                                colour, IsFiring(enemy) ? 0 : kHighlightFadeMs);
         }
 
         std::int32_t allyCount = 0;
@@ -495,12 +495,12 @@ void Hud::DrawRadar()
             std::uint8_t colour[4];
             HighlightColour(ally, false, colour);
             const float rangeSq = ally->m_alwaysHighlighted        ? kAlwaysHighlightedRangeSq
-                                  : m_visorState == kVisorActive ? kVisorRangeSq
+                                  : m_visorState == kHudRadarVisorActive ? kVisorRangeSq
                                                                  : -1.0f;
             if (rangeSq < 0.0f)
                 HighlightOffFromCurrent(ally);
             else
-                HighlightWithin(ally, DistanceSq(ally->GetPosition(), m_player->GetPosition()), rangeSq, colour,
+                HighlightWithin(ally, HudRadarDistanceSq(ally->GetPosition(), m_player->GetPosition()), rangeSq, colour,
                                 kHighlightFadeMs);
         }
 
@@ -512,7 +512,7 @@ void Hud::DrawRadar()
         }
 
         if (m_isMultiplayer && sync) {
-            const bool deviceSight = HasPerk(m_player, kPerkDeviceSight);
+            const bool deviceSight = HudRadarHasPerk(m_player, kPerkDeviceSight);
             for (GameObject* device : sync->GetDeployedObjects()) {
                 if (!device || !IsEnabled(device))
                     continue;
@@ -532,7 +532,7 @@ void Hud::DrawRadar()
             }
             for (GameObject* device : sync->GetNetworkObjects()) {
                 if (!device || (device->m_metatype != kMetatypeExplosiveA && device->m_metatype != kMetatypeExplosiveB) ||
-                    !IsEnabled(device) || !HasHealth(device))
+                    !IsEnabled(device) || !HudRadarHasHealth(device))
                     continue;
                 GameObject* owner = device->m_owner;
                 const bool friendly = owner && owner->IsCharacterOrVehicle() && !m_player->IsEnemyOf(owner);
@@ -550,7 +550,7 @@ void Hud::DrawRadar()
     if (m_isMultiplayer && !jammed) {
         if (m_radarExposureTimer > 0)
             m_radarExposureTimer -= dt;
-        const bool playerHidesFromSweeps = HasPerk(m_player, kPerkColdBlooded);
+        const bool playerHidesFromSweeps = HudRadarHasPerk(m_player, kPerkColdBlooded);
         Weapon* loud = LoudWeapon(m_player);
         for (std::int32_t i = 0; i < enemyCount; ++i) {
             Character* enemy = enemies[i] ? enemies[i]->AsCharacter() : nullptr;
@@ -589,7 +589,7 @@ void Hud::DrawRadar()
             const bool vip = character && character->IsVIP();
             if (marker.fading) {
                 marker.timeLeft -= kUnitsPerMs * static_cast<float>(dt);
-                if (marker.object && !HasHealth(marker.object)) {
+                if (marker.object && !HudRadarHasHealth(marker.object)) {
                     marker.alpha = 0.0f;
                     marker.used = false;
                 } else if (marker.timeLeft > kSightingTime) {

@@ -21,8 +21,6 @@
 
 namespace {
 
-using hudinput::IsMultiplayerMatch;
-
 enum ReticleState : std::int32_t
 {
     kStateNone = 0,
@@ -67,7 +65,7 @@ void Activate(HUDControl* control)
         control->Activate();
 }
 
-void Release(HUDControl* control)
+void HudReticleRelease(HUDControl* control)
 {
     if (control && control->m_active)
         control->Release();
@@ -205,7 +203,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
             const std::int32_t mode = IsHumanoidTyped(s.object) && knowledge < 2 ? 3 : 2;
             if (IsInAimZone(rect, t, mode, s.aimSize)) {
                 Character* character = s.object->AsCharacter();
-                if (IsMultiplayerMatch() && weapon && weapon->SpotsEnemies() && IsHumanoidTyped(s.object) &&
+                if (hudinput::IsMultiplayerMatch() && weapon && weapon->SpotsEnemies() && IsHumanoidTyped(s.object) &&
                     character && character->GetSpottedValue() < 1.0f)
                     player->ReportSpotted(s.object);
                 if (IsInWeaponRange(s.object, 0)) {
@@ -233,7 +231,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
 
     if (!assist) {
         MaintainLock(false);
-        Release(m_ctlReticleTarget);
+        HudReticleRelease(m_ctlReticleTarget);
         if (m_ctlReticleTargetter)
             m_ctlReticleTargetter->ReturnHome();
     } else {
@@ -266,7 +264,7 @@ void Hud::PullTowardsLock(std::int32_t dt, std::int32_t& state)
                           m_aimState.previousLookDeltaY * m_aimState.previousLookDeltaY;
     const bool hidden = weapon && weapon->HidesTargetter();
     if (!player || !HasLockTarget() || dragged >= kDragThreshold || hidden) {
-        Release(m_ctlReticleTarget);
+        HudReticleRelease(m_ctlReticleTarget);
         Activate(m_ctlReticleReturn);
         return;
     }
@@ -281,7 +279,7 @@ void Hud::PullTowardsLock(std::int32_t dt, std::int32_t& state)
         return;
     StartAimTimer();
     Activate(m_ctlReticleTarget);
-    Release(m_ctlReticleReturn);
+    HudReticleRelease(m_ctlReticleReturn);
 
     const Vector3 eye = player->GetEyePosition();
     Character* target = m_lockTarget->AsCharacter();
@@ -322,7 +320,7 @@ void Hud::UpdateReticleLooks()
         shown = m_ctlReticleIronSight;
     }
     for (HUDControl* look : {m_ctlReticleMelee, m_ctlReticleIronSight, m_ctlReticleBase})
-        look == shown ? Activate(look) : Release(look);
+        look == shown ? Activate(look) : HudReticleRelease(look);
 
     if (m_inputFlagsPending || !(m_aimStepTimer == 0 || m_weaponActionTimer > 0 || m_forcedTarget))
         return;

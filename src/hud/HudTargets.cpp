@@ -29,9 +29,6 @@
 
 namespace {
 
-using hudinput::IsMultiplayerMatch;
-using hudinput::PlayDefaultSound;
-
 // Characters and vehicles that a lock-on launcher may lock.
 constexpr std::uint32_t kFlagLauncherLockable = 0x2000;
 // A weapon of this ammunition type is a lock-on launcher.
@@ -42,7 +39,7 @@ constexpr std::int32_t kLauncherLockCompleteMs = 2000;
 constexpr std::int32_t kMetatypeDeviceA = 470;
 constexpr std::int32_t kMetatypeDeviceB = 471;
 constexpr std::int32_t kThreatTimeMs = 1000;
-constexpr std::int32_t kPerkThreats = 35;
+constexpr std::int32_t kHudTargetsPerkThreats = 35;
 constexpr std::int32_t kSoundThreat = 197;
 constexpr std::int32_t kSoundThrowback = 23;
 constexpr float kThrowbackShowRange = 500.0f;
@@ -53,16 +50,19 @@ constexpr std::int32_t kRayCacheFrames = 5;
 constexpr float kBodyMissScale = 3.0f;
 constexpr float kLegsMissScale = 4.0f;
 constexpr std::int32_t kShotsBeforeNotice = 2;
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kHudTargetsDegToRad = 0.017453292f;
 
 bool IsLauncherLockable(GameObject* object)
 {
     return object && object->IsCharacterOrVehicle() && (object->m_flags & kFlagLauncherLockable) != 0;
 }
 
-float DistanceSq(GameObject* a, GameObject* b) { return a->GetPosition().getDistanceFromSQ(b->GetPosition()); }
+float HudTargetsDistanceSq(GameObject* a, GameObject* b)
+{
+    return a->GetPosition().getDistanceFromSQ(b->GetPosition());
+}
 
-bool Contains(const Character::ScreenRect& r, const Hud::Vector2& p)
+bool HudTargetsContains(const Character::ScreenRect& r, const Hud::Vector2& p)
 {
     return p.X >= r.minX && p.X <= r.maxX && p.Y >= r.minY && p.Y <= r.maxY;
 }
@@ -227,7 +227,8 @@ void Hud::CollectScreenTargets()
         }
     }
     World* world = player->GetWorld();
-    if (!world || !(IsMultiplayerMatch() || world->IsMultiplayer()) || !IsLockOnLauncher(player->GetCurrentWeapon()))
+    if (!world || !(hudinput::IsMultiplayerMatch() || world->IsMultiplayer()) ||
+        !IsLockOnLauncher(player->GetCurrentWeapon()))
         return;
     if (!world->m_objectManager)
         return;
@@ -258,7 +259,7 @@ bool Hud::IsCloserToPlayer(const ScreenTarget* a, const ScreenTarget* b) const
         return false;
     if (!b || !b->object)
         return true;
-    return DistanceSq(a->object, m_player) < DistanceSq(b->object, m_player);
+    return HudTargetsDistanceSq(a->object, m_player) < HudTargetsDistanceSq(b->object, m_player);
 }
 
 void Hud::UpdateReticleTargets()
@@ -321,7 +322,7 @@ bool Hud::IsInWeaponRange(GameObject* object, std::int32_t mode) const
     Weapon* weapon = m_player ? m_player->GetCurrentWeapon() : nullptr;
     if (!weapon || !object)
         return false;
-    const float d2 = DistanceSq(object, m_player);
+    const float d2 = HudTargetsDistanceSq(object, m_player);
     const float range = weapon->GetMaxRange();
     if (d2 > range * range)
         return false;
@@ -337,7 +338,7 @@ bool Hud::IsInLockRange(GameObject* object) const
     Character* character = object ? object->AsCharacter() : nullptr;
     if (!IsCharacterOrVehicle(object) || !character || !m_player)
         return true;
-    const float d2 = DistanceSq(object, m_player);
+    const float d2 = HudTargetsDistanceSq(object, m_player);
     const float minimum = character->GetMinLockDistance();
     if (d2 < minimum * minimum)
         return false;
@@ -438,7 +439,7 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
     }
     const float spread = weapon ? weapon->GetSpread() : 0.0f;
     const float r = spread * 0.01f * static_cast<float>(GameRandom::Next() % 100);
-    const float a = static_cast<float>(GameRandom::Next() % 360) * kDegToRad;
+    const float a = static_cast<float>(GameRandom::Next() % 360) * kHudTargetsDegToRad;
     const Vector2 shot(aim.X + r * std::sin(a), aim.Y + r * std::cos(a));
     if (point)
         *point = shot;
@@ -457,11 +458,11 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
         }
         Character::ScreenRect box;
         if (character->GetBodyBox(box) && box.valid) {
-            if (Contains(box, shot)) {
+            if (HudTargetsContains(box, shot)) {
                 hits[count++] = ShotHit{character, 1};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel == 0)
+            if (HudTargetsContains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         if (character->IsHumanoid() && character->GetShotsNoticed(player) < kShotsBeforeNotice) {
@@ -469,11 +470,11 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
             continue;
         }
         if (character->GetLegsBox(box) && box.valid) {
-            if (Contains(box, shot)) {
+            if (HudTargetsContains(box, shot)) {
                 hits[count++] = ShotHit{character, 2};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kLegsMissScale), shot) && character->alertLevel == 0)
+            if (HudTargetsContains(ScaledAboutCentre(box, kLegsMissScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         character->NoticeShot(player);
@@ -494,14 +495,14 @@ void Hud::AddThreatEvent(Character* character)
     }
     least->source = character;
     least->timeLeft = kThreatTimeMs;
-    PlayDefaultSound(kSoundThreat);
+    hudinput::PlayDefaultSound(kSoundThreat);
 }
 
 void Hud::RefreshThreats(std::int32_t elapsedMs)
 {
     Character* player = m_player;
     World* world = player ? player->GetWorld() : nullptr;
-    if (!player || !player->perks.HasPerk(kPerkThreats))
+    if (!player || !player->perks.HasPerk(kHudTargetsPerkThreats))
         return;
     std::int32_t count = 0;
     GameObject** enemies = world ? world->GetEnemiesOf(player, &count) : nullptr;
@@ -529,7 +530,7 @@ bool Hud::AddThrowbackGrenade(GameObject* grenade)
     if (thrower == player || (mainCharacter && mainCharacter->mountedOnTurret) || metatype == 1312 ||
         metatype == 1317 || metatype == 2631)
         return false;
-    if (IsMultiplayerMatch() && thrower && thrower->IsCharacterOrVehicle() && !player->IsEnemyOf(thrower))
+    if (hudinput::IsMultiplayerMatch() && thrower && thrower->IsCharacterOrVehicle() && !player->IsEnemyOf(thrower))
         return false;
     GameObject** slot = std::find(std::begin(m_throwbackGrenades), std::end(m_throwbackGrenades), grenade);
     const bool listed = slot != std::end(m_throwbackGrenades);
@@ -540,12 +541,13 @@ bool Hud::AddThrowbackGrenade(GameObject* grenade)
         *slot = grenade;
         ++m_throwbackCount;
     }
-    const bool near = !IsMultiplayerMatch() && DistanceSq(grenade, player) <= kThrowbackShowRange * kThrowbackShowRange;
+    const bool near = !hudinput::IsMultiplayerMatch() &&
+        HudTargetsDistanceSq(grenade, player) <= kThrowbackShowRange * kThrowbackShowRange;
     if (m_ctlGrenadeThrowback && near && !(listed && m_ctlGrenadeThrowback->m_active)) {
         m_ctlGrenadeThrowback->Activate();
         SoundManager* sounds = SoundManager::s_instance;
         if (sounds && !sounds->IsPlaying(kSoundThrowback, 0))
-            PlayDefaultSound(kSoundThrowback);
+            hudinput::PlayDefaultSound(kSoundThrowback);
     }
     return true;
 }
@@ -566,7 +568,8 @@ void Hud::RefreshThrowbackGrenades()
     for (GameObject* grenade : m_throwbackGrenades) {
         if (!grenade)
             continue;
-        const bool far = !m_player || DistanceSq(grenade, m_player) > kThrowbackKeepRange * kThrowbackKeepRange;
+        const bool far =
+            !m_player || HudTargetsDistanceSq(grenade, m_player) > kThrowbackKeepRange * kThrowbackKeepRange;
         if (far || grenade->IsInactive())
             RemoveThrowbackGrenade(grenade);
     }
@@ -609,7 +612,7 @@ bool Hud::IsObjectVisible(GameObject* object, bool force)
 
 bool Hud::IsTargetAssistAllowed() const
 {
-    if (IsMultiplayerMatch() && !MatchSettingsRecord::IsAutoAimOn())
+    if (hudinput::IsMultiplayerMatch() && !MatchSettingsRecord::IsAutoAimOn())
         return false;
     if (m_flashAlpha == 255.0f)
         return false;
@@ -622,7 +625,7 @@ bool Hud::IsTargetAssistAllowed() const
 
 void Hud::UpdateTimers(std::int32_t dt)
 {
-    if (!IsMultiplayerMatch()) {
+    if (!hudinput::IsMultiplayerMatch()) {
         const Gameplay* gameplay = Gameplay::s_instance;
         if (gameplay && gameplay->m_paused)
             return;
@@ -641,4 +644,4 @@ void Hud::UpdateTimers(std::int32_t dt)
     UpdateModeTimers(m_player ? m_player->GetWorld() : nullptr, hudinput::MatchGameMode(), dt);
 }
 
-void Hud::PlaySound(std::int32_t soundId, bool) { PlayDefaultSound(soundId); }
+void Hud::PlaySound(std::int32_t soundId, bool) { hudinput::PlayDefaultSound(soundId); }

@@ -31,9 +31,7 @@
 
 namespace {
 
-using hudinput::IsMultiplayerMatch;
-
-constexpr std::int32_t kFlagSkipAnimation = 31;
+constexpr std::int32_t kHudUpdateFlagSkipAnimation = 31;
 // The controls step waits this many frames after the world starts running,
 // so that a touch left over from loading is not taken as play.
 constexpr std::int32_t kFirstControlFrame = 6;
@@ -45,21 +43,21 @@ constexpr std::int32_t kPauseSoundId = 1;
 constexpr std::int32_t kHealthIndicatorShown = 4;
 constexpr std::int32_t kHealthIndicatorLeaving = 5;
 // Game modes whose score widgets the update refreshes.
-constexpr std::int32_t kModeSabotage = 5;
-constexpr std::int32_t kModeBomb = 6;
+constexpr std::int32_t kHudUpdateModeSabotage = 5;
+constexpr std::int32_t kHudUpdateModeBomb = 6;
 // Sway factors: look change, movement and the arms' rotation and drop.
 constexpr float kSwayLook = -15.0f;
 constexpr float kSwayMove = 20.0f;
 constexpr float kSwayRotation = 150.0f;
 constexpr float kSwayDrop = 200.0f;
-constexpr float kHalfPi = 1.57079632679f;
+constexpr float kHudUpdateHalfPi = 1.57079632679f;
 // Debug overlay: the half-size of the head square in game units, and colours.
 constexpr float kHeadSquareUnits = 15.0f;
 constexpr std::uint32_t kDebugBlue = 0xFF0000FFu;
 constexpr std::uint32_t kDebugGreen = 0xFF00FF00u;
 constexpr std::uint32_t kDebugRed = 0xFFFF0000u;
 
-World* CurrentWorld()
+World* HudUpdateCurrentWorld()
 {
     Gameplay* gameplay = Gameplay::s_instance;
     return gameplay ? gameplay->m_world : nullptr;
@@ -104,7 +102,7 @@ Hud::Vector2 Hud::ComputeSwayOffset(std::int32_t dt) const
             const float b = 2.0f * q.X * q.X + 2.0f * q.Y * q.Y - 1.0f;
             const float yaw = std::atan2(b, a);
             const float pitch = std::atan2(2.0f * q.X * q.W - 2.0f * q.Z * q.Y, std::sqrt(a * a + b * b));
-            x += (yaw + kHalfPi) * kSwayRotation;
+            x += (yaw + kHudUpdateHalfPi) * kSwayRotation;
             y += pitch * kSwayRotation;
         }
         if (arms->hudVerticalOffset != 0.0f)
@@ -116,10 +114,10 @@ Hud::Vector2 Hud::ComputeSwayOffset(std::int32_t dt) const
 void Hud::Update(std::int32_t dt)
 {
     Gameplay* gameplay = Gameplay::s_instance;
-    World* world = CurrentWorld();
+    World* world = HudUpdateCurrentWorld();
     Application* application = Application::s_instance;
     MenuManager* menus = m_menuManager ? m_menuManager : MenuManager::GetInstance();
-    const bool match = IsMultiplayerMatch();
+    const bool match = hudinput::IsMultiplayerMatch();
 
     if ((Application::s_drawMask & kDrawMaskReticleInDraw) == 0)
         UpdateReticleTargeting(dt);
@@ -152,7 +150,7 @@ void Hud::Update(std::int32_t dt)
                     hudinput::FadeOutSkippedSounds();
                 }
                 const bool aimAssist = GameSettings::GetInstance() && GameSettings::GetInstance()->IsAimAssistEnabled();
-                if ((TestInputFlag(kFlagSkipAnimation, true) || (IsPlayerInCutscene() && aimAssist)) && menus)
+                if ((TestInputFlag(kHudUpdateFlagSkipAnimation, true) || (IsPlayerInCutscene() && aimAssist)) && menus)
                     menus->PushState(menus->FindState("menu_SkipAnim", -2), -2, true);
                 ClearInputFlags();
             }
@@ -229,7 +227,7 @@ void Hud::Update(std::int32_t dt)
             if (bar)
                 bar->Update(dt, true);
         const std::int32_t mode = hudinput::MatchGameMode();
-        if (mode == kModeSabotage || mode == kModeBomb)
+        if (mode == kHudUpdateModeSabotage || mode == kHudUpdateModeBomb)
             UpdateGameModeScores();
         RefreshScoreboard();
     }

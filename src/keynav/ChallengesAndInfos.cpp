@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-
 constexpr std::int32_t kChallengeCount = 4;
 constexpr const char* kChallengeButtons[kChallengeCount] = {"root.menu_challenge.btn0", "root.menu_challenge.btn1",
                                                             "root.menu_challenge.btn2", "root.menu_challenge.btn3"};
@@ -23,7 +20,7 @@ constexpr const char* kInfosButtons[kInfosCount] = {"root.menu_infos.btn0", "roo
                                                     "root.menu_infos.btn2"};
 constexpr const char* kInfosFocused = "22";
 constexpr const char* kInfosUnfocused = "29";
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+constexpr const char* kChallengesAndInfosCreditsDisplay = "root.right_infos.credits_mc";
 
 constexpr const char* kCloseButton = "root.mc_notifications.pop_loading.close_btn";
 
@@ -39,10 +36,10 @@ const char* InfosButton(std::int32_t focus) { return focus >= 0 && focus < kInfo
 // and out. An unknown focus has no item.
 void ShowInfosItem(TopMenu& menu, std::int32_t item, bool focused)
 {
-    if (item == kBack)
+    if (item == KeyNavigationState::kBackButtonFocus)
         menu.GotoAndStop(TopMenu::kBackButton, focused ? TopMenu::kFocused : TopMenu::kResting);
-    else if (item == kCredits)
-        menu.GotoAndPlay(kCreditsDisplay, focused ? TopMenu::kFocused : TopMenu::kResting);
+    else if (item == KeyNavigationState::kCreditsDisplayFocus)
+        menu.GotoAndPlay(kChallengesAndInfosCreditsDisplay, focused ? TopMenu::kFocused : TopMenu::kResting);
     else
         menu.GotoAndStop(InfosButton(item), focused ? kInfosFocused : kInfosUnfocused);
 }
@@ -70,14 +67,14 @@ void ChallengesAndInfos::NavigateMenuChallenge(std::int32_t key)
         break;
     case KeyRoles::Role::Up:
         if (focus == 0)
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
         else if (focus == 3)
             focus = 0;
         else if (focus == 2)
             focus = 1;
         break;
     case KeyRoles::Role::Down:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             focus = 0;
         else if (focus == 0)
             focus = 3;
@@ -85,7 +82,7 @@ void ChallengesAndInfos::NavigateMenuChallenge(std::int32_t key)
             focus = 2;
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             menu.PressBackButton();
         else
             menu.DispatchEvent(ChallengeButton(focus), "release");
@@ -105,9 +102,10 @@ void ChallengesAndInfos::RefreshChallenges()
 {
     TopMenu menu(m_host);
     const std::int32_t focus = m_state.m_challengeFocus;
-    menu.RestBackButtonUnlessFocused(focus == kBack);
+    menu.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     menu.RestFirstUnfocused(kChallengeButtons, kChallengeCount, focus, kChallengeAtRest, kChallengeUnfocused);
-    menu.GotoAndStop(focus == kBack ? TopMenu::kBackButton : ChallengeButton(focus), kChallengeFocused);
+    menu.GotoAndStop(focus == KeyNavigationState::kBackButtonFocus ? TopMenu::kBackButton : ChallengeButton(focus),
+                     kChallengeFocused);
 }
 
 void ChallengesAndInfos::MoveInfosFocus(std::int32_t to)
@@ -124,7 +122,7 @@ void ChallengesAndInfos::InfosUpFromFirstButton()
 {
     TopMenu menu(m_host);
     menu.GotoAndStop(kInfosButtons[0], kInfosUnfocused);
-    m_state.m_infosFocus = kBack;
+    m_state.m_infosFocus = KeyNavigationState::kBackButtonFocus;
     menu.SetTextColor(TopMenu::kBackButtonText, TopMenu::kRed);
 }
 
@@ -147,30 +145,30 @@ void ChallengesAndInfos::NavigateMenuInfos(std::int32_t key)
         if (focus == 0) {
             InfosUpFromFirstButton();
         } else if (focus == 1 || focus == 2) {
-            MoveInfosFocus(kBack);
-        } else if (focus == kBack) {
-            if (menu.IsVisible(kCreditsDisplay))
-                MoveInfosFocus(kCredits);
+            MoveInfosFocus(KeyNavigationState::kBackButtonFocus);
+        } else if (focus == KeyNavigationState::kBackButtonFocus) {
+            if (menu.IsVisible(kChallengesAndInfosCreditsDisplay))
+                MoveInfosFocus(KeyNavigationState::kCreditsDisplayFocus);
             else
                 MoveInfosFocus(0);
         }
         break;
     case KeyRoles::Role::Down:
-        if (focus == kCredits)
-            MoveInfosFocus(kBack);
-        else if (focus == kBack)
+        if (focus == KeyNavigationState::kCreditsDisplayFocus)
+            MoveInfosFocus(KeyNavigationState::kBackButtonFocus);
+        else if (focus == KeyNavigationState::kBackButtonFocus)
             MoveInfosFocus(0);
         else if (focus == 0)
             InfosUpFromFirstButton();
         else if (focus == 1 || focus == 2)
-            MoveInfosFocus(kBack);
+            MoveInfosFocus(KeyNavigationState::kBackButtonFocus);
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack) {
+        if (focus == KeyNavigationState::kBackButtonFocus) {
             menu.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
             menu.DispatchEvent(TopMenu::kBackButton, "release");
-        } else if (focus == kCredits) {
-            menu.DispatchEvent(kCreditsDisplay, "tap");
+        } else if (focus == KeyNavigationState::kCreditsDisplayFocus) {
+            menu.DispatchEvent(kChallengesAndInfosCreditsDisplay, "tap");
         } else {
             menu.DispatchEvent(InfosButton(focus), "release");
         }
@@ -193,14 +191,16 @@ void ChallengesAndInfos::RefreshInfos()
 {
     TopMenu menu(m_host);
     const std::int32_t focus = m_state.m_infosFocus;
-    if (focus != kCredits && menu.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        menu.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
-    if (focus != kBack && menu.GetCurrentFrame(TopMenu::kBackButton) != TopMenu::kUntouchedFrame)
+    if (focus != KeyNavigationState::kCreditsDisplayFocus &&
+        menu.GetCurrentFrame(kChallengesAndInfosCreditsDisplay) != TopMenu::kUntouchedFrame)
+        menu.GotoAndStop(kChallengesAndInfosCreditsDisplay, TopMenu::kResting);
+    if (focus != KeyNavigationState::kBackButtonFocus &&
+        menu.GetCurrentFrame(TopMenu::kBackButton) != TopMenu::kUntouchedFrame)
         menu.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         menu.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    else if (focus == kCredits)
-        menu.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
+    else if (focus == KeyNavigationState::kCreditsDisplayFocus)
+        menu.GotoAndStop(kChallengesAndInfosCreditsDisplay, TopMenu::kFocused);
     else
         menu.GotoAndStop(InfosButton(focus), kInfosFocused);
 }

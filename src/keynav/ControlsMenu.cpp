@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr const char* kTitle = "root.menu_controls.mc_title.title_lbl.tf";
+constexpr const char* kControlsMenuTitle = "root.menu_controls.mc_title.title_lbl.tf";
 constexpr const char* kSchemeDecrease = "root.menu_controls.controlScheme_cb.btn_dec";
 constexpr const char* kSchemeIncrease = "root.menu_controls.controlScheme_cb.btn_inc";
 constexpr const char* kAxisSwitch = "root.menu_controls.axis_mc.myOnOffSwitch";
 constexpr std::int32_t kSchemeRow = 0;
 constexpr std::int32_t kAxisRow = 2;
-constexpr std::int32_t kLastRow = 4;
+constexpr std::int32_t kControlsMenuLastRow = 4;
 
 struct ControlsRow
 {
@@ -68,10 +68,10 @@ void MoveFocus(OptionPageClips& clips, std::int32_t& focus, std::int32_t to)
     PaintRow(clips, kRows[to], OptionPageClips::kFocusedColor);
 }
 
-void Refresh(OptionPageClips& clips, const ControlsRow* row, bool entered)
+void ControlsMenuRefresh(OptionPageClips& clips, const ControlsRow* row, bool entered)
 {
     if (entered)
-        clips.Paint(kTitle, OptionPageClips::kFocusedColor);
+        clips.Paint(kControlsMenuTitle, OptionPageClips::kFocusedColor);
     if (row != nullptr)
         PaintRow(clips, *row, OptionPageClips::kFocusedColor);
 }
@@ -109,7 +109,7 @@ void ControlsMenu::Navigate(std::int32_t& focus, bool& entered, bool inGame, std
             MoveFocus(clips, focus, f - 1 == kGyroscopeRow ? kSchemeRow : f - 1);
         break;
     case KeyRoles::Role::Down:
-        if (row != nullptr && f < kLastRow)
+        if (row != nullptr && f < kControlsMenuLastRow)
             MoveFocus(clips, focus, f + 1 == kGyroscopeRow ? kAxisRow : f + 1);
         break;
     case KeyRoles::Role::Left:
@@ -129,14 +129,14 @@ void ControlsMenu::Navigate(std::int32_t& focus, bool& entered, bool inGame, std
     case KeyRoles::Role::Back:
         if (!entered)
             break;
-        clips.Paint(kTitle, OptionPageClips::kRestingColor);
+        clips.Paint(kControlsMenuTitle, OptionPageClips::kRestingColor);
         for (const ControlsRow& each : kRows)
             PaintRow(clips, each, OptionPageClips::kRestingColor);
         entered = false;
         break;
     case KeyRoles::Role::Select:
         if (!inGame) {
-            Refresh(clips, row, entered);
+            ControlsMenuRefresh(clips, row, entered);
         } else if (f == kAxisRow) {
             clips.ToggleSwitch(kAxisSwitch);
         }
@@ -146,7 +146,7 @@ void ControlsMenu::Navigate(std::int32_t& focus, bool& entered, bool inGame, std
             OptionsFrame::LeaveOptions(m_state, m_host);
         break;
     case KeyRoles::Role::FrameTick:
-        Refresh(clips, row, entered);
+        ControlsMenuRefresh(clips, row, entered);
         break;
     default:
         break;

@@ -7,17 +7,15 @@
 
 namespace {
 
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+constexpr const char* kCreditsDisplayMenusCreditsDisplay = "root.right_infos.credits_mc";
 constexpr const char* kDeathButtons[] = {"root.menu_death.btn_reload", "root.menu_death.btn_restart",
                                          "root.menu_death.btn_quit"};
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
 // The death menu's item of a focus value; null outside its items.
 const char* DeathItem(std::int32_t focus)
 {
-    if (focus == kCredits)
-        return kCreditsDisplay;
+    if (focus == KeyNavigationState::kCreditsDisplayFocus)
+        return kCreditsDisplayMenusCreditsDisplay;
     return focus >= 0 && focus <= 2 ? kDeathButtons[focus] : nullptr;
 }
 
@@ -26,27 +24,28 @@ const char* DeathItem(std::int32_t focus)
 void CreditsDisplayMenus::FocusCreditsFromBack(TopMenu& top, std::int32_t& focus)
 {
     top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-    focus = kCredits;
-    top.GotoAndPlay(kCreditsDisplay, TopMenu::kFocused);
+    focus = KeyNavigationState::kCreditsDisplayFocus;
+    top.GotoAndPlay(kCreditsDisplayMenusCreditsDisplay, TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::FocusBackFromCredits(TopMenu& top, std::int32_t& focus)
 {
-    top.GotoAndPlay(kCreditsDisplay, TopMenu::kResting);
-    focus = kBack;
+    top.GotoAndPlay(kCreditsDisplayMenusCreditsDisplay, TopMenu::kResting);
+    focus = KeyNavigationState::kBackButtonFocus;
     top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::RefreshBackAndCredits(TopMenu& top, std::int32_t focus, const char* backFramePath)
 {
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
-    if (focus != kBack && top.GetCurrentFrame(backFramePath) != TopMenu::kUntouchedFrame)
+    if (focus != KeyNavigationState::kCreditsDisplayFocus &&
+        top.GetCurrentFrame(kCreditsDisplayMenusCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kCreditsDisplayMenusCreditsDisplay, TopMenu::kResting);
+    if (focus != KeyNavigationState::kBackButtonFocus && top.GetCurrentFrame(backFramePath) != TopMenu::kUntouchedFrame)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    else if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
+    else if (focus == KeyNavigationState::kCreditsDisplayFocus)
+        top.GotoAndStop(kCreditsDisplayMenusCreditsDisplay, TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::MoveDeathFocus(std::int32_t to)
@@ -70,23 +69,24 @@ void CreditsDisplayMenus::NavigateMenuDeath(std::int32_t key)
         if (f >= 1 && f <= 2)
             MoveDeathFocus(f - 1);
         else if (f == 0)
-            MoveDeathFocus(kCredits);
+            MoveDeathFocus(KeyNavigationState::kCreditsDisplayFocus);
         break;
     case KeyRoles::Role::Down:
-        if (f == kCredits)
+        if (f == KeyNavigationState::kCreditsDisplayFocus)
             MoveDeathFocus(0);
         else if (f >= 0 && f <= 1)
             MoveDeathFocus(f + 1);
         break;
     case KeyRoles::Role::Select:
-        if (f == kCredits)
-            top.DispatchEvent(kCreditsDisplay, "tap");
+        if (f == KeyNavigationState::kCreditsDisplayFocus)
+            top.DispatchEvent(kCreditsDisplayMenusCreditsDisplay, "tap");
         else if (const char* button = DeathItem(f))
             top.DispatchEvent(button, "release");
         break;
     case KeyRoles::Role::FrameTick:
-        if (f != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-            top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+        if (f != KeyNavigationState::kCreditsDisplayFocus &&
+            top.GetCurrentFrame(kCreditsDisplayMenusCreditsDisplay) != TopMenu::kUntouchedFrame)
+            top.GotoAndStop(kCreditsDisplayMenusCreditsDisplay, TopMenu::kResting);
         if (const char* item = DeathItem(f))
             top.GotoAndStop(item, TopMenu::kFocused);
         break;
@@ -102,19 +102,20 @@ void CreditsDisplayMenus::NavigateBackPage(std::int32_t& focus, std::int32_t key
         return;
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
-        if (focus == kBack && top.IsVisible(kCreditsDisplay))
+        if (focus == KeyNavigationState::kBackButtonFocus && top.IsVisible(kCreditsDisplayMenusCreditsDisplay))
             FocusCreditsFromBack(top, focus);
         break;
     case KeyRoles::Role::Down:
-        if (focus == kCredits && top.IsVisible(kCreditsDisplay))
+        if (focus == KeyNavigationState::kCreditsDisplayFocus && top.IsVisible(kCreditsDisplayMenusCreditsDisplay))
             FocusBackFromCredits(top, focus);
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack) {
+        if (focus == KeyNavigationState::kBackButtonFocus) {
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
             top.DispatchEvent(TopMenu::kBackButton, "release");
-        } else if (focus == kCredits && top.IsVisible(kCreditsDisplay)) {
-            top.DispatchEvent(kCreditsDisplay, "tap");
+        } else if (focus == KeyNavigationState::kCreditsDisplayFocus &&
+                   top.IsVisible(kCreditsDisplayMenusCreditsDisplay)) {
+            top.DispatchEvent(kCreditsDisplayMenusCreditsDisplay, "tap");
         }
         break;
     case KeyRoles::Role::Back:

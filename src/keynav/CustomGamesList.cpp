@@ -8,14 +8,13 @@
 
 namespace {
 
-constexpr const char* kList = "root.menu_joinCustom.games_list";
+constexpr const char* kCustomGamesListList = "root.menu_joinCustom.games_list";
 constexpr const char* kRefreshButton = "root.menu_joinCustom.refresh_btn";
 constexpr const char* kJoinButton = "root.menu_joinCustom.join_btn";
 constexpr const char* kRefreshFocused = "30";
 constexpr const char* kRefreshResting = "25";
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
-bool IsItem(std::int32_t focus) { return focus >= 0 && focus < CustomGamesList::kItems; }
+bool CustomGamesListIsItem(std::int32_t focus) { return focus >= 0 && focus < CustomGamesList::kItems; }
 
 // The number of item clips a scan may look at: the movie's length held to
 // 0 .. kScanLimit, the same for any list a menu shows.
@@ -23,7 +22,10 @@ std::int32_t ScanLength(std::int32_t length) { return std::clamp(length, 0, Cust
 
 } // namespace
 
-std::string CustomGamesList::ItemPath(std::int32_t n) { return std::string(kList) + ".item_" + std::to_string(n); }
+std::string CustomGamesList::ItemPath(std::int32_t n)
+{
+    return std::string(kCustomGamesListList) + ".item_" + std::to_string(n);
+}
 
 void CustomGamesList::RestAllItems(TopMenu& top)
 {
@@ -48,7 +50,7 @@ void CustomGamesList::ScanDown(TopMenu& top, std::int32_t length)
         // A shown clip past the eighth takes no focus: the focus values
         // above 7 are the refresh and join buttons.
         const std::string next = ItemPath(p + 1);
-        if (top.IsVisible(next.c_str()) && IsItem(p + 1)) {
+        if (top.IsVisible(next.c_str()) && CustomGamesListIsItem(p + 1)) {
             top.GotoAndPlay(ItemPath(p).c_str(), TopMenu::kResting);
             focus = p + 1;
             top.GotoAndPlay(next.c_str(), TopMenu::kFocused);
@@ -63,7 +65,7 @@ void CustomGamesList::ScanUp(TopMenu& top)
     for (std::int32_t p = focus; p >= 0; --p) {
         if (p == 0) {
             top.GotoAndPlay(ItemPath(0).c_str(), TopMenu::kResting);
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
             return;
         }
         const std::string previous = ItemPath(p - 1);
@@ -83,12 +85,12 @@ void CustomGamesList::UpFromRefresh(TopMenu& top, std::int32_t length)
     std::int32_t& focus = m_state.m_joinCustomFocus;
     if (length == 0) {
         top.GotoAndStop(kRefreshButton, kRefreshResting);
-        focus = kBack;
+        focus = KeyNavigationState::kBackButtonFocus;
         return;
     }
     for (std::int32_t j = ScanLength(length) - 1; j >= 0; --j) {
         const std::string item = ItemPath(j);
-        if (top.IsVisible(item.c_str()) && IsItem(j)) {
+        if (top.IsVisible(item.c_str()) && CustomGamesListIsItem(j)) {
             top.GotoAndStop(kRefreshButton, kRefreshResting);
             focus = j;
             top.GotoAndStop(item.c_str(), TopMenu::kFocused);
@@ -103,8 +105,8 @@ void CustomGamesList::Up(TopMenu& top, std::int32_t length)
     if (focus == 0) {
         // The back button is lit by the next frame tick.
         top.GotoAndPlay(ItemPath(0).c_str(), TopMenu::kResting);
-        focus = kBack;
-    } else if (IsItem(focus)) {
+        focus = KeyNavigationState::kBackButtonFocus;
+    } else if (CustomGamesListIsItem(focus)) {
         ScanUp(top);
     } else if (focus == kRefresh) {
         UpFromRefresh(top, length);
@@ -114,7 +116,7 @@ void CustomGamesList::Up(TopMenu& top, std::int32_t length)
 void CustomGamesList::Down(TopMenu& top, std::int32_t length)
 {
     std::int32_t& focus = m_state.m_joinCustomFocus;
-    if (focus == kBack) {
+    if (focus == KeyNavigationState::kBackButtonFocus) {
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         if (length > 0) {
             focus = 0;
@@ -123,7 +125,7 @@ void CustomGamesList::Down(TopMenu& top, std::int32_t length)
             focus = kRefresh;
             top.GotoAndStop(kRefreshButton, kRefreshFocused);
         }
-    } else if (IsItem(focus) && focus < length) {
+    } else if (CustomGamesListIsItem(focus) && focus < length) {
         ScanDown(top, length);
     }
 }
@@ -131,9 +133,9 @@ void CustomGamesList::Down(TopMenu& top, std::int32_t length)
 void CustomGamesList::Select(TopMenu& top, std::int32_t length)
 {
     const std::int32_t focus = m_state.m_joinCustomFocus;
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top.PressBackButton();
-    else if (IsItem(focus) && focus < length)
+    else if (CustomGamesListIsItem(focus) && focus < length)
         top.DispatchEvent(ItemPath(focus).c_str(), "tap");
     else if (focus == kRefresh)
         top.DispatchEvent(kRefreshButton, "mouseUp");
@@ -147,19 +149,19 @@ void CustomGamesList::Select(TopMenu& top, std::int32_t length)
 void CustomGamesList::Tick(TopMenu& top, std::int32_t length)
 {
     std::int32_t& focus = m_state.m_joinCustomFocus;
-    top.RestBackButtonUnlessFocused(focus == kBack);
-    if (IsItem(focus) && length == 0) {
-        focus = kBack;
+    top.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
+    if (CustomGamesListIsItem(focus) && length == 0) {
+        focus = KeyNavigationState::kBackButtonFocus;
         RestAllItems(top);
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     }
     if (focus == kJoin && length == 0) {
-        focus = kBack;
+        focus = KeyNavigationState::kBackButtonFocus;
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     }
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    else if (IsItem(focus))
+    else if (CustomGamesListIsItem(focus))
         top.GotoAndPlay(ItemPath(focus).c_str(), TopMenu::kFocused);
     else if (focus == kRefresh)
         top.GotoAndStop(kRefreshButton, kRefreshFocused);
@@ -173,7 +175,7 @@ void CustomGamesList::NavigateMenuJoinCustom(std::int32_t key)
     if (!top.Present())
         return;
     // Read on every call, whatever the key: the movie refills the list.
-    const std::int32_t length = top.GetMember(kList, "dataLength").toInt();
+    const std::int32_t length = top.GetMember(kCustomGamesListList, "dataLength").toInt();
     std::int32_t& focus = m_state.m_joinCustomFocus;
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
@@ -185,11 +187,11 @@ void CustomGamesList::NavigateMenuJoinCustom(std::int32_t key)
     case KeyRoles::Role::Left:
         if (focus == kJoin) {
             top.GotoAndStop(kJoinButton, TopMenu::kResting);
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
         }
         break;
     case KeyRoles::Role::Right:
-        if (IsItem(focus)) {
+        if (CustomGamesListIsItem(focus)) {
             RestAllItems(top);
             focus = kJoin;
             top.GotoAndStop(kJoinButton, TopMenu::kFocused);

@@ -8,10 +8,8 @@
 
 namespace {
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
-constexpr std::uint32_t kGrey = 0xD0D0D0;
+constexpr const char* kDifficultySelectionCreditsDisplay = "root.right_infos.credits_mc";
+constexpr std::uint32_t kDifficultySelectionGrey = 0xD0D0D0;
 
 constexpr LabelledButton kDifficulties[DifficultySelection::kButtons] = {
     {"root.menu_selectDiff.btn0", "root.menu_selectDiff.btn0.mc_title.tf"},
@@ -20,7 +18,7 @@ constexpr LabelledButton kDifficulties[DifficultySelection::kButtons] = {
     {"root.menu_selectDiff.btn3", "root.menu_selectDiff.btn3.mc_title.tf"},
 };
 
-bool IsButton(std::int32_t focus) { return focus >= 0 && focus < DifficultySelection::kButtons; }
+bool DifficultySelectionIsButton(std::int32_t focus) { return focus >= 0 && focus < DifficultySelection::kButtons; }
 
 } // namespace
 
@@ -36,18 +34,18 @@ bool DifficultySelection::IsLastButtonEnabled()
 void DifficultySelection::Show(std::int32_t item, bool focused, bool moved)
 {
     TopMenu top(m_host);
-    if (IsButton(item)) {
+    if (DifficultySelectionIsButton(item)) {
         if (focused)
             kDifficulties[item].Highlight(top);
         else
-            kDifficulties[item].Rest(top, kGrey, TopMenu::kResting);
-    } else if (item == kBack) {
+            kDifficulties[item].Rest(top, kDifficultySelectionGrey, TopMenu::kResting);
+    } else if (item == KeyNavigationState::kBackButtonFocus) {
         top.GotoAndStop(TopMenu::kBackButton, focused ? TopMenu::kFocused : TopMenu::kResting);
-    } else if (item == kCredits) {
+    } else if (item == KeyNavigationState::kCreditsDisplayFocus) {
         if (focused && moved)
-            top.GotoAndPlay(kCreditsDisplay, TopMenu::kFocused);
+            top.GotoAndPlay(kDifficultySelectionCreditsDisplay, TopMenu::kFocused);
         else
-            top.GotoAndStop(kCreditsDisplay, focused ? TopMenu::kFocused : TopMenu::kResting);
+            top.GotoAndStop(kDifficultySelectionCreditsDisplay, focused ? TopMenu::kFocused : TopMenu::kResting);
     }
 }
 
@@ -62,10 +60,13 @@ void DifficultySelection::Refresh()
 {
     TopMenu top(m_host);
     const std::int32_t focus = m_state.m_selectDiffFocus;
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    if (focus != KeyNavigationState::kCreditsDisplayFocus &&
+        top.GetCurrentFrame(kDifficultySelectionCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kDifficultySelectionCreditsDisplay, TopMenu::kResting);
     // The back button counts as unfocused while its label is grey.
-    if (focus != kBack && top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != static_cast<std::int32_t>(kGrey))
+    if (focus != KeyNavigationState::kBackButtonFocus &&
+        top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() !=
+            static_cast<std::int32_t>(kDifficultySelectionGrey))
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
     Show(focus, true, false);
 }
@@ -79,20 +80,20 @@ void DifficultySelection::NavigateMenuSelectDiff(std::int32_t key)
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
         if (focus == 0 || focus == 1)
-            Move(kBack);
+            Move(KeyNavigationState::kBackButtonFocus);
         else if (focus == 2 || focus == 3)
             Move(focus - 2);
-        else if (focus == kBack)
-            Move(kCredits);
+        else if (focus == KeyNavigationState::kBackButtonFocus)
+            Move(KeyNavigationState::kCreditsDisplayFocus);
         break;
     case KeyRoles::Role::Down:
         if (focus == 0)
             Move(2);
         else if (focus == 1 && IsLastButtonEnabled())
             Move(kLastButton);
-        else if (focus == kCredits)
-            Move(kBack);
-        else if (focus == kBack)
+        else if (focus == KeyNavigationState::kCreditsDisplayFocus)
+            Move(KeyNavigationState::kBackButtonFocus);
+        else if (focus == KeyNavigationState::kBackButtonFocus)
             Move(0);
         break;
     case KeyRoles::Role::Left:
@@ -109,11 +110,11 @@ void DifficultySelection::NavigateMenuSelectDiff(std::int32_t key)
         if (focus == kLastButton) {
             if (IsLastButtonEnabled())
                 top.DispatchEvent(kDifficulties[kLastButton].button, "tap");
-        } else if (IsButton(focus)) {
+        } else if (DifficultySelectionIsButton(focus)) {
             top.DispatchEvent(kDifficulties[focus].button, "tap");
-        } else if (focus == kCredits) {
-            top.DispatchEvent(kCreditsDisplay, "tap");
-        } else if (focus == kBack) {
+        } else if (focus == KeyNavigationState::kCreditsDisplayFocus) {
+            top.DispatchEvent(kDifficultySelectionCreditsDisplay, "tap");
+        } else if (focus == KeyNavigationState::kBackButtonFocus) {
             top.DispatchEvent(TopMenu::kBackButton, "release");
         }
         break;

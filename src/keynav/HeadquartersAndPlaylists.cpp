@@ -22,7 +22,6 @@ constexpr const char* kLobbyNavigationClass = "LobbyNavigation";
 
 constexpr const char* kPlaylistList = "root.menu_lobbySelectPlaylist.holder_mc.modes_list";
 constexpr const char* kFindMatchButton = "root.menu_lobbySelectPlaylist.infos_mc.findMatch_btn";
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
 const char* HeadquartersButton(std::int32_t focus)
 {
@@ -37,7 +36,7 @@ std::string PlaylistItem(std::int32_t n) { return std::string(kPlaylistList) + "
 // button; "" for a value that names none.
 std::string PlaylistClip(std::int32_t focus)
 {
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         return TopMenu::kBackButton;
     if (IsPlaylistItem(focus))
         return PlaylistItem(focus);
@@ -137,7 +136,7 @@ void HeadquartersAndPlaylists::NavigateMenuHeadquarters(std::int32_t key)
 void HeadquartersAndPlaylists::PlaylistSelect(TopMenu& top)
 {
     const std::int32_t focus = m_state.m_lobbySelectPlaylistFocus;
-    if (focus == kBack) {
+    if (focus == KeyNavigationState::kBackButtonFocus) {
         top.PressBackButton();
     } else if (IsPlaylistItem(focus)) {
         // The list answers the clip that shows that playlist, which need not
@@ -156,7 +155,7 @@ void HeadquartersAndPlaylists::PlaylistSelect(TopMenu& top)
 void HeadquartersAndPlaylists::PlaylistTick(TopMenu& top)
 {
     const std::int32_t focus = m_state.m_lobbySelectPlaylistFocus;
-    top.RestBackButtonUnlessFocused(focus == kBack);
+    top.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     for (std::int32_t clip = 0; clip <= kFindMatch; ++clip) {
         const std::string path = PlaylistClip(clip);
         if (clip != focus && top.GetCurrentFrame(path.c_str()) != TopMenu::kUntouchedFrame)
@@ -175,12 +174,12 @@ void HeadquartersAndPlaylists::NavigateMenuLobbySelectPlaylist(std::int32_t key)
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
         if (focus == 0)
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
         else if (focus >= 1 && focus <= kFindMatch)
             focus -= 1;
         break;
     case KeyRoles::Role::Down:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             focus = 0;
         else if (IsPlaylistItem(focus))
             focus += 1;

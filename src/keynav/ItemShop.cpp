@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kShopClip = "root.menu_shop.shop_mc";
-constexpr const char* kList = "root.menu_shop.shop_mc.shop_list";
+constexpr const char* kItemShopList = "root.menu_shop.shop_mc.shop_list";
 constexpr const char* kListBuy = "root.menu_shop.shop_mc.buy_btn";
 constexpr const char* kPromo = "root.menu_shop.promo_mc";
 constexpr const char* kPromoBrowser = "root.menu_shop.promo_mc.details_window.items_nav";
@@ -25,7 +25,7 @@ constexpr const char* kLit = "29";
 constexpr const char* kUnlit = "9";
 
 // A member of a clip as an integer; 0 when it cannot be read.
-std::int32_t ReadInt(KeyNavHost& host, const char* path, const char* name)
+std::int32_t ItemShopReadInt(KeyNavHost& host, const char* path, const char* name)
 {
     MenuClipPort* top = host.GetTopMenu();
     return top != nullptr ? top->GetMember(path, name).toInt() : 0;
@@ -37,19 +37,19 @@ bool Visible(KeyNavHost& host, const char* path)
     return top != nullptr && top->IsVisible(path);
 }
 
-void Dispatch(KeyNavHost& host, const char* path, const char* type)
+void ItemShopDispatch(KeyNavHost& host, const char* path, const char* type)
 {
     if (MenuClipPort* top = host.GetTopMenu())
         top->DispatchEvent(path, type);
 }
 
-void Stop(KeyNavHost& host, const char* path, const char* label)
+void ItemShopStop(KeyNavHost& host, const char* path, const char* label)
 {
     if (MenuClipPort* top = host.GetTopMenu())
         top->GotoAndStop(path, label);
 }
 
-void Invoke(KeyNavHost& host, const char* path, const char* method)
+void ItemShopInvoke(KeyNavHost& host, const char* path, const char* method)
 {
     if (MenuClipPort* top = host.GetTopMenu())
         top->InvokeMethod(path, method, nullptr, 0);
@@ -61,19 +61,19 @@ void ItemShop::SelectRow(std::int64_t row)
 {
     vantle::ASValue index;
     index.setNumber(static_cast<double>(row));
-    Invoke(m_host, kList, "resetSelected");
+    ItemShopInvoke(m_host, kItemShopList, "resetSelected");
     if (MenuClipPort* top = m_host.GetTopMenu())
-        top->SetMember(kList, "value", index);
+        top->SetMember(kItemShopList, "value", index);
     vantle::ASValue item;
     if (MenuClipPort* top = m_host.GetTopMenu())
-        item = top->InvokeMethod(kList, "getItemByDataIndex", &index, 1);
+        item = top->InvokeMethod(kItemShopList, "getItemByDataIndex", &index, 1);
     if (MenuClipPort* top = m_host.GetTopMenu())
         top->DispatchEventTo(item, "tap");
 }
 
 void ItemShop::PressTab(std::int32_t tab, bool selectFirstRow)
 {
-    Dispatch(m_host, kTabs[tab], "release");
+    ItemShopDispatch(m_host, kTabs[tab], "release");
     if (selectFirstRow)
         SelectRow(0);
 }
@@ -101,13 +101,13 @@ void ItemShop::ChangeCategory(std::int32_t type, bool next)
 void ItemShop::Select(std::int32_t type)
 {
     if (Visible(m_host, kPopUp)) {
-        Dispatch(m_host, m_state.isCancelSelected ? kPopUpCancel : kPopUpBuy, "release");
+        ItemShopDispatch(m_host, m_state.isCancelSelected ? kPopUpCancel : kPopUpBuy, "release");
     } else if (Visible(m_host, kPromo)) {
         m_state.isCancelSelected = true;
-        Dispatch(m_host, kPromoBuy, "tap");
+        ItemShopDispatch(m_host, kPromoBuy, "tap");
     } else if (type > 0 && Visible(m_host, kListBuy)) {
         m_state.isCancelSelected = true;
-        Dispatch(m_host, kListBuy, "tap");
+        ItemShopDispatch(m_host, kListBuy, "tap");
     }
 }
 
@@ -115,13 +115,13 @@ void ItemShop::FrameTick(std::int32_t type)
 {
     if (Visible(m_host, kPopUp)) {
         const bool cancel = m_state.isCancelSelected;
-        Stop(m_host, cancel ? kPopUpBuy : kPopUpCancel, kUnlit);
-        Stop(m_host, cancel ? kPopUpCancel : kPopUpBuy, kLit);
+        ItemShopStop(m_host, cancel ? kPopUpBuy : kPopUpCancel, kUnlit);
+        ItemShopStop(m_host, cancel ? kPopUpCancel : kPopUpBuy, kLit);
     } else if (Visible(m_host, kPromo) && Visible(m_host, kPromoBuy)) {
-        Stop(m_host, kPromoBuy, kLit);
+        ItemShopStop(m_host, kPromoBuy, kLit);
     }
     if (type > 0 && Visible(m_host, kListBuy))
-        Stop(m_host, kListBuy, kLit);
+        ItemShopStop(m_host, kListBuy, kLit);
 }
 
 void ItemShop::NavigateMenuShop(std::int32_t key)
@@ -130,9 +130,9 @@ void ItemShop::NavigateMenuShop(std::int32_t key)
         return;
     // Read afresh on every call, in this order; the list's numbers are the
     // movie's, so the row arithmetic is done in 64 bits.
-    const std::int32_t type = ReadInt(m_host, kShopClip, "_currentType");
-    const std::int64_t length = ReadInt(m_host, kList, "dataLength");
-    const std::int64_t selected = ReadInt(m_host, kList, "_selectedIndex");
+    const std::int32_t type = ItemShopReadInt(m_host, kShopClip, "_currentType");
+    const std::int64_t length = ItemShopReadInt(m_host, kItemShopList, "dataLength");
+    const std::int64_t selected = ItemShopReadInt(m_host, kItemShopList, "_selectedIndex");
     if (selected == -1)
         SelectRow(0);
 
@@ -141,13 +141,13 @@ void ItemShop::NavigateMenuShop(std::int32_t key)
         if (Visible(m_host, kPopUp))
             m_state.isCancelSelected = false;
         else if (Visible(m_host, kPromo))
-            Invoke(m_host, kPromoBrowser, "next");
+            ItemShopInvoke(m_host, kPromoBrowser, "next");
         break;
     case KeyRoles::Role::Left:
         if (Visible(m_host, kPopUp))
             m_state.isCancelSelected = true;
         else if (Visible(m_host, kPromo))
-            Invoke(m_host, kPromoBrowser, "previous");
+            ItemShopInvoke(m_host, kPromoBrowser, "previous");
         break;
     case KeyRoles::Role::Up:
         if (type > 0 && selected > 0)

@@ -12,23 +12,20 @@
 
 namespace {
 
-constexpr const char* kMenu = "root.menu_selectLevel";
-constexpr const char* kListPath = "root.menu_selectLevel.listHolder.levels_list";
+constexpr const char* kLevelSelectionMenu = "root.menu_selectLevel";
+constexpr const char* kLevelSelectionListPath = "root.menu_selectLevel.listHolder.levels_list";
 constexpr const char* kTitles = "root.menu_selectLevel.listHolder.title_mc";
 constexpr const char* kDetails = "root.menu_selectLevel.details_mc";
 constexpr const char* kChoices[] = {
     "root.menu_selectLevel.details_mc.diff1_mc", "root.menu_selectLevel.details_mc.diff2_mc",
     "root.menu_selectLevel.details_mc.diff3_mc", "root.menu_selectLevel.details_mc.diff4_mc"};
 constexpr const char* kStartButtonPath = "root.menu_selectLevel.start_btn";
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+constexpr const char* kLevelSelectionCreditsDisplay = "root.right_infos.credits_mc";
 
 // The details panel's difficulty label is its fifth child.
 constexpr std::size_t kDifficultyLabel = 4;
 
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
-
-vantle::ASValue Number(double number)
+vantle::ASValue LevelSelectionNumber(double number)
 {
     vantle::ASValue value;
     value.setNumber(number);
@@ -57,7 +54,7 @@ void LevelSelection::PaintTitles(std::uint32_t color)
         if (!textFields[p])
             continue;
         brum::Print("textfield at %d\n", static_cast<int>(p));
-        top.SetChildMember(kTitles, static_cast<std::int32_t>(p), "textColor", Number(color));
+        top.SetChildMember(kTitles, static_cast<std::int32_t>(p), "textColor", LevelSelectionNumber(color));
     }
 }
 
@@ -67,15 +64,16 @@ void LevelSelection::PaintDifficultyLabel(std::uint32_t color)
     const std::vector<bool> textFields = top.GetChildTextFields(kDetails);
     // A panel with fewer children has no label to paint.
     if (textFields.size() > kDifficultyLabel && textFields[kDifficultyLabel])
-        top.SetChildMember(kDetails, static_cast<std::int32_t>(kDifficultyLabel), "textColor", Number(color));
+        top.SetChildMember(kDetails, static_cast<std::int32_t>(kDifficultyLabel), "textColor",
+                           LevelSelectionNumber(color));
 }
 
 void LevelSelection::ShowEntry(std::int32_t index)
 {
     TopMenu top(m_host);
-    const vantle::ASValue argument = Number(index);
-    const vantle::ASValue item = top.InvokeMethod(kListPath, "getItemByDataIndex", &argument, 1);
-    top.SetMember(kListPath, "value", argument);
+    const vantle::ASValue argument = LevelSelectionNumber(index);
+    const vantle::ASValue item = top.InvokeMethod(kLevelSelectionListPath, "getItemByDataIndex", &argument, 1);
+    top.SetMember(kLevelSelectionListPath, "value", argument);
     top.DispatchEventTo(item, "tap");
 }
 
@@ -121,14 +119,14 @@ void LevelSelection::Up(const Values& values)
     TopMenu top(m_host);
     std::int32_t& focus = m_state.m_selectLevelFocus;
     switch (focus) {
-    case kBack:
+    case KeyNavigationState::kBackButtonFocus:
         CreditsDisplayMenus::FocusCreditsFromBack(top, focus);
         break;
     case kList:
         if (values.currentMap < 1) {
             PaintTitles(TopMenu::kWhite);
-            top.InvokeMethod(kListPath, "resetSelected", nullptr, 0);
-            focus = kBack;
+            top.InvokeMethod(kLevelSelectionListPath, "resetSelected", nullptr, 0);
+            focus = KeyNavigationState::kBackButtonFocus;
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         } else {
             // The previous entry is shown without asking whether it is
@@ -138,7 +136,7 @@ void LevelSelection::Up(const Values& values)
         break;
     case kDifficultyRow:
         PaintDifficultyLabel(TopMenu::kWhite);
-        focus = kBack;
+        focus = KeyNavigationState::kBackButtonFocus;
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         break;
     case kStartButton:
@@ -156,18 +154,18 @@ void LevelSelection::Down(const Values& values)
     TopMenu top(m_host);
     std::int32_t& focus = m_state.m_selectLevelFocus;
     switch (focus) {
-    case kCredits:
+    case KeyNavigationState::kCreditsDisplayFocus:
         CreditsDisplayMenus::FocusBackFromCredits(top, focus);
         break;
-    case kBack:
+    case KeyNavigationState::kBackButtonFocus:
         if (values.length == 0)
             break;
         PaintTitles(TopMenu::kRed);
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         focus = kList;
         {
-            const vantle::ASValue first = Number(0);
-            top.DispatchEventTo(top.InvokeMethod(kListPath, "getItemByDataIndex", &first, 1), "tap");
+            const vantle::ASValue first = LevelSelectionNumber(0);
+            top.DispatchEventTo(top.InvokeMethod(kLevelSelectionListPath, "getItemByDataIndex", &first, 1), "tap");
         }
         break;
     case kList: {
@@ -176,8 +174,8 @@ void LevelSelection::Down(const Values& values)
         const std::int64_t next = std::int64_t(values.currentMap) + 1;
         if (next < 0 || next >= values.length)
             break;
-        const vantle::ASValue argument = Number(static_cast<double>(next));
-        if (top.InvokeMethod(kMenu, "getMapLockedByIndex", &argument, 1).toBool()) {
+        const vantle::ASValue argument = LevelSelectionNumber(static_cast<double>(next));
+        if (top.InvokeMethod(kLevelSelectionMenu, "getMapLockedByIndex", &argument, 1).toBool()) {
             brum::Print("next item is locked\n");
         } else {
             brum::Print("next item is NOT locked\n");
@@ -202,8 +200,9 @@ void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
     TopMenu top(m_host);
     if (!top.Present())
         return;
-    const Values values = {top.GetMember(kMenu, "_selectedDiff").toInt(), top.GetMember(kMenu, "_currentMap").toInt(),
-                           top.GetMember(kListPath, "dataLength").toInt()};
+    const Values values = { top.GetMember(kLevelSelectionMenu, "_selectedDiff").toInt(),
+                            top.GetMember(kLevelSelectionMenu, "_currentMap").toInt(),
+                            top.GetMember(kLevelSelectionListPath, "dataLength").toInt() };
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Right:
         Right(values);
@@ -218,11 +217,11 @@ void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
         Down(values);
         break;
     case KeyRoles::Role::Select:
-        if (m_state.m_selectLevelFocus == kBack) {
+        if (m_state.m_selectLevelFocus == KeyNavigationState::kBackButtonFocus) {
             top.DispatchEvent(TopMenu::kBackButton, "release");
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-        } else if (m_state.m_selectLevelFocus == kCredits) {
-            top.DispatchEvent(kCreditsDisplay, "tap");
+        } else if (m_state.m_selectLevelFocus == KeyNavigationState::kCreditsDisplayFocus) {
+            top.DispatchEvent(kLevelSelectionCreditsDisplay, "tap");
         } else if (m_state.m_selectLevelFocus == kStartButton) {
             top.DispatchEvent(kStartButtonPath, "release");
         }

@@ -14,7 +14,7 @@ constexpr const char* kXperiaBadge = "mc_xperia";
 // The start key, whose release the loading screen takes.
 constexpr std::int32_t kStartKey = 108;
 
-void HideIfVisible(MenuClipPort& movie, const char* path)
+void LoadingScreenHideIfVisible(MenuClipPort& movie, const char* path)
 {
     if (movie.IsVisible(path))
         movie.SetVisible(path, false);
@@ -23,7 +23,7 @@ void HideIfVisible(MenuClipPort& movie, const char* path)
 void HideBadges(MenuClipPort& movie)
 {
     for (const char* badge : kBadges)
-        HideIfVisible(movie, badge);
+        LoadingScreenHideIfVisible(movie, badge);
 }
 
 void SetPrompt(MenuClipPort& movie, KeyNavHost& host)
@@ -53,7 +53,7 @@ void LoadingScreen::NavigateMenuLoadingScreen(std::int32_t key)
             HideBadges(*movie);
             SetPrompt(*movie, m_host);
         } else if (movie->Exists(kPrompt)) {
-            HideIfVisible(*movie, kXperiaBadge);
+            LoadingScreenHideIfVisible(*movie, kXperiaBadge);
             SetPrompt(*movie, m_host);
         }
     }

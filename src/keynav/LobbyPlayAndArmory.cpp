@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kPlayButtons[LobbyPlayAndArmory::kLobbyPlayButtons] = {
     "root.menu_playerLobbyPlay.matchMaking_btn", "root.menu_playerLobbyPlay.createCustom_btn",
     "root.menu_playerLobbyPlay.searchCustom_btn"};
-constexpr const char* kFocusOut = "focus_out";
+constexpr const char* kLobbyPlayAndArmoryFocusOut = "focus_out";
 // The frame a play-page button shows once its focus-out has played.
 constexpr std::int32_t kFocusedOutFrame = 19;
 
@@ -19,7 +19,7 @@ constexpr const char* kPictures[LobbyPlayAndArmory::kLoadoutBlocks] = {
     "root.menu_armory.loadouts_mc.block0.content_mc", "root.menu_armory.loadouts_mc.block1.content_mc",
     "root.menu_armory.loadouts_mc.block2.content_mc", "root.menu_armory.loadouts_mc.block3.content_mc",
     "root.menu_armory.loadouts_mc.block4.content_mc"};
-constexpr const char* kZones[LobbyPlayAndArmory::kLoadoutBlocks] = {
+constexpr const char* kLobbyPlayAndArmoryZones[LobbyPlayAndArmory::kLoadoutBlocks] = {
     "root.menu_armory.loadouts_mc.block0.zone_mc", "root.menu_armory.loadouts_mc.block1.zone_mc",
     "root.menu_armory.loadouts_mc.block2.zone_mc", "root.menu_armory.loadouts_mc.block3.zone_mc",
     "root.menu_armory.loadouts_mc.block4.zone_mc"};
@@ -30,7 +30,7 @@ constexpr const char* kAccept = "root.menu_armory.accept_btn";
 
 // The clip of an item by focus value; null for a value that names none.
 template <std::int32_t N>
-const char* Item(const char* const (&items)[N], std::int32_t focus)
+const char* LobbyPlayAndArmoryItem(const char* const (&items)[N], std::int32_t focus)
 {
     return focus >= 0 && focus < N ? items[focus] : nullptr;
 }
@@ -61,18 +61,18 @@ void LobbyPlayAndArmory::NavigateMenuPlayerLobbyPlay(std::int32_t key)
             focus = 2;
         break;
     case KeyRoles::Role::Select:
-        top.DispatchEvent(Item(kPlayButtons, focus), "release");
+        top.DispatchEvent(LobbyPlayAndArmoryItem(kPlayButtons, focus), "release");
         break;
     case KeyRoles::Role::Back:
         m_state.m_lobbyRowPageEntered[KeyNavigationState::kLobbyPlayPage] = false;
         for (const char* button : kPlayButtons)
-            top.GotoAndStop(button, kFocusOut);
+            top.GotoAndStop(button, kLobbyPlayAndArmoryFocusOut);
         break;
     case KeyRoles::Role::FrameTick:
         for (std::int32_t n = 0; n < kLobbyPlayButtons; ++n)
             if (n != focus && top.GetCurrentFrame(kPlayButtons[n]) != kFocusedOutFrame)
-                top.GotoAndStop(kPlayButtons[n], kFocusOut);
-        top.GotoAndStop(Item(kPlayButtons, focus), TopMenu::kFocused);
+                top.GotoAndStop(kPlayButtons[n], kLobbyPlayAndArmoryFocusOut);
+        top.GotoAndStop(LobbyPlayAndArmoryItem(kPlayButtons, focus), TopMenu::kFocused);
         break;
     default:
         break;
@@ -132,7 +132,7 @@ void LobbyPlayAndArmory::NavigateLoadouts(std::int32_t& focus, bool& pageEntered
             focus = 0;
         break;
     case KeyRoles::Role::Select:
-        top.DispatchEvent(Item(kZones, focus), "mouseUp");
+        top.DispatchEvent(LobbyPlayAndArmoryItem(kLobbyPlayAndArmoryZones, focus), "mouseUp");
         break;
     case KeyRoles::Role::Back:
         pageEntered = false;
@@ -143,7 +143,7 @@ void LobbyPlayAndArmory::NavigateLoadouts(std::int32_t& focus, bool& pageEntered
         for (std::int32_t n = 0; n < kLoadoutBlocks; ++n)
             if (n != focus && top.GetCurrentFrame(kPictures[n]) != TopMenu::kUntouchedFrame)
                 top.GotoAndStop(kPictures[n], TopMenu::kResting);
-        top.GotoAndStop(Item(kPictures, focus), kPictureFocused);
+        top.GotoAndStop(LobbyPlayAndArmoryItem(kPictures, focus), kPictureFocused);
         break;
     default:
         break;

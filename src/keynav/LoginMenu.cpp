@@ -7,24 +7,26 @@
 
 namespace {
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kCheckBox = 0;
-constexpr std::int32_t kContinue = 1;
-constexpr std::int32_t kCreate = 2;
+constexpr std::int32_t kLoginMenuContinue = 1;
+constexpr std::int32_t kLoginMenuCreate = 2;
 constexpr std::int32_t kForgot = 3;
 constexpr std::int32_t kFacebook = 4;
 constexpr std::int32_t kGooglePlus = 5;
 constexpr const char* kCheckBoxClip = "root.menu_login.mc_infos.login_mc.check_cmp";
 constexpr const char* kCheckBoxLabel = "root.menu_login.mc_infos.login_mc.rememberMe_mc.tf";
 // Buttons 1 to 5, by focus.
-constexpr const char* kButtons[] = {nullptr,
+constexpr const char* kLoginMenuButtons[] = {nullptr,
                                     "root.menu_login.mc_infos.continue_btn",
                                     "root.menu_login.mc_infos.create_btn",
                                     "root.menu_login.mc_infos.forgot_btn",
                                     "root.menu_login.mc_medias.facebook_btn",
                                     "root.menu_login.mc_medias.GooglePlus_btn"};
 
-const char* Button(std::int32_t focus) { return focus >= kContinue && focus <= kGooglePlus ? kButtons[focus] : nullptr; }
+const char* LoginMenuButton(std::int32_t focus)
+{
+    return focus >= kLoginMenuContinue && focus <= kGooglePlus ? kLoginMenuButtons[focus] : nullptr;
+}
 
 } // namespace
 
@@ -39,50 +41,50 @@ void LoginMenu::NavigateMenuLogin(std::int32_t key)
     std::int32_t& focus = m_state.m_loginFocus;
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
-        if (focus == kContinue)
+        if (focus == kLoginMenuContinue)
             focus = kCheckBox;
-        else if (focus == kCheckBox || focus == kCreate)
-            focus = kBack;
+        else if (focus == kCheckBox || focus == kLoginMenuCreate)
+            focus = KeyNavigationState::kBackButtonFocus;
         else if (focus == kForgot)
-            focus = kCreate;
+            focus = kLoginMenuCreate;
         else if (focus == kFacebook || focus == kGooglePlus)
             focus = kForgot;
         break;
     case KeyRoles::Role::Down:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             focus = kCheckBox;
         else if (focus == kCheckBox)
-            focus = kContinue;
-        else if (focus == kCreate)
+            focus = kLoginMenuContinue;
+        else if (focus == kLoginMenuCreate)
             focus = kForgot;
-        else if (focus == kContinue || focus == kForgot)
+        else if (focus == kLoginMenuContinue || focus == kForgot)
             focus = facebookHidden ? kGooglePlus : kFacebook;
         break;
     case KeyRoles::Role::Left:
-        if (focus == kCreate)
+        if (focus == kLoginMenuCreate)
             focus = kCheckBox;
         else if (focus == kForgot)
-            focus = kContinue;
+            focus = kLoginMenuContinue;
         else if (focus == kGooglePlus && !facebookHidden)
             focus = kFacebook;
         break;
     case KeyRoles::Role::Right:
         if (focus == kCheckBox)
-            focus = kCreate;
-        else if (focus == kContinue)
+            focus = kLoginMenuCreate;
+        else if (focus == kLoginMenuContinue)
             focus = kForgot;
         else if (focus == kFacebook)
             focus = kGooglePlus;
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack) {
+        if (focus == KeyNavigationState::kBackButtonFocus) {
             menu.PressBackButton();
         } else if (focus == kCheckBox) {
             vantle::ASValue flipped;
             flipped.setBool(!checked);
             menu.SetMember(kCheckBoxClip, "value", flipped);
         } else if (focus != kFacebook || !facebookHidden) {
-            menu.DispatchEvent(Button(focus), "release");
+            menu.DispatchEvent(LoginMenuButton(focus), "release");
         }
         break;
     case KeyRoles::Role::Back:
@@ -102,16 +104,16 @@ void LoginMenu::Refresh()
 {
     TopMenu menu(m_host);
     const std::int32_t focus = m_state.m_loginFocus;
-    menu.RestBackButtonUnlessFocused(focus == kBack);
+    menu.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     if (focus != kCheckBox && menu.GetMember(kCheckBoxLabel, "textColor").toInt() != std::int32_t(TopMenu::kWhite))
         menu.SetTextColor(kCheckBoxLabel, TopMenu::kWhite);
-    for (std::int32_t button = kContinue; button <= kGooglePlus; ++button)
-        if (button != focus && menu.GetCurrentFrame(kButtons[button]) != TopMenu::kUntouchedFrame)
-            menu.GotoAndStop(kButtons[button], TopMenu::kResting);
-    if (focus == kBack)
+    for (std::int32_t button = kLoginMenuContinue; button <= kGooglePlus; ++button)
+        if (button != focus && menu.GetCurrentFrame(kLoginMenuButtons[button]) != TopMenu::kUntouchedFrame)
+            menu.GotoAndStop(kLoginMenuButtons[button], TopMenu::kResting);
+    if (focus == KeyNavigationState::kBackButtonFocus)
         menu.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     else if (focus == kCheckBox)
         menu.SetTextColor(kCheckBoxLabel, TopMenu::kRed);
     else if (focus != kFacebook || !m_host.AreFacebookButtonsHidden())
-        menu.GotoAndStop(Button(focus), TopMenu::kFocused);
+        menu.GotoAndStop(LoginMenuButton(focus), TopMenu::kFocused);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Button
+struct MainMenuButton
 {
     const char* path;
     const char* arriving;
@@ -16,7 +16,7 @@ struct Button
     const char* press;
 };
 
-constexpr Button kButtons[] = {
+constexpr MainMenuButton kMainMenuButtons[] = {
     {"root.menu_startThree.options_mc.opt0", "focus_in", "focus_out", "43", "release"},
     {"root.menu_startThree.options_mc.opt2", "focus_in", "focus_out", "43", "release"},
     {"root.menu_startThree.btn0", "focus_in", "focus_out", "26", "release"},
@@ -27,7 +27,7 @@ constexpr Button kButtons[] = {
 };
 
 constexpr const char* kPressed = "pressed";
-constexpr const char* kFocusOut = "focus_out";
+constexpr const char* kMainMenuFocusOut = "focus_out";
 
 bool IsService(std::int32_t index) { return index >= MainMenu::kOrbnet && index <= MainMenu::kGameCircle; }
 
@@ -44,7 +44,7 @@ std::int32_t MainMenu::FirstShown(std::initializer_list<std::int32_t> candidates
 {
     TopMenu top(m_host);
     for (const std::int32_t candidate : candidates)
-        if (Exists(candidate) && top.IsVisible(kButtons[candidate].path))
+        if (Exists(candidate) && top.IsVisible(kMainMenuButtons[candidate].path))
             return candidate;
     return otherwise;
 }
@@ -53,16 +53,16 @@ void MainMenu::Move(std::int32_t to, const char* arriving, bool stopServices)
 {
     TopMenu top(m_host);
     std::int32_t& focus = m_state.m_mainMenuFocus;
-    const Button& from = kButtons[focus];
+    const MainMenuButton& from = kMainMenuButtons[focus];
     if (stopServices && IsService(focus))
         top.GotoAndStop(from.path, from.leaving);
     else
         top.GotoAndPlay(from.path, from.leaving);
     focus = to;
     if (stopServices && IsService(to))
-        top.GotoAndStop(kButtons[to].path, arriving);
+        top.GotoAndStop(kMainMenuButtons[to].path, arriving);
     else
-        top.GotoAndPlay(kButtons[to].path, arriving);
+        top.GotoAndPlay(kMainMenuButtons[to].path, arriving);
 }
 
 void MainMenu::Up()
@@ -71,7 +71,7 @@ void MainMenu::Up()
     if (f == kFirstLarge || !Exists(f))
         return;
     if (f == kSecondLarge)
-        Move(kFirstLarge, kButtons[kFirstLarge].arriving, false);
+        Move(kFirstLarge, kMainMenuButtons[kFirstLarge].arriving, false);
     else
         Move(kSecondLarge, kPressed, false);
 }
@@ -80,10 +80,10 @@ void MainMenu::Down()
 {
     const std::int32_t f = m_state.m_mainMenuFocus;
     if (f == kFirstLarge) {
-        Move(kSecondLarge, kButtons[kSecondLarge].arriving, false);
+        Move(kSecondLarge, kMainMenuButtons[kSecondLarge].arriving, false);
     } else if (f == kSecondLarge) {
         const std::int32_t to = FirstShown({kGameCircle, kOrbnet, kXpr}, kOption2);
-        Move(to, kButtons[to].arriving, false);
+        Move(to, kMainMenuButtons[to].arriving, false);
     }
 }
 
@@ -113,7 +113,7 @@ void MainMenu::Left()
         break;
     }
     if (to != kNoFocus)
-        Move(to, kButtons[to].arriving, false);
+        Move(to, kMainMenuButtons[to].arriving, false);
 }
 
 // Along the row in its order; the service buttons' labels are stopped, not
@@ -146,7 +146,7 @@ void MainMenu::Right()
     }
     if (to == kNoFocus)
         return;
-    Move(to, to == kFirstLarge ? kPressed : kButtons[to].arriving, true);
+    Move(to, to == kFirstLarge ? kPressed : kMainMenuButtons[to].arriving, true);
 }
 
 void MainMenu::NavigateMenuStartThree(std::int32_t key)
@@ -171,7 +171,7 @@ void MainMenu::NavigateMenuStartThree(std::int32_t key)
     case KeyRoles::Role::Select:
         if (!Exists(focus))
             break;
-        top.DispatchEvent(kButtons[focus].path, kButtons[focus].press);
+        top.DispatchEvent(kMainMenuButtons[focus].path, kMainMenuButtons[focus].press);
         if (focus == kFirstLarge)
             m_state.m_campaignMenuFocus = 0;
         break;
@@ -179,11 +179,11 @@ void MainMenu::NavigateMenuStartThree(std::int32_t key)
         if (focus == kNoFocus)
             focus = kFirstLarge;
         if (Exists(focus))
-            top.GotoAndStop(kButtons[focus].path, kButtons[focus].lit);
+            top.GotoAndStop(kMainMenuButtons[focus].path, kMainMenuButtons[focus].lit);
         break;
     case KeyRoles::Role::MenuTick:
         if (Exists(focus)) {
-            top.GotoAndPlay(kButtons[focus].path, kFocusOut);
+            top.GotoAndPlay(kMainMenuButtons[focus].path, kMainMenuFocusOut);
             if (focus == kFirstLarge)
                 m_state.m_campaignMenuFocus = 0;
         }

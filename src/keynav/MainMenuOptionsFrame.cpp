@@ -14,9 +14,6 @@ namespace {
 
 using S = KeyNavigationState;
 
-constexpr const char* kCreditsDisplay = TopMenu::kCreditsDisplay;
-constexpr std::int32_t kBack = S::kBackButtonFocus;
-constexpr std::int32_t kCredits = S::kCreditsDisplayFocus;
 // Down from the first tabs always moves; from tab 4 on, the tab below must
 // not be transparent (the movie fades out the tabs a menu lacks).
 constexpr std::int32_t kFirstFadingTab = 5;
@@ -38,41 +35,37 @@ struct TabAction
 };
 
 constexpr const char* kShownPanelTitle = "";
-constexpr const char* kControlsTitle = OptionColumn::kControlsTitle;
-constexpr const char* kSoundsTitle = OptionColumn::kSoundsTitle;
-constexpr const char* kHelpTitle = OptionColumn::kHelpTitle;
 constexpr const char* kLanguageTitle = OptionColumn::kLanguageTitle;
-constexpr const char* kGyroTitle = OptionColumn::kGyroTitle;
 
 // The column without a gyroscope page and with one. Without one, tab 7
 // presses tab 8 and opens the cheats page.
-constexpr TabAction kWithoutGyroscope[MainMenuOptionsFrame::kTabs] = {
+constexpr TabAction kMainMenuOptionsFrameWithoutGyroscope[MainMenuOptionsFrame::kTabs] = {
     {0, kNoPage, nullptr},
     {1, S::kAdvancedPage, kShownPanelTitle},
-    {2, S::kControlsPage, kControlsTitle},
-    {3, S::kSoundsPage, kSoundsTitle},
-    {4, S::kHelpPage, kHelpTitle},
+    {2, S::kControlsPage, OptionColumn::kControlsTitle},
+    {3, S::kSoundsPage, OptionColumn::kSoundsTitle},
+    {4, S::kHelpPage, OptionColumn::kHelpTitle},
     {5, S::kLanguagePage, kLanguageTitle},
     {6, kNoPage, nullptr},
     {8, S::kCheatsPage, nullptr},
     {8, S::kCheatsPage, nullptr},
 };
-constexpr TabAction kWithGyroscope[MainMenuOptionsFrame::kTabs] = {
+constexpr TabAction kMainMenuOptionsFrameWithGyroscope[MainMenuOptionsFrame::kTabs] = {
     {0, kNoPage, nullptr},
     {1, S::kAdvancedPage, kShownPanelTitle},
-    {2, S::kControlsPage, kControlsTitle},
-    {3, S::kGyroPage, kGyroTitle},
-    {4, S::kSoundsPage, kSoundsTitle},
-    {5, S::kHelpPage, kHelpTitle},
+    {2, S::kControlsPage, OptionColumn::kControlsTitle},
+    {3, S::kGyroPage, OptionColumn::kGyroTitle},
+    {4, S::kSoundsPage, OptionColumn::kSoundsTitle},
+    {5, S::kHelpPage, OptionColumn::kHelpTitle},
     {6, S::kLanguagePage, kLanguageTitle},
     {7, kNoPage, nullptr},
     {8, S::kCheatsPage, nullptr},
 };
 
-void Refresh(TopMenu& top, const OptionColumn& column, std::int32_t focus)
+void MainMenuOptionsFrameRefresh(TopMenu& top, const OptionColumn& column, std::int32_t focus)
 {
-    top.RestCreditsDisplayUnlessFocused(focus == kCredits);
-    top.RestBackButtonUnlessFocused(focus == kBack);
+    top.RestCreditsDisplayUnlessFocused(focus == S::kCreditsDisplayFocus);
+    top.RestBackButtonUnlessFocused(focus == S::kBackButtonFocus);
     for (std::int32_t n = 0; n < kTickedTabs; ++n) {
         const std::string tab = column.ButtonPath(n);
         if (n != focus && top.GetCurrentFrame(tab.c_str()) != TopMenu::kUntouchedFrame)
@@ -80,10 +73,10 @@ void Refresh(TopMenu& top, const OptionColumn& column, std::int32_t focus)
     }
     if (focus >= 0 && focus < kTickedTabs)
         top.GotoAndStop(column.ButtonPath(focus).c_str(), kTabFocused);
-    else if (focus == kBack)
+    else if (focus == S::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    else if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
+    else if (focus == S::kCreditsDisplayFocus)
+        top.GotoAndStop(TopMenu::kCreditsDisplay, TopMenu::kFocused);
 }
 
 } // namespace
@@ -109,7 +102,8 @@ void MainMenuOptionsFrame::NavigateOptionsFrame(std::int32_t key, const std::str
         if (column.IsButton(f)) {
             // The gyroscope is asked at each press: a controller with
             // sensors may come and go.
-            const TabAction& action = (m_host.IsGyroscopeSupported() ? kWithGyroscope : kWithoutGyroscope)[f];
+            const TabAction& action = (m_host.IsGyroscopeSupported() ? kMainMenuOptionsFrameWithGyroscope
+                                                                     : kMainMenuOptionsFrameWithoutGyroscope)[f];
             top.DispatchEvent(column.ButtonPath(action.pressed).c_str(), "release");
             m_state.ClearOptionPageFlags();
             if (action.page == kNoPage)
@@ -120,12 +114,12 @@ void MainMenuOptionsFrame::NavigateOptionsFrame(std::int32_t key, const std::str
             const std::string title = *action.title != '\0' ? std::string(action.title)
                                                             : "root." + menuName + ".mc_panel.mc_title.title_lbl.tf";
             top.SetTextColor(title.c_str(), OptionPageClips::kFocusedColor);
-        } else if (f == kBack) {
+        } else if (f == S::kBackButtonFocus) {
             top.DispatchEvent(TopMenu::kBackButton, "release");
             m_state.ClearOptionPageFlags();
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-        } else if (f == kCredits) {
-            top.DispatchEvent(kCreditsDisplay, "tap");
+        } else if (f == S::kCreditsDisplayFocus) {
+            top.DispatchEvent(TopMenu::kCreditsDisplay, "tap");
             m_state.ClearOptionPageFlags();
         }
         break;
@@ -137,7 +131,7 @@ void MainMenuOptionsFrame::NavigateOptionsFrame(std::int32_t key, const std::str
         top.PressBackButton();
         break;
     case KeyRoles::Role::FrameTick:
-        Refresh(top, column, f);
+        MainMenuOptionsFrameRefresh(top, column, f);
         break;
     default:
         break;

@@ -11,12 +11,11 @@ namespace {
 constexpr const char* kOptionsButton = "root.menu_matchLobby.options_btn";
 constexpr const char* kAcceptButton = "root.menu_matchLobby.accept_btn";
 constexpr const char* kGamePadBadge = "mc_moga";
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
 // The button of a focus value; null for a value that names none.
-const char* Button(std::int32_t focus)
+const char* MatchLobbyButton(std::int32_t focus)
 {
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         return TopMenu::kBackButton;
     if (focus == MatchLobby::kOptions)
         return kOptionsButton;
@@ -28,9 +27,9 @@ const char* Button(std::int32_t focus)
 void MatchLobby::MoveTo(TopMenu& top, std::int32_t to)
 {
     std::int32_t& focus = m_state.m_matchLobbyFocus;
-    top.GotoAndStop(Button(focus), TopMenu::kResting);
+    top.GotoAndStop(MatchLobbyButton(focus), TopMenu::kResting);
     focus = to;
-    top.GotoAndStop(Button(focus), TopMenu::kFocused);
+    top.GotoAndStop(MatchLobbyButton(focus), TopMenu::kFocused);
 }
 
 void MatchLobby::HideGamePadBadge()
@@ -46,9 +45,9 @@ void MatchLobby::HideGamePadBadge()
 void MatchLobby::Tick(TopMenu& top)
 {
     const std::int32_t focus = m_state.m_matchLobbyFocus;
-    top.RestBackButtonUnlessFocused(focus == kBack);
+    top.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     // The tick lights a shown button but never sets the other back.
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     else if (focus == kOptions && top.IsVisible(kOptionsButton))
         top.GotoAndStop(kOptionsButton, TopMenu::kFocused);
@@ -69,19 +68,19 @@ void MatchLobby::NavigateMenuMatchLobby(std::int32_t key)
         if (focus == kAccept)
             MoveTo(top, kOptions);
         else if (focus == kOptions)
-            MoveTo(top, kBack);
+            MoveTo(top, KeyNavigationState::kBackButtonFocus);
         break;
     case KeyRoles::Role::Down:
-        if (focus == kBack && top.IsVisible(kOptionsButton))
+        if (focus == KeyNavigationState::kBackButtonFocus && top.IsVisible(kOptionsButton))
             MoveTo(top, kOptions);
         else if (focus == kOptions && top.IsVisible(kAcceptButton))
             MoveTo(top, kAccept);
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             top.PressBackButton();
         else
-            top.DispatchEvent(Button(focus), "release");
+            top.DispatchEvent(MatchLobbyButton(focus), "release");
         break;
     case KeyRoles::Role::Back:
         top.PressBackButton();

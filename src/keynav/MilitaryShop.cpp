@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr const char* kMenu = "root.menu_militaryShop";
-constexpr const char* kListPath = "root.menu_militaryShop.military_list";
+constexpr const char* kMilitaryShopMenu = "root.menu_militaryShop";
+constexpr const char* kMilitaryShopListPath = "root.menu_militaryShop.military_list";
 constexpr const char* kBuyButtonPath = "root.menu_militaryShop.buy_btn";
 constexpr const char* kEquipButtonPath = "root.menu_militaryShop.equip_btn";
 constexpr const char* kTabButtons[] = {"root.menu_militaryShop.nav_mc.btn0", "root.menu_militaryShop.nav_mc.btn1",
                                        "root.menu_militaryShop.nav_mc.btn2"};
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+constexpr const char* kMilitaryShopCreditsDisplay = "root.right_infos.credits_mc";
 
 constexpr const char* kButtonFocused = "19";
 // The back button's rest is told by its text's colour.
@@ -21,17 +21,14 @@ constexpr std::int32_t kBackRestingColor = 0xD0D0D0;
 // A buy or equip button at this frame offers nothing.
 constexpr std::int32_t kUnusableFrame = 38;
 
-constexpr std::int32_t kBuy = MilitaryShop::kBuyButton;
 constexpr std::int32_t kEquip = MilitaryShop::kEquipButton;
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
 bool Usable(TopMenu& top, const char* button)
 {
     return top.IsVisible(button) && top.GetCurrentFrame(button) != kUnusableFrame;
 }
 
-void ResetSelected(TopMenu& top) { top.InvokeMethod(kListPath, "resetSelected", nullptr, 0); }
+void ResetSelected(TopMenu& top) { top.InvokeMethod(kMilitaryShopListPath, "resetSelected", nullptr, 0); }
 
 void ReleaseBack(TopMenu& top)
 {
@@ -46,8 +43,8 @@ void MilitaryShop::SelectEntry(TopMenu& top, std::int32_t index, bool setValue)
     vantle::ASValue argument;
     argument.setNumber(index);
     if (setValue)
-        top.SetMember(kListPath, "value", argument);
-    const vantle::ASValue entry = top.InvokeMethod(kListPath, "getItemByDataIndex", &argument, 1);
+        top.SetMember(kMilitaryShopListPath, "value", argument);
+    const vantle::ASValue entry = top.InvokeMethod(kMilitaryShopListPath, "getItemByDataIndex", &argument, 1);
     top.DispatchEventTo(entry, "tap");
 }
 
@@ -57,27 +54,27 @@ void MilitaryShop::Up(TopMenu& top, const Values& values)
     if (focus == kList) {
         ResetSelected(top);
         if (values.item < 1) {
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         } else {
             // Above 0, one less stays inside 32 bits.
             SelectEntry(top, values.item - 1, true);
         }
-    } else if (focus == kBack) {
+    } else if (focus == KeyNavigationState::kBackButtonFocus) {
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-        focus = kCredits;
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
+        focus = KeyNavigationState::kCreditsDisplayFocus;
+        top.GotoAndStop(kMilitaryShopCreditsDisplay, TopMenu::kFocused);
     }
 }
 
 void MilitaryShop::Down(TopMenu& top, const Values& values)
 {
     std::int32_t& focus = m_state.m_militaryShopFocus;
-    if (focus == kCredits) {
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
-        focus = kBack;
+    if (focus == KeyNavigationState::kCreditsDisplayFocus) {
+        top.GotoAndStop(kMilitaryShopCreditsDisplay, TopMenu::kResting);
+        focus = KeyNavigationState::kBackButtonFocus;
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    } else if (focus == kBack) {
+    } else if (focus == KeyNavigationState::kBackButtonFocus) {
         if (values.count == 0)
             return;
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
@@ -102,7 +99,7 @@ void MilitaryShop::Right(TopMenu& top)
         // A buy button that offers nothing keeps the focus on the list.
         if (top.GetCurrentFrame(kBuyButtonPath) != kUnusableFrame) {
             ResetSelected(top);
-            focus = kBuy;
+            focus = MilitaryShop::kBuyButton;
             top.GotoAndPlay(kBuyButtonPath, kButtonFocused);
         }
     } else if (Usable(top, kEquipButtonPath)) {
@@ -115,7 +112,7 @@ void MilitaryShop::Right(TopMenu& top)
 void MilitaryShop::Select(TopMenu& top)
 {
     switch (m_state.m_militaryShopFocus) {
-    case kBuy:
+    case MilitaryShop::kBuyButton:
         if (Usable(top, kBuyButtonPath))
             top.DispatchEvent(kBuyButtonPath, "tap");
         break;
@@ -123,11 +120,11 @@ void MilitaryShop::Select(TopMenu& top)
         if (Usable(top, kEquipButtonPath))
             top.DispatchEvent(kEquipButtonPath, "tap");
         break;
-    case kBack:
+    case KeyNavigationState::kBackButtonFocus:
         ReleaseBack(top);
         break;
-    case kCredits:
-        top.DispatchEvent(kCreditsDisplay, "tap");
+    case KeyNavigationState::kCreditsDisplayFocus:
+        top.DispatchEvent(kMilitaryShopCreditsDisplay, "tap");
         break;
     default:
         break;
@@ -140,20 +137,22 @@ void MilitaryShop::ChangeTab(TopMenu& top, const char* tabButton)
         top.DispatchEvent(tabButton, "mouseUp");
     ResetSelected(top);
     // The back button shows the focus from the next frame tick on.
-    m_state.m_militaryShopFocus = kBack;
+    m_state.m_militaryShopFocus = KeyNavigationState::kBackButtonFocus;
 }
 
 void MilitaryShop::Highlight(TopMenu& top)
 {
     const std::int32_t focus = m_state.m_militaryShopFocus;
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
-    if (focus != kBack && top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackRestingColor)
+    if (focus != KeyNavigationState::kCreditsDisplayFocus &&
+        top.GetCurrentFrame(kMilitaryShopCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kMilitaryShopCreditsDisplay, TopMenu::kResting);
+    if (focus != KeyNavigationState::kBackButtonFocus &&
+        top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackRestingColor)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
     // The list and the two buttons keep what the keys showed on them.
-    if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
-    else if (focus == kBack)
+    if (focus == KeyNavigationState::kCreditsDisplayFocus)
+        top.GotoAndStop(kMilitaryShopCreditsDisplay, TopMenu::kFocused);
+    else if (focus == KeyNavigationState::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
 }
 
@@ -162,8 +161,9 @@ void MilitaryShop::NavigateMenuMilitaryShop(std::int32_t key)
     TopMenu top(m_host);
     if (!top.Present())
         return;
-    const Values values = {top.GetMember(kMenu, "_currentTab").toInt(), top.GetMember(kMenu, "_currentItem").toInt(),
-                           top.GetMember(kListPath, "dataLength").toInt()};
+    const Values values = { top.GetMember(kMilitaryShopMenu, "_currentTab").toInt(),
+                            top.GetMember(kMilitaryShopMenu, "_currentItem").toInt(),
+                            top.GetMember(kMilitaryShopListPath, "dataLength").toInt() };
     std::int32_t& focus = m_state.m_militaryShopFocus;
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
@@ -178,8 +178,8 @@ void MilitaryShop::NavigateMenuMilitaryShop(std::int32_t key)
     case KeyRoles::Role::Left:
         // No entry is selected again: the next up or down goes from the
         // entry the movie reports.
-        if (focus == kBuy || focus == kEquip) {
-            top.GotoAndPlay(focus == kBuy ? kBuyButtonPath : kEquipButtonPath, TopMenu::kResting);
+        if (focus == MilitaryShop::kBuyButton || focus == kEquip) {
+            top.GotoAndPlay(focus == MilitaryShop::kBuyButton ? kBuyButtonPath : kEquipButtonPath, TopMenu::kResting);
             focus = kList;
         }
         break;

@@ -9,19 +9,18 @@
 
 namespace {
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr const char* kConfirmButton = "root.menu_militarySupport.confirm_btn";
 // The lit alpha is a single-precision constant, so the member reads back
 // the float's value widened, 0.4000000059604645.
 constexpr float kLitAlpha = 0.4f;
 
-std::string RowPath(std::int32_t cell)
+std::string MilitarySupportRowPath(std::int32_t cell)
 {
     return "root.menu_militarySupport.row" + std::to_string(cell / MilitarySupport::kOptions);
 }
 std::string OptionPath(std::int32_t cell)
 {
-    return RowPath(cell) + ".option" + std::to_string(cell % MilitarySupport::kOptions);
+    return MilitarySupportRowPath(cell) + ".option" + std::to_string(cell % MilitarySupport::kOptions);
 }
 std::string HoverPath(std::int32_t cell) { return OptionPath(cell) + ".hover_mc"; }
 
@@ -36,14 +35,14 @@ bool Lit(double alpha)
     return alpha >= 1.0 || static_cast<float>(alpha) > 0.0f;
 }
 
-enum Direction { kUp, kDown, kLeft, kRight };
+enum Direction { kUp, kMilitarySupportDown, kLeft, kRight };
 
 // The move table: -1 where a key does not move the focus.
-std::int32_t Target(std::int32_t from, Direction direction)
+std::int32_t MilitarySupportTarget(std::int32_t from, Direction direction)
 {
     constexpr std::int32_t kNone = -1;
-    if (from == kBack)
-        return direction == kDown ? 0 : kNone;
+    if (from == KeyNavigationState::kBackButtonFocus)
+        return direction == kMilitarySupportDown ? 0 : kNone;
     if (from == MilitarySupport::kConfirm)
         return direction == kUp ? 6 : kNone;
     if (from < 0 || from >= MilitarySupport::kCells)
@@ -52,8 +51,8 @@ std::int32_t Target(std::int32_t from, Direction direction)
     const std::int32_t option = from % MilitarySupport::kOptions;
     switch (direction) {
     case kUp:
-        return row == 0 ? kBack : from - MilitarySupport::kOptions;
-    case kDown:
+        return row == 0 ? KeyNavigationState::kBackButtonFocus : from - MilitarySupport::kOptions;
+    case kMilitarySupportDown:
         return row == MilitarySupport::kRows - 1 ? MilitarySupport::kConfirm : from + MilitarySupport::kOptions;
     case kLeft:
         return option == 0 ? kNone : from - 1;
@@ -67,7 +66,7 @@ std::int32_t Target(std::int32_t from, Direction direction)
 
 void MilitarySupport::Move(std::int32_t direction)
 {
-    const std::int32_t to = Target(m_state.m_militarySupportFocus, static_cast<Direction>(direction));
+    const std::int32_t to = MilitarySupportTarget(m_state.m_militarySupportFocus, static_cast<Direction>(direction));
     if (to != -1)
         m_state.m_militarySupportFocus = to;
 }
@@ -76,7 +75,7 @@ void MilitarySupport::Refresh()
 {
     TopMenu top(m_host);
     const std::int32_t focus = m_state.m_militarySupportFocus;
-    top.RestBackButtonUnlessFocused(focus == kBack);
+    top.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     for (std::int32_t cell = 0; cell < kCells; ++cell) {
         if (cell == focus)
             continue;
@@ -86,13 +85,13 @@ void MilitarySupport::Refresh()
     }
     if (focus != kConfirm && top.GetCurrentFrame(kConfirmButton) != TopMenu::kUntouchedFrame)
         top.GotoAndStop(kConfirmButton, TopMenu::kResting);
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     // A missing row, or one without a choice, reads as choice 0.
     for (std::int32_t cell = 0; cell < kCells; ++cell) {
         const std::string hover = HoverPath(cell);
         const bool chosen =
-            cell == focus || top.GetMember(RowPath(cell).c_str(), "selected").toInt() == cell % kOptions;
+            cell == focus || top.GetMember(MilitarySupportRowPath(cell).c_str(), "selected").toInt() == cell % kOptions;
         if (chosen)
             top.SetMember(hover.c_str(), "alpha", vantle::ASValue(static_cast<double>(kLitAlpha)));
     }
@@ -111,7 +110,7 @@ void MilitarySupport::NavigateMenuMilitarySupport(std::int32_t key)
         Move(kUp);
         break;
     case KeyRoles::Role::Down:
-        Move(kDown);
+        Move(kMilitarySupportDown);
         break;
     case KeyRoles::Role::Left:
         Move(kLeft);
@@ -124,7 +123,7 @@ void MilitarySupport::NavigateMenuMilitarySupport(std::int32_t key)
             top.DispatchEvent(OptionPath(focus).c_str(), "tap");
         else if (focus == kConfirm)
             top.DispatchEvent(kConfirmButton, "tap");
-        else if (focus == kBack)
+        else if (focus == KeyNavigationState::kBackButtonFocus)
             top.PressBackButton();
         break;
     case KeyRoles::Role::Back:

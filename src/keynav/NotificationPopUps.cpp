@@ -20,26 +20,26 @@ struct NotificationPopUps::PopUp
 
 namespace {
 
-constexpr const char* kRelease = "release";
+constexpr const char* kNotificationPopUpsRelease = "release";
 
 constexpr NotificationPopUps::PopUp kConfirm = {
     {"root.mc_notifications.pop_confirm.no_btn", "root.mc_notifications.pop_confirm.yes_btn", nullptr}, 2, true,
-    false, 0, kRelease};
+    false, 0, kNotificationPopUpsRelease};
 constexpr NotificationPopUps::PopUp kConfirmInGame = {
     {"root.mc_notifications.pop_confirm.no_btn", "root.mc_notifications.pop_confirm.yes_btn", nullptr}, 2, true,
-    true, 0, kRelease};
+    true, 0, kNotificationPopUpsRelease};
 constexpr NotificationPopUps::PopUp kRate = {{"root.mc_notifications.pop_rate.yes_btn",
                                               "root.mc_notifications.pop_rate.no_btn",
                                               "root.mc_notifications.pop_rate.later_btn"},
-                                             3, false, false, 2, kRelease};
+                                             3, false, false, 2, kNotificationPopUpsRelease};
 // Back cancels with a tap; only an explicit select on the buy button buys.
-constexpr NotificationPopUps::PopUp kBuy = {
+constexpr NotificationPopUps::PopUp kNotificationPopUpsBuy = {
     {"root.mc_notifications.pop_buy.cancel_btn", "root.mc_notifications.pop_buy.buy_btn", nullptr}, 2, true, true,
     0, "tap"};
 constexpr NotificationPopUps::PopUp kPlayerOptions = {{"root.mc_notifications.pop_playerOptions.btn0",
                                                        "root.mc_notifications.pop_playerOptions.btn1",
                                                        "root.mc_notifications.pop_playerOptions.btn2"},
-                                                      3, false, false, 2, kRelease};
+                                                      3, false, false, 2, kNotificationPopUpsRelease};
 constexpr const char* kErrorButton = "root.mc_notifications.pop_error.ok_btn";
 constexpr std::int32_t kBuyButton = 1;
 
@@ -77,7 +77,7 @@ void NotificationPopUps::Navigate(const PopUp& popUp, std::int32_t& focus, std::
             Move(popUp, focus, focus - 1);
     } else if (role == KeyRoles::Role::Select) {
         if (Inside(popUp, focus))
-            top.DispatchEvent(popUp.buttons[focus], kRelease);
+            top.DispatchEvent(popUp.buttons[focus], kNotificationPopUpsRelease);
     } else if (role == KeyRoles::Role::Back) {
         top.DispatchEvent(popUp.buttons[popUp.backButton], popUp.backEvent);
     } else if (role == KeyRoles::Role::FrameTick) {
@@ -93,7 +93,7 @@ void NotificationPopUps::NavigatePopError(std::int32_t key)
         return;
     const KeyRoles::Role role = KeyRoles::Of(key);
     if (role == KeyRoles::Role::Select || role == KeyRoles::Role::Back)
-        top.DispatchEvent(kErrorButton, kRelease);
+        top.DispatchEvent(kErrorButton, kNotificationPopUpsRelease);
     else if (role == KeyRoles::Role::FrameTick)
         top.GotoAndStop(kErrorButton, TopMenu::kFocused);
 }
@@ -113,7 +113,7 @@ void NotificationPopUps::NavigatePopBuy(std::int32_t key)
         return;
     // The shop's focus goes to its back button once the purchase is pressed.
     const bool buying = KeyRoles::IsSelect(key) && m_state.m_popBuyFocus == kBuyButton;
-    Navigate(kBuy, m_state.m_popBuyFocus, key);
+    Navigate(kNotificationPopUpsBuy, m_state.m_popBuyFocus, key);
     if (buying)
         m_state.m_militaryShopFocus = KeyNavigationState::kBackButtonFocus;
 }

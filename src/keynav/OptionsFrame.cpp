@@ -12,19 +12,16 @@
 
 namespace {
 
-constexpr const char* kCreditsDisplay = TopMenu::kCreditsDisplay;
 // Whether buttons 5 and 6 are reachable is asked of the advanced page's
 // column, whichever page is shown.
 constexpr const char* kAdvancedColumnButtons[OptionsFrame::kButtons] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, "root.menu_advanced.mc_btns.opt5_btn",
     "root.menu_advanced.mc_btns.opt6_btn"};
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
 // The back button's label colour while the button is disabled.
 constexpr std::int32_t kBackDisabledColor = 0xD0D0D0;
 
-bool IsButton(std::int32_t focus) { return focus >= 0 && focus < OptionsFrame::kButtons; }
+bool OptionsFrameIsButton(std::int32_t focus) { return focus >= 0 && focus < OptionsFrame::kButtons; }
 
 // What an option button opens: a page (its flag and title), nothing but
 // its own press, or nothing and a clear of the page flags.
@@ -42,29 +39,23 @@ constexpr ButtonAction kPage(std::int32_t page, const char* title) { return {But
 constexpr ButtonAction kPressOnly = {ButtonKind::PressOnly, 0, nullptr};
 constexpr ButtonAction kPressAndReset = {ButtonKind::PressAndReset, 0, nullptr};
 
-constexpr const char* kControlsTitle = OptionColumn::kControlsTitle;
-constexpr const char* kSoundsTitle = OptionColumn::kSoundsTitle;
-constexpr const char* kHelpTitle = OptionColumn::kHelpTitle;
-constexpr const char* kGyroTitle = OptionColumn::kGyroTitle;
-constexpr const char* kCheatsTitle = OptionColumn::kCheatsTitle;
-
 // The column with a gyroscope page and without one.
-constexpr ButtonAction kWithGyroscope[OptionsFrame::kButtons] = {
+constexpr ButtonAction kOptionsFrameWithGyroscope[OptionsFrame::kButtons] = {
     kPage(KeyNavigationState::kInGameAdvancedPage, nullptr),
-    kPage(KeyNavigationState::kInGameControlsPage, kControlsTitle),
-    kPage(KeyNavigationState::kInGameGyroPage, kGyroTitle),
+    kPage(KeyNavigationState::kInGameControlsPage, OptionColumn::kControlsTitle),
+    kPage(KeyNavigationState::kInGameGyroPage, OptionColumn::kGyroTitle),
     kPressOnly,
-    kPage(KeyNavigationState::kInGameSoundsPage, kSoundsTitle),
-    kPage(KeyNavigationState::kInGameHelpPage, kHelpTitle),
-    kPage(KeyNavigationState::kInGameCheatsPage, kCheatsTitle),
+    kPage(KeyNavigationState::kInGameSoundsPage, OptionColumn::kSoundsTitle),
+    kPage(KeyNavigationState::kInGameHelpPage, OptionColumn::kHelpTitle),
+    kPage(KeyNavigationState::kInGameCheatsPage, OptionColumn::kCheatsTitle),
 };
-constexpr ButtonAction kWithoutGyroscope[OptionsFrame::kButtons] = {
+constexpr ButtonAction kOptionsFrameWithoutGyroscope[OptionsFrame::kButtons] = {
     kPage(KeyNavigationState::kInGameAdvancedPage, nullptr),
-    kPage(KeyNavigationState::kInGameControlsPage, kControlsTitle),
+    kPage(KeyNavigationState::kInGameControlsPage, OptionColumn::kControlsTitle),
     kPressOnly,
-    kPage(KeyNavigationState::kInGameSoundsPage, kSoundsTitle),
-    kPage(KeyNavigationState::kInGameHelpPage, kHelpTitle),
-    kPage(KeyNavigationState::kInGameCheatsPage, kCheatsTitle),
+    kPage(KeyNavigationState::kInGameSoundsPage, OptionColumn::kSoundsTitle),
+    kPage(KeyNavigationState::kInGameHelpPage, OptionColumn::kHelpTitle),
+    kPage(KeyNavigationState::kInGameCheatsPage, OptionColumn::kCheatsTitle),
     kPressAndReset,
 };
 
@@ -79,25 +70,26 @@ public:
     // them is not transparent.
     bool Reachable(std::int32_t button)
     {
-        const char* probe = IsButton(button) ? kAdvancedColumnButtons[button] : nullptr;
+        const char* probe = OptionsFrameIsButton(button) ? kAdvancedColumnButtons[button] : nullptr;
         return probe == nullptr || m_top.HasPositiveAlpha(probe);
     }
     void Refresh(std::int32_t focus)
     {
-        m_top.RestCreditsDisplayUnlessFocused(focus == kCredits);
-        if (focus != kBack && m_top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackDisabledColor)
+        m_top.RestCreditsDisplayUnlessFocused(focus == KeyNavigationState::kCreditsDisplayFocus);
+        if (focus != KeyNavigationState::kBackButtonFocus &&
+            m_top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackDisabledColor)
             m_top.GotoAndStop(TopMenu::kBackButton, "24");
         for (std::int32_t n = 0; n < OptionsFrame::kButtons; ++n) {
             const std::string button = m_column.ButtonPath(n);
             if (focus != n && m_top.GetCurrentFrame(button.c_str()) != TopMenu::kUntouchedFrame)
                 m_top.GotoAndStop(button.c_str(), "24");
         }
-        if (IsButton(focus))
+        if (OptionsFrameIsButton(focus))
             m_top.GotoAndStop(m_column.ButtonPath(focus).c_str(), "19");
-        else if (focus == kBack)
+        else if (focus == KeyNavigationState::kBackButtonFocus)
             m_top.GotoAndStop(TopMenu::kBackButton, "29");
-        else if (focus == kCredits)
-            m_top.GotoAndStop(kCreditsDisplay, "29");
+        else if (focus == KeyNavigationState::kCreditsDisplayFocus)
+            m_top.GotoAndStop(TopMenu::kCreditsDisplay, "29");
     }
 
 private:
@@ -134,8 +126,9 @@ void OptionsFrame::NavigateOptionsFrameInGame(std::int32_t key, const std::strin
         column.Down(focus, [&items](std::int32_t button) { return items.Reachable(button); });
         break;
     case KeyRoles::Role::Select:
-        if (IsButton(f)) {
-            const ButtonAction& action = (m_host.IsGyroscopeSupported() ? kWithGyroscope : kWithoutGyroscope)[f];
+        if (OptionsFrameIsButton(f)) {
+            const ButtonAction& action =
+                (m_host.IsGyroscopeSupported() ? kOptionsFrameWithGyroscope : kOptionsFrameWithoutGyroscope)[f];
             top.DispatchEvent(column.ButtonPath(f).c_str(), "release");
             if (action.kind == ButtonKind::PressOnly)
                 break;
@@ -146,12 +139,12 @@ void OptionsFrame::NavigateOptionsFrameInGame(std::int32_t key, const std::strin
             const std::string title =
                 action.title != nullptr ? std::string(action.title) : "root." + menuName + ".mc_title.title_lbl.tf";
             top.SetTextColor(title.c_str(), OptionPageClips::kFocusedColor);
-        } else if (f == kBack) {
+        } else if (f == KeyNavigationState::kBackButtonFocus) {
             top.DispatchEvent(TopMenu::kBackButton, "release");
             m_state.ClearInGameOptionPageFlags();
             top.GotoAndStop(TopMenu::kBackButton, "24");
-        } else if (f == kCredits) {
-            top.DispatchEvent(kCreditsDisplay, "tap");
+        } else if (f == KeyNavigationState::kCreditsDisplayFocus) {
+            top.DispatchEvent(TopMenu::kCreditsDisplay, "tap");
             m_state.ClearInGameOptionPageFlags();
         }
         break;

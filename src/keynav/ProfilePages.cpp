@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kSignatureButtonCount = 5;
 constexpr const char* kSignatureButtons[kSignatureButtonCount] = {
     "root.menu_signature.avatar_btn", "root.menu_signature.message_btn", "root.menu_signature.background_btn",
@@ -33,11 +32,11 @@ void ProfilePages::NavigateMenuSignature(std::int32_t key)
         if (focus >= 1 && focus <= kNameButton)
             --focus;
         else if (focus == 0)
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
         break;
     case KeyRoles::Role::Down:
         // The name button is the only one that may be hidden.
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             focus = 0;
         else if (focus >= 0 && focus < kNameButton - 1)
             ++focus;
@@ -45,7 +44,7 @@ void ProfilePages::NavigateMenuSignature(std::int32_t key)
             focus = kNameButton;
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             menu.PressBackButton();
         else
             menu.DispatchEvent(SignatureButton(focus), "release");
@@ -67,10 +66,11 @@ void ProfilePages::RepaintSignature()
 {
     TopMenu menu(m_host);
     const std::int32_t focus = m_state.m_signatureFocus;
-    menu.RestBackButtonUnlessFocused(focus == kBack);
+    menu.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     menu.RestFirstUnfocused(kSignatureButtons, kSignatureButtonCount, focus, TopMenu::kUntouchedFrame,
                             TopMenu::kResting);
-    menu.GotoAndStop(focus == kBack ? TopMenu::kBackButton : SignatureButton(focus), TopMenu::kFocused);
+    menu.GotoAndStop(focus == KeyNavigationState::kBackButtonFocus ? TopMenu::kBackButton : SignatureButton(focus),
+                     TopMenu::kFocused);
 }
 
 void ProfilePages::NavigateMenuStats(std::int32_t key)
@@ -82,14 +82,14 @@ void ProfilePages::NavigateMenuStats(std::int32_t key)
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
         if (focus == 0)
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
         break;
     case KeyRoles::Role::Down:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             focus = 0;
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack)
+        if (focus == KeyNavigationState::kBackButtonFocus)
             menu.PressBackButton();
         else if (focus == 0)
             menu.DispatchEvent(kViewProfileButton, "tap");
@@ -109,10 +109,10 @@ void ProfilePages::RepaintStats()
 {
     TopMenu menu(m_host);
     const std::int32_t focus = m_state.m_statsFocus;
-    menu.RestBackButtonUnlessFocused(focus == kBack);
+    menu.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
     if (focus != 0 && menu.GetCurrentFrame(kViewProfileButton) != TopMenu::kUntouchedFrame)
         menu.GotoAndStop(kViewProfileButton, TopMenu::kResting);
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         menu.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     else if (focus == 0)
         menu.GotoAndStop(kViewProfileButton, TopMenu::kFocused);

@@ -21,8 +21,7 @@ constexpr const char* kFacebookResting = "1";
 constexpr const char* kDebriefNextButton = "root.menu_debrief.next_btn";
 constexpr const char* kDebriefFacebookButton = "root.menu_debrief.facebook_btn";
 constexpr const char* kDebriefQuitButton = "root.menu_debrief.quit_btn";
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
+constexpr const char* kReportAndDebriefCreditsDisplay = "root.right_infos.credits_mc";
 
 const char* DebriefClip(std::int32_t focus)
 {
@@ -33,8 +32,8 @@ const char* DebriefClip(std::int32_t focus)
         return kDebriefFacebookButton;
     case RD::kDebriefQuit:
         return kDebriefQuitButton;
-    case kCredits:
-        return kCreditsDisplay;
+    case KeyNavigationState::kCreditsDisplayFocus:
+        return kReportAndDebriefCreditsDisplay;
     default:
         return nullptr;
     }
@@ -194,8 +193,9 @@ void ReportAndDebrief::DebriefMove(TopMenu& top, std::int32_t to)
 void ReportAndDebrief::DebriefTick(TopMenu& top, bool facebook)
 {
     const std::int32_t focus = m_state.m_debriefFocus;
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    if (focus != KeyNavigationState::kCreditsDisplayFocus &&
+        top.GetCurrentFrame(kReportAndDebriefCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kReportAndDebriefCreditsDisplay, TopMenu::kResting);
     if (focus != kDebriefFacebook || facebook)
         top.GotoAndStop(DebriefClip(focus), TopMenu::kFocused);
 }
@@ -212,10 +212,10 @@ void ReportAndDebrief::NavigateMenuDebrief(std::int32_t key)
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
         if (focus == kDebriefNext)
-            DebriefMove(top, kCredits);
+            DebriefMove(top, KeyNavigationState::kCreditsDisplayFocus);
         break;
     case KeyRoles::Role::Down:
-        if (focus == kCredits)
+        if (focus == KeyNavigationState::kCreditsDisplayFocus)
             DebriefMove(top, kDebriefNext);
         break;
     case KeyRoles::Role::Left:
@@ -237,8 +237,8 @@ void ReportAndDebrief::NavigateMenuDebrief(std::int32_t key)
             top.DispatchEvent(kDebriefFacebookButton, "mouseUp");
         else if (focus == kDebriefQuit)
             top.DispatchEvent(kDebriefQuitButton, "release");
-        else if (focus == kCredits)
-            top.DispatchEvent(kCreditsDisplay, "tap");
+        else if (focus == KeyNavigationState::kCreditsDisplayFocus)
+            top.DispatchEvent(kReportAndDebriefCreditsDisplay, "tap");
         break;
     case KeyRoles::Role::Back:
         top.DispatchEvent(kDebriefQuitButton, "release");

@@ -8,9 +8,10 @@
 namespace {
 
 constexpr std::int32_t kButtonCount = 5;
-constexpr const char* kButtons[kButtonCount] = {"root.menu_social.leaderboards_btn", "root.menu_social.site_btn",
-                                                "root.menu_social.live_btn", "root.menu_social.facebook_btn",
-                                                "root.menu_social.twitter_btn"};
+constexpr const char* kSocialMenuButtons[kButtonCount] = { "root.menu_social.leaderboards_btn",
+                                                           "root.menu_social.site_btn", "root.menu_social.live_btn",
+                                                           "root.menu_social.facebook_btn",
+                                                           "root.menu_social.twitter_btn" };
 constexpr std::int32_t kFacebookButton = 3;
 constexpr std::int32_t kAreaCount = 3;
 constexpr std::int32_t kButtonArea = 0;
@@ -20,7 +21,10 @@ constexpr const char* kHeaders[kAreaCount] = {"root.menu_social.header_categ.txt
                                               "root.menu_social.header_feed.txt"};
 constexpr const char* kFeedItem = "root.menu_social.feed_list.item_0";
 
-const char* Button(std::int32_t focus) { return focus >= 0 && focus < kButtonCount ? kButtons[focus] : nullptr; }
+const char* SocialMenuButton(std::int32_t focus)
+{
+    return focus >= 0 && focus < kButtonCount ? kSocialMenuButtons[focus] : nullptr;
+}
 
 const char* Header(std::int32_t area) { return area >= 0 && area < kAreaCount ? kHeaders[area] : nullptr; }
 
@@ -51,7 +55,7 @@ void SocialMenu::NavigateMenuSocial(std::int32_t key)
         if (area == kButtonArea) {
             const std::int32_t focus = m_state.m_socialFocus;
             if (focus != kFacebookButton || !m_host.AreFacebookButtonsHidden())
-                menu.DispatchEvent(Button(focus), "release");
+                menu.DispatchEvent(SocialMenuButton(focus), "release");
         } else if (area == kFeedArea) {
             // The feed's first entry, worked as a touch works it.
             for (const char* type : {"tap", "click", "item_tap"})
@@ -103,6 +107,6 @@ void SocialMenu::Refresh()
             menu.SetTextColor(kHeaders[other], TopMenu::kWhite);
     }
     menu.SetTextColor(Header(area), TopMenu::kRed);
-    menu.RestFirstUnfocused(kButtons, kButtonCount, focus, TopMenu::kUntouchedFrame, TopMenu::kResting);
-    menu.GotoAndStop(Button(focus), TopMenu::kFocused);
+    menu.RestFirstUnfocused(kSocialMenuButtons, kButtonCount, focus, TopMenu::kUntouchedFrame, TopMenu::kResting);
+    menu.GotoAndStop(SocialMenuButton(focus), TopMenu::kFocused);
 }

@@ -18,12 +18,11 @@ constexpr const char* kRightZones[] = {"root.menu_specDetails.item0.zone_1", "ro
                                        "root.menu_specDetails.item2.zone_1", "root.menu_specDetails.item3.zone_1"};
 constexpr const char* kSaveButton = "root.menu_specDetails.save_btn";
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kSave = Specializations::kSaveButtonFocus;
 constexpr std::int32_t kItems = 4;
 
 
-bool IsItem(std::int32_t focus) { return focus >= 0 && focus < kItems; }
+bool SpecializationsIsItem(std::int32_t focus) { return focus >= 0 && focus < kItems; }
 
 // Grid moves of the specialisation buttons: spec0 spec1 on top, spec2
 // spec3 below, the back button above spec0. A move that leaves the grid
@@ -36,9 +35,9 @@ std::int32_t GridMove(KeyRoles::Role role, std::int32_t f)
     case KeyRoles::Role::Left:
         return f == 1 ? 0 : f == 3 ? 2 : f;
     case KeyRoles::Role::Up:
-        return f == 0 ? kBack : f == 2 ? 0 : f == 3 ? 1 : f;
+        return f == 0 ? KeyNavigationState::kBackButtonFocus : f == 2 ? 0 : f == 3 ? 1 : f;
     case KeyRoles::Role::Down:
-        return f == kBack ? 0 : f == 0 ? 2 : f == 1 ? 3 : f;
+        return f == KeyNavigationState::kBackButtonFocus ? 0 : f == 0 ? 2 : f == 1 ? 3 : f;
     default:
         return f;
     }
@@ -77,9 +76,9 @@ void Specializations::NavigateMenuSpecialization(std::int32_t key)
         focus = GridMove(role, focus);
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack) {
+        if (focus == KeyNavigationState::kBackButtonFocus) {
             ReleaseBackButton(true);
-        } else if (IsItem(focus)) {
+        } else if (SpecializationsIsItem(focus)) {
             if (MenuClipPort* top = m_host.GetTopMenu())
                 top->DispatchEvent(kSpecs[focus], "release");
         }
@@ -97,12 +96,14 @@ void Specializations::NavigateMenuSpecialization(std::int32_t key)
 
 void Specializations::RefreshSpecialization(std::int32_t focus)
 {
-    if (focus != kBack)
+    if (focus != KeyNavigationState::kBackButtonFocus)
         Rest(TopMenu::kBackButton, TopMenu::kBackButtonText);
     for (std::int32_t n = 0; n < kItems; ++n)
         if (focus != n)
             Rest(kSpecs[n], kSpecs[n]);
-    const char* lit = focus == kBack ? TopMenu::kBackButton : IsItem(focus) ? kSpecs[focus] : nullptr;
+    const char* lit = focus == KeyNavigationState::kBackButtonFocus ? TopMenu::kBackButton
+        : SpecializationsIsItem(focus)                              ? kSpecs[focus]
+                                                                    : nullptr;
     MenuClipPort* top = m_host.GetTopMenu();
     if (lit != nullptr && top != nullptr)
         top->GotoAndStop(lit, TopMenu::kFocused);
@@ -116,12 +117,12 @@ void Specializations::NavigateMenuSpecDetails(std::int32_t key)
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
         if (focus == 0)
-            focus = kBack;
+            focus = KeyNavigationState::kBackButtonFocus;
         else if (focus >= 1 && focus <= kSave)
             focus = focus - 1;
         break;
     case KeyRoles::Role::Down:
-        if (focus == kBack) {
+        if (focus == KeyNavigationState::kBackButtonFocus) {
             focus = 0;
         } else if (focus >= 0 && focus < kItems - 1) {
             focus = focus + 1;
@@ -134,14 +135,14 @@ void Specializations::NavigateMenuSpecDetails(std::int32_t key)
         break;
     case KeyRoles::Role::Left:
     case KeyRoles::Role::Right:
-        if (IsItem(focus)) {
+        if (SpecializationsIsItem(focus)) {
             const char* zone = KeyRoles::IsLeft(key) ? kLeftZones[focus] : kRightZones[focus];
             if (MenuClipPort* top = m_host.GetTopMenu())
                 top->DispatchEvent(zone, "mouseUp");
         }
         break;
     case KeyRoles::Role::Select:
-        if (focus == kBack) {
+        if (focus == KeyNavigationState::kBackButtonFocus) {
             ReleaseBackButton(true);
         } else if (focus == kSave) {
             if (MenuClipPort* top = m_host.GetTopMenu())
@@ -163,7 +164,7 @@ void Specializations::NavigateMenuSpecDetails(std::int32_t key)
 // rests the other buttons, then lights the focused item.
 void Specializations::RefreshSpecDetails(std::int32_t focus)
 {
-    if (focus != kBack)
+    if (focus != KeyNavigationState::kBackButtonFocus)
         Rest(TopMenu::kBackButton, TopMenu::kBackButtonText);
     for (std::int32_t n = 0; n < kItems; ++n) {
         if (focus == n)
@@ -179,9 +180,9 @@ void Specializations::RefreshSpecDetails(std::int32_t focus)
     MenuClipPort* top = m_host.GetTopMenu();
     if (top == nullptr)
         return;
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top->GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    else if (IsItem(focus))
+    else if (SpecializationsIsItem(focus))
         top->SetTextColor(kRankTexts[focus], TopMenu::kRed);
     else if (focus == kSave)
         top->GotoAndStop(kSaveButton, TopMenu::kFocused);

@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kHintField = "root.menu_splashScreen.ts_anim.mc_ts.tf";
 constexpr const char* kDialogButtons[] = {"root.menu_customizeHudDialog.btn_reset",
                                           "root.menu_customizeHudDialog.btn_accept"};
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
+constexpr const char* kSplashAndHudDialogFocused = "29";
+constexpr const char* kSplashAndHudDialogResting = "24";
 
 const char* DialogButton(std::int32_t focus) { return focus == 0 || focus == 1 ? kDialogButtons[focus] : nullptr; }
 
@@ -50,10 +50,10 @@ void SplashAndHudDialog::MoveDialogFocus(std::int32_t to)
 {
     std::int32_t& focus = m_state.m_customizeHudDialogFocus;
     if (MenuClipPort* top = m_host.GetTopMenu())
-        top->GotoAndStop(DialogButton(focus), kResting);
+        top->GotoAndStop(DialogButton(focus), kSplashAndHudDialogResting);
     focus = to;
     if (MenuClipPort* top = m_host.GetTopMenu())
-        top->GotoAndStop(DialogButton(focus), kFocused);
+        top->GotoAndStop(DialogButton(focus), kSplashAndHudDialogFocused);
 }
 
 void SplashAndHudDialog::NavigateMenuCustomizeHudDialog(std::int32_t key)
@@ -81,7 +81,7 @@ void SplashAndHudDialog::NavigateMenuCustomizeHudDialog(std::int32_t key)
     case KeyRoles::Role::FrameTick:
         if (const char* button = DialogButton(focus))
             if (MenuClipPort* top = m_host.GetTopMenu())
-                top->GotoAndStop(button, kFocused);
+                top->GotoAndStop(button, kSplashAndHudDialogFocused);
         break;
     default:
         break;

@@ -8,11 +8,9 @@
 
 namespace {
 
-constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
-constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
-constexpr std::uint32_t kGrey = 0xD0D0D0;
-constexpr const char* kFocusOut = "focus_out";
+constexpr const char* kStartMenusCreditsDisplay = "root.right_infos.credits_mc";
+constexpr std::uint32_t kStartMenusGrey = 0xD0D0D0;
+constexpr const char* kStartMenusFocusOut = "focus_out";
 // The frame a multiplayer start button rests on ("focus_out").
 constexpr std::int32_t kMpStartRestFrame = 19;
 
@@ -29,17 +27,17 @@ constexpr LabelledButton kCampaignButtons[] = {
 };
 constexpr std::int32_t kNew = 0;
 constexpr std::int32_t kSelect = 1;
-constexpr std::int32_t kContinue = 2;
+constexpr std::int32_t kStartMenusContinue = 2;
 
-bool IsButton(std::int32_t focus, std::int32_t count) { return focus >= 0 && focus < count; }
+bool StartMenusIsButton(std::int32_t focus, std::int32_t count) { return focus >= 0 && focus < count; }
 
 // From the back button up to the credits display: the display plays into
 // its focused look.
 void BackToCredits(TopMenu& top, std::int32_t& focus)
 {
     top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-    focus = kCredits;
-    top.GotoAndPlay(kCreditsDisplay, TopMenu::kFocused);
+    focus = KeyNavigationState::kCreditsDisplayFocus;
+    top.GotoAndPlay(kStartMenusCreditsDisplay, TopMenu::kFocused);
 }
 
 // From the credits display down to the back button: the multiplayer start
@@ -48,24 +46,25 @@ void BackToCredits(TopMenu& top, std::int32_t& focus)
 void CreditsToBack(TopMenu& top, std::int32_t& focus, bool play)
 {
     if (play)
-        top.GotoAndPlay(kCreditsDisplay, TopMenu::kResting);
+        top.GotoAndPlay(kStartMenusCreditsDisplay, TopMenu::kResting);
     else
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
-    focus = kBack;
+        top.GotoAndStop(kStartMenusCreditsDisplay, TopMenu::kResting);
+    focus = KeyNavigationState::kBackButtonFocus;
     top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
 }
 
 // From a button up to the back button.
 void ButtonToBack(TopMenu& top, std::int32_t& focus, const LabelledButton& button, const char* rest)
 {
-    button.Rest(top, kGrey, rest);
-    focus = kBack;
+    button.Rest(top, kStartMenusGrey, rest);
+    focus = KeyNavigationState::kBackButtonFocus;
     top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
 }
 
-void MoveAlongRow(TopMenu& top, std::int32_t& focus, const LabelledButton* buttons, std::int32_t to, const char* rest)
+void StartMenusMoveAlongRow(TopMenu& top, std::int32_t& focus, const LabelledButton* buttons, std::int32_t to,
+                            const char* rest)
 {
-    buttons[focus].Rest(top, kGrey, rest);
+    buttons[focus].Rest(top, kStartMenusGrey, rest);
     focus = to;
     buttons[to].Highlight(top);
 }
@@ -73,11 +72,11 @@ void MoveAlongRow(TopMenu& top, std::int32_t& focus, const LabelledButton* butto
 // Confirm: the credits display takes a tap, the rest a release.
 void Press(TopMenu& top, std::int32_t focus, const LabelledButton* buttons, std::int32_t count)
 {
-    if (focus == kCredits)
-        top.DispatchEvent(kCreditsDisplay, "tap");
-    else if (focus == kBack)
+    if (focus == KeyNavigationState::kCreditsDisplayFocus)
+        top.DispatchEvent(kStartMenusCreditsDisplay, "tap");
+    else if (focus == KeyNavigationState::kBackButtonFocus)
         top.DispatchEvent(TopMenu::kBackButton, "release");
-    else if (IsButton(focus, count))
+    else if (StartMenusIsButton(focus, count))
         top.DispatchEvent(buttons[focus].button, "release");
 }
 
@@ -85,18 +84,19 @@ void Press(TopMenu& top, std::int32_t focus, const LabelledButton* buttons, std:
 // display stopped, not played.
 void LightFocus(TopMenu& top, std::int32_t focus, const LabelledButton* buttons, std::int32_t count)
 {
-    if (focus == kBack)
+    if (focus == KeyNavigationState::kBackButtonFocus)
         top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
-    else if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
-    else if (IsButton(focus, count))
+    else if (focus == KeyNavigationState::kCreditsDisplayFocus)
+        top.GotoAndStop(kStartMenusCreditsDisplay, TopMenu::kFocused);
+    else if (StartMenusIsButton(focus, count))
         buttons[focus].Highlight(top);
 }
 
 void RestCreditsUnlessFocused(TopMenu& top, std::int32_t focus)
 {
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    if (focus != KeyNavigationState::kCreditsDisplayFocus &&
+        top.GetCurrentFrame(kStartMenusCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kStartMenusCreditsDisplay, TopMenu::kResting);
 }
 
 } // namespace
@@ -113,22 +113,22 @@ void StartMenus::NavigateMenuMpStart(std::int32_t key)
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Right:
         if (focus == kOnline)
-            MoveAlongRow(top, focus, kMpStartButtons, kWifi, kFocusOut);
+            StartMenusMoveAlongRow(top, focus, kMpStartButtons, kWifi, kStartMenusFocusOut);
         break;
     case KeyRoles::Role::Left:
         if (focus == kWifi)
-            MoveAlongRow(top, focus, kMpStartButtons, kOnline, kFocusOut);
+            StartMenusMoveAlongRow(top, focus, kMpStartButtons, kOnline, kStartMenusFocusOut);
         break;
     case KeyRoles::Role::Up:
-        if (IsButton(focus, kCount))
-            ButtonToBack(top, focus, kMpStartButtons[focus], kFocusOut);
-        else if (focus == kBack && top.IsVisible(kCreditsDisplay))
+        if (StartMenusIsButton(focus, kCount))
+            ButtonToBack(top, focus, kMpStartButtons[focus], kStartMenusFocusOut);
+        else if (focus == KeyNavigationState::kBackButtonFocus && top.IsVisible(kStartMenusCreditsDisplay))
             BackToCredits(top, focus);
         break;
     case KeyRoles::Role::Down:
-        if (focus == kCredits) {
+        if (focus == KeyNavigationState::kCreditsDisplayFocus) {
             CreditsToBack(top, focus, true);
-        } else if (focus == kBack) {
+        } else if (focus == KeyNavigationState::kBackButtonFocus) {
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
             focus = kOnline;
             kMpStartButtons[kOnline].Highlight(top);
@@ -142,10 +142,10 @@ void StartMenus::NavigateMenuMpStart(std::int32_t key)
         break;
     case KeyRoles::Role::FrameTick:
         RestCreditsUnlessFocused(top, focus);
-        top.RestBackButtonUnlessFocused(focus == kBack);
+        top.RestBackButtonUnlessFocused(focus == KeyNavigationState::kBackButtonFocus);
         for (std::int32_t button = 0; button < kCount; ++button)
             if (focus != button && top.GetCurrentFrame(kMpStartButtons[button].button) != kMpStartRestFrame)
-                kMpStartButtons[button].Rest(top, kGrey, kFocusOut);
+                kMpStartButtons[button].Rest(top, kStartMenusGrey, kStartMenusFocusOut);
         LightFocus(top, focus, kMpStartButtons, kCount);
         break;
     default:
@@ -163,29 +163,29 @@ void StartMenus::NavigateMenuCampaign(std::int32_t key)
     const char* const rest = TopMenu::kResting;
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Right:
-        if (focus == kContinue)
-            MoveAlongRow(top, focus, kCampaignButtons, kNew, rest);
+        if (focus == kStartMenusContinue)
+            StartMenusMoveAlongRow(top, focus, kCampaignButtons, kNew, rest);
         else if (focus == kNew)
-            MoveAlongRow(top, focus, kCampaignButtons, kSelect, rest);
+            StartMenusMoveAlongRow(top, focus, kCampaignButtons, kSelect, rest);
         break;
     case KeyRoles::Role::Left:
         if (focus == kSelect)
-            MoveAlongRow(top, focus, kCampaignButtons, kNew, rest);
-        else if (focus == kNew && top.IsVisible(kCampaignButtons[kContinue].button))
-            MoveAlongRow(top, focus, kCampaignButtons, kContinue, rest);
+            StartMenusMoveAlongRow(top, focus, kCampaignButtons, kNew, rest);
+        else if (focus == kNew && top.IsVisible(kCampaignButtons[kStartMenusContinue].button))
+            StartMenusMoveAlongRow(top, focus, kCampaignButtons, kStartMenusContinue, rest);
         break;
     case KeyRoles::Role::Up:
-        if (IsButton(focus, kCount))
+        if (StartMenusIsButton(focus, kCount))
             ButtonToBack(top, focus, kCampaignButtons[focus], rest);
-        else if (focus == kBack)
+        else if (focus == KeyNavigationState::kBackButtonFocus)
             BackToCredits(top, focus);
         break;
     case KeyRoles::Role::Down:
-        if (focus == kCredits) {
+        if (focus == KeyNavigationState::kCreditsDisplayFocus) {
             CreditsToBack(top, focus, false);
-        } else if (focus == kBack) {
+        } else if (focus == KeyNavigationState::kBackButtonFocus) {
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
-            focus = top.IsVisible(kCampaignButtons[kContinue].button) ? kContinue : kNew;
+            focus = top.IsVisible(kCampaignButtons[kStartMenusContinue].button) ? kStartMenusContinue : kNew;
             kCampaignButtons[focus].Highlight(top);
         }
         break;
@@ -193,7 +193,7 @@ void StartMenus::NavigateMenuCampaign(std::int32_t key)
         Press(top, focus, kCampaignButtons, kCount);
         // The level selection then opens with its back button focused.
         if (focus == kSelect)
-            m_state.m_selectLevelFocus = kBack;
+            m_state.m_selectLevelFocus = KeyNavigationState::kBackButtonFocus;
         break;
     case KeyRoles::Role::Back:
         top.DispatchEvent(TopMenu::kBackButton, "release");
@@ -201,7 +201,8 @@ void StartMenus::NavigateMenuCampaign(std::int32_t key)
     case KeyRoles::Role::FrameTick:
         // The buttons without the focus keep whatever look they have.
         RestCreditsUnlessFocused(top, focus);
-        if (focus != kBack && top.GetCurrentFrame(TopMenu::kBackButton) != TopMenu::kUntouchedFrame)
+        if (focus != KeyNavigationState::kBackButtonFocus &&
+            top.GetCurrentFrame(TopMenu::kBackButton) != TopMenu::kUntouchedFrame)
             top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         LightFocus(top, focus, kCampaignButtons, kCount);
         break;

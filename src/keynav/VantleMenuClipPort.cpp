@@ -9,7 +9,7 @@
 
 namespace {
 
-vantle::CharacterHandle Find(vantle::RenderFX* movie, const char* path)
+vantle::CharacterHandle VantleMenuClipPortFind(vantle::RenderFX* movie, const char* path)
 {
     return movie != nullptr ? movie->find(path, vantle::CharacterHandle()) : vantle::CharacterHandle();
 }
@@ -21,19 +21,22 @@ vantle::weak_ptr<vantle::ASClass> FindClass(vantle::RenderFX* movie, const char*
 
 } // namespace
 
-bool VantleMenuClipPort::IsVisible(const char* path) { return Find(m_movie, path).isVisible(); }
+bool VantleMenuClipPort::IsVisible(const char* path) { return VantleMenuClipPortFind(m_movie, path).isVisible(); }
 
-std::int32_t VantleMenuClipPort::GetCurrentFrame(const char* path) { return Find(m_movie, path).getCurrentFrame(); }
+std::int32_t VantleMenuClipPort::GetCurrentFrame(const char* path)
+{
+    return VantleMenuClipPortFind(m_movie, path).getCurrentFrame();
+}
 
 vantle::ASValue VantleMenuClipPort::GetMember(const char* path, const char* name)
 {
-    const vantle::CharacterHandle clip = Find(m_movie, path);
+    const vantle::CharacterHandle clip = VantleMenuClipPortFind(m_movie, path);
     return clip.isValid() ? clip.getMember(vantle::String(name)) : vantle::ASValue();
 }
 
 void VantleMenuClipPort::SetMember(const char* path, const char* name, const vantle::ASValue& value)
 {
-    vantle::CharacterHandle clip = Find(m_movie, path);
+    vantle::CharacterHandle clip = VantleMenuClipPortFind(m_movie, path);
     if (clip.isValid())
         clip.setMember(vantle::String(name), value);
 }
@@ -41,13 +44,13 @@ void VantleMenuClipPort::SetMember(const char* path, const char* name, const van
 vantle::ASValue VantleMenuClipPort::InvokeMethod(const char* path, const char* method,
                                                  const vantle::ASValue* arguments, std::int32_t count)
 {
-    vantle::CharacterHandle clip = Find(m_movie, path);
+    vantle::CharacterHandle clip = VantleMenuClipPortFind(m_movie, path);
     return clip.isValid() ? clip.invokeMethod(vantle::String(method), arguments, count) : vantle::ASValue();
 }
 
 void VantleMenuClipPort::DispatchEvent(const char* path, const char* type)
 {
-    vantle::CharacterHandle clip = Find(m_movie, path);
+    vantle::CharacterHandle clip = VantleMenuClipPortFind(m_movie, path);
     if (clip.isValid())
         clip.dispatchEvent(vantle::String(type), nullptr, 0);
 }
@@ -85,7 +88,7 @@ vantle::ASValue VantleMenuClipPort::InvokeClassMethod(const char* package, const
 std::vector<bool> VantleMenuClipPort::GetChildTextFields(const char* path)
 {
     vantle::array<vantle::CharacterHandle> children;
-    Find(m_movie, path).getChildren(children);
+    VantleMenuClipPortFind(m_movie, path).getChildren(children);
     std::vector<bool> textFields;
     textFields.reserve(static_cast<std::size_t>(children.size()));
     for (std::int32_t i = 0; i < children.size(); ++i)
@@ -97,7 +100,7 @@ void VantleMenuClipPort::SetChildMember(const char* path, std::int32_t position,
                                         const vantle::ASValue& value)
 {
     vantle::array<vantle::CharacterHandle> children;
-    Find(m_movie, path).getChildren(children);
+    VantleMenuClipPortFind(m_movie, path).getChildren(children);
     if (position < 0 || position >= children.size() || !children[position].isValid())
         return;
     children[position].setMember(vantle::String(name), value);
@@ -110,17 +113,17 @@ void VantleMenuClipPort::DispatchEventTo(const vantle::ASValue& clip, const char
         item.dispatchEvent(vantle::String(type), nullptr, 0);
 }
 
-bool VantleMenuClipPort::Exists(const char* path) { return Find(m_movie, path).isValid(); }
+bool VantleMenuClipPort::Exists(const char* path) { return VantleMenuClipPortFind(m_movie, path).isValid(); }
 
 float VantleMenuClipPort::GetAlpha(const char* path)
 {
-    const vantle::CharacterHandle clip = Find(m_movie, path);
+    const vantle::CharacterHandle clip = VantleMenuClipPortFind(m_movie, path);
     return clip.isValid() ? clip.getAlpha() : 0.0f;
 }
 
 void VantleMenuClipPort::SetVisible(const char* path, bool visible)
 {
-    vantle::CharacterHandle clip = Find(m_movie, path);
+    vantle::CharacterHandle clip = VantleMenuClipPortFind(m_movie, path);
     if (clip.isValid())
         clip.setVisible(visible);
 }

@@ -30,20 +30,20 @@ boost::intrusive_ptr<CMaterial> FirstMaterial(ISceneNode* node)
     return mesh->getMaterial(0);
 }
 
-const char* RendererName(const CMaterial& material)
+const char* BoxedNodeRendererName(const CMaterial& material)
 {
     const CMaterialRenderer* renderer = material.getMaterialRenderer().get();
     return renderer && renderer->getName() ? renderer->getName() : "";
 }
 
-const char* TechniqueName(const CMaterial& material)
+const char* BoxedNodeTechniqueName(const CMaterial& material)
 {
     const CMaterialRenderer* renderer = material.getMaterialRenderer().get();
     const auto* technique = renderer ? renderer->getTechnique(material.getTechnique()) : nullptr;
     return technique && technique->Name.c_str() ? technique->Name.c_str() : "";
 }
 
-const char* NameOf(const ISceneNode* node)
+const char* BoxedNodeNameOf(const ISceneNode* node)
 {
     const char* name = node->getName();
     return name ? name : "";
@@ -72,14 +72,14 @@ bool BoxedNode::IsFadeMesh(ISceneNode* node)
     const auto material = FirstMaterial(node);
     if (!material)
         return false;
-    return std::strncmp(RendererName(*material), "Detail", 6) == 0 ||
-           std::strstr(TechniqueName(*material), "DistanceFade") != nullptr;
+    return std::strncmp(BoxedNodeRendererName(*material), "Detail", 6) == 0 ||
+           std::strstr(BoxedNodeTechniqueName(*material), "DistanceFade") != nullptr;
 }
 
 bool BoxedNode::IsNoRenderMesh(ISceneNode* node)
 {
     const auto material = FirstMaterial(node);
-    return material && std::strstr(RendererName(*material), "norender") != nullptr;
+    return material && std::strstr(BoxedNodeRendererName(*material), "norender") != nullptr;
 }
 
 void BoxedNode::Init(ManualBatchSceneNode* registry)
@@ -113,7 +113,7 @@ void BoxedNode::AddLodGroup(ManualBatchSceneNode* registry, ISceneNode* node)
     if (!group) {
         // The node drew nothing: the level group has no place to go.
         delete lod;
-        AKLogger::LogGeneral("ERROR: %s does not contain geometry\n", NameOf(node));
+        AKLogger::LogGeneral("ERROR: %s does not contain geometry\n", BoxedNodeNameOf(node));
         return;
     }
     if (m_group)
@@ -154,7 +154,7 @@ void BoxedNode::AddFadeGroup(ManualBatchSceneNode* registry, ISceneNode* node)
     const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
     if (!renderer)
         return;
-    const bool invert = std::strstr(TechniqueName(*material), "InvertFade") != nullptr;
+    const bool invert = std::strstr(BoxedNodeTechniqueName(*material), "InvertFade") != nullptr;
     std::uint16_t id = renderer->getParameterID(invert ? "minDetailDistance" : "maxDetailDistance");
     if (id == CMaterialRenderer::InvalidParameter)
         id = renderer->getParameterID(invert ? "minFadeDistance" : "maxFadeDistance");

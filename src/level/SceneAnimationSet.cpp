@@ -23,16 +23,19 @@ const char* const k_graphFiles[] = {"TP_AnimationGraph.bsdb", "FP_AnimationGraph
 const char* const k_currentRange = "-auto_current_range";
 const char* const k_sceneAnimsRange = "-auto_sceneanims_range";
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool SceneAnimationSetStartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 // The first-person idle and run clips, without their aiming and unarmed
 // sprint forms, which the weapon pins cover.
 bool IsFirstPersonStaple(const char* name)
 {
-    if (StartsWith(name, "fp_idle"))
-        return !StartsWith(name, "fp_idle_ironsight_");
-    return StartsWith(name, "fp_run") && !StartsWith(name, "fp_run_ironsight_") &&
-           !StartsWith(name, "fp_run_sprint_unarmed");
+    if (SceneAnimationSetStartsWith(name, "fp_idle"))
+        return !SceneAnimationSetStartsWith(name, "fp_idle_ironsight_");
+    return SceneAnimationSetStartsWith(name, "fp_run") && !SceneAnimationSetStartsWith(name, "fp_run_ironsight_") &&
+           !SceneAnimationSetStartsWith(name, "fp_run_sprint_unarmed");
 }
 
 // The two-handed third-person run and shooting clips ("tp_run" covers every
@@ -40,18 +43,19 @@ bool IsFirstPersonStaple(const char* name)
 bool IsThirdPersonStaple(const char* name)
 {
     return !std::strstr(name, "_1h") &&
-           (StartsWith(name, "tp_run") || StartsWith(name, "tp_gunhips_run") || StartsWith(name, "tp_shoot_"));
+        (SceneAnimationSetStartsWith(name, "tp_run") || SceneAnimationSetStartsWith(name, "tp_gunhips_run") ||
+         SceneAnimationSetStartsWith(name, "tp_shoot_"));
 }
 
 bool IsWeaponClip(const char* name)
 {
     for (const char* prefix : {"fp_idle_ironsight_", "fp_reload_", "fp_run_ironsight_", "fp_shoot_"})
-        if (StartsWith(name, prefix))
+        if (SceneAnimationSetStartsWith(name, prefix))
             return true;
     return false;
 }
 
-std::string Lower(std::string text)
+std::string SceneAnimationSetLower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -97,7 +101,7 @@ SceneAnimationSet::SceneAnimationSet(const std::string& folder)
             }
     m_packed = graphFile != nullptr;
     if (m_packed) {
-        std::string graphName = Lower(graphFile);
+        std::string graphName = SceneAnimationSetLower(graphFile);
         graphName[graphName.rfind('.')] = '_';
         m_graphResourceId = files->FindFile(graphName.c_str());
         const std::string path = folder + "/" + graphFile;
@@ -138,10 +142,10 @@ SceneAnimationSet::~SceneAnimationSet() = default;
 void SceneAnimationSet::AddPackedClips(const std::vector<std::pair<std::string, std::int32_t>>& files)
 {
     for (const zanith::collada::CColladaDatabase& database : m_engineSet->Libraries) {
-        const std::string databaseName = Lower(DatabaseName(database));
+        const std::string databaseName = SceneAnimationSetLower(DatabaseName(database));
         std::int32_t resourceId = -1;
         for (const auto& [name, id] : files)
-            if (Lower(name) == databaseName) {
+            if (SceneAnimationSetLower(name) == databaseName) {
                 resourceId = id;
                 break;
             }
@@ -156,7 +160,7 @@ void SceneAnimationSet::AddPackedClips(const std::vector<std::pair<std::string, 
             Animation entry;
             entry.resourceId = resourceId;
             entry.clip = static_cast<std::int32_t>(c);
-            AddAnimation(entry, Lower(graph ? plain : stem + "-" + plain), -1);
+            AddAnimation(entry, SceneAnimationSetLower(graph ? plain : stem + "-" + plain), -1);
         }
     }
 }
@@ -445,11 +449,11 @@ void SceneAnimationSet::PinPackedFamilies()
     if (m_animations.size() < 4)
         return;
     const char* family = m_animations[3].name;
-    if (StartsWith(family, "fp_"))
+    if (SceneAnimationSetStartsWith(family, "fp_"))
         for (const Animation& entry : m_animations)
             if (entry.state == 1 && IsFirstPersonStaple(entry.name))
                 PinClip(entry, m_pinnedBlocks);
-    if (StartsWith(family, "tp_"))
+    if (SceneAnimationSetStartsWith(family, "tp_"))
         for (const Animation& entry : m_animations)
             if (entry.state == 1 && IsThirdPersonStaple(entry.name))
                 PinClip(entry, m_pinnedBlocks);

@@ -43,7 +43,7 @@ constexpr std::uint32_t kBatchGeometryChanged = 8;
 
 bool IsModular(const ISceneNode* node) { return node && node->getType() == kTypeModular; }
 
-const char* NameOf(const ISceneNode* node)
+const char* SceneObjectLevelsNameOf(const ISceneNode* node)
 {
     const char* name = node->getName();
     return name ? name : "";
@@ -136,13 +136,13 @@ void SceneObject::BuildLevelAnimationFilters()
         bool hasTop = false;
         for (ISceneNode* node : BoneNodes(level)) {
             ISceneNode* reached = node;
-            names.insert(NameOf(node));
+            names.insert(SceneObjectLevelsNameOf(node));
             for (ISceneNode* parent = node->getParent(); parent && parent != m_rootNode.get();
                  parent = parent->getParent()) {
-                names.insert(NameOf(parent));
+                names.insert(SceneObjectLevelsNameOf(parent));
                 reached = parent;
             }
-            top = NameOf(reached);
+            top = SceneObjectLevelsNameOf(reached);
             hasTop = true;
         }
         std::vector<const char*> nameList;

@@ -37,7 +37,7 @@ using namespace scenenodekinds;
 
 constexpr std::uint16_t kNoParameter = 0xFFFF;
 // The buffer map access for writing.
-constexpr std::uint32_t kMapWrite = 2;
+constexpr std::uint32_t kSceneObjectMaterialsMapWrite = 2;
 constexpr float kByteToUnit = 0.003921569f;
 // The share of the normal the highlight pushes vertices out by, for meshes
 // that have normals.
@@ -60,15 +60,18 @@ struct SavedMaterial
 };
 std::map<std::pair<const zanith::scene::IMesh*, std::uint32_t>, SavedMaterial> g_savedMaterials;
 
-bool Contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+bool SceneObjectMaterialsContains(const char* text, const char* part)
+{
+    return text && std::strstr(text, part) != nullptr;
+}
 
-const char* RendererName(const zanith::video::CMaterial& material)
+const char* SceneObjectMaterialsRendererName(const zanith::video::CMaterial& material)
 {
     const auto& renderer = material.getMaterialRenderer();
     return renderer ? renderer->getName() : nullptr;
 }
 
-const char* TechniqueName(const zanith::video::CMaterial& material)
+const char* SceneObjectMaterialsTechniqueName(const zanith::video::CMaterial& material)
 {
     const auto& renderer = material.getMaterialRenderer();
     const zanith::video::STechnique* technique = renderer ? renderer->getTechnique(material.getTechnique()) : nullptr;
@@ -77,10 +80,14 @@ const char* TechniqueName(const zanith::video::CMaterial& material)
 
 bool IsDistortion(const zanith::video::CMaterial& material)
 {
-    return Contains(RendererName(material), "GL_Distortion") || Contains(material.getName().c_str(), "_Distortion");
+    return SceneObjectMaterialsContains(SceneObjectMaterialsRendererName(material), "GL_Distortion") ||
+        SceneObjectMaterialsContains(material.getName().c_str(), "_Distortion");
 }
 
-bool IsMeshKind(std::uint32_t type) { return type == kTypeMesh || type == kTypeSkinned || type == kTypeModular; }
+bool SceneObjectMaterialsIsMeshKind(std::uint32_t type)
+{
+    return type == kTypeMesh || type == kTypeSkinned || type == kTypeModular;
+}
 
 bool HasAttribute(const zanith::scene::CMeshBuffer* buffer, std::uint32_t attribute)
 {
@@ -113,8 +120,9 @@ void CreateHighlightMaterial()
 
 // The colour stream of a buffer gets a buffer of its own, 4 bytes a vertex;
 // false when none could be made.
-bool GiveColourItsOwnBuffer(zanith::video::CVertexStreams& streams, zanith::video::SVertexStream& colour,
-                            zanith::video::IVideoDriver* driver)
+bool SceneObjectMaterialsGiveColourItsOwnBuffer(zanith::video::CVertexStreams& streams,
+                                                zanith::video::SVertexStream& colour,
+                                                zanith::video::IVideoDriver* driver)
 {
     if (!driver)
         return false;
@@ -182,16 +190,17 @@ void SceneObject::SetupNodes(std::uint32_t flags)
             if (!material)
                 continue;
             const char* name = material->getName().c_str();
-            if (Contains(RendererName(*material), "Flare")) {
-                if (!PerformanceProfileFlags::highEndShaders && Contains(TechniqueName(*material), "DirtOnly")) {
+            if (SceneObjectMaterialsContains(SceneObjectMaterialsRendererName(*material), "Flare")) {
+                if (!PerformanceProfileFlags::highEndShaders &&
+                    SceneObjectMaterialsContains(SceneObjectMaterialsTechniqueName(*material), "DirtOnly")) {
                     node->remove();
                     break;
                 }
             } else if (IsDistortion(*material)) {
                 SetGameData(node.get(), kGameDataDistortion, true);
-            } else if (Contains(name, "_PostDistortion")) {
+            } else if (SceneObjectMaterialsContains(name, "_PostDistortion")) {
                 SetGameData(node.get(), kGameDataPostDistortion, true);
-            } else if (Contains(name, "_Reflection")) {
+            } else if (SceneObjectMaterialsContains(name, "_Reflection")) {
                 SetGameData(node.get(), kGameDataReflection, true);
             }
         }
@@ -206,7 +215,7 @@ void SceneObject::SetupNodes(std::uint32_t flags)
                     continue;
                 if (IsDistortion(*material))
                     SetGameData(node.get(), kGameDataDistortion, true);
-                else if (Contains(material->getName().c_str(), "_PostDistortion"))
+                else if (SceneObjectMaterialsContains(material->getName().c_str(), "_PostDistortion"))
                     SetGameData(node.get(), kGameDataPostDistortion, true);
             }
         }
@@ -309,7 +318,7 @@ void SceneObject::UnhighlightNode(ISceneNode* node)
 
 bool SceneObject::_ForceMaterialType(ISceneNode* node, void* type)
 {
-    if (!node || !type || !IsMeshKind(node->getType()))
+    if (!node || !type || !SceneObjectMaterialsIsMeshKind(node->getType()))
         return true;
     const auto mesh = MeshOf(node);
     zanith::video::IVideoDriver* driver = ApplicationDriver();
@@ -332,7 +341,7 @@ void SceneObject::SetVertexColor(ISceneNode* node, std::uint32_t colour)
         node->getSceneNodesFromType(kTypeMesh, meshes);
         for (const NodePtr& mesh : meshes)
             SetVertexColor(mesh.get(), colour);
-    } else if (IsMeshKind(type)) {
+    } else if (SceneObjectMaterialsIsMeshKind(type)) {
         if (const auto mesh = MeshOf(node))
             for (std::uint32_t i = 0; i < mesh->getMeshBufferCount(); ++i)
                 SetVertexColorOfBuffer(mesh, i, colour);
@@ -352,7 +361,7 @@ void SceneObject::SetVertexColorOfBuffer(const boost::intrusive_ptr<zanith::scen
     zanith::video::SVertexStream& stream = streams->streams[index];
     if (!stream.buffer || (index != 0 && stream.buffer == streams->streams.front().buffer)) {
         zanith::video::IVideoDriver* driver = stream.buffer ? stream.buffer->getDriver() : ApplicationDriver();
-        if (!GiveColourItsOwnBuffer(*streams, stream, driver)) {
+        if (!SceneObjectMaterialsGiveColourItsOwnBuffer(*streams, stream, driver)) {
             AKLogger::LogGeneral("ERROR: no colour buffer for a mesh buffer of %u vertices\n", streams->vertexCount);
             return;
         }
@@ -362,7 +371,7 @@ void SceneObject::SetVertexColorOfBuffer(const boost::intrusive_ptr<zanith::scen
     const std::uint32_t count = std::min(streams->vertexCount, stream.buffer->getSize() / 4);
     if (count == 0)
         return;
-    auto* words = static_cast<std::uint32_t*>(stream.buffer->map(kMapWrite, 0, count * 4));
+    auto* words = static_cast<std::uint32_t*>(stream.buffer->map(kSceneObjectMaterialsMapWrite, 0, count * 4));
     if (!words) {
         AKLogger::LogGeneral("ERROR: the colour buffer could not be mapped\n");
         return;

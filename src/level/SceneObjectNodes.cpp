@@ -63,7 +63,7 @@ bool HasName(const ISceneNode* node)
     return name && *name;
 }
 
-bool StartsWith(const char* name, const char* prefix)
+bool SceneObjectNodesStartsWith(const char* name, const char* prefix)
 {
     return name && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
 }
@@ -326,7 +326,7 @@ void SceneObject::HideNodesWithSubstring(ISceneNode* node, const char* text)
 bool SceneObject::_CallFindNodeByPrefix(ISceneNode* node, void* query)
 {
     auto* q = static_cast<PrefixQuery*>(query);
-    if (!StartsWith(node->getName(), q->prefix))
+    if (!SceneObjectNodesStartsWith(node->getName(), q->prefix))
         return true;
     q->found = node;
     return false;
@@ -482,7 +482,7 @@ std::int32_t SceneObject::CollapsePivots(ISceneNode* node)
             node->remove();
             return removed + 1;
         }
-        if (StartsWith(name, "Bone_"))
+        if (SceneObjectNodesStartsWith(name, "Bone_"))
             return removed;
         if (std::strstr(name, "_PIVOT")) {
             auto& list = node->getChildren();
@@ -818,7 +818,7 @@ bool SceneObject::DatabaseHasNodePrefix(const char* prefix, const zanith::collad
     database.forEachNode(
         [](const zanith::res::SRecord& node, void* context) {
             auto* s = static_cast<Search*>(context);
-            if (!s->found && StartsWith(node.string(4), s->prefix))
+            if (!s->found && SceneObjectNodesStartsWith(node.string(4), s->prefix))
                 s->found = true;
         },
         &search);

@@ -54,7 +54,10 @@ bool CompareSortedTile(const SortedTile& a, const SortedTile& b) { return a.dist
 
 void LogRefused(const char* reason) { AKLogger::Log(AKLP_3D, 3, "ERROR: the room map is refused: %s\n", reason); }
 
-std::int64_t BytesLeft(DataStream& stream) { return static_cast<std::int64_t>(stream.GetSize()) - stream.Tell(); }
+std::int64_t SceneRoomMapBytesLeft(DataStream& stream)
+{
+    return static_cast<std::int64_t>(stream.GetSize()) - stream.Tell();
+}
 
 } // namespace
 
@@ -78,17 +81,17 @@ bool SceneRoomMap::Read(DataStream& stream)
         Clear();
         return false;
     };
-    if (BytesLeft(stream) < 4)
+    if (SceneRoomMapBytesLeft(stream) < 4)
         return refuse("the section ends early");
     const std::int32_t columnCount = stream.ReadInt();
     if (columnCount < 0)
         return refuse("the column count is negative");
     // Every column takes at least its count byte.
-    if (columnCount > BytesLeft(stream))
+    if (columnCount > SceneRoomMapBytesLeft(stream))
         return refuse("the column count is larger than the file can hold");
     if (const char* reason = ReadColumnTable(stream, columnCount))
         return refuse(reason);
-    if (BytesLeft(stream) < 24)
+    if (SceneRoomMapBytesLeft(stream) < 24)
         return refuse("the section ends early");
     const std::int32_t width = stream.ReadInt();
     const std::int32_t depth = stream.ReadInt();
@@ -115,12 +118,12 @@ const char* SceneRoomMap::ReadColumnTable(DataStream& stream, std::int32_t count
 {
     m_columns.resize(static_cast<std::size_t>(count));
     for (RoomColumn& column : m_columns) {
-        if (BytesLeft(stream) < 1)
+        if (SceneRoomMapBytesLeft(stream) < 1)
             return "the section ends early";
         const std::int32_t entries = stream.ReadS8();
         if (entries < 0)
             return "a column's entry count is negative";
-        if (8 * static_cast<std::int64_t>(entries) > BytesLeft(stream))
+        if (8 * static_cast<std::int64_t>(entries) > SceneRoomMapBytesLeft(stream))
             return "the section ends early";
         column.resize(static_cast<std::size_t>(entries));
         for (RoomColumnEntry& entry : column) {

@@ -35,8 +35,6 @@
 
 namespace {
 
-using menuanswer::Object;
-
 // A campaign start leaves the main menu: the automaton takes the main menu's
 // level-start request as its state's end once a mission is asked for.
 void RequestLevelStart()
@@ -49,7 +47,7 @@ void RequestLevelStart()
 constexpr std::int32_t kReloadStoppedSounds[] = {903, 904};
 constexpr std::int32_t kReloadSoundFadeMs = 1000;
 // Mission names and descriptions are at most this long.
-constexpr std::size_t kMissionTextMax = 127;
+constexpr std::size_t kASEventsCampaignMissionTextMax = 127;
 
 // The campaign difficulties a movie may choose (0 Easy to 3 Extreme); any
 // other value would index past the per-difficulty results.
@@ -65,13 +63,13 @@ Gameplay* LoadedLevel()
     return gameplay != nullptr && gameplay->IsLevelLoaded() ? gameplay : nullptr;
 }
 
-std::string LocalisedText(std::int32_t id)
+std::string ASEventsCampaignLocalisedText(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
     std::string copy = text != nullptr ? text : "";
-    if (copy.size() > kMissionTextMax)
-        copy.resize(kMissionTextMax);
+    if (copy.size() > kASEventsCampaignMissionTextMax)
+        copy.resize(kASEventsCampaignMissionTextMax);
     return copy;
 }
 
@@ -80,21 +78,21 @@ void SetMember(vantle::ASObject& object, const char* name, const vantle::ASValue
     object.setMember(vantle::String(name), value);
 }
 
-void SetNumber(vantle::ASObject& object, const char* name, double number)
+void ASEventsCampaignSetNumber(vantle::ASObject& object, const char* name, double number)
 {
     vantle::ASValue value;
     value.setNumber(number);
     SetMember(object, name, value);
 }
 
-void SetBool(vantle::ASObject& object, const char* name, bool flag)
+void ASEventsCampaignSetBool(vantle::ASObject& object, const char* name, bool flag)
 {
     vantle::ASValue value;
     value.setBool(flag);
     SetMember(object, name, value);
 }
 
-void SetText(vantle::ASObject& object, const char* name, const std::string& text)
+void ASEventsCampaignSetText(vantle::ASObject& object, const char* name, const std::string& text)
 {
     vantle::ASValue value;
     value.setString(vantle::String(text.c_str()));
@@ -141,7 +139,7 @@ std::string AccuracyText(const MissionStats& stats, std::int64_t accuracy)
 
 // A play time as "h:mm:ss", the seconds held to 0 to 2^31 - 1 first (the
 // record is a float a checkpoint file carries).
-std::string TimeText(float seconds)
+std::string ASEventsCampaignTimeText(float seconds)
 {
     const double highest = std::numeric_limits<std::int32_t>::max();
     double clamped = std::isnan(seconds) ? 0.0 : static_cast<double>(seconds);
@@ -175,25 +173,27 @@ void onAskForCampaignMaps(const vantle::ASNativeEventState& state)
     const std::int32_t chapters = gameplay != nullptr ? gameplay->GetCampaignChapterCount() : 0;
     const std::int32_t unlocked = settings->GetUnlockedMissionCount(0);
     vantle::ASArray* list = vantle::ASArray::create(player);
-    const vantle::ASValue data = Object(list);
+    const vantle::ASValue data = menuanswer::Object(list);
     for (std::int32_t i = 0; i < chapters; ++i) {
         auto* entry = new vantle::ASObject(player);
-        const vantle::ASValue entryValue = Object(entry);
+        const vantle::ASValue entryValue = menuanswer::Object(entry);
         const std::int32_t nameId = gameplay->GetChapterNameId(i);
         if (nameId < 0) {
-            SetText(*entry, "name", "Mission" + std::to_string(i + 1));
-            SetText(*entry, "desc", " ");
+            ASEventsCampaignSetText(*entry, "name", "Mission" + std::to_string(i + 1));
+            ASEventsCampaignSetText(*entry, "desc", " ");
         } else {
-            SetText(*entry, "name", LocalisedText(nameId));
-            SetText(*entry, "desc", LocalisedText(gameplay->GetChapterDescriptionId(i)));
+            ASEventsCampaignSetText(*entry, "name", ASEventsCampaignLocalisedText(nameId));
+            ASEventsCampaignSetText(*entry, "desc",
+                                    ASEventsCampaignLocalisedText(gameplay->GetChapterDescriptionId(i)));
         }
-        SetBool(*entry, "locked", i > unlocked);
-        SetNumber(*entry, "id", i);
-        SetNumber(*entry, "rating", ChapterRating(*settings, i));
+        ASEventsCampaignSetBool(*entry, "locked", i > unlocked);
+        ASEventsCampaignSetNumber(*entry, "id", i);
+        ASEventsCampaignSetNumber(*entry, "rating", ChapterRating(*settings, i));
         const Structs::Chapter* chapter = gameplay->GetCampaignChapter(i);
-        SetText(*entry, "image", chapter != nullptr && chapter->imageName != nullptr ? chapter->imageName : "");
+        ASEventsCampaignSetText(*entry, "image",
+                                chapter != nullptr && chapter->imageName != nullptr ? chapter->imageName : "");
         const std::int32_t best = i < GameSettings::kMissionCount ? settings->highestDifficulty[i] : 0;
-        SetNumber(*entry, "lastDiff", best > 0 ? best : 1);
+        ASEventsCampaignSetNumber(*entry, "lastDiff", best > 0 ? best : 1);
         list->setAt(i, entryValue);
     }
     EventAnswer answer(state);
@@ -346,38 +346,42 @@ void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
         best = cur;
 
     auto* debrief = new vantle::ASObject(player);
-    const vantle::ASValue debriefValue = Object(debrief);
-    SetText(*debrief, "chapterName", LocalisedText(gameplay->GetChapterNameId(chapter)));
-    SetNumber(*debrief, "sectionName", gameplay->GetWorldNameId(chapter, map));
-    SetNumber(*debrief, "kills", cur.m_kills);
-    SetNumber(*debrief, "killsPercent", static_cast<double>(ShareOf(cur.m_kills, best.m_kills)));
-    SetNumber(*debrief, "bestKills", best.m_kills);
-    SetNumber(*debrief, "bestKillsPercent", static_cast<double>(ShareOf(best.m_kills, cur.m_kills)));
-    SetNumber(*debrief, "headshots", cur.m_headshots);
-    SetNumber(*debrief, "headshotsPercent", static_cast<double>(ShareOf(cur.m_headshots, best.m_headshots)));
-    SetNumber(*debrief, "bestHeadshots", best.m_headshots);
-    SetNumber(*debrief, "bestHeadshotsPercent", static_cast<double>(ShareOf(best.m_headshots, cur.m_headshots)));
+    const vantle::ASValue debriefValue = menuanswer::Object(debrief);
+    ASEventsCampaignSetText(*debrief, "chapterName",
+                            ASEventsCampaignLocalisedText(gameplay->GetChapterNameId(chapter)));
+    ASEventsCampaignSetNumber(*debrief, "sectionName", gameplay->GetWorldNameId(chapter, map));
+    ASEventsCampaignSetNumber(*debrief, "kills", cur.m_kills);
+    ASEventsCampaignSetNumber(*debrief, "killsPercent", static_cast<double>(ShareOf(cur.m_kills, best.m_kills)));
+    ASEventsCampaignSetNumber(*debrief, "bestKills", best.m_kills);
+    ASEventsCampaignSetNumber(*debrief, "bestKillsPercent", static_cast<double>(ShareOf(best.m_kills, cur.m_kills)));
+    ASEventsCampaignSetNumber(*debrief, "headshots", cur.m_headshots);
+    ASEventsCampaignSetNumber(*debrief, "headshotsPercent",
+                              static_cast<double>(ShareOf(cur.m_headshots, best.m_headshots)));
+    ASEventsCampaignSetNumber(*debrief, "bestHeadshots", best.m_headshots);
+    ASEventsCampaignSetNumber(*debrief, "bestHeadshotsPercent",
+                              static_cast<double>(ShareOf(best.m_headshots, cur.m_headshots)));
     const std::int64_t a = Accuracy(cur);
     const std::int64_t b = Accuracy(best);
-    SetText(*debrief, "accuracy", AccuracyText(cur, a));
-    SetText(*debrief, "bestAccuracy", AccuracyText(best, b));
-    SetNumber(*debrief, "accuracyPercent", static_cast<double>(b != 0 && a <= b ? 100 * a / b : 100));
-    SetNumber(*debrief, "bestAccuracyPercent", static_cast<double>(a != 0 && a > b ? 100 * b / a : 100));
-    SetText(*debrief, "time", TimeText(cur.m_totalTime));
-    SetNumber(*debrief, "timePercent", 0);
-    SetText(*debrief, "bestTime", TimeText(best.m_totalTime));
-    SetNumber(*debrief, "bestTimePercent", 0);
-    SetNumber(*debrief, "difficulty", settings->currentDifficulty);
+    ASEventsCampaignSetText(*debrief, "accuracy", AccuracyText(cur, a));
+    ASEventsCampaignSetText(*debrief, "bestAccuracy", AccuracyText(best, b));
+    ASEventsCampaignSetNumber(*debrief, "accuracyPercent", static_cast<double>(b != 0 && a <= b ? 100 * a / b : 100));
+    ASEventsCampaignSetNumber(*debrief, "bestAccuracyPercent",
+                              static_cast<double>(a != 0 && a > b ? 100 * b / a : 100));
+    ASEventsCampaignSetText(*debrief, "time", ASEventsCampaignTimeText(cur.m_totalTime));
+    ASEventsCampaignSetNumber(*debrief, "timePercent", 0);
+    ASEventsCampaignSetText(*debrief, "bestTime", ASEventsCampaignTimeText(best.m_totalTime));
+    ASEventsCampaignSetNumber(*debrief, "bestTimePercent", 0);
+    ASEventsCampaignSetNumber(*debrief, "difficulty", settings->currentDifficulty);
     const char* credits = formatTAmount<int>(profile->GetTotalCreditsEarned(), false, false);
-    SetText(*debrief, "creditsEarned", credits != nullptr ? credits : "");
-    SetNumber(*debrief, "deaths", cur.m_totalDeaths);
+    ASEventsCampaignSetText(*debrief, "creditsEarned", credits != nullptr ? credits : "");
+    ASEventsCampaignSetNumber(*debrief, "deaths", cur.m_totalDeaths);
 
     // The object above shows the previous bests.
     if (setNewStats)
         profile->UpdateBestMissionStats(chapter, cur);
 
     vantle::ASArray* list = vantle::ASArray::create(player);
-    const vantle::ASValue data = Object(list);
+    const vantle::ASValue data = menuanswer::Object(list);
     list->setAt(0, debriefValue);
     EventAnswer answer(state);
     answer.SetData(data);

@@ -32,12 +32,6 @@
 
 namespace {
 
-using menuanswer::Set;
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
 // The text that takes a level's reward, and the word after the category's
 // level counts.
 constexpr std::int32_t kRewardText = ChallengesMP::kRewardText;
@@ -45,7 +39,7 @@ constexpr std::int32_t kLevelsWord = 0x40165;
 
 // An amount as the language writes it; a difference of two values is held to
 // 32 bits first.
-std::string Amount(std::int64_t value)
+std::string ASEventsChallengesAmount(std::int64_t value)
 {
     const std::int64_t held = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                        std::numeric_limits<std::int32_t>::max());
@@ -53,7 +47,7 @@ std::string Amount(std::int64_t value)
 }
 
 // A new element appended to a list of the answer's movie.
-vantle::ASObject* Append(const EventAnswer& answer, vantle::ASArray& list)
+vantle::ASObject* ASEventsChallengesAppend(const EventAnswer& answer, vantle::ASArray& list)
 {
     vantle::ASObject* element = answer.NewObject();
     if (element == nullptr)
@@ -70,7 +64,7 @@ const ChallengesMP* Challenges()
     return manager != nullptr ? manager->m_challenges : nullptr;
 }
 
-PlayerProfileBase* CurrentProfile()
+PlayerProfileBase* ASEventsChallengesCurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetProfile() : nullptr;
@@ -107,7 +101,7 @@ void askForTopChallenges(const vantle::ASNativeEventState& state)
     if (list == nullptr)
         return;
     const ChallengesMP* challenges = Challenges();
-    const PlayerProfileBase* profile = CurrentProfile();
+    const PlayerProfileBase* profile = ASEventsChallengesCurrentProfile();
     std::vector<TopEntry> entries;
     const std::int32_t count = challenges != nullptr ? challenges->GetChallengeCount() : 0;
     for (std::int32_t c = 0; c < count; ++c) {
@@ -124,12 +118,12 @@ void askForTopChallenges(const vantle::ASNativeEventState& state)
     for (const TopEntry& entry : entries) {
         if (entry.progress >= entry.total)
             continue;
-        vantle::ASObject* element = Append(answer, *list);
+        vantle::ASObject* element = ASEventsChallengesAppend(answer, *list);
         if (element == nullptr)
             return;
-        Set(*element, "desc", Text(challenges->GetDescription(entry.challenge, entry.level)));
-        Set(*element, "progress", Number(entry.progress));
-        Set(*element, "total", Number(entry.total));
+        menuanswer::Set(*element, "desc", menuanswer::Text(challenges->GetDescription(entry.challenge, entry.level)));
+        menuanswer::Set(*element, "progress", menuanswer::Number(entry.progress));
+        menuanswer::Set(*element, "total", menuanswer::Number(entry.total));
     }
     answer.Succeed("TOP_CHALLENGES_READY");
 }
@@ -144,7 +138,7 @@ void onAskForSpecInfos(const vantle::ASNativeEventState& state)
     const PerkMP* perks = manager != nullptr ? manager->m_perks : nullptr;
     // A profile without loadouts holds no perks.
     PerkSet held;
-    PlayerProfileBase* profile = CurrentProfile();
+    PlayerProfileBase* profile = ASEventsChallengesCurrentProfile();
     MultiplayerGameSettings* loadouts = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
     if (const ArmoryPreset* preset = loadouts != nullptr ? loadouts->GetPreset(-1) : nullptr)
         held = preset->GetPerks();
@@ -155,13 +149,13 @@ void onAskForSpecInfos(const vantle::ASNativeEventState& state)
             const Structs::MPPerk* perk = perks->GetPerk(p);
             selected = perk != nullptr && perk->perkClass == k && held.HasPerk(p);
         }
-        vantle::ASObject* element = Append(answer, *list);
+        vantle::ASObject* element = ASEventsChallengesAppend(answer, *list);
         if (element == nullptr)
             return;
-        Set(*element, "id", Number(k));
-        Set(*element, "name", Text(Localised(perks->GetPerkClassName(k))));
-        Set(*element, "desc", Text(Localised(perks->GetPerkClassDescription(k))));
-        Set(*element, "selected", Flag(selected));
+        menuanswer::Set(*element, "id", menuanswer::Number(k));
+        menuanswer::Set(*element, "name", menuanswer::Text(menuanswer::Localised(perks->GetPerkClassName(k))));
+        menuanswer::Set(*element, "desc", menuanswer::Text(menuanswer::Localised(perks->GetPerkClassDescription(k))));
+        menuanswer::Set(*element, "selected", menuanswer::Flag(selected));
     }
     answer.Succeed("SPEC_INFOS_READY");
 }
@@ -173,25 +167,25 @@ void onAskForWeeklyChallengeInfos(const vantle::ASNativeEventState& state)
     if (list == nullptr)
         return;
     const ChallengesMP* challenges = Challenges();
-    const PlayerProfileBase* profile = CurrentProfile();
+    const PlayerProfileBase* profile = ASEventsChallengesCurrentProfile();
     const std::int32_t count = challenges != nullptr ? challenges->GetChallengeCount() : 0;
     for (std::int32_t c = 0; c < count; ++c) {
         const ChallengesMP::Progression progression = challenges->GetChallengeProgression(c, profile);
         const std::int32_t done = progression.first;
         const std::int32_t levels = progression.second;
         const std::int32_t level = challenges->GetCurrentLevel(c, profile);
-        vantle::ASObject* element = Append(answer, *list);
+        vantle::ASObject* element = ASEventsChallengesAppend(answer, *list);
         if (element == nullptr)
             return;
         // A challenge without levels has no share done.
         const double share = levels != 0 ? static_cast<double>(done) / static_cast<double>(levels)
                                          : std::numeric_limits<double>::quiet_NaN();
-        Set(*element, "title", Text(challenges->GetDescription(c)));
-        Set(*element, "progress", Text(std::to_string(done) + "/" + std::to_string(levels)));
-        Set(*element, "progressPercent", Number(static_cast<float>(share)));
-        Set(*element, "isComplete", Flag(done == levels));
+        menuanswer::Set(*element, "title", menuanswer::Text(challenges->GetDescription(c)));
+        menuanswer::Set(*element, "progress", menuanswer::Text(std::to_string(done) + "/" + std::to_string(levels)));
+        menuanswer::Set(*element, "progressPercent", menuanswer::Number(static_cast<float>(share)));
+        menuanswer::Set(*element, "isComplete", menuanswer::Flag(done == levels));
         // The reward text is an amount in the text's placeholder.
-        Set(*element, "reward", Text(challenges->GetRewardDescription(c, level)));
+        menuanswer::Set(*element, "reward", menuanswer::Text(challenges->GetRewardDescription(c, level)));
     }
     answer.Succeed("USER_WEEKLY_CHALLENGE_INFOS_READY");
 }
@@ -204,11 +198,11 @@ void askForChallengeInfosByType(const vantle::ASNativeEventState& state)
         return;
     const std::int32_t category = EventRequest::Int(state, "id");
     const ChallengesMP* challenges = Challenges();
-    const PlayerProfileBase* profile = CurrentProfile();
+    const PlayerProfileBase* profile = ASEventsChallengesCurrentProfile();
     const std::string categoryName =
-        challenges != nullptr ? Localised(challenges->GetCategoryDescription(category)) : "";
-    const std::string levelsWord = Localised(kLevelsWord);
-    const std::string rewardText = Localised(kRewardText);
+        challenges != nullptr ? menuanswer::Localised(challenges->GetCategoryDescription(category)) : "";
+    const std::string levelsWord = menuanswer::Localised(kLevelsWord);
+    const std::string rewardText = menuanswer::Localised(kRewardText);
 
     auto* list = new vantle::ASArray(state.fx->getPlayer());
     vantle::ASValue listValue;
@@ -225,24 +219,26 @@ void askForChallengeInfosByType(const vantle::ASNativeEventState& state)
         const std::int64_t target = challenges->GetConditionValue(c, level);
         const std::int64_t value =
             UnlockConditionsMP::GetCurrentValueForCondition(challenges->GetCondition(c), profile);
-        vantle::ASObject* element = Append(answer, *list);
+        vantle::ASObject* element = ASEventsChallengesAppend(answer, *list);
         if (element == nullptr)
             return;
         const double bar = target == previous ? 1.0
                                               : static_cast<double>(value - previous) /
                                                     static_cast<double>(target - previous);
-        Set(*element, "title", Text(challenges->GetDescription(c)));
-        Set(*element, "desc", Text(challenges->GetDescription(c, level)));
-        Set(*element, "progress", Text(Amount(value - previous)));
-        Set(*element, "total", Text(Amount(target - previous)));
-        Set(*element, "barPercent", Number(bar));
-        Set(*element, "level", Number(static_cast<double>(level) + 1.0));
-        Set(*element, "imageId", Number(challenges->GetImageId(c, level)));
-        Set(*element, "isCompleted", Flag(progression.first >= progression.second));
+        menuanswer::Set(*element, "title", menuanswer::Text(challenges->GetDescription(c)));
+        menuanswer::Set(*element, "desc", menuanswer::Text(challenges->GetDescription(c, level)));
+        menuanswer::Set(*element, "progress", menuanswer::Text(ASEventsChallengesAmount(value - previous)));
+        menuanswer::Set(*element, "total", menuanswer::Text(ASEventsChallengesAmount(target - previous)));
+        menuanswer::Set(*element, "barPercent", menuanswer::Number(bar));
+        menuanswer::Set(*element, "level", menuanswer::Number(static_cast<double>(level) + 1.0));
+        menuanswer::Set(*element, "imageId", menuanswer::Number(challenges->GetImageId(c, level)));
+        menuanswer::Set(*element, "isCompleted", menuanswer::Flag(progression.first >= progression.second));
         // This list's reward is the credits as a plain number, written into
         // the text's one text placeholder.
         const std::string credits = std::to_string(challenges->GetCredits(c, level));
-        Set(*element, "reward", Text(StringTable::FormatLocalised(kRewardText, rewardText.c_str(), {credits.c_str()})));
+        menuanswer::Set(
+            *element, "reward",
+            menuanswer::Text(StringTable::FormatLocalised(kRewardText, rewardText.c_str(), { credits.c_str() })));
         doneSum += progression.first;
         levelSum += progression.second;
     }
@@ -262,6 +258,6 @@ void askForChallengeNames(const vantle::ASNativeEventState& state)
     const ChallengesMP* challenges = Challenges();
     const std::int32_t count = challenges != nullptr ? challenges->GetCategoryCount() : 0;
     for (std::int32_t category = 0; category < count; ++category)
-        list->pushBack(Text(Localised(challenges->GetCategoryDescription(category))));
+        list->pushBack(menuanswer::Text(menuanswer::Localised(challenges->GetCategoryDescription(category))));
     answer.Succeed("CHALLENGE_NAMES_READY");
 }

@@ -28,12 +28,6 @@
 // options of one mode with the values it allows.
 namespace {
 
-using menuanswer::Put;
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
 // What the lists preselect when no match was played yet.
 constexpr std::int32_t kDefaultMap = 2;
 constexpr std::int32_t kDefaultMode = 1;
@@ -53,7 +47,7 @@ const MatchHistoryRecord* LatestMatch()
     return latest != nullptr && latest->header.date != 0 ? latest : nullptr;
 }
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* ASEventsCustomGameChoicesOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // The values an option offers: an on/off choice as flags, others as
 // numbers in the mode's order.
@@ -63,7 +57,7 @@ vantle::ASArray* OptionValues(vantle::Player* player, const Structs::WordArray& 
     const bool onOff = allowed.count == 2 && allowed.At(0) == 0 && allowed.At(1) == 1;
     const bool offOnly = allowed.count == 1 && allowed.At(0) == 0;
     for (std::int32_t j = 0; j < allowed.count; ++j)
-        values->setAt(j, onOff || offOnly ? Flag(allowed.At(j) != 0) : Number(allowed.At(j)));
+        values->setAt(j, onOff || offOnly ? menuanswer::Flag(allowed.At(j) != 0) : menuanswer::Number(allowed.At(j)));
     return values;
 }
 
@@ -102,8 +96,8 @@ void onAskForMPMaps(const vantle::ASNativeEventState& state)
             return;
         vantle::ASValue value;
         value.setObject(item);
-        Put(*item, "id", Number(i));
-        Put(*item, "name", Text(Localised(map->nameStringId)));
+        menuanswer::Put(*item, "id", menuanswer::Number(i));
+        menuanswer::Put(*item, "name", menuanswer::Text(menuanswer::Localised(map->nameStringId)));
         items->setAt(listed++, value);
     }
     const MatchHistoryRecord* latest = LatestMatch();
@@ -134,10 +128,15 @@ void askForAllGameModes(const vantle::ASNativeEventState& state)
             return;
         vantle::ASValue value;
         value.setObject(item);
-        Put(*item, "ID", Number(mode));
-        Put(*item, "modeName", Text(settings != nullptr ? OrEmpty(settings->GetGameModeName(mode)) : ""));
-        Put(*item, "description",
-            Text(settings != nullptr ? OrEmpty(settings->GetGameModeDescription(mode)) : ""));
+        menuanswer::Put(*item, "ID", menuanswer::Number(mode));
+        menuanswer::Put(*item, "modeName",
+                        menuanswer::Text(settings != nullptr
+                                             ? ASEventsCustomGameChoicesOrEmpty(settings->GetGameModeName(mode))
+                                             : ""));
+        menuanswer::Put(*item, "description",
+                        menuanswer::Text(settings != nullptr
+                                             ? ASEventsCustomGameChoicesOrEmpty(settings->GetGameModeDescription(mode))
+                                             : ""));
         items->setAt(listed++, value);
     }
     const MatchHistoryRecord* latest = LatestMatch();
@@ -184,10 +183,10 @@ void onAskCustomMatchPreset(const vantle::ASNativeEventState& state)
         value.setObject(item);
         vantle::ASValue values;
         values.setObject(OptionValues(player, allowed));
-        Put(*item, "label", Text(Localised(option.value1)));
-        Put(*item, "id", Number(i));
-        Put(*item, "value", values);
-        Put(*item, "selected", Number(selected));
+        menuanswer::Put(*item, "label", menuanswer::Text(menuanswer::Localised(option.value1)));
+        menuanswer::Put(*item, "id", menuanswer::Number(i));
+        menuanswer::Put(*item, "value", values);
+        menuanswer::Put(*item, "selected", menuanswer::Number(selected));
         list->setAt(listed++, value);
     }
     answer.Succeed("CUSTOMMATCH_PRESETS_READY");

@@ -23,15 +23,6 @@
 // another player whose online profile is loaded, one entry per filled slot
 // in slot order. Reads only, and always answers with success.
 
-namespace {
-
-using menuanswer::Set;
-using menuanswer::Flag;
-using menuanswer::Number;
-using menuanswer::Text;
-
-} // namespace
-
 void askForMatchHistoryByID(const vantle::ASNativeEventState& state)
 {
     // A player's credential name; the local player when it is empty or not
@@ -61,16 +52,19 @@ void askForMatchHistoryByID(const vantle::ASNativeEventState& state)
         profile->GetMatchDetails(*view, slot);
         const MatchResult& result = view->result;
         const bool teams = result.teamCount != 0;
-        Set(*entry, "mapName", Text(MatchHistoryMapName(static_cast<std::int32_t>(header.mapIndex))));
-        Set(*entry, "modeName", Text(settings != nullptr ? settings->GetGameModeName(mode) : ""));
-        Set(*entry, "isTeamMode", Flag(teams));
+        menuanswer::Set(*entry, "mapName",
+                        menuanswer::Text(MatchHistoryMapName(static_cast<std::int32_t>(header.mapIndex))));
+        menuanswer::Set(*entry, "modeName",
+                        menuanswer::Text(settings != nullptr ? settings->GetGameModeName(mode) : ""));
+        menuanswer::Set(*entry, "isTeamMode", menuanswer::Flag(teams));
         // A match without teams has no team entries: its record's own
         // scores (the local player's kills, and 0) stand in.
-        Set(*entry, "team1Score", Number(teams ? result.teams[0].score : header.team1Score));
-        Set(*entry, "team2Score", Number(teams ? result.teams[1].score : header.team2Score));
-        Set(*entry, "matchWon", Flag(header.won != 0));
-        Set(*entry, "time", Text(StringTable::FormatDate(static_cast<std::uint32_t>(header.date), true)));
-        Set(*entry, "gameID", Number(slot));
+        menuanswer::Set(*entry, "team1Score", menuanswer::Number(teams ? result.teams[0].score : header.team1Score));
+        menuanswer::Set(*entry, "team2Score", menuanswer::Number(teams ? result.teams[1].score : header.team2Score));
+        menuanswer::Set(*entry, "matchWon", menuanswer::Flag(header.won != 0));
+        menuanswer::Set(*entry, "time",
+                        menuanswer::Text(StringTable::FormatDate(static_cast<std::uint32_t>(header.date), true)));
+        menuanswer::Set(*entry, "gameID", menuanswer::Number(slot));
         list->pushBack(entryValue);
     }
     answer.Succeed("MATCH_HISTORY_BY_ID_READY");

@@ -26,7 +26,7 @@ constexpr std::int32_t kNoProfileRank = 1;
 // A ranked match's fixed rules.
 constexpr std::int32_t kRankedMaxPlayers = 12;
 
-std::int32_t SignExtended24(std::int32_t value)
+std::int32_t ASEventsMatchmakingSignExtended24(std::int32_t value)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 8) >> 8;
 }
@@ -61,7 +61,7 @@ void startMatchmaking(std::int32_t gameMode, bool createRoom)
     if (const Gameplay* gameplay = Gameplay::s_instance) {
         const std::int32_t world = gameplay->GetRandomMultiplayerWorld();
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "GameSettings::SetWorldId - old world id %i - new world id %i",
-                      SignExtended24(match.worldId), world);
+                      ASEventsMatchmakingSignExtended24(match.worldId), world);
         match.SetWorldId(world);
     }
     match.SetGameMode(gameMode & 0xF);

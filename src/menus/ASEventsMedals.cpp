@@ -19,13 +19,10 @@
 
 namespace {
 
-using menuanswer::Localised;
-using menuanswer::Text;
-
 // A trophy without a description.
-constexpr std::int32_t kNoText = -1;
+constexpr std::int32_t kASEventsMedalsNoText = -1;
 
-void SetNumber(vantle::ASObject& object, const char* name, double number)
+void ASEventsMedalsSetNumber(vantle::ASObject& object, const char* name, double number)
 {
     vantle::ASValue value;
     value.setNumber(number);
@@ -57,16 +54,18 @@ void onAskForMedals(const vantle::ASNativeEventState& state)
             continue;
         vantle::ASValue itemValue;
         itemValue.setObject(item);
-        item->setMember(vantle::String("label"), Text(Localised(trophy->name)));
-        SetNumber(*item, "image", trophy->id);
-        SetNumber(*item, "imageLarge", trophy->id);
+        item->setMember(vantle::String("label"), menuanswer::Text(menuanswer::Localised(trophy->name)));
+        ASEventsMedalsSetNumber(*item, "image", trophy->id);
+        ASEventsMedalsSetNumber(*item, "imageLarge", trophy->id);
         item->setMember(vantle::String("description"),
-                        Text(trophy->description == kNoText ? "" : Localised(trophy->description)));
+                        menuanswer::Text(trophy->description == kASEventsMedalsNoText
+                                             ? ""
+                                             : menuanswer::Localised(trophy->description)));
         vantle::ASValue locked;
         locked.setBool(!trophies->IsTrophyUnlocked(i));
         item->setMember(vantle::String("isLocked"), locked);
-        item->setMember(vantle::String("subTitle"), Text(""));
-        item->setMember(vantle::String("dateUnlocked"), Text(""));
+        item->setMember(vantle::String("subTitle"), menuanswer::Text(""));
+        item->setMember(vantle::String("dateUnlocked"), menuanswer::Text(""));
         items->pushBack(itemValue);
     }
     answer.SetText("earned", earned);

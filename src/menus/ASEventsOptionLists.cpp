@@ -17,10 +17,6 @@
 
 namespace {
 
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Text;
-
 // The list order, which puts Spanish before Italian; the codes are those the
 // language choice maps back to the same index (Portuguese by its pack code).
 struct LanguageEntry
@@ -35,7 +31,7 @@ constexpr LanguageEntry kLanguages[] = {
     {"Portuguese", "br", 8}, {"Russkiy yazyk", "ru", 9},
 };
 // The settings' "no language chosen yet", which the texts show as English.
-constexpr std::uint32_t kLanguageNotChosen = 10;
+constexpr std::uint32_t kASEventsOptionListsLanguageNotChosen = 10;
 
 // The on/off options by the id "SAVE_OPTION" stores them under.
 struct AdvancedOption
@@ -74,14 +70,14 @@ void onGetLanguages(const vantle::ASNativeEventState& state)
     if (list == nullptr)
         return;
     // An index above the unchosen value marks no language.
-    const std::uint32_t current = settings->language == kLanguageNotChosen ? 0u : settings->language;
+    const std::uint32_t current = settings->language == kASEventsOptionListsLanguageNotChosen ? 0u : settings->language;
     std::int32_t index = 0;
     for (const LanguageEntry& language : kLanguages) {
         if (vantle::ASObject* entry = AddEntry(answer, *list, index)) {
-            entry->setMember(vantle::String("name"), Text(language.name));
-            entry->setMember(vantle::String("id"), Text(language.code));
+            entry->setMember(vantle::String("name"), menuanswer::Text(language.name));
+            entry->setMember(vantle::String("id"), menuanswer::Text(language.code));
             entry->setMember(vantle::String("selected"),
-                             Flag(current == static_cast<std::uint32_t>(language.language)));
+                             menuanswer::Flag(current == static_cast<std::uint32_t>(language.language)));
         }
         ++index;
     }
@@ -100,11 +96,11 @@ void askForAdvanced(const vantle::ASNativeEventState& state)
     std::int32_t index = 0;
     for (const AdvancedOption& option : kAdvancedOptions) {
         if (vantle::ASObject* entry = AddEntry(answer, *list, index)) {
-            entry->setMember(vantle::String("label"), Text(Localised(option.label)));
+            entry->setMember(vantle::String("label"), menuanswer::Text(menuanswer::Localised(option.label)));
             vantle::ASValue id;
             id.setNumber(option.id);
             entry->setMember(vantle::String("id"), id);
-            entry->setMember(vantle::String("value"), Flag(settings->*option.flag));
+            entry->setMember(vantle::String("value"), menuanswer::Flag(settings->*option.flag));
         }
         ++index;
     }

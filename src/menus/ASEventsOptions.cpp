@@ -24,14 +24,8 @@
 
 namespace {
 
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Object;
-using menuanswer::Text;
-
-// Option ids.
-enum Option : std::int32_t
+// The options' ids.
+enum ASEventsOptionsOption : std::int32_t
 {
     kControlScheme = 0,
     kGyroscopicAiming = 1,
@@ -104,7 +98,7 @@ public:
         : m_player(player), m_list(player != nullptr ? vantle::ASArray::create(player) : nullptr)
     {
         if (m_list != nullptr)
-            m_value = Object(m_list);
+            m_value = menuanswer::Object(m_list);
     }
     bool IsMade() const { return m_list != nullptr; }
     const vantle::ASValue& Value() const { return m_value; }
@@ -114,9 +108,9 @@ public:
         if (m_list == nullptr)
             return;
         auto* entry = new vantle::ASObject(m_player);
-        const vantle::ASValue entryValue = Object(entry);
-        entry->setMember(vantle::String("label"), Text(Localised(label)));
-        entry->setMember(vantle::String("id"), Number(id));
+        const vantle::ASValue entryValue = menuanswer::Object(entry);
+        entry->setMember(vantle::String("label"), menuanswer::Text(menuanswer::Localised(label)));
+        entry->setMember(vantle::String("id"), menuanswer::Number(id));
         if (choices != nullptr)
             entry->setMember(vantle::String("options"), *choices);
         entry->setMember(vantle::String("value"), value);
@@ -126,9 +120,9 @@ public:
     vantle::ASValue Texts(const std::int32_t* ids, std::size_t count) const
     {
         vantle::ASArray* texts = vantle::ASArray::create(m_player);
-        const vantle::ASValue value = Object(texts);
+        const vantle::ASValue value = menuanswer::Object(texts);
         for (std::size_t i = 0; i < count; ++i)
-            texts->pushBack(Text(Localised(ids[i])));
+            texts->pushBack(menuanswer::Text(menuanswer::Localised(ids[i])));
         return value;
     }
 
@@ -155,11 +149,11 @@ vantle::Player* RequestPlayer(const vantle::ASNativeEventState& state)
 void AddGyroscopeEntries(PresetList& list, const GameSettings& settings, std::int32_t sensitivityId)
 {
     if (Application::IsGyroscopeSupported())
-        list.Add(kGyroscopeLabel, kGyroscopicAiming, Flag(settings.gyroscopicAiming));
-    list.Add(kSensitivityLabel, sensitivityId, Number(Fraction(settings.gyroSensitivity)));
+        list.Add(kGyroscopeLabel, kGyroscopicAiming, menuanswer::Flag(settings.gyroscopicAiming));
+    list.Add(kSensitivityLabel, sensitivityId, menuanswer::Number(Fraction(settings.gyroSensitivity)));
 }
 
-void AddMasterEntry(PresetList& list) { list.Add(kMasterLabel, kMasterVolume, Number(kMasterVolumeValue)); }
+void AddMasterEntry(PresetList& list) { list.Add(kMasterLabel, kMasterVolume, menuanswer::Number(kMasterVolumeValue)); }
 
 // A slider's value: a script number narrowed to single precision after it
 // is brought into 0 to 1, so that no value of a movie converts out of range
@@ -277,10 +271,10 @@ void askForControlsPresets(const vantle::ASNativeEventState& state)
     if (settings == nullptr || !list.IsMade())
         return;
     const vantle::ASValue schemes = list.Texts(kSchemeChoices, std::size(kSchemeChoices));
-    list.Add(kSchemeLabel, kControlScheme, Number(settings->controlScheme), &schemes);
-    list.Add(kInvertYLabel, kInvertY, Flag(settings->invertYAxis));
-    list.Add(kSensitivityLabel, kLookSensitivity, Number(Fraction(settings->controlsSensitivity)));
-    list.Add(kOpacityLabel, kControlOpacity, Number(Fraction(settings->controlOpacity)));
+    list.Add(kSchemeLabel, kControlScheme, menuanswer::Number(settings->controlScheme), &schemes);
+    list.Add(kInvertYLabel, kInvertY, menuanswer::Flag(settings->invertYAxis));
+    list.Add(kSensitivityLabel, kLookSensitivity, menuanswer::Number(Fraction(settings->controlsSensitivity)));
+    list.Add(kOpacityLabel, kControlOpacity, menuanswer::Number(Fraction(settings->controlOpacity)));
     AddGyroscopeEntries(list, *settings, kGyroSensitivity);
     list.Answer(state, "CONTROLS_PRESETS_READY");
 }
@@ -304,8 +298,8 @@ void askForSoundPresets(const vantle::ASNativeEventState& state)
     const Application* app = Application::s_instance;
     if (app != nullptr && app->m_amazonDevice)
         AddMasterEntry(list);
-    list.Add(kMusicLabel, kMusicVolume, Number(Fraction(settings->musicVolume)));
-    list.Add(kSoundsLabel, kSoundsVolume, Number(Fraction(settings->soundsVolume)));
+    list.Add(kMusicLabel, kMusicVolume, menuanswer::Number(Fraction(settings->musicVolume)));
+    list.Add(kSoundsLabel, kSoundsVolume, menuanswer::Number(Fraction(settings->soundsVolume)));
     list.Answer(state, "SOUND_PRESETS_READY");
 }
 
@@ -329,6 +323,6 @@ void askForCalibration(const vantle::ASNativeEventState& state)
     if (Application* app = Application::s_instance)
         app->Calibrate(true);
     EventAnswer answer(state);
-    answer.SetData(Flag(true));
+    answer.SetData(menuanswer::Flag(true));
     answer.Succeed("GYRO_CAL_READY");
 }

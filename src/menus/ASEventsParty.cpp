@@ -29,9 +29,6 @@
 
 namespace {
 
-using menuanswer::Flag;
-using menuanswer::Number;
-using menuanswer::Text;
 
 std::string Signature(std::int32_t picture)
 {
@@ -71,13 +68,13 @@ void AddMember(EventAnswer& answer, vantle::ASArray& party, const std::string& n
     if (member == nullptr)
         return;
     const vantle::ASValue value = menuanswer::Object(member);
-    member->setMember(vantle::String("playerName"), Text(name));
-    member->setMember(vantle::String("avatar"), Text(avatar));
-    member->setMember(vantle::String("rank"), Number(rank));
-    member->setMember(vantle::String("isMuted"), Flag(false));
+    member->setMember(vantle::String("playerName"), menuanswer::Text(name));
+    member->setMember(vantle::String("avatar"), menuanswer::Text(avatar));
+    member->setMember(vantle::String("rank"), menuanswer::Number(rank));
+    member->setMember(vantle::String("isMuted"), menuanswer::Flag(false));
     member->setMember(vantle::String("playerID"), playerId);
-    member->setMember(vantle::String("state"), Text("inparty"));
-    member->setMember(vantle::String("isLeader"), Flag(leader));
+    member->setMember(vantle::String("state"), menuanswer::Text("inparty"));
+    member->setMember(vantle::String("isLeader"), menuanswer::Flag(leader));
     party.pushBack(value);
 }
 
@@ -99,7 +96,7 @@ void sendPartyInfos(vantle::RenderFX* movie, const kolvane::Room& room, const st
     const bool teamRoom = room.IsTeamRoom();
     bool playButton = true;
     if (party != nullptr && !teamRoom) {
-        AddMember(answer, *party, local.name, Signature(local.picture), local.rank, Number(0), true);
+        AddMember(answer, *party, local.name, Signature(local.picture), local.rank, menuanswer::Number(0), true);
     } else if (party != nullptr) {
         const std::string owner = CredentialOf(room.GetOwner());
         for (const kolvane::User& user : room.GetMembers()) {
@@ -118,7 +115,7 @@ void sendPartyInfos(vantle::RenderFX* movie, const kolvane::Room& room, const st
                 picture = local.picture;
             }
             const bool leader = !owner.empty() && credential == owner;
-            AddMember(answer, *party, name, Signature(picture), rank, Text(credential), leader);
+            AddMember(answer, *party, name, Signature(picture), rank, menuanswer::Text(credential), leader);
         }
         // Only the leader starts a match; when nobody can tell who owns the
         // room, the button stays.

@@ -35,18 +35,12 @@
 
 namespace {
 
-using menuanswer::Set;
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
 // The veteran title of veteran rank n is this text plus n.
 constexpr std::int32_t kVeteranTitle = 0x20374;
 // The multiplayer error popup shown when there is no profile to offer.
 constexpr std::int32_t kNoProfileError = 1;
 
-const RanksMP* Ranks()
+const RanksMP* ASEventsPlayerInfosRanks()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_ranks : nullptr;
@@ -54,9 +48,9 @@ const RanksMP* Ranks()
 
 // The title and threshold of a rank; past either end of the table those of
 // the nearest rank (the table is not asked outside itself), 0 without one.
-std::int32_t RankTitle(std::int32_t rank)
+std::int32_t ASEventsPlayerInfosRankTitle(std::int32_t rank)
 {
-    const RanksMP* ranks = Ranks();
+    const RanksMP* ranks = ASEventsPlayerInfosRanks();
     if (ranks == nullptr || ranks->GetRankCount() == 0)
         return 0;
     return ranks->GetRankTitle(std::clamp(rank, 1, ranks->GetRankCount()));
@@ -64,26 +58,29 @@ std::int32_t RankTitle(std::int32_t rank)
 
 std::int32_t RankThreshold(std::int32_t rank)
 {
-    const RanksMP* ranks = Ranks();
+    const RanksMP* ranks = ASEventsPlayerInfosRanks();
     if (ranks == nullptr || ranks->GetRankCount() == 0)
         return 0;
     return ranks->GetXpForRank(std::clamp(rank, 1, ranks->GetRankCount()));
 }
 
 // A count as the language groups its digits.
-vantle::ASValue Amount(std::int32_t value) { return Text(formatTAmount<int>(value, false, false)); }
+vantle::ASValue ASEventsPlayerInfosAmount(std::int32_t value)
+{
+    return menuanswer::Text(formatTAmount<int>(value, false, false));
+}
 
 // One of the profile's texts, written into a buffer of this call's own (so
 // that no other text of the shared buffer is overwritten under it).
 using ProfileText = char* (PlayerProfileBase::*)(char*) const;
-vantle::ASValue TextOf(const PlayerProfileBase& profile, ProfileText format)
+vantle::ASValue ASEventsPlayerInfosTextOf(const PlayerProfileBase& profile, ProfileText format)
 {
     char buffer[PlayerProfileBase::kBufferSize] = {};
     const char* text = (profile.*format)(buffer);
-    return Text(text != nullptr ? text : "");
+    return menuanswer::Text(text != nullptr ? text : "");
 }
 
-const char* PlayerName(const GameSettings& settings)
+const char* ASEventsPlayerInfosPlayerName(const GameSettings& settings)
 {
     const char* name = settings.GetPlayerName();
     return name != nullptr ? name : "";
@@ -109,7 +106,7 @@ void CompleteChoices(PlayerProfileBase& profile)
         choices->Validate(&profile);
 }
 
-bool IsOnline()
+bool ASEventsPlayerInfosIsOnline()
 {
     const Application* app = Application::s_instance;
     return app != nullptr && app->IsOnlineMode();
@@ -156,7 +153,7 @@ void sendPlayerStats(PlayerProfileBase* profile, const std::string& credential)
     const bool own = credential.empty();
     std::string name;
     if (own) {
-        name = settings != nullptr ? PlayerName(*settings) : "";
+        name = settings != nullptr ? ASEventsPlayerInfosPlayerName(*settings) : "";
     } else if (Application* app = Application::s_instance) {
         const FriendInfo* found = app->m_onlineServices.GetFriendManager().FindFriend(credential.c_str());
         if (found != nullptr)
@@ -171,36 +168,39 @@ void sendPlayerStats(PlayerProfileBase* profile, const std::string& credential)
     vantle::ASArray* stats = vantle::ASArray::create(movie->getPlayer());
     vantle::ASValue statsValue;
     statsValue.setObject(stats);
-    Set(*stats, "name", Text(name));
-    Set(*stats, "rank", Number(rank));
-    Set(*stats, "rankName", Text(Localised(RankTitle(rank))));
-    Set(*stats, "rankIcon", Number(profile->GetDisplayRank()));
-    Set(*stats, "xp", Amount(profile->GetCurrentXP()));
-    Set(*stats, "xpToGo", TextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
-    Set(*stats, "xpBarScale", Number(profile->GetRankProgressOrFull()));
-    Set(*stats, "xpLevelTotal", Amount(profile->GetLifetimeXP()));
-    Set(*stats, "KDratio", TextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
-    Set(*stats, "winLossRatio", TextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
-    Set(*stats, "played", Amount(profile->GetMatchesPlayed()));
-    Set(*stats, "totalKills", Amount(profile->GetTotalKills()));
-    Set(*stats, "totalDeaths", Amount(profile->GetTotalDeaths()));
-    Set(*stats, "totalWins", Amount(profile->GetTotalWins()));
-    Set(*stats, "totalLoss", Amount(profile->GetTotalLoses()));
-    Set(*stats, "progress", Number(profile->GetRankProgress()));
-    Set(*stats, "registerDate", TextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
-    Set(*stats, "lastOnline", TextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
-    Set(*stats, "timePlayed", TextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
-    Set(*stats, "nextRankXP", Number(RankThreshold(rank + 1)));
-    Set(*stats, "isVeteran", Flag(profile->GetVeteranRank() > 0));
-    Set(*stats, "isVeteranAvailable", Flag(own && profile->CanAcceptVeteran()));
-    Set(*stats, "avatar", Text(avatar));
+    menuanswer::Set(*stats, "name", menuanswer::Text(name));
+    menuanswer::Set(*stats, "rank", menuanswer::Number(rank));
+    menuanswer::Set(*stats, "rankName", menuanswer::Text(menuanswer::Localised(ASEventsPlayerInfosRankTitle(rank))));
+    menuanswer::Set(*stats, "rankIcon", menuanswer::Number(profile->GetDisplayRank()));
+    menuanswer::Set(*stats, "xp", ASEventsPlayerInfosAmount(profile->GetCurrentXP()));
+    menuanswer::Set(*stats, "xpToGo", ASEventsPlayerInfosTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
+    menuanswer::Set(*stats, "xpBarScale", menuanswer::Number(profile->GetRankProgressOrFull()));
+    menuanswer::Set(*stats, "xpLevelTotal", ASEventsPlayerInfosAmount(profile->GetLifetimeXP()));
+    menuanswer::Set(*stats, "KDratio", ASEventsPlayerInfosTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
+    menuanswer::Set(*stats, "winLossRatio",
+                    ASEventsPlayerInfosTextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
+    menuanswer::Set(*stats, "played", ASEventsPlayerInfosAmount(profile->GetMatchesPlayed()));
+    menuanswer::Set(*stats, "totalKills", ASEventsPlayerInfosAmount(profile->GetTotalKills()));
+    menuanswer::Set(*stats, "totalDeaths", ASEventsPlayerInfosAmount(profile->GetTotalDeaths()));
+    menuanswer::Set(*stats, "totalWins", ASEventsPlayerInfosAmount(profile->GetTotalWins()));
+    menuanswer::Set(*stats, "totalLoss", ASEventsPlayerInfosAmount(profile->GetTotalLoses()));
+    menuanswer::Set(*stats, "progress", menuanswer::Number(profile->GetRankProgress()));
+    menuanswer::Set(*stats, "registerDate",
+                    ASEventsPlayerInfosTextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
+    menuanswer::Set(*stats, "lastOnline",
+                    ASEventsPlayerInfosTextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
+    menuanswer::Set(*stats, "timePlayed", ASEventsPlayerInfosTextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
+    menuanswer::Set(*stats, "nextRankXP", menuanswer::Number(RankThreshold(rank + 1)));
+    menuanswer::Set(*stats, "isVeteran", menuanswer::Flag(profile->GetVeteranRank() > 0));
+    menuanswer::Set(*stats, "isVeteranAvailable", menuanswer::Flag(own && profile->CanAcceptVeteran()));
+    menuanswer::Set(*stats, "avatar", menuanswer::Text(avatar));
     vantle::ASArray* kills = vantle::ASArray::create(movie->getPlayer());
     vantle::ASValue killsValue;
     killsValue.setObject(kills);
     const std::int32_t count = std::clamp(profile->GetGraphValueCount(), 0, PlayerProfileBase::kGraphSlots);
     for (std::int32_t i = 0; i < count; ++i)
-        kills->pushBack(Number(profile->GetGraphValue(i)));
-    Set(*stats, "killsArchive", killsValue);
+        kills->pushBack(menuanswer::Number(profile->GetGraphValue(i)));
+    menuanswer::Set(*stats, "killsArchive", killsValue);
 
     EventAnswer answer(movie);
     answer.SetData(statsValue);
@@ -225,14 +225,14 @@ void onAskForPlayerInfos(const vantle::ASNativeEventState& state)
     CompleteChoices(*profile);
     const std::int32_t avatar = Avatar(*profile);
     std::int32_t onlineCredits = local != nullptr ? local->GetOnlineCredits() : 0;
-    if (IsOnline()) {
+    if (ASEventsPlayerInfosIsOnline()) {
         const PlayerProfileOnline* online = GameSettings::GetOnlineProfile();
         onlineCredits = online != nullptr ? online->GetCredits() : 0;
         if (local != nullptr)
             local->SetOnlineCredits(onlineCredits);
     }
     EventAnswer answer(state);
-    answer.SetText("name", PlayerName(*settings));
+    answer.SetText("name", ASEventsPlayerInfosPlayerName(*settings));
     answer.SetNumber("rank", profile->GetRank());
     answer.SetNumber("rankIcon", profile->GetDisplayRank());
     answer.SetNumber("avatar", avatar);
@@ -260,7 +260,7 @@ void getShowVeteran(const vantle::ASNativeEventState& state)
         return;
     }
     EventAnswer answer(state);
-    answer.SetText("title", Localised(kVeteranTitle + profile->GetVeteranRank()));
+    answer.SetText("title", menuanswer::Localised(kVeteranTitle + profile->GetVeteranRank()));
     answer.SetNumber("icon", profile->GetDisplayRank());
     answer.Succeed("GET_SHOW_VETERAN_READY");
 }

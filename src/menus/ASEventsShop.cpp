@@ -35,29 +35,23 @@
 
 namespace {
 
-using menuanswer::Set;
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
 // The failure text of a purchase that cannot be sent.
 constexpr std::int32_t kPurchaseNotSent = 0x204d5;
 // Owning these four perks earns the shop's achievement.
 constexpr std::int32_t kCollectorPerks[] = {28, 27, 35, 29};
 constexpr std::int32_t kCollectorAchievement = 9;
 // Prices are in the credits the player earns.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kASEventsShopCredits = 0;
 // A grenade with this store id is not sold.
 constexpr std::int32_t kNotSold = -1;
 
-std::string Image(const char* kind, std::int32_t number, const char* suffix)
+std::string ASEventsShopImage(const char* kind, std::int32_t number, const char* suffix)
 {
     return std::string(kind) + "_" + std::to_string(number) + suffix;
 }
 
 // One item of the list: the price block first, then what the item is.
-struct Item
+struct ASEventsShopItem
 {
     std::int32_t storeId;
     std::int32_t name;
@@ -69,8 +63,8 @@ struct Item
     const char* category;
 };
 
-void Append(EventAnswer& answer, vantle::ASArray& list, const Item& item, const PlayerProfileBase* profile,
-            std::int32_t credits)
+void ASEventsShopAppend(EventAnswer& answer, vantle::ASArray& list, const ASEventsShopItem& item,
+                        const PlayerProfileBase* profile, std::int32_t credits)
 {
     vantle::ASObject* element = answer.NewObject();
     if (element == nullptr)
@@ -78,21 +72,22 @@ void Append(EventAnswer& answer, vantle::ASArray& list, const Item& item, const 
     vantle::ASValue value;
     value.setObject(element);
     FillStorePriceFields(element, item.storeId, credits);
-    Set(*element, "id", Number(item.storeId));
-    Set(*element, "name", Text(Localised(item.name)));
-    Set(*element, "desc", Text(EventAnswer::SmallText(Localised(item.description))));
-    Set(*element, "subTitle", Text(Localised(item.subTitle)));
-    Set(*element, "image", Text(item.image));
-    Set(*element, "imageLarge", Text(item.imageLarge));
+    menuanswer::Set(*element, "id", menuanswer::Number(item.storeId));
+    menuanswer::Set(*element, "name", menuanswer::Text(menuanswer::Localised(item.name)));
+    menuanswer::Set(*element, "desc",
+                    menuanswer::Text(EventAnswer::SmallText(menuanswer::Localised(item.description))));
+    menuanswer::Set(*element, "subTitle", menuanswer::Text(menuanswer::Localised(item.subTitle)));
+    menuanswer::Set(*element, "image", menuanswer::Text(item.image));
+    menuanswer::Set(*element, "imageLarge", menuanswer::Text(item.imageLarge));
     if (item.number >= 0)
-        Set(*element, "num", Number(item.number));
-    Set(*element, "isBought",
-        Flag(profile != nullptr && profile->HasItem(static_cast<std::uint32_t>(item.storeId))));
-    Set(*element, "category", Text(item.category));
+        menuanswer::Set(*element, "num", menuanswer::Number(item.number));
+    menuanswer::Set(*element, "isBought",
+        menuanswer::Flag(profile != nullptr && profile->HasItem(static_cast<std::uint32_t>(item.storeId))));
+    menuanswer::Set(*element, "category", menuanswer::Text(item.category));
     list.pushBack(value);
 }
 
-bool IsOnline()
+bool ASEventsShopIsOnline()
 {
     const Application* app = Application::s_instance;
     return app != nullptr && app->IsOnlineMode();
@@ -140,9 +135,9 @@ void askForShopWeapon(const vantle::ASNativeEventState& state)
             continue;
         // A weapon's pictures are numbered by its weapon id.
         const std::int32_t number = weapon->weaponId;
-        Append(answer, *list,
+        ASEventsShopAppend(answer, *list,
                {weapon->storeItemId, weapon->name, weapon->description, weapon->category,
-                Image("weapon", number, "_tga"), Image("weapon", number, "_M_tga"), number,
+                ASEventsShopImage("weapon", number, "_tga"), ASEventsShopImage("weapon", number, "_M_tga"), number,
                 weapon->isPrimary == 1 ? "MP_PRIMARY_WEAPON" : "MP_SECONDARY_WEAPON"},
                profile, credits);
     }
@@ -151,8 +146,8 @@ void askForShopWeapon(const vantle::ASNativeEventState& state)
         const Structs::MPGrenade* grenade = grenades->GetGrenade(i);
         if (grenade == nullptr || grenade->storeItemId == kNotSold)
             continue;
-        const std::string image = Image("grenade", grenade->grenadeId, "_tga");
-        Append(answer, *list,
+        const std::string image = ASEventsShopImage("grenade", grenade->grenadeId, "_tga");
+        ASEventsShopAppend(answer, *list,
                {grenade->storeItemId, grenade->name, grenade->description, grenade->category, image, image, -1,
                 "MP_GRENADE"},
                profile, credits);
@@ -170,9 +165,9 @@ void onBuyItem(const vantle::ASNativeEventState& state)
     GameSettings* settings = GameSettings::GetInstance();
     Application* app = Application::s_instance;
     bool bought = true;
-    if (!IsOnline()) {
+    if (!ASEventsShopIsOnline()) {
         const LocalStoreMP* store = LocalStoreMP::s_instance;
-        if (store == nullptr || store->GetPrice(id, kCredits) < 0) {
+        if (store == nullptr || store->GetPrice(id, kASEventsShopCredits) < 0) {
             AKLogger::Log(AKLP_MENU, 2, "ASEvents/onBuyItem - the store sells no item %d", static_cast<int>(id));
             return;
         }
@@ -184,8 +179,8 @@ void onBuyItem(const vantle::ASNativeEventState& state)
                             app->m_onlineServices.GetProfileOperations().BuyItem(online, id);
         if (!queued) {
             EventAnswer answer(EventAnswer::CurrentMovie());
-            answer.SetData(Flag(false));
-            answer.Fail("ON_BUY_ITEM_CONFIRMED", 1.0, Localised(kPurchaseNotSent));
+            answer.SetData(menuanswer::Flag(false));
+            answer.Fail("ON_BUY_ITEM_CONFIRMED", 1.0, menuanswer::Localised(kPurchaseNotSent));
         }
         // A purchase that was not sent does not count as bought.
         bought = queued;

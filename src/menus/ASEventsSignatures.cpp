@@ -29,20 +29,22 @@
 
 namespace {
 
-using menuanswer::Set;
-using menuanswer::Localised;
-
 // The kind number each part's elements carry.
-enum Kind : std::int32_t { kPicture = 0, kBackground = 1, kTitle = 2, kSound = 3 };
+enum ASEventsSignaturesKind : std::int32_t {
+    kPicture = 0,
+    kASEventsSignaturesBackground = 1,
+    kASEventsSignaturesTitle = 2,
+    kSound = 3
+};
 
-constexpr std::int32_t kNoText = -1;
-constexpr std::int32_t kNoChoice = 255;
+constexpr std::int32_t kASEventsSignaturesNoText = -1;
+constexpr std::int32_t kASEventsSignaturesNoChoice = 255;
 constexpr std::int32_t kPictureName = 0x20630;
 constexpr std::int32_t kBackgroundName = 0x20632;
 constexpr std::int32_t kSignatureDescription = 0x20634;
 constexpr std::int32_t kSignatureSubTitle = 0x2018d;
 // Prices are in the credits the player earns.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kASEventsSignaturesCredits = 0;
 
 // What an element needs of the player: the credits, read once per list, and
 // ownership (none without a profile).
@@ -65,7 +67,7 @@ struct Buyer
 // One signature part's element: the price fields first, then its members.
 struct Piece
 {
-    Kind kind;
+    ASEventsSignaturesKind kind;
     std::int32_t index;
     std::int32_t storeItemId;
     std::int32_t unlockRank;
@@ -75,7 +77,7 @@ struct Piece
     std::int32_t soundId = -1;
 };
 
-void Append(EventAnswer& answer, vantle::ASArray& list, const Buyer& buyer, const Piece& piece)
+void ASEventsSignaturesAppend(EventAnswer& answer, vantle::ASArray& list, const Buyer& buyer, const Piece& piece)
 {
     vantle::ASObject* element = answer.NewObject();
     if (element == nullptr)
@@ -83,28 +85,32 @@ void Append(EventAnswer& answer, vantle::ASArray& list, const Buyer& buyer, cons
     vantle::ASValue value;
     value.setObject(element);
     FillStorePriceFields(element, piece.storeItemId, buyer.credits);
-    Set(*element, "id", menuanswer::Number(piece.storeItemId));
-    Set(*element, "num", menuanswer::Number(piece.index));
-    Set(*element, "type", menuanswer::Number(piece.kind));
-    Set(*element, "name", menuanswer::Text(piece.name));
-    Set(*element, "desc", menuanswer::Text(EventAnswer::SmallText(Localised(kSignatureDescription))));
-    Set(*element, "subTitle", menuanswer::Text(Localised(kSignatureSubTitle)));
+    menuanswer::Set(*element, "id", menuanswer::Number(piece.storeItemId));
+    menuanswer::Set(*element, "num", menuanswer::Number(piece.index));
+    menuanswer::Set(*element, "type", menuanswer::Number(piece.kind));
+    menuanswer::Set(*element, "name", menuanswer::Text(piece.name));
+    menuanswer::Set(*element, "desc",
+                    menuanswer::Text(EventAnswer::SmallText(menuanswer::Localised(kSignatureDescription))));
+    menuanswer::Set(*element, "subTitle", menuanswer::Text(menuanswer::Localised(kSignatureSubTitle)));
     if (piece.kind == kSound)
-        Set(*element, "soundID", menuanswer::Number(piece.soundId));
-    Set(*element, "isBought", menuanswer::Flag(buyer.Owns(piece.storeItemId)));
-    Set(*element, "unlockRank", menuanswer::Number(piece.unlockRank));
-    Set(*element, "image", menuanswer::Text(piece.image));
+        menuanswer::Set(*element, "soundID", menuanswer::Number(piece.soundId));
+    menuanswer::Set(*element, "isBought", menuanswer::Flag(buyer.Owns(piece.storeItemId)));
+    menuanswer::Set(*element, "unlockRank", menuanswer::Number(piece.unlockRank));
+    menuanswer::Set(*element, "image", menuanswer::Text(piece.image));
     if (!piece.imageLarge.empty())
-        Set(*element, "imageLarge", menuanswer::Text(piece.imageLarge));
+        menuanswer::Set(*element, "imageLarge", menuanswer::Text(piece.imageLarge));
     list.pushBack(value);
 }
 
-std::string Numbered(std::int32_t textId, std::int32_t number)
+std::string ASEventsSignaturesNumbered(std::int32_t textId, std::int32_t number)
 {
-    return std::string(Localised(textId)) + " " + std::to_string(number);
+    return std::string(menuanswer::Localised(textId)) + " " + std::to_string(number);
 }
 
-const char* Name(std::int32_t textId) { return textId == kNoText ? "" : Localised(textId); }
+const char* ASEventsSignaturesName(std::int32_t textId)
+{
+    return textId == kASEventsSignaturesNoText ? "" : menuanswer::Localised(textId);
+}
 
 // The four list builders: every record of their list in table order.
 void pushSignatureAvatars(EventAnswer& answer, vantle::ASArray& list, const KillSignaturesMP& signatures)
@@ -112,9 +118,11 @@ void pushSignatureAvatars(EventAnswer& answer, vantle::ASArray& list, const Kill
     const Buyer buyer;
     for (std::int32_t i = 0; i < signatures.GetPictureCount(); ++i) {
         if (const Structs::MPKillSignaturePicture* picture = signatures.GetPicture(i))
-            Append(answer, list, buyer,
-                   {kPicture, i, picture->storeItemId, picture->unlockRank, Numbered(kPictureName, i + 1),
-                    "signature_" + std::to_string(i) + "_tga", "signature_" + std::to_string(i) + "_L_tga"});
+            ASEventsSignaturesAppend(answer, list, buyer,
+                                     { kPicture, i, picture->storeItemId, picture->unlockRank,
+                                       ASEventsSignaturesNumbered(kPictureName, i + 1),
+                                       "signature_" + std::to_string(i) + "_tga",
+                                       "signature_" + std::to_string(i) + "_L_tga" });
     }
 }
 
@@ -123,9 +131,10 @@ void pushSignatureBackgrounds(EventAnswer& answer, vantle::ASArray& list, const 
     const Buyer buyer;
     for (std::int32_t i = 0; i < signatures.GetBackgroundCount(); ++i) {
         if (const Structs::MPKillSignatureBackground* background = signatures.GetBackground(i))
-            Append(answer, list, buyer,
-                   {kBackground, i, background->storeItemId, background->unlockRank,
-                    Numbered(kBackgroundName, i + 1), "killsignature_bg" + std::to_string(i) + "_tga", ""});
+            ASEventsSignaturesAppend(answer, list, buyer,
+                                     { kASEventsSignaturesBackground, i, background->storeItemId,
+                                       background->unlockRank, ASEventsSignaturesNumbered(kBackgroundName, i + 1),
+                                       "killsignature_bg" + std::to_string(i) + "_tga", "" });
     }
 }
 
@@ -134,9 +143,10 @@ void pushSignatureTitles(EventAnswer& answer, vantle::ASArray& list, const KillS
     const Buyer buyer;
     for (std::int32_t i = 0; i < signatures.GetTextCount(); ++i) {
         if (const Structs::MPKillSignatureText* text = signatures.GetText(i))
-            Append(answer, list, buyer,
-                   {kTitle, i, text->storeItemId, text->unlockRank, Name(text->text), "signature_titleS.tga",
-                    "signature_titleL.tga"});
+            ASEventsSignaturesAppend(answer, list, buyer,
+                                     { kASEventsSignaturesTitle, i, text->storeItemId, text->unlockRank,
+                                       ASEventsSignaturesName(text->text), "signature_titleS.tga",
+                                       "signature_titleL.tga" });
     }
 }
 
@@ -145,51 +155,52 @@ void pushSignatureSounds(EventAnswer& answer, vantle::ASArray& list, const KillS
     const Buyer buyer;
     for (std::int32_t i = 0; i < signatures.GetSoundCount(); ++i) {
         if (const Structs::MPKillSignatureSound* sound = signatures.GetSoundDescription(i))
-            Append(answer, list, buyer,
-                   {kSound, i, sound->storeItemId, sound->unlockRank, Name(sound->name), "signature_soundS.tga",
-                    "signature_soundL.tga", sound->soundId});
+            ASEventsSignaturesAppend(answer, list, buyer,
+                                     { kSound, i, sound->storeItemId, sound->unlockRank,
+                                       ASEventsSignaturesName(sound->name), "signature_soundS.tga",
+                                       "signature_soundL.tga", sound->soundId });
     }
 }
 
 // The player's choice of a kind; none without a profile.
-std::int32_t Chosen(Kind kind)
+std::int32_t ASEventsSignaturesChosen(ASEventsSignaturesKind kind)
 {
     GameSettings* settings = GameSettings::GetInstance();
     const PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
     const MultiplayerGameSettings* choices = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
     if (choices == nullptr)
-        return kNoChoice;
+        return kASEventsSignaturesNoChoice;
     switch (kind) {
     case kPicture:
         return choices->GetKillSignaturePicture();
-    case kBackground:
+    case kASEventsSignaturesBackground:
         return choices->GetKillSignatureBackground();
-    case kTitle:
+    case kASEventsSignaturesTitle:
         return choices->GetKillSignatureText();
     case kSound:
         return choices->GetKillSignatureSound();
     }
-    return kNoChoice;
+    return kASEventsSignaturesNoChoice;
 }
 
 using Builder = void (*)(EventAnswer&, vantle::ASArray&, const KillSignaturesMP&);
 
 // A kind's screen: "items", its list, and "selected", the choice or, for
 // none, the kind's default entry (the first free one, else 0).
-void AnswerKind(const vantle::ASNativeEventState& state, Kind kind, Builder build, const char* event)
+void AnswerKind(const vantle::ASNativeEventState& state, ASEventsSignaturesKind kind, Builder build, const char* event)
 {
     const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
     EventAnswer answer(state);
-    std::int32_t selected = Chosen(kind);
-    if (selected == kNoChoice) {
+    std::int32_t selected = ASEventsSignaturesChosen(kind);
+    if (selected == kASEventsSignaturesNoChoice) {
         switch (kind) {
         case kPicture:
             selected = signatures.GetDefaultPicture();
             break;
-        case kBackground:
+        case kASEventsSignaturesBackground:
             selected = signatures.GetDefaultBackground();
             break;
-        case kTitle:
+        case kASEventsSignaturesTitle:
             selected = signatures.GetDefaultText();
             break;
         case kSound:
@@ -218,12 +229,12 @@ void askForSignatureAvatars(const vantle::ASNativeEventState& state)
 
 void askForSignatureBackgrounds(const vantle::ASNativeEventState& state)
 {
-    AnswerKind(state, kBackground, pushSignatureBackgrounds, "SIGNATURE_BACKGROUNDS_READY");
+    AnswerKind(state, kASEventsSignaturesBackground, pushSignatureBackgrounds, "SIGNATURE_BACKGROUNDS_READY");
 }
 
 void askForSignatureMessages(const vantle::ASNativeEventState& state)
 {
-    AnswerKind(state, kTitle, pushSignatureTitles, "SIGNATURE_MESSAGES_READY");
+    AnswerKind(state, kASEventsSignaturesTitle, pushSignatureTitles, "SIGNATURE_MESSAGES_READY");
 }
 
 void askForSignatureSounds(const vantle::ASNativeEventState& state)
@@ -262,7 +273,7 @@ void askForShopAttachments(const vantle::ASNativeEventState& state)
         if (attachment == nullptr)
             continue;
         const std::int32_t item = attachment->storeItemId;
-        const std::int32_t price = store != nullptr ? store->GetDiscountedPrice(item, kCredits) : -1;
+        const std::int32_t price = store != nullptr ? store->GetDiscountedPrice(item, kASEventsSignaturesCredits) : -1;
         if (price == 0 || !listed.insert(item).second)
             continue;
         vantle::ASObject* element = answer.NewObject();
@@ -272,15 +283,16 @@ void askForShopAttachments(const vantle::ASNativeEventState& state)
         value.setObject(element);
         const std::string image = std::to_string(attachment->imageIndex);
         FillStorePriceFields(element, item, buyer.credits);
-        Set(*element, "id", menuanswer::Number(item));
-        Set(*element, "category", menuanswer::Text("MP_ATTACHMENT"));
-        Set(*element, "name", menuanswer::Text(Localised(attachment->name)));
-        Set(*element, "image", menuanswer::Text("attach_" + image + "_tga"));
-        Set(*element, "imageLarge", menuanswer::Text("attach_" + image + "_M_tga"));
-        Set(*element, "num", menuanswer::Number(i));
-        Set(*element, "desc", menuanswer::Text(EventAnswer::SmallText(Localised(attachment->description))));
-        Set(*element, "subTitle", menuanswer::Text(Localised(attachment->subtitle)));
-        Set(*element, "isBought", menuanswer::Flag(buyer.Owns(item)));
+        menuanswer::Set(*element, "id", menuanswer::Number(item));
+        menuanswer::Set(*element, "category", menuanswer::Text("MP_ATTACHMENT"));
+        menuanswer::Set(*element, "name", menuanswer::Text(menuanswer::Localised(attachment->name)));
+        menuanswer::Set(*element, "image", menuanswer::Text("attach_" + image + "_tga"));
+        menuanswer::Set(*element, "imageLarge", menuanswer::Text("attach_" + image + "_M_tga"));
+        menuanswer::Set(*element, "num", menuanswer::Number(i));
+        menuanswer::Set(*element, "desc",
+                        menuanswer::Text(EventAnswer::SmallText(menuanswer::Localised(attachment->description))));
+        menuanswer::Set(*element, "subTitle", menuanswer::Text(menuanswer::Localised(attachment->subtitle)));
+        menuanswer::Set(*element, "isBought", menuanswer::Flag(buyer.Owns(item)));
         list->pushBack(value);
     }
     answer.Succeed("SHOP_ATTACHMENTS_READY");

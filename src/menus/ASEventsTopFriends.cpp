@@ -20,9 +20,6 @@
 
 namespace {
 
-using menuanswer::Number;
-using menuanswer::Text;
-
 constexpr std::size_t kTopFriendsShown = 10;
 
 // A leaderboard value read as a whole number: its text's number, cut
@@ -54,14 +51,14 @@ void sendUserTopFriendsReady(const kolvane::leaderboard::EntryPage& page)
         if (item == nullptr)
             return;
         const vantle::ASValue value = menuanswer::Object(item);
-        item->setMember(vantle::String("id"), Text(entry.credential));
+        item->setMember(vantle::String("id"), menuanswer::Text(entry.credential));
         item->setMember(vantle::String("friendName"),
-                        Text(entry.display_name.isSet ? entry.display_name.value : std::string()));
-        item->setMember(vantle::String("score"), Number(WholeNumber(entry.score)));
-        item->setMember(vantle::String("rank"), Number(entry.rank));
+                        menuanswer::Text(entry.display_name.isSet ? entry.display_name.value : std::string()));
+        item->setMember(vantle::String("score"), menuanswer::Number(WholeNumber(entry.score)));
+        item->setMember(vantle::String("rank"), menuanswer::Number(entry.rank));
         const auto veteran = entry.attributes.Find("VeteranRank");
         item->setMember(vantle::String("rankIcon"),
-                        Number(veteran == entry.attributes.end() ? 0.0 : WholeNumber(veteran->second)));
+                        menuanswer::Number(veteran == entry.attributes.end() ? 0.0 : WholeNumber(veteran->second)));
         friends->pushBack(value);
     }
     answer.Succeed("USER_TOP_FRIENDS_READY");

@@ -14,13 +14,13 @@
 
 namespace {
 
-const MultiplayerManager* Manager() { return MultiplayerManager::s_instance; }
+const MultiplayerManager* ArmoryEquipNativesManager() { return MultiplayerManager::s_instance; }
 
 // Whether the weapon of this id may be equipped; the table logs an id
 // outside 0 to 24, which has no record.
 bool IsUsableWeapon(const PlayerProfileBase& profile, std::int32_t weaponId)
 {
-    const WeaponMP* weapons = Manager() != nullptr ? Manager()->m_weapons : nullptr;
+    const WeaponMP* weapons = ArmoryEquipNativesManager() != nullptr ? ArmoryEquipNativesManager()->m_weapons : nullptr;
     const std::int32_t index = weapons != nullptr ? weapons->GetWeaponIndex(weaponId) : -1;
     const Structs::MPWeapon* weapon = index >= 0 ? weapons->GetWeapon(index) : nullptr;
     return weapon != nullptr && ArmoryItems::IsUsable(profile, weapon->unlockRank, weapon->storeItemId);
@@ -32,7 +32,8 @@ std::int32_t UsableAttachment(const PlayerProfileBase& profile, std::int32_t ind
 {
     if (index == -1)
         return -1;
-    const AttachmentsMP* attachments = Manager() != nullptr ? Manager()->m_attachments : nullptr;
+    const AttachmentsMP* attachments =
+        ArmoryEquipNativesManager() != nullptr ? ArmoryEquipNativesManager()->m_attachments : nullptr;
     const Structs::MPAttachment* attachment = attachments != nullptr ? attachments->GetMetatype(index) : nullptr;
     return attachment != nullptr && ArmoryItems::IsUsable(profile, attachment->unlockRank, attachment->storeItemId)
                ? index
@@ -84,7 +85,8 @@ void NativeEquipGrenade(const vantle::FunctionCall& fn)
     ArmoryItems::Loadout loadout;
     if (!ArmoryItems::FindLoadout(call.Int(1), "NativeEquipGrenade", loadout))
         return;
-    const GrenadeMP* grenades = Manager() != nullptr ? Manager()->m_grenades : nullptr;
+    const GrenadeMP* grenades =
+        ArmoryEquipNativesManager() != nullptr ? ArmoryEquipNativesManager()->m_grenades : nullptr;
     if (grenades == nullptr || index < 0 || index >= grenades->GetGrenadeCount()) {
         AKLogger::LogGeneral("Ivalid grenadeIndex : %d", index);
         return;

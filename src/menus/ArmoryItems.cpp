@@ -19,7 +19,7 @@
 namespace {
 
 // The armory's prices are in the credits the player earns.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kArmoryItemsCredits = 0;
 
 } // namespace
 
@@ -120,13 +120,14 @@ bool ArmoryItems::IsUsable(const PlayerProfileBase& profile, std::int32_t unlock
 const char* ArmoryItems::GetPriceText(std::int32_t storeItemId)
 {
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    return store != nullptr ? store->GetDiscountedPriceText(storeItemId, kCredits) : LocalStoreMP::s_invalidProiceValue;
+    return store != nullptr ? store->GetDiscountedPriceText(storeItemId, kArmoryItemsCredits)
+                            : LocalStoreMP::s_invalidProiceValue;
 }
 
 bool ArmoryItems::IsOnSale(std::int32_t storeItemId)
 {
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    return store != nullptr && store->IsOnSale(storeItemId, kCredits);
+    return store != nullptr && store->IsOnSale(storeItemId, kArmoryItemsCredits);
 }
 
 std::string ArmoryItems::GetLockText(std::int32_t unlockRank)

@@ -29,18 +29,18 @@ const GroupSpec kGroups[AvatarsManager::kGroupCount] = {
 };
 
 // The image-name kinds, each with the '_' that ends it, and their slots.
-struct Kind
+struct AvatarsManagerKind
 {
     const char* word;
     std::int32_t group;
 };
-const Kind kKinds[] = {
+const AvatarsManagerKind kKinds[] = {
     {"mc_", AvatarsManager::kTopHub},         {"player_", AvatarsManager::kPlayer},
     {"friend_", AvatarsManager::kFriends},    {"scrbrd_", AvatarsManager::kScoreboard},
     {"ldbrd_", AvatarsManager::kLeaderboard},
 };
 
-std::int32_t Wrap(std::int32_t slot)
+std::int32_t AvatarsManagerWrap(std::int32_t slot)
 {
     return (slot + AvatarsManager::kQueueSlots) % AvatarsManager::kQueueSlots;
 }
@@ -107,7 +107,7 @@ boost::intrusive_ptr<zanith::video::ITexture> AvatarsManager::GetAvatarTexture(c
     const std::string kind = name.substr(first + 1, kindEnd - first);
     const AvatarGroup* group = nullptr;
     bool known = false;
-    for (const Kind& entry : kKinds)
+    for (const AvatarsManagerKind& entry : kKinds)
         if (kind == entry.word) {
             group = Slot(entry.group);
             known = true;
@@ -193,7 +193,7 @@ bool AvatarsManager::AddRequest(std::int32_t group, const char* name)
     std::memcpy(request.name, name, length);
     request.name[length] = '\0';
     request.group = group;
-    m_tail = Wrap(m_tail + 1);
+    m_tail = AvatarsManagerWrap(m_tail + 1);
     return true;
 }
 
@@ -203,23 +203,23 @@ void AvatarsManager::CancelRequests(std::int32_t group)
     while (slot != m_tail) {
         if (m_queue[slot].group == group) {
             // The newest request takes its place, and the slot is seen again.
-            m_tail = Wrap(m_tail - 1);
+            m_tail = AvatarsManagerWrap(m_tail - 1);
             m_queue[slot] = m_queue[m_tail];
         } else {
-            slot = Wrap(slot + 1);
+            slot = AvatarsManagerWrap(slot + 1);
         }
     }
 }
 
 std::int32_t AvatarsManager::GetPendingRequestCount() const
 {
-    return Wrap(m_tail - m_head);
+    return AvatarsManagerWrap(m_tail - m_head);
 }
 
 std::vector<std::int32_t> AvatarsManager::GetPendingGroups() const
 {
     std::vector<std::int32_t> groups;
-    for (std::int32_t slot = m_head; slot != m_tail; slot = Wrap(slot + 1))
+    for (std::int32_t slot = m_head; slot != m_tail; slot = AvatarsManagerWrap(slot + 1))
         groups.push_back(m_queue[slot].group);
     return groups;
 }

@@ -10,7 +10,7 @@ bool InAlphabet(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-bool Refuse(const char* why, std::size_t length, std::vector<std::uint8_t>& out)
+bool Base64DecodeRefuse(const char* why, std::size_t length, std::vector<std::uint8_t>& out)
 {
     out.clear();
     AKLogger::Log(AKLP_MENU, 3, "Base64Decode: %s (text of %zu bytes)", why, length);
@@ -22,21 +22,21 @@ bool Refuse(const char* why, std::size_t length, std::vector<std::uint8_t>& out)
 bool Base64Decode(const char* text, std::size_t length, std::vector<std::uint8_t>& out)
 {
     if (text == nullptr)
-        return Refuse("no text", 0, out);
+        return Base64DecodeRefuse("no text", 0, out);
     out.clear();
     if (length == 0)
         return true;
     if (length % 4 != 0)
-        return Refuse("a length that is not a multiple of four", length, out);
+        return Base64DecodeRefuse("a length that is not a multiple of four", length, out);
     std::size_t padding = 0;
     if (text[length - 1] == '=')
         padding = text[length - 2] == '=' ? 2 : 1;
     for (std::size_t i = 0; i < length - padding; ++i)
         if (!InAlphabet(text[i]))
-            return Refuse("a character outside the alphabet", length, out);
+            return Base64DecodeRefuse("a character outside the alphabet", length, out);
     out.resize(length / 4 * 3 - padding);
     const std::size_t written = webmoor::Base64Decode(text, length, out.data(), out.size());
     if (written != out.size())
-        return Refuse("a text the decoder did not take", length, out);
+        return Base64DecodeRefuse("a text the decoder did not take", length, out);
     return true;
 }

@@ -21,10 +21,8 @@
 
 namespace {
 
-using menuanswer::Text;
-
 // A mission's title and subtitle are shown from 128-byte buffers.
-constexpr std::size_t kMissionTextMax = 127;
+constexpr std::size_t kCampaignMissionNativesMissionTextMax = 127;
 
 // The localised text of an id, cut to the buffer on a character boundary
 // (never inside a multi-byte character).
@@ -33,7 +31,7 @@ std::string MissionText(std::int32_t id)
     StringTable* strings = StringTable::GetInstance();
     const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
     std::string copy = text != nullptr ? text : "";
-    StringTable::CutAtCharacter(copy, kMissionTextMax);
+    StringTable::CutAtCharacter(copy, kCampaignMissionNativesMissionTextMax);
     return copy;
 }
 
@@ -89,14 +87,15 @@ void NativeGetListMissions(const vantle::FunctionCall& fn)
             title = MissionText(gameplay->GetChapterNameId(i));
             subtitle = MissionText(subtitleId);
         }
-        StoreAt(subtitles, i, Text(subtitle));
-        StoreAt(titles, i, Text(title));
+        StoreAt(subtitles, i, menuanswer::Text(subtitle));
+        StoreAt(titles, i, menuanswer::Text(title));
         vantle::ASValue open;
         open.setBool(i <= unlockedCount);
         StoreAt(unlocked, i, open);
         StoreAt(completed, i, vantle::ASValue(static_cast<double>(CompletionLevel(*settings, i))));
         const Structs::Chapter* chapter = gameplay->GetCampaignChapter(i);
-        StoreAt(images, i, Text(chapter != nullptr && chapter->imageName != nullptr ? chapter->imageName : ""));
+        StoreAt(images, i,
+                menuanswer::Text(chapter != nullptr && chapter->imageName != nullptr ? chapter->imageName : ""));
     }
     call.ReturnNumber(missions);
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-using menuanswer::Localised;
-using menuanswer::Text;
-
 // The progress texts of a level done (its XP) and of the level under way
 // (the player's value and the target).
 constexpr std::int32_t kDoneText = 0x200E7;
@@ -33,7 +30,7 @@ constexpr std::int32_t kUnderWayText = 0x200E6;
 constexpr double kDonePercent = 100.0;
 
 // Element level of a movie's list, by its index as the key.
-void Write(vantle::ASObject* list, std::int32_t level, const vantle::ASValue& value)
+void ChallengeDetailNativeWrite(vantle::ASObject* list, std::int32_t level, const vantle::ASValue& value)
 {
     if (list == nullptr)
         return;
@@ -44,7 +41,7 @@ void Write(vantle::ASObject* list, std::int32_t level, const vantle::ASValue& va
 
 // Whole percent of the target reached (truncated, from single precision); 0
 // for a level without a target.
-std::int32_t Percent(std::int32_t value, std::int32_t target)
+std::int32_t ChallengeDetailNativePercent(std::int32_t value, std::int32_t target)
 {
     if (target == 0)
         return 0;
@@ -88,25 +85,27 @@ void NativeGetChallengeDetail(const vantle::FunctionCall& fn)
     const std::int32_t levels = challenges->GetLevelCount(challenge);
     for (std::int32_t i = 0; i < levels; ++i) {
         const char* condition = challenges->GetDescription(challenge, i);
-        Write(conditions, i, Text(condition != nullptr ? condition : ""));
+        ChallengeDetailNativeWrite(conditions, i, menuanswer::Text(condition != nullptr ? condition : ""));
         vantle::ASValue flag;
         flag.setBool(i <= current);
-        Write(reached, i, flag);
+        ChallengeDetailNativeWrite(reached, i, flag);
         std::string progress;
         double percent = 0.0;
         if (i < current) {
-            progress = StringTable::FormatLocalised(kDoneText, Localised(kDoneText), {challenges->GetXp(challenge, i)});
+            progress = StringTable::FormatLocalised(kDoneText, menuanswer::Localised(kDoneText),
+                                                    { challenges->GetXp(challenge, i) });
             percent = kDonePercent;
         } else if (i == current) {
             const std::int32_t target = challenges->GetConditionValue(challenge, i);
             const std::int32_t value =
                 UnlockConditionsMP::GetCurrentValueForCondition(challenges->GetCondition(challenge), profile);
-            progress = StringTable::FormatLocalised(kUnderWayText, Localised(kUnderWayText), {value, target});
-            percent = Percent(value, target);
+            progress =
+                StringTable::FormatLocalised(kUnderWayText, menuanswer::Localised(kUnderWayText), { value, target });
+            percent = ChallengeDetailNativePercent(value, target);
         }
-        Write(progresses, i, Text(progress));
+        ChallengeDetailNativeWrite(progresses, i, menuanswer::Text(progress));
         vantle::ASValue number;
         number.setNumber(percent);
-        Write(percents, i, number);
+        ChallengeDetailNativeWrite(percents, i, number);
     }
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-using menuanswer::Put;
-using menuanswer::Flag;
-using menuanswer::Number;
-using menuanswer::Text;
-
 // An attribute's integer: none when the room lacks it; a value that is
 // not a whole number reads 0.
 std::optional<std::int32_t> IntAttribute(const webmoor::CustomAttributeList& attributes, const char* name)
@@ -52,21 +47,21 @@ void CustomGameRoom::FillLocal(vantle::ASObject& room, const CommsDevice& device
 {
     const MultiplayerMatchSettings& match = device.m_matchSettings;
     const std::int32_t map = LocalRoom::MapIndex(LocalRoom::WorldId(match));
-    Put(room, "mode", Text(LocalRoom::ModeName(match.gameMode)));
-    Put(room, "players", Number(LocalRoom::PlayerCount(match)));
-    Put(room, "maxPlayers", Number(match.maxPlayers));
-    Put(room, "map", Text(LocalRoom::MapName(map)));
+    menuanswer::Put(room, "mode", menuanswer::Text(LocalRoom::ModeName(match.gameMode)));
+    menuanswer::Put(room, "players", menuanswer::Number(LocalRoom::PlayerCount(match)));
+    menuanswer::Put(room, "maxPlayers", menuanswer::Number(match.maxPlayers));
+    menuanswer::Put(room, "map", menuanswer::Text(LocalRoom::MapName(map)));
     // A world that no map has shows no picture.
     if (form == LocalForm::Asked && map >= 0)
-        Put(room, "image", Number(map));
-    Put(room, "hostName", Text(LocalRoom::HostName(device)));
-    Put(room, "timeLimit", Number(match.timeLimit));
-    Put(room, "maxScore", Number(match.scoreLimit));
+        menuanswer::Put(room, "image", menuanswer::Number(map));
+    menuanswer::Put(room, "hostName", menuanswer::Text(LocalRoom::HostName(device)));
+    menuanswer::Put(room, "timeLimit", menuanswer::Number(match.timeLimit));
+    menuanswer::Put(room, "maxScore", menuanswer::Number(match.scoreLimit));
     if (form == LocalForm::Asked)
-        Put(room, "voice", Flag(true));
-    Put(room, "aim", Flag(match.ruleFlag3));
-    Put(room, "support", Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
-    Put(room, "id", Text(LocalRoom::Id(device)));
+        menuanswer::Put(room, "voice", menuanswer::Flag(true));
+    menuanswer::Put(room, "aim", menuanswer::Flag(match.ruleFlag3));
+    menuanswer::Put(room, "support", menuanswer::Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
+    menuanswer::Put(room, "id", menuanswer::Text(LocalRoom::Id(device)));
 }
 
 void CustomGameRoom::FillOnline(vantle::ASObject& room, const Online& online)
@@ -78,19 +73,19 @@ void CustomGameRoom::FillOnline(vantle::ASObject& room, const Online& online)
     const std::optional<std::int32_t> world = IntAttribute(attributes, "WorldId");
     const bool hasMap = world.has_value() && LocalRoom::IsMapIndex(*world);
     const std::string mapName = hasMap ? LocalRoom::MapName(*world) : "";
-    Put(room, "mode", Text(mode.has_value() ? LocalRoom::ModeName(*mode) : ""));
-    Put(room, "players", Number(online.players));
-    Put(room, "maxPlayers", Number(online.capacity));
-    Put(room, "map", Text(mapName));
+    menuanswer::Put(room, "mode", menuanswer::Text(mode.has_value() ? LocalRoom::ModeName(*mode) : ""));
+    menuanswer::Put(room, "players", menuanswer::Number(online.players));
+    menuanswer::Put(room, "maxPlayers", menuanswer::Number(online.capacity));
+    menuanswer::Put(room, "map", menuanswer::Text(mapName));
     if (hasMap)
-        Put(room, "image", Number(*world));
-    Put(room, "hostName", Text(online.owner));
-    Put(room, "timeLimit", Number(IntAttribute(attributes, "TimeLimit").value_or(0)));
-    Put(room, "maxScore", Number(IntAttribute(attributes, "ScoreLimit").value_or(0)));
-    Put(room, "voice", Flag(FlagAttribute(attributes, "VoiceChat")));
-    Put(room, "aim", Flag(FlagAttribute(attributes, "AutoAim")));
-    Put(room, "support", Flag(FlagAttribute(attributes, "MilitarySupport")));
-    Put(room, "id", Text(online.id));
+        menuanswer::Put(room, "image", menuanswer::Number(*world));
+    menuanswer::Put(room, "hostName", menuanswer::Text(online.owner));
+    menuanswer::Put(room, "timeLimit", menuanswer::Number(IntAttribute(attributes, "TimeLimit").value_or(0)));
+    menuanswer::Put(room, "maxScore", menuanswer::Number(IntAttribute(attributes, "ScoreLimit").value_or(0)));
+    menuanswer::Put(room, "voice", menuanswer::Flag(FlagAttribute(attributes, "VoiceChat")));
+    menuanswer::Put(room, "aim", menuanswer::Flag(FlagAttribute(attributes, "AutoAim")));
+    menuanswer::Put(room, "support", menuanswer::Flag(FlagAttribute(attributes, "MilitarySupport")));
+    menuanswer::Put(room, "id", menuanswer::Text(online.id));
 }
 
 std::int32_t CustomGameRoom::ListOnline(vantle::ASArray& rooms, vantle::Player* player,

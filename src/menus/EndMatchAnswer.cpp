@@ -29,8 +29,6 @@
 
 namespace {
 
-using menuanswer::Localised;
-
 constexpr std::int32_t kColumnNames[] = {0x20303, 0x204FC, 0x204FD, 0x20500, 0x202EB};
 constexpr const char* kColumnFields[] = {"stat0Name", "stat1Name", "stat2Name", "stat3Name", "stat4Name"};
 // The award texts, each with one text argument: the amount.
@@ -91,7 +89,7 @@ bool ResultsPageOpen()
 
 std::string AwardText(std::int32_t id, std::int32_t amount)
 {
-    return StringTable::FormatLocalised(id, Localised(id), {formatTAmount<int>(amount, false, false)});
+    return StringTable::FormatLocalised(id, menuanswer::Localised(id), {formatTAmount<int>(amount, false, false)});
 }
 
 } // namespace
@@ -112,7 +110,8 @@ void sendEndMatchResultsReady(vantle::RenderFX* movie)
     EventAnswer answer(movie);
     for (std::size_t column = 0; column < std::size(kColumnNames); ++column)
         answer.SetText(kColumnFields[column],
-                       column == 0 && !objectiveColumn ? std::string() : std::string(Localised(kColumnNames[column])));
+                       column == 0 && !objectiveColumn ? std::string()
+                                                       : std::string(menuanswer::Localised(kColumnNames[column])));
     if (match.gameMode != 0 && result.teamCount >= MatchResult::kTeams) {
         const bool zeroFirst = result.teams[0].team == 0;
         answer.SetNumber("team1Score", result.teams[zeroFirst ? 0 : 1].score);

@@ -17,10 +17,10 @@
 namespace {
 
 // Pi and a whole turn in single precision, as the gyroscope's angles are.
-constexpr float kPi = 3.14159265358979f;
+constexpr float kInputNativesPi = 3.14159265358979f;
 constexpr float kTurn = 6.2831855f;
 
-void SetNumber(vantle::ASObject& object, const char* name, double value)
+void InputNativesSetNumber(vantle::ASObject& object, const char* name, double value)
 {
     object.setMember(vantle::String(name), vantle::ASValue(value));
 }
@@ -32,9 +32,9 @@ namespace input_natives {
 float WrapAngleDifference(float difference)
 {
     const double value = difference;
-    if (value > static_cast<double>(kPi))
+    if (value > static_cast<double>(kInputNativesPi))
         return difference - kTurn;
-    if (value < -static_cast<double>(kPi))
+    if (value < -static_cast<double>(kInputNativesPi))
         return difference + kTurn;
     return difference;
 }
@@ -56,8 +56,8 @@ void NativeGetTouchValues(const vantle::FunctionCall& fn)
             vantle::ASObject* touch = call.NewObject();
             vantle::ASValue value;
             value.setObject(touch);
-            SetNumber(*touch, "x", static_cast<double>(it->second.position.X));
-            SetNumber(*touch, "y", static_cast<double>(it->second.position.Y));
+            InputNativesSetNumber(*touch, "x", static_cast<double>(it->second.position.X));
+            InputNativesSetNumber(*touch, "y", static_cast<double>(it->second.position.Y));
             touches->pushBack(value);
         }
     }
@@ -75,8 +75,8 @@ void NativeGetViewPort(const vantle::FunctionCall& fn)
     vantle::ASObject* viewport = call.NewObject();
     vantle::ASValue held;
     held.setObject(viewport);
-    SetNumber(*viewport, "width", static_cast<double>(hud->m_hudMovieRect[2] - hud->m_hudMovieRect[0]));
-    SetNumber(*viewport, "height", static_cast<double>(hud->m_hudMovieRect[3] - hud->m_hudMovieRect[1]));
+    InputNativesSetNumber(*viewport, "width", static_cast<double>(hud->m_hudMovieRect[2] - hud->m_hudMovieRect[0]));
+    InputNativesSetNumber(*viewport, "height", static_cast<double>(hud->m_hudMovieRect[3] - hud->m_hudMovieRect[1]));
     call.ReturnObject(viewport);
 }
 
@@ -94,7 +94,8 @@ void NativeGetGyro(const vantle::FunctionCall& fn)
         const char* const names[] = {"Pitch", "Roll", "Yaw"};
         for (std::int32_t i = 0; i < 3; ++i) {
             const float difference = gyroscope->GetAngle(i) - gyroscope->GetReferenceAngle(i);
-            SetNumber(*angles, names[i], static_cast<double>(input_natives::WrapAngleDifference(difference)));
+            InputNativesSetNumber(*angles, names[i],
+                                  static_cast<double>(input_natives::WrapAngleDifference(difference)));
         }
     }
     call.ReturnBool(true);

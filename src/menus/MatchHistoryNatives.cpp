@@ -18,10 +18,6 @@
 
 namespace {
 
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
 // The list's texts: title (mode, map), score lines of a team match (both
 // scores) and of a match without teams (the player, the score), result words.
 constexpr std::int32_t kTitleText = 0x204E6;
@@ -30,15 +26,15 @@ constexpr std::int32_t kPlayerScoreText = 0x204E8;
 constexpr std::int32_t kWonText = 0x204E9;
 constexpr std::int32_t kLostText = 0x204EA;
 
-void SetAt(vantle::ASObject* list, std::int32_t index, const std::string& text)
+void MatchHistoryNativesSetAt(vantle::ASObject* list, std::int32_t index, const std::string& text)
 {
     if (list != nullptr)
-        list->setMemberByKey(Number(index), Text(text));
+        list->setMemberByKey(menuanswer::Number(index), menuanswer::Text(text));
 }
 
 std::string Formatted(std::int32_t id, std::initializer_list<StringTable::FormatArgument> arguments)
 {
-    return StringTable::FormatLocalised(id, Localised(id), arguments);
+    return StringTable::FormatLocalised(id, menuanswer::Localised(id), arguments);
 }
 
 } // namespace
@@ -51,7 +47,7 @@ std::string MatchHistoryMapName(std::int32_t mapIndex)
     if (map == nullptr && maps != nullptr)
         AKLogger::Log(AKLP_MENU, 2, "Match history: map %d is not one of the %d multiplayer maps",
                       static_cast<int>(mapIndex), static_cast<int>(maps->multiplayerMapCount));
-    return map != nullptr ? Localised(map->nameStringId) : "";
+    return map != nullptr ? menuanswer::Localised(map->nameStringId) : "";
 }
 
 void NativeFillMatchHistoryHeaders(const vantle::FunctionCall& fn)
@@ -68,20 +64,20 @@ void NativeFillMatchHistoryHeaders(const vantle::FunctionCall& fn)
     for (std::int32_t i = 0; i < MatchHistory::kSlots; ++i) {
         const MatchHistoryRecord* record = profile->GetMatch(i);
         if (record == nullptr || record->header.date == 0) {
-            SetAt(titles, i, "");
-            SetAt(scores, i, "");
-            SetAt(results, i, "");
+            MatchHistoryNativesSetAt(titles, i, "");
+            MatchHistoryNativesSetAt(scores, i, "");
+            MatchHistoryNativesSetAt(results, i, "");
             continue;
         }
         const MatchHistoryRecord::Header& header = record->header;
         const std::int32_t mode = static_cast<std::int32_t>(header.gameMode);
         const char* modeName = settings != nullptr ? settings->GetGameModeName(mode) : nullptr;
         const std::string mapName = MatchHistoryMapName(static_cast<std::int32_t>(header.mapIndex));
-        SetAt(titles, i, Formatted(kTitleText, {modeName, mapName.c_str()}));
-        SetAt(scores, i,
+        MatchHistoryNativesSetAt(titles, i, Formatted(kTitleText, {modeName, mapName.c_str()}));
+        MatchHistoryNativesSetAt(scores, i,
               mode == 0 ? Formatted(kPlayerScoreText, {player.c_str(), header.team1Score})
                         : Formatted(kTeamScoreText, {header.team1Score, header.team2Score}));
-        SetAt(results, i, Formatted(header.won != 0 ? kWonText : kLostText, {}));
+        MatchHistoryNativesSetAt(results, i, Formatted(header.won != 0 ? kWonText : kLostText, {}));
     }
 }
 

@@ -28,21 +28,19 @@
 
 namespace {
 
-using menuanswer::Localised;
-
 // The rule rows' names, and the score goal's text when the mode has none
 // (a limit of 1 or less, or modes 5 and 6, which end on other goals).
 constexpr std::int32_t kTimeRow = 0x2050D;
 constexpr std::int32_t kScoreRow = 0x2050B;
 constexpr std::int32_t kAimRow = 0x2050E;
 constexpr std::int32_t kPlayersRow = 0x20530;
-constexpr std::int32_t kNoScoreGoal = 0x40168;
+constexpr std::int32_t kMatchLobbyAnswerNoScoreGoal = 0x40168;
 
 // A team may take a player while it has at most this many.
 constexpr std::int32_t kTeamTakesUpTo = WorldSynchronizer::kTeamSize - 1;
 
 // The settings' world id: the low 24 bits, signed.
-std::int32_t WorldId(const MultiplayerMatchSettings& match)
+std::int32_t MatchLobbyAnswerWorldId(const MultiplayerMatchSettings& match)
 {
     std::int32_t world = static_cast<std::int32_t>(static_cast<std::uint32_t>(match.worldId) & 0xFFFFFFu);
     if (world & 0x800000)
@@ -53,11 +51,11 @@ std::int32_t WorldId(const MultiplayerMatchSettings& match)
 std::string ScoreGoal(const MultiplayerMatchSettings& match)
 {
     if (match.scoreLimit <= 1 || match.gameMode == 5 || match.gameMode == 6)
-        return Localised(kNoScoreGoal);
+        return menuanswer::Localised(kMatchLobbyAnswerNoScoreGoal);
     return std::to_string(match.scoreLimit);
 }
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* MatchLobbyAnswerOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 void MapInfos(EventAnswer& answer, WorldSynchronizer& synchronizer, const MultiplayerMatchSettings& match,
               bool& noVote)
@@ -68,7 +66,7 @@ void MapInfos(EventAnswer& answer, WorldSynchronizer& synchronizer, const Multip
         map = synchronizer.GetNextMatchMapIdFromVote();
         noVote = synchronizer.IsNextMatchVoteDecided();
     } else {
-        map = WorldSynchronizer::GetMapIndexFromWorldId(WorldId(match));
+        map = WorldSynchronizer::GetMapIndexFromWorldId(MatchLobbyAnswerWorldId(match));
         noVote = ranked;
     }
     const std::int32_t maps = WorldSynchronizer::GetMapCount();
@@ -85,17 +83,18 @@ void MapInfos(EventAnswer& answer, WorldSynchronizer& synchronizer, const Multip
     using menuanswer::Flag;
     using menuanswer::Number;
     using menuanswer::Text;
-    infos->putMember(vantle::String("map"), Text(record != nullptr ? Localised(record->nameStringId) : ""));
+    infos->putMember(vantle::String("map"), Text(record != nullptr ? menuanswer::Localised(record->nameStringId) : ""));
     infos->putMember(vantle::String("image"), Number(maps > 0 ? map : 0));
-    infos->putMember(vantle::String("gameMode"),
-                     Text(settings != nullptr ? OrEmpty(settings->GetGameModeName(match.gameMode)) : ""));
-    infos->putMember(vantle::String("optionName0"), Text(Localised(kTimeRow)));
+    infos->putMember(
+        vantle::String("gameMode"),
+        Text(settings != nullptr ? MatchLobbyAnswerOrEmpty(settings->GetGameModeName(match.gameMode)) : ""));
+    infos->putMember(vantle::String("optionName0"), Text(menuanswer::Localised(kTimeRow)));
     infos->putMember(vantle::String("optionVal0"), Number(match.timeLimit));
-    infos->putMember(vantle::String("optionName1"), Text(Localised(kScoreRow)));
+    infos->putMember(vantle::String("optionName1"), Text(menuanswer::Localised(kScoreRow)));
     infos->putMember(vantle::String("optionVal1"), Text(ScoreGoal(match)));
-    infos->putMember(vantle::String("optionName2"), Text(Localised(kAimRow)));
+    infos->putMember(vantle::String("optionName2"), Text(menuanswer::Localised(kAimRow)));
     infos->putMember(vantle::String("optionVal2"), Flag(MatchSettingsRecord::IsAutoAimOn()));
-    infos->putMember(vantle::String("optionName3"), Text(Localised(kPlayersRow)));
+    infos->putMember(vantle::String("optionName3"), Text(menuanswer::Localised(kPlayersRow)));
     infos->putMember(vantle::String("optionVal3"), Number(match.maxPlayers));
     vantle::ASValue value;
     value.setObject(infos);

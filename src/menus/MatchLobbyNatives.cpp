@@ -29,14 +29,7 @@
 
 namespace {
 
-using menuanswer::Put;
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
-constexpr std::int32_t kNoScoreGoal = 0x40168;
-constexpr std::int32_t kSlots = WorldSynchronizer::kPlayerSlots;
+constexpr std::int32_t kMatchLobbyNativesNoScoreGoal = 0x40168;
 constexpr std::int32_t kTeamSize = WorldSynchronizer::kTeamSize;
 // The match state of the end-of-match phase, and the join phase of a
 // client that joined between matches.
@@ -46,7 +39,7 @@ constexpr std::int32_t kJoinedBetweenMatches = 2;
 constexpr std::int32_t kHighestChoice = 2;
 constexpr std::int64_t kMsPerMinute = 60000;
 
-std::int32_t WorldId(const MultiplayerMatchSettings& match)
+std::int32_t MatchLobbyNativesWorldId(const MultiplayerMatchSettings& match)
 {
     std::int32_t world = static_cast<std::int32_t>(static_cast<std::uint32_t>(match.worldId) & 0xFFFFFFu);
     if (world & 0x800000)
@@ -54,14 +47,14 @@ std::int32_t WorldId(const MultiplayerMatchSettings& match)
     return world;
 }
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* MatchLobbyNativesOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // Element k of a movie's list (absent: not written).
-void Write(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
+void MatchLobbyNativesWrite(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
 {
     if (list == nullptr)
         return;
-    list->setMemberByKey(Number(k), value);
+    list->setMemberByKey(menuanswer::Number(k), value);
 }
 
 std::string MapName(std::int32_t index)
@@ -70,7 +63,7 @@ std::string MapName(std::int32_t index)
     const Structs::Story* story = gameplay != nullptr ? gameplay->GetCampaign() : nullptr;
     // A world that is no multiplayer map (index -1) has no name.
     const Structs::Chapter* map = story != nullptr && index >= 0 ? story->GetMultiplayerMap(index) : nullptr;
-    return map != nullptr ? Localised(map->nameStringId) : "";
+    return map != nullptr ? menuanswer::Localised(map->nameStringId) : "";
 }
 
 // Whether the local player may switch teams now.
@@ -109,14 +102,24 @@ void NativeGetMatchLobbyDetails(const vantle::FunctionCall& fn)
     const MultiplayerMatchSettings& match = SyncContext::Current().GetMatchSettings();
     const GameSettings* settings = GameSettings::GetInstance();
     const bool noGoal = match.scoreLimit <= 1 || match.gameMode == 5 || match.gameMode == 6;
-    Put(*answer, "Map", Text(MapName(WorldSynchronizer::GetMapIndexFromWorldId(WorldId(match)))));
-    Put(*answer, "Mode", Text(settings != nullptr ? OrEmpty(settings->GetGameModeName(match.gameMode)) : ""));
-    Put(*answer, "Goal", Text(noGoal ? Localised(kNoScoreGoal) : std::to_string(match.scoreLimit)));
-    Put(*answer, "Time", Number(match.timeLimit));
-    Put(*answer, "AimAssist", Flag(MatchSettingsRecord::IsAutoAimOn()));
-    Put(*answer, "MilitarySupport", Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
-    Put(*answer, "ModeDescription",
-        Text(settings != nullptr ? OrEmpty(settings->GetGameModeDescription(match.gameMode)) : ""));
+    menuanswer::Put(
+        *answer, "Map",
+        menuanswer::Text(MapName(WorldSynchronizer::GetMapIndexFromWorldId(MatchLobbyNativesWorldId(match)))));
+    menuanswer::Put(*answer, "Mode",
+                    menuanswer::Text(settings != nullptr
+                                         ? MatchLobbyNativesOrEmpty(settings->GetGameModeName(match.gameMode))
+                                         : ""));
+    menuanswer::Put(*answer, "Goal",
+                    menuanswer::Text(noGoal ? menuanswer::Localised(kMatchLobbyNativesNoScoreGoal)
+                                            : std::to_string(match.scoreLimit)));
+    menuanswer::Put(*answer, "Time", menuanswer::Number(match.timeLimit));
+    menuanswer::Put(*answer, "AimAssist", menuanswer::Flag(MatchSettingsRecord::IsAutoAimOn()));
+    menuanswer::Put(*answer, "MilitarySupport",
+                    menuanswer::Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
+    menuanswer::Put(*answer, "ModeDescription",
+                    menuanswer::Text(settings != nullptr
+                                         ? MatchLobbyNativesOrEmpty(settings->GetGameModeDescription(match.gameMode))
+                                         : ""));
     call.ReturnObject(answer);
 }
 
@@ -140,40 +143,42 @@ void NativeGetMatchLobbyPlayers(const vantle::FunctionCall& fn)
     std::int32_t k = 0;
     std::int32_t previousTeam = -1;
     std::int32_t localSlot = 0;
-    for (std::int32_t j = 0; j < count && k < kSlots; ++j) {
+    for (std::int32_t j = 0; j < count && k < WorldSynchronizer::kPlayerSlots; ++j) {
         const MatchResult::Entry& entry = result.entries[j];
         const std::int32_t team = entry.stats != nullptr ? entry.stats->GetTeam() : -1;
         if (teams && team != previousTeam)
             for (; k % kTeamSize != 0; ++k)
-                Write(names, k, Text(""));
+                MatchLobbyNativesWrite(names, k, menuanswer::Text(""));
         // A team of more than six (a result the slots cannot show) stops at
         // the last slot.
-        if (k >= kSlots)
+        if (k >= WorldSynchronizer::kPlayerSlots)
             break;
         const MatchPlayerRow row(entry);
         const bool local = j == result.localRank;
-        Write(names, k, Text(row.Name()));
-        Write(ranks, k, Number(row.Rank()));
-        Write(icons, k, Number(row.RankIcon()));
-        Write(flags, k, Flag(online && !local));
+        MatchLobbyNativesWrite(names, k, menuanswer::Text(row.Name()));
+        MatchLobbyNativesWrite(ranks, k, menuanswer::Number(row.Rank()));
+        MatchLobbyNativesWrite(icons, k, menuanswer::Number(row.RankIcon()));
+        MatchLobbyNativesWrite(flags, k, menuanswer::Flag(online && !local));
         if (local)
             localSlot = k;
         previousTeam = team;
         ++k;
     }
-    for (; k < kSlots; ++k)
-        Write(names, k, Text(""));
+    for (; k < WorldSynchronizer::kPlayerSlots; ++k)
+        MatchLobbyNativesWrite(names, k, menuanswer::Text(""));
 
     vantle::ASObject* answer = call.NewObject();
     if (answer == nullptr)
         return;
-    Put(*answer, "PlayerIndex", Number(localSlot));
-    Put(*answer, "FirstTeam", Number(count > 0 && teams ? result.teams[0].team : -1));
-    Put(*answer, "CanChangTeam", Flag(CanChangeTeam(result, match)));
-    Put(*answer, "IsHost", Flag(synchronizer->m_localSlot == -1 || WorldSynchronizer::IsMatchHost()));
-    Put(*answer, "CanJoin",
-        Flag(!(synchronizer->GetMatchState() == kEndedState && synchronizer->m_clientPhase != kJoinedBetweenMatches)));
-    Put(*answer, "MaxPlayer", Number(match.maxPlayers));
+    menuanswer::Put(*answer, "PlayerIndex", menuanswer::Number(localSlot));
+    menuanswer::Put(*answer, "FirstTeam", menuanswer::Number(count > 0 && teams ? result.teams[0].team : -1));
+    menuanswer::Put(*answer, "CanChangTeam", menuanswer::Flag(CanChangeTeam(result, match)));
+    menuanswer::Put(*answer, "IsHost",
+                    menuanswer::Flag(synchronizer->m_localSlot == -1 || WorldSynchronizer::IsMatchHost()));
+    menuanswer::Put(*answer, "CanJoin",
+                    menuanswer::Flag(!(synchronizer->GetMatchState() == kEndedState &&
+                                       synchronizer->m_clientPhase != kJoinedBetweenMatches)));
+    menuanswer::Put(*answer, "MaxPlayer", menuanswer::Number(match.maxPlayers));
     call.ReturnObject(answer);
 }
 
@@ -195,8 +200,8 @@ void NativeGetCountDownValue(const vantle::FunctionCall& fn)
         seconds = left / 1000;
         fraction = static_cast<float>(left) * 0.001f - static_cast<float>(seconds);
     }
-    Put(*answer, "Value", Number(static_cast<double>(seconds)));
-    Put(*answer, "Percent", Number(fraction));
+    menuanswer::Put(*answer, "Value", menuanswer::Number(static_cast<double>(seconds)));
+    menuanswer::Put(*answer, "Percent", menuanswer::Number(fraction));
     call.ReturnObject(answer);
 }
 
@@ -279,9 +284,9 @@ void NativeGetAllGameModes(const vantle::FunctionCall& fn)
         vantle::ASObject* mode = record != nullptr ? call.NewObject() : nullptr;
         if (mode == nullptr)
             continue;
-        Put(*mode, "modeName", Text(Localised(record->name)));
-        Put(*mode, "description", Text(Localised(record->description)));
-        Put(*mode, "ID", Number(i));
+        menuanswer::Put(*mode, "modeName", menuanswer::Text(menuanswer::Localised(record->name)));
+        menuanswer::Put(*mode, "description", menuanswer::Text(menuanswer::Localised(record->description)));
+        menuanswer::Put(*mode, "ID", menuanswer::Number(i));
         vantle::ASValue value;
         value.setObject(mode);
         modes->setAt(i, value);

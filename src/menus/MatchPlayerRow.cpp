@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int32_t kRankText = 0x20202;
+constexpr std::int32_t kMatchPlayerRowRankText = 0x20202;
 
 } // namespace
 
@@ -37,7 +37,8 @@ MatchPlayerRow::MatchPlayerRow(const MatchResult::Entry& entry)
 
 std::string MatchPlayerRow::RankText() const
 {
-    return StringTable::FormatLocalised(kRankText, menuanswer::Localised(kRankText), {m_rank});
+    return StringTable::FormatLocalised(kMatchPlayerRowRankText, menuanswer::Localised(kMatchPlayerRowRankText),
+                                        { m_rank });
 }
 
 bool MatchPlayerRow::HasObjectiveColumn(std::int32_t gameMode)

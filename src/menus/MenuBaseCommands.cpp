@@ -29,15 +29,15 @@
 
 namespace {
 
-constexpr std::int32_t kEveryMovie = -2;
-constexpr const char* kBackground = "menu_Background";
+constexpr std::int32_t kMenuBaseCommandsEveryMovie = -2;
+constexpr const char* kMenuBaseCommandsBackground = "menu_Background";
 // The loading state's type in the application's automaton.
 constexpr std::int32_t kLoadingStateType = 4;
 // Raised on the HUD to skip the running cutscene.
 constexpr std::int32_t kSkipCutsceneFlag = 32;
 // "GoToOrbnet" fades every sound group out over this many seconds.
 constexpr float kLinkFadeSeconds = 0.5f;
-constexpr std::uint32_t kAllSoundGroups = 0xffffffffu;
+constexpr std::uint32_t kMenuBaseCommandsAllSoundGroups = 0xffffffffu;
 // A mission number longer than this is no mission of the campaign.
 constexpr std::int32_t kMaxMissionNumber = 1000000;
 
@@ -55,15 +55,15 @@ constexpr LanguageWord kLanguageWords[] = {
 
 constexpr const char* kDifficultyWords[] = {"Easy", "Normal", "Hard", "Extreme"};
 
-bool Is(const char* command, const char* name) { return std::strcmp(command, name) == 0; }
+bool MenuBaseCommandsIs(const char* command, const char* name) { return std::strcmp(command, name) == 0; }
 
-void Refuse(const char* command, const char* why, const char* argument)
+void MenuBaseCommandsRefuse(const char* command, const char* why, const char* argument)
 {
     AKLogger::Log(AKLP_MENU, 2, "MenuBase::OnCommand %s: %s \"%s\"", command, why, argument);
 }
 
 // The clip of the stack's top state; empty for an empty stack.
-vantle::CharacterHandle TopClip(const vantle::MenuFX& stack)
+vantle::CharacterHandle MenuBaseCommandsTopClip(const vantle::MenuFX& stack)
 {
     const vantle::MenuFX::State* top = stack.getTopState();
     return top != nullptr ? top->clip : vantle::CharacterHandle();
@@ -93,7 +93,7 @@ void ClearFocus(vantle::MenuFX* stack)
 void HideBackground()
 {
     if (MenuManager* menus = MenuManager::GetInstance())
-        if (MenuBase* background = menus->FindState(kBackground, kEveryMovie))
+        if (MenuBase* background = menus->FindState(kMenuBaseCommandsBackground, kMenuBaseCommandsEveryMovie))
             background->OnHide();
 }
 
@@ -140,7 +140,7 @@ void ChangeLanguageByWord(const char* word)
 {
     std::int32_t language = -1;
     for (const LanguageWord& known : kLanguageWords)
-        if (Is(word, known.word)) {
+        if (MenuBaseCommandsIs(word, known.word)) {
             language = known.language;
             break;
         }
@@ -153,17 +153,17 @@ void StartGame(vantle::MenuFX* stack, const char* word)
 {
     GameSettings* settings = GameSettings::GetInstance();
     Gameplay* gameplay = Gameplay::s_instance;
-    const bool resume = Is(word, "Continue");
+    const bool resume = MenuBaseCommandsIs(word, "Continue");
     if (resume && (settings == nullptr || gameplay == nullptr || settings->continueChapter == -1 ||
                    settings->continueMap == -1 || gameplay->GetCampaignChapter(settings->continueChapter) == nullptr)) {
         // No saved campaign: the menu stays where it is.
-        Refuse("StartGame", "no saved campaign to", word);
+        MenuBaseCommandsRefuse("StartGame", "no saved campaign to", word);
         return;
     }
     PopEverything(stack);
     if (resume) {
         gameplay->StartMission(settings->continueChapter, settings->continueMap, true);
-    } else if (Is(word, "NewGame") && settings != nullptr && gameplay != nullptr) {
+    } else if (MenuBaseCommandsIs(word, "NewGame") && settings != nullptr && gameplay != nullptr) {
         settings->currentDifficulty = settings->selectedDifficulty;
         gameplay->StartMission(0, 0, false);
     }
@@ -177,7 +177,7 @@ void LoadLevel(vantle::MenuFX* stack, const char* argument)
     std::int32_t mission = 0;
     if (!ReadMissionNumber(argument, mission) || gameplay == nullptr ||
         gameplay->GetCampaignChapter(mission - 1) == nullptr) {
-        Refuse("LoadLevel", "no mission of the campaign in", argument);
+        MenuBaseCommandsRefuse("LoadLevel", "no mission of the campaign in", argument);
         return;
     }
     PopEverything(stack);
@@ -262,85 +262,86 @@ void MenuBase::OnCommand(const char* command, const char* argument)
     GameSettings* settings = GameSettings::GetInstance();
     Hud* hud = Gameplay::CurrentHud();
 
-    if (Is(command, "PushMenu")) {
+    if (MenuBaseCommandsIs(command, "PushMenu")) {
         if (menus != nullptr)
-            menus->PushState(menus->FindState(argument, kEveryMovie), kEveryMovie, true);
+            menus->PushState(menus->FindState(argument, kMenuBaseCommandsEveryMovie), kMenuBaseCommandsEveryMovie,
+                             true);
         HideInGameMenuView();
-    } else if (Is(command, "PopMenu")) {
+    } else if (MenuBaseCommandsIs(command, "PopMenu")) {
         if (stack != nullptr) {
-            vantle::CharacterHandle popped = TopClip(*stack);
+            vantle::CharacterHandle popped = MenuBaseCommandsTopClip(*stack);
             stack->popMenu();
             if (popped.isValid())
                 popped.gotoAndPlay(HideIphone);
-            vantle::CharacterHandle top = TopClip(*stack);
+            vantle::CharacterHandle top = MenuBaseCommandsTopClip(*stack);
             if (stack->getStackSize() > 0 && top.isValid())
                 top.gotoAndPlay(ShowIphone);
         }
         HideInGameMenuView();
-    } else if (Is(command, "PopAllAbove")) {
+    } else if (MenuBaseCommandsIs(command, "PopAllAbove")) {
         if (stack != nullptr) {
-            vantle::CharacterHandle kept = TopClip(*stack);
+            vantle::CharacterHandle kept = MenuBaseCommandsTopClip(*stack);
             const vantle::MenuFX::State* named = stack->findState(argument);
             if (named != nullptr && stack->isInStack(named))
                 while (stack->getStackSize() > 1 && stack->getTopState() != named)
                     stack->popMenu();
             if (kept.isValid())
                 kept.gotoAndPlay(HideIphone);
-            vantle::CharacterHandle top = TopClip(*stack);
+            vantle::CharacterHandle top = MenuBaseCommandsTopClip(*stack);
             if (top.isValid())
                 top.gotoAndPlay(ShowIphone);
         }
-    } else if (Is(command, "PopAllMenu")) {
+    } else if (MenuBaseCommandsIs(command, "PopAllMenu")) {
         PopEverything(stack);
-    } else if (Is(command, "SwitchMenu")) {
+    } else if (MenuBaseCommandsIs(command, "SwitchMenu")) {
         if (stack != nullptr)
             stack->switchMenu(argument);
-    } else if (Is(command, "closeConnection")) {
+    } else if (MenuBaseCommandsIs(command, "closeConnection")) {
         if (app != nullptr)
             app->DestroyComms();
-    } else if (Is(command, "ChangeLanguage")) {
+    } else if (MenuBaseCommandsIs(command, "ChangeLanguage")) {
         ChangeLanguageByWord(argument);
-    } else if (Is(command, "SetFocus")) {
+    } else if (MenuBaseCommandsIs(command, "SetFocus")) {
         if (stack != nullptr) {
             vantle::CharacterHandle target = stack->find(argument);
             if (target.isValid())
                 stack->setFocus(target, 0, true);
         }
-    } else if (Is(command, "PlaySound") || Is(command, "LoopSound") || Is(command, "StopSound") ||
-               Is(command, "StopSounds")) {
+    } else if (MenuBaseCommandsIs(command, "PlaySound") || MenuBaseCommandsIs(command, "LoopSound") ||
+               MenuBaseCommandsIs(command, "StopSound") || MenuBaseCommandsIs(command, "StopSounds")) {
         // The movies' own sound commands play nothing.
-    } else if (Is(command, "ResetTouchScreen")) {
+    } else if (MenuBaseCommandsIs(command, "ResetTouchScreen")) {
         Application::ClearTrackedTouches();
-    } else if (Is(command, "SetGyroscopicAvailable")) {
+    } else if (MenuBaseCommandsIs(command, "SetGyroscopicAvailable")) {
         if (clip.isValid()) {
             vantle::ASValue available;
             available.setBool(app != nullptr && app->m_gyroscopeAiming);
             clip.setMember(vantle::String("isGyroAvailable"), available);
         }
-    } else if (Is(command, "InitializeGyroscope")) {
+    } else if (MenuBaseCommandsIs(command, "InitializeGyroscope")) {
         // Only while the gyroscope is read: the command can switch aiming
         // off, never on behind the player's back.
         if (app != nullptr && app->m_gyroscopeAiming && settings != nullptr) {
-            const bool wanted = !Is(argument, "0");
+            const bool wanted = !MenuBaseCommandsIs(argument, "0");
             if (wanted != settings->gyroscopicAiming)
                 settings->ToggleGyroscopicAiming();
         }
-    } else if (Is(command, "SetDifficulty")) {
+    } else if (MenuBaseCommandsIs(command, "SetDifficulty")) {
         for (std::int32_t difficulty = 0; difficulty < GameSettings::kDifficultyCount; ++difficulty)
-            if (Is(argument, kDifficultyWords[difficulty]) && settings != nullptr)
+            if (MenuBaseCommandsIs(argument, kDifficultyWords[difficulty]) && settings != nullptr)
                 settings->selectedDifficulty = difficulty;
-    } else if (Is(command, "StartGame")) {
+    } else if (MenuBaseCommandsIs(command, "StartGame")) {
         StartGame(stack, argument);
-    } else if (Is(command, "LoadLevel")) {
+    } else if (MenuBaseCommandsIs(command, "LoadLevel")) {
         LoadLevel(stack, argument);
-    } else if (Is(command, "SkipCutscene")) {
+    } else if (MenuBaseCommandsIs(command, "SkipCutscene")) {
         if (hud != nullptr)
             hud->SetInputFlag(kSkipCutsceneFlag);
-    } else if (Is(command, "StartLevel")) {
+    } else if (MenuBaseCommandsIs(command, "StartLevel")) {
         StartLevel();
-    } else if (Is(command, "ExitGame")) {
+    } else if (MenuBaseCommandsIs(command, "ExitGame")) {
         // The game is left from the platform, not from a menu.
-    } else if (Is(command, "SetBtnImage")) {
+    } else if (MenuBaseCommandsIs(command, "SetBtnImage")) {
         const char* bar = std::strchr(argument, '|');
         if (bar != nullptr && stack != nullptr) {
             const std::string path(argument, static_cast<std::size_t>(bar - argument));
@@ -348,86 +349,86 @@ void MenuBase::OnCommand(const char* command, const char* argument)
             if (target.isValid())
                 target.gotoAndStop(bar + 1);
         }
-    } else if (Is(command, "SwitchControl")) {
+    } else if (MenuBaseCommandsIs(command, "SwitchControl")) {
         std::int32_t number = 0;
         if (!ReadWholeNumber(argument, number) || number < 1 || number > GameSettings::kControlSchemeCount)
-            Refuse(command, "no control scheme", argument);
+            MenuBaseCommandsRefuse(command, "no control scheme", argument);
         else if (settings != nullptr)
             settings->SetControlScheme(number - 1);
-    } else if (Is(command, "CustomizeInterface")) {
+    } else if (MenuBaseCommandsIs(command, "CustomizeInterface")) {
         CustomizeInterface();
-    } else if (Is(command, "ResetInterface")) {
+    } else if (MenuBaseCommandsIs(command, "ResetInterface")) {
         AKLogger::Log(AKLP_MENU, 3, "Reset HUD Customization");
         ClearFocus(stack);
         if (hud != nullptr)
             hud->ResetCustomLayout();
-    } else if (Is(command, "InterfaceSaved")) {
+    } else if (MenuBaseCommandsIs(command, "InterfaceSaved")) {
         AKLogger::Log(AKLP_MENU, 3, "Save HUD Customization");
         OnCommand("CustomizeInterface", "");
         if (hud != nullptr)
             hud->SaveCustomLayout();
-    } else if (Is(command, "ToggleInvertYAxis")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleInvertYAxis")) {
         if (settings != nullptr)
             settings->ToggleInvertYAxis();
-    } else if (Is(command, "ToggleAutoAim")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleAutoAim")) {
         if (settings != nullptr)
             settings->ToggleAutoAim();
-    } else if (Is(command, "ToggleAutoAimGrenade")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleAutoAimGrenade")) {
         if (settings != nullptr)
             settings->ToggleAutoAimGrenade();
-    } else if (Is(command, "ToggleMuteKillSignAudio")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleMuteKillSignAudio")) {
         if (settings != nullptr)
             settings->ToggleMuteKillSignAudio();
-    } else if (Is(command, "ToggleBlood")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleBlood")) {
         if (settings != nullptr)
             settings->ToggleBlood();
-    } else if (Is(command, "ToggleRadar")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleRadar")) {
         if (settings != nullptr)
             settings->ToggleRadar();
-    } else if (Is(command, "ToggleLeftHandedMode")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleLeftHandedMode")) {
         if (settings != nullptr)
             settings->ToggleLeftHandedMode();
-    } else if (Is(command, "ToggleObjectiveArrow")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleObjectiveArrow")) {
         if (settings != nullptr)
             settings->ToggleObjectiveArrow();
-    } else if (Is(command, "ToggleHitMark")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleHitMark")) {
         if (settings != nullptr)
             settings->ToggleHitMark();
-    } else if (Is(command, "ToggleHints")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleHints")) {
         if (settings != nullptr)
             settings->ToggleHints();
-    } else if (Is(command, "ToggleGyroscopicAiming")) {
+    } else if (MenuBaseCommandsIs(command, "ToggleGyroscopicAiming")) {
         if (settings != nullptr)
             settings->ToggleGyroscopicAiming();
-    } else if (Is(command, "GoToXPR")) {
+    } else if (MenuBaseCommandsIs(command, "GoToXPR")) {
         // No such page on this platform.
-    } else if (Is(command, "GoToOrbnet")) {
+    } else if (MenuBaseCommandsIs(command, "GoToOrbnet")) {
         if (SoundManager* sounds = SoundManager::s_instance)
-            sounds->StopGroups(kAllSoundGroups, 1, kLinkFadeSeconds);
+            sounds->StopGroups(kMenuBaseCommandsAllSoundGroups, 1, kLinkFadeSeconds);
         if (app != nullptr)
             app->OpenOrbnetPage();
         ClearFocus(stack);
-    } else if (Is(command, "GoToTwitter")) {
+    } else if (MenuBaseCommandsIs(command, "GoToTwitter")) {
         ClearFocus(stack);
         if (app != nullptr)
             app->OpenSocialPage();
-    } else if (Is(command, "GoToGooglePlus")) {
+    } else if (MenuBaseCommandsIs(command, "GoToGooglePlus")) {
         // No page of that network on this platform.
         ClearFocus(stack);
     } else if (RunOptionScreenCommand(*this, command, argument)) {
         // An option screen's display, slider or button command.
-    } else if (Is(command, "GoBackToGame")) {
+    } else if (MenuBaseCommandsIs(command, "GoBackToGame")) {
         if (hud != nullptr)
             hud->ResumeGame(true);
-    } else if (Is(command, "RestartCheckPoint")) {
+    } else if (MenuBaseCommandsIs(command, "RestartCheckPoint")) {
         ReloadLastCheckpoint();
-    } else if (Is(command, "RestartLevel")) {
+    } else if (MenuBaseCommandsIs(command, "RestartLevel")) {
         // Unlike the component movies' restart, the HUD's controls and
         // widgets are not reset.
         RestartLoadedMission(false);
-    } else if (Is(command, "QuitToMenu")) {
+    } else if (MenuBaseCommandsIs(command, "QuitToMenu")) {
         QuitToMenu();
-    } else if (Is(command, "GoToNextLevel")) {
+    } else if (MenuBaseCommandsIs(command, "GoToNextLevel")) {
         GoToNextLevel();
     }
 }

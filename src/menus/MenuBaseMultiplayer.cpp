@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr std::int32_t kEveryMovie = -2;
-constexpr const char* kRowPrefix = "btn_server";
+constexpr std::int32_t kMenuBaseMultiplayerEveryMovie = -2;
+constexpr const char* kMenuBaseMultiplayerRowPrefix = "btn_server";
 constexpr const char* kWaitingScreen = "menu_multiplayerwaiting";
 constexpr const char* kLocalScreen = "menu_multiplayerlocal";
 // The local match's start, sent to every peer.
@@ -41,12 +41,12 @@ constexpr std::int32_t kJoinRequested = 1;
 constexpr std::int32_t kJoinFailed = 4;
 constexpr std::int32_t kBluetoothHost = 6;
 
-bool Is(const char* command, const char* name) { return std::strcmp(command, name) == 0; }
+bool MenuBaseMultiplayerIs(const char* command, const char* name) { return std::strcmp(command, name) == 0; }
 
 Application* App() { return Application::s_instance; }
-CWlanIPhone* Transport() { return App() != nullptr ? App()->m_transport : nullptr; }
+CWlanIPhone* MenuBaseMultiplayerTransport() { return App() != nullptr ? App()->m_transport : nullptr; }
 
-const char* Localised(std::int32_t id)
+const char* MenuBaseMultiplayerLocalised(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     return strings != nullptr ? strings->GetString(id) : "";
@@ -75,7 +75,7 @@ void PushByName(const char* name)
 {
     MenuManager* menus = MenuManager::GetInstance();
     if (menus != nullptr)
-        menus->PushState(menus->FindState(name, kEveryMovie), kEveryMovie, true);
+        menus->PushState(menus->FindState(name, kMenuBaseMultiplayerEveryMovie), kMenuBaseMultiplayerEveryMovie, true);
 }
 
 vantle::CharacterHandle FindInMovie(vantle::MenuFX* movie, const char* path)
@@ -140,7 +140,7 @@ void MenuBase::StartLocalGame()
         settings->currentDifficulty = settings->selectedDifficulty;
     ClearMatchNumber();
     // Without a transport there is nobody to tell.
-    if (CWlanIPhone* transport = Transport())
+    if (CWlanIPhone* transport = MenuBaseMultiplayerTransport())
         transport->SendMessage(&kStartMatchMessage, 1, Comms::kAllDevices, true);
 }
 
@@ -154,7 +154,7 @@ void MenuBase::SearchLocalServers()
 
 void MenuBase::FindLocalServers()
 {
-    CWlanIPhone* transport = Transport();
+    CWlanIPhone* transport = MenuBaseMultiplayerTransport();
     if (transport == nullptr || transport->m_connecting || transport->m_connected)
         return;
     if (transport->Now() - static_cast<std::uint64_t>(s_timer) <= kDiscoveryPeriodMs)
@@ -170,7 +170,7 @@ void MenuBase::FindLocalServers()
 
 void MenuBase::JoinLocalServer(const char* argument)
 {
-    CWlanIPhone* transport = Transport();
+    CWlanIPhone* transport = MenuBaseMultiplayerTransport();
     const std::int32_t device = JoinedDevice(argument, transport);
     if (device < 0) {
         // The waiting screen's connection check reports the failure.
@@ -189,7 +189,7 @@ void MenuBase::CheckLocalConnection()
 {
     if (s_subMenuState == kJoinFailed)
         return;
-    const CWlanIPhone* transport = Transport();
+    const CWlanIPhone* transport = MenuBaseMultiplayerTransport();
     if (transport != nullptr && transport->m_connected && transport->GetDevice(0) != nullptr)
         return;
     FindInMovie(owner, kWaitingScreen).gotoAndPlay("ClientFailed");
@@ -203,41 +203,43 @@ void MenuBase::OnMultiplayerCommand(const char* command, const char* argument)
     if (argument == nullptr)
         argument = "";
     Application* app = App();
-    CWlanIPhone* transport = Transport();
+    CWlanIPhone* transport = MenuBaseMultiplayerTransport();
 
-    if (Is(command, "MPUnlockAllRanks") || Is(command, "MPUnlockOneRank") || Is(command, "MPAddKill") ||
-        Is(command, "MPAddDeath") || Is(command, "MPAddHeadshot")) {
+    if (MenuBaseMultiplayerIs(command, "MPUnlockAllRanks") || MenuBaseMultiplayerIs(command, "MPUnlockOneRank") ||
+        MenuBaseMultiplayerIs(command, "MPAddKill") || MenuBaseMultiplayerIs(command, "MPAddDeath") ||
+        MenuBaseMultiplayerIs(command, "MPAddHeadshot")) {
         // Accepted; these screens' debug rows have no effect.
-    } else if (Is(command, "MPOpenWeaponsSelector")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPOpenWeaponsSelector")) {
         OpenArmory(true);
-    } else if (Is(command, "MPStopMatch")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPStopMatch")) {
         StopMatch();
-    } else if (Is(command, "MPSetMultiName")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPSetMultiName")) {
         if (GameSettings* settings = GameSettings::GetInstance())
             settings->SetPlayerName(argument);
-    } else if (Is(command, "MPShowWeaponSelector")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPShowWeaponSelector")) {
         OpenArmory(false);
-    } else if (Is(command, "MPBluetooth")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPBluetooth")) {
         // Bluetooth play is not offered.
         if (app != nullptr)
-            app->ShowSystemAlert("", Localised(kNoBluetoothText), "OK");
+            app->ShowSystemAlert("", MenuBaseMultiplayerLocalised(kNoBluetoothText), "OK");
         if (owner != nullptr)
             owner->clearFocus(0);
-    } else if (Is(command, "MPSetHasBluetooth")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPSetHasBluetooth")) {
         if (clip.isValid())
             clip.setMember("_allowBluetooth", vantle::ASValue("false"));
-    } else if (Is(command, "MPBTStartGame")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPBTStartGame")) {
         StartLocalGame();
-    } else if (Is(command, "MPBTSearch")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPBTSearch")) {
         m_listPage = 0;
-    } else if (Is(command, "MPBTJoin") || Is(command, "MPBTStopJoining") || Is(command, "MPBTHostWaiting")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPBTJoin") || MenuBaseMultiplayerIs(command, "MPBTStopJoining") ||
+               MenuBaseMultiplayerIs(command, "MPBTHostWaiting")) {
         // Accepted; there is no Bluetooth transport.
-    } else if (Is(command, "MPBTHost")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPBTHost")) {
         s_subMenuState = kBluetoothHost;
-    } else if (Is(command, "MPLocalWiFi")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPLocalWiFi")) {
         if (!Application::IsNetworkAvailable()) {
             if (app != nullptr)
-                app->ShowSystemAlert("", Localised(kNoNetworkText), "OK");
+                app->ShowSystemAlert("", MenuBaseMultiplayerLocalised(kNoNetworkText), "OK");
             if (owner != nullptr)
                 owner->clearFocus(0);
         } else {
@@ -246,46 +248,48 @@ void MenuBase::OnMultiplayerCommand(const char* command, const char* argument)
             if (PlayerProfileLocal* profile = settings != nullptr ? settings->GetLocalProfile() : nullptr)
                 profile->m_hubData = 0;
         }
-    } else if (Is(command, "MPWFHost")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFHost")) {
         ReplaceTransport(true, false);
         ClearMatchNumber();
-    } else if (Is(command, "MPWFJoin")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFJoin")) {
         JoinLocalServer(argument);
-    } else if (Is(command, "MPWFStopJoining")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFStopJoining")) {
         ReplaceTransport(false, true);
-    } else if (Is(command, "MPWFClientWaiting")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFClientWaiting")) {
         CheckLocalConnection();
-    } else if (Is(command, "MPWFFindServer")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFFindServer")) {
         FindLocalServers();
-    } else if (Is(command, "MPWFSearch")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFSearch")) {
         SearchLocalServers();
-    } else if (Is(command, "MPWFUpdateRooms")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFUpdateRooms")) {
         if (transport != nullptr) {
             transport->UpdateServerDiscoveredList();
             transport->DiscoverServers();
         }
-    } else if (Is(command, "MPWFUpdateCurrentPage") || Is(command, "MPBTUpdateCurrentPage")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFUpdateCurrentPage") ||
+               MenuBaseMultiplayerIs(command, "MPBTUpdateCurrentPage")) {
         if (transport != nullptr) {
             if (std::int64_t{m_listPage} * kServerRows >= transport->GetDevicesCount() || m_listPage < 0)
                 m_listPage = 0;
-            ShowServerPage(argument, m_listPage, kRowPrefix);
+            ShowServerPage(argument, m_listPage, kMenuBaseMultiplayerRowPrefix);
         }
-    } else if (Is(command, "MPWFGetMoreRooms") || Is(command, "MPBTGetMoreRooms")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPWFGetMoreRooms") ||
+               MenuBaseMultiplayerIs(command, "MPBTGetMoreRooms")) {
         if (transport != nullptr) {
             const bool more = m_listPage >= 0 && (std::int64_t{m_listPage} + 1) * kServerRows <=
                                                      static_cast<std::int64_t>(transport->CountDevices());
             m_listPage = more ? m_listPage + 1 : 0;
         }
-    } else if (Is(command, "MPORBNETP2P")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPORBNETP2P")) {
         if (FlashMenu* menu = FlashMenu::s_instance)
             menu->RequestThirdMenu();
-    } else if (Is(command, "MPLoadSettings")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPLoadSettings")) {
         LoadMultiplayerSettings();
-    } else if (Is(command, "MPSaveSettings")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPSaveSettings")) {
         SaveMultiplayerSettings();
-    } else if (Is(command, "MPEditSettings")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPEditSettings")) {
         EditMultiplayerSettings();
-    } else if (Is(command, "MPCommitSuicide")) {
+    } else if (MenuBaseMultiplayerIs(command, "MPCommitSuicide")) {
         CommitSuicide();
     }
 }

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr std::int32_t kCurrentMovie = -1;
+constexpr std::int32_t kMenuBaseMultiplayerSettingsCurrentMovie = -1;
 
-std::int32_t SignExtended24(std::int32_t value)
+std::int32_t MenuBaseMultiplayerSettingsSignExtended24(std::int32_t value)
 {
     const auto low = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
     return static_cast<std::int32_t>((low ^ 0x800000u)) - 0x800000;
@@ -33,7 +33,7 @@ std::int32_t SignExtended24(std::int32_t value)
 void SetRoot(const char* name, const vantle::ASValue& value)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(kCurrentMovie) : nullptr;
+    MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(kMenuBaseMultiplayerSettingsCurrentMovie) : nullptr;
     vantle::RenderFX* player = entry != nullptr ? entry->Player() : nullptr;
     vantle::CharacterHandle root = player != nullptr ? player->getRootMovieHandle() : vantle::CharacterHandle();
     if (root.isValid())
@@ -44,7 +44,8 @@ void SetRoot(const char* name, const vantle::ASValue& value)
 vantle::ASValue GetRoot(const char* name)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    return menus != nullptr ? menus->GetRootVariable(name, kCurrentMovie) : vantle::ASValue();
+    return menus != nullptr ? menus->GetRootVariable(name, kMenuBaseMultiplayerSettingsCurrentMovie)
+                            : vantle::ASValue();
 }
 
 } // namespace
@@ -55,7 +56,7 @@ void MenuBase::LoadMultiplayerSettings()
     if (settings == nullptr)
         return;
     const MultiplayerMatchSettings& match = settings->matchSettings;
-    const std::int32_t stored = SignExtended24(match.worldId);
+    const std::int32_t stored = MenuBaseMultiplayerSettingsSignExtended24(match.worldId);
     const std::int32_t world = stored == -1 ? MultiplayerMatchSettings::kDefaultWorldId : stored;
     SetRoot("_multiplayerLevel", WorldSynchronizer::GetMapIndexFromWorldId(world));
     SetRoot("_preferedGameMode", settings->preferredGameMode);

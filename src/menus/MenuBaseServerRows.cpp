@@ -30,15 +30,15 @@ constexpr std::int32_t kRankNumberText = 262460;
 constexpr std::int32_t kMapLogoFrames[] = {0, 1, 2, 3, 4, 4, 4};
 constexpr std::int32_t kMapLogoCount = sizeof(kMapLogoFrames) / sizeof(kMapLogoFrames[0]);
 
-std::int32_t SignExtended24(std::int32_t value)
+std::int32_t MenuBaseServerRowsSignExtended24(std::int32_t value)
 {
     const auto low = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
     return static_cast<std::int32_t>((low ^ 0x800000u)) - 0x800000;
 }
 
-std::string Number(std::int32_t value) { return std::to_string(value); }
+std::string MenuBaseServerRowsNumber(std::int32_t value) { return std::to_string(value); }
 
-void SetText(vantle::CharacterHandle field, const std::string& text)
+void MenuBaseServerRowsSetText(vantle::CharacterHandle field, const std::string& text)
 {
     MenuBase::SetFieldHtmlText(field, text.c_str());
 }
@@ -54,7 +54,7 @@ std::string RowName(const char* name)
     return InGameMessage::EscapeMarkup(text);
 }
 
-const char* RankTitle(const RanksMP& ranks, std::int32_t rank)
+const char* MenuBaseServerRowsRankTitle(const RanksMP& ranks, std::int32_t rank)
 {
     StringTable* strings = StringTable::GetInstance();
     return strings != nullptr ? strings->GetString(ranks.GetRankTitle(rank)) : "";
@@ -68,7 +68,7 @@ std::string RankLine(std::int32_t rank)
 }
 
 // A panel's clip below another: found by path, empty when missing.
-vantle::CharacterHandle Below(const vantle::CharacterHandle& parent, const char* path)
+vantle::CharacterHandle MenuBaseServerRowsBelow(const vantle::CharacterHandle& parent, const char* path)
 {
     return MenuBase::FindBelow(parent, path);
 }
@@ -126,12 +126,13 @@ void MenuBase::SetServerRow(const char* rowPrefix, const vantle::CharacterHandle
         details.setVisible(valid);
     if (vantle::CharacterHandle message = FindBelow(rowClip, "lbl_message"); message.isValid())
         message.setVisible(!valid);
-    SetText(FindBelow(list, (path + ".lbl").c_str()), RowName(name != nullptr ? name : ""));
+    MenuBaseServerRowsSetText(FindBelow(list, (path + ".lbl").c_str()), RowName(name != nullptr ? name : ""));
     if (vantle::CharacterHandle host = FindBelow(rowClip, "mc_bluetoothhost"); host.isValid())
         host.setVisible(bluetoothHost);
 
-    const std::int32_t mapIndex =
-        settings != nullptr ? WorldSynchronizer::GetMapIndexFromWorldId(SignExtended24(settings->worldId)) : -1;
+    const std::int32_t mapIndex = settings != nullptr
+        ? WorldSynchronizer::GetMapIndexFromWorldId(MenuBaseServerRowsSignExtended24(settings->worldId))
+        : -1;
     const bool shown = valid && details.isValid() && settings != nullptr && mapIndex != -1;
     vantle::CharacterHandle logo = FindBelow(details, "mc_mapLogo");
     vantle::CharacterHandle aim = FindBelow(details, "aimAssist");
@@ -152,12 +153,13 @@ void MenuBase::SetServerRow(const char* rowPrefix, const vantle::CharacterHandle
         aim.gotoAndStop(settings->ruleFlag3 ? 0 : 1);
     if (regen.isValid())
         regen.gotoAndStop(0);
-    SetText(playerCount, Number(players) + "/" + Number(settings->maxPlayers & 0xF));
+    MenuBaseServerRowsSetText(
+        playerCount, MenuBaseServerRowsNumber(players) + "/" + MenuBaseServerRowsNumber(settings->maxPlayers & 0xF));
     // The rank travels as a signed byte; a negative one shows the first frame.
     const auto rank = static_cast<std::int8_t>(settings->rank);
     if (ranks.isValid())
         ranks.gotoAndStop(rank > 0 ? rank : 0);
-    SetText(FindBelow(ranks, "number"), Number(rank));
+    MenuBaseServerRowsSetText(FindBelow(ranks, "number"), MenuBaseServerRowsNumber(rank));
 }
 
 void MenuBase::UpdateMoreRoomsFlag()
@@ -185,24 +187,24 @@ void MenuBase::ShowLocalPlayerStats(std::int32_t xp, std::int32_t kills, std::in
     if (owner == nullptr)
         return;
     const vantle::CharacterHandle screen = owner->find("menu_multiplayerlocal", owner->getRootMovieHandle());
-    const vantle::CharacterHandle panel = Below(screen, "playerStats");
+    const vantle::CharacterHandle panel = MenuBaseServerRowsBelow(screen, "playerStats");
     if (!panel.isValid())
         return;
     const RanksMP& ranks = SyncContext::Current().GetRanks();
     const std::int32_t rank = ranks.GetRankForXp(xp);
-    const vantle::CharacterHandle bar = Below(panel, "playerXP");
-    SetText(Below(bar, "number"), Number(rank));
+    const vantle::CharacterHandle bar = MenuBaseServerRowsBelow(panel, "playerXP");
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(bar, "number"), MenuBaseServerRowsNumber(rank));
     ShowRankFrame(bar, rank);
-    SetText(Below(panel, "rankNumber"), RankLine(rank));
-    SetText(Below(panel, "lblXPNumber"), Number(xp));
-    SetText(Below(panel, "rankName"), RankTitle(ranks, rank));
-    SetText(Below(panel, "lblKillsNumber"), Number(kills));
-    SetText(Below(panel, "lblDeathsNumber"), Number(deaths));
-    SetText(Below(panel, "lblMatchesNumber"), Number(matches));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "rankNumber"), RankLine(rank));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblXPNumber"), MenuBaseServerRowsNumber(xp));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "rankName"), MenuBaseServerRowsRankTitle(ranks, rank));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblKillsNumber"), MenuBaseServerRowsNumber(kills));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblDeathsNumber"), MenuBaseServerRowsNumber(deaths));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblMatchesNumber"), MenuBaseServerRowsNumber(matches));
     std::string ratio = "-";
     if (deaths != 0)
         ratio = formatTAmount<float>(static_cast<float>(kills) / static_cast<float>(deaths) + 0.005f, 2, true, false);
-    SetText(Below(panel, "lblRatioNumber"), ratio);
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblRatioNumber"), ratio);
 }
 
 void MenuBase::ShowInGamePlayerStats(std::int32_t totalXp, std::int32_t currentXp, std::int32_t kills,
@@ -211,21 +213,23 @@ void MenuBase::ShowInGamePlayerStats(std::int32_t totalXp, std::int32_t currentX
     if (owner == nullptr)
         return;
     const vantle::CharacterHandle screen = owner->find("menu_IGM", owner->getRootMovieHandle());
-    const vantle::CharacterHandle panel = Below(screen, "playerStats");
+    const vantle::CharacterHandle panel = MenuBaseServerRowsBelow(screen, "playerStats");
     if (!panel.isValid())
         return;
     const RanksMP& ranks = SyncContext::Current().GetRanks();
     const std::int32_t rank = ranks.GetRankForXp(totalXp);
-    const vantle::CharacterHandle bar = Below(panel, "playerXP");
-    SetText(Below(bar, "lvl"), Number(rank));
+    const vantle::CharacterHandle bar = MenuBaseServerRowsBelow(panel, "playerXP");
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(bar, "lvl"), MenuBaseServerRowsNumber(rank));
     ShowRankFrame(bar, rank);
-    SetText(Below(panel, "rankNumber"), RankLine(rank));
-    SetText(Below(panel, "rankName"), RankTitle(ranks, rank));
-    SetText(Below(panel, "lblcurrentXpNumber"), Number(currentXp));
-    SetText(Below(panel, "lbltotalXpNumber"), Number(totalXp));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "rankNumber"), RankLine(rank));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "rankName"), MenuBaseServerRowsRankTitle(ranks, rank));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblcurrentXpNumber"),
+                              MenuBaseServerRowsNumber(currentXp));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lbltotalXpNumber"), MenuBaseServerRowsNumber(totalXp));
     // At the highest rank the next rank's threshold is the last one.
     const std::int32_t next = rank < ranks.GetRankCount() ? rank + 1 : ranks.GetRankCount();
-    SetText(Below(panel, "lblnextRankNumber"), Number(ranks.GetXpForRank(next)));
-    SetText(Below(panel, "lblKillsNumber"), Number(kills));
-    SetText(Below(panel, "lblDeathsNumber"), Number(deaths));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblnextRankNumber"),
+                              MenuBaseServerRowsNumber(ranks.GetXpForRank(next)));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblKillsNumber"), MenuBaseServerRowsNumber(kills));
+    MenuBaseServerRowsSetText(MenuBaseServerRowsBelow(panel, "lblDeathsNumber"), MenuBaseServerRowsNumber(deaths));
 }

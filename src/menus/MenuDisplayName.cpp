@@ -65,7 +65,7 @@ void SetHtml(vantle::CharacterHandle field, const std::string& text)
         field.setHtmlText(vantle::String(text.c_str()));
 }
 
-World* CurrentWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
+World* MenuDisplayNameCurrentWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
 
 bool ReticleOn(Hud& hud, Character& character)
 {
@@ -97,7 +97,7 @@ namespace {
 // The character at a dotted path of instance names below parent, each name
 // a direct child of the one before; empty when one is missing (a lookup by
 // name alone could find another clip's child of that name).
-vantle::CharacterHandle Below(const vantle::CharacterHandle& parent, const std::string& path)
+vantle::CharacterHandle MenuDisplayNameBelow(const vantle::CharacterHandle& parent, const std::string& path)
 {
     vantle::CharacterHandle at = parent;
     vantle::array<vantle::CharacterHandle> children;
@@ -123,12 +123,15 @@ vantle::CharacterHandle Below(const vantle::CharacterHandle& parent, const std::
 vantle::CharacterHandle MenuDisplayName::FindInMovie(const std::string& path) const
 {
     vantle::RenderFX* movie = HudMovie();
-    return movie ? Below(movie->getRootMovieHandle(), path) : vantle::CharacterHandle();
+    return movie ? MenuDisplayNameBelow(movie->getRootMovieHandle(), path) : vantle::CharacterHandle();
 }
 
-vantle::CharacterHandle MenuDisplayName::FindBelowClip(const std::string& path) const { return Below(clip, path); }
+vantle::CharacterHandle MenuDisplayName::FindBelowClip(const std::string& path) const
+{
+    return MenuDisplayNameBelow(clip, path);
+}
 
-bool MenuDisplayName::InMatch() const { return Gameplay::IsMultiplayerGame(CurrentWorld()); }
+bool MenuDisplayName::InMatch() const { return Gameplay::IsMultiplayerGame(MenuDisplayNameCurrentWorld()); }
 
 bool MenuDisplayName::MultiplayerLayout() const
 {
@@ -184,8 +187,8 @@ void MenuDisplayName::Refresh(World* world)
         if (i <= m_widgetCount) {
             NameWidget& widget = m_widgets[static_cast<std::size_t>(i - 1)];
             widget.m_clip = found;
-            widget.m_healthBar = Below(found, "HealthBar");
-            widget.m_healthMask = Below(widget.m_healthBar, "mask");
+            widget.m_healthBar = MenuDisplayNameBelow(found, "HealthBar");
+            widget.m_healthMask = MenuDisplayNameBelow(widget.m_healthBar, "mask");
             widget.m_inUse = false;
             widget.m_owner = nullptr;
         }
@@ -244,7 +247,7 @@ void MenuDisplayName::SetupName(AllyName& ally)
     Character* character = ally.m_character;
     if (widget == nullptr || character == nullptr)
         return;
-    vantle::CharacterHandle text = Below(widget->m_clip, "text_name");
+    vantle::CharacterHandle text = MenuDisplayNameBelow(widget->m_clip, "text_name");
     if (!text.isValid())
         return;
     const char* name = character->GetName();
@@ -271,7 +274,7 @@ void MenuDisplayName::SetupName(AllyName& ally)
     } else {
         SetHtml(text, escaped);
     }
-    SetHtml(Below(widget->m_clip, "shadow.text_name_shadow"), escaped);
+    SetHtml(MenuDisplayNameBelow(widget->m_clip, "shadow.text_name_shadow"), escaped);
 }
 
 MenuDisplayName::NameWidget* MenuDisplayName::AllocWidget()
@@ -292,7 +295,7 @@ void MenuDisplayName::FreeWidget(NameWidget* widget)
 
 void MenuDisplayName::DropDepartedCharacters()
 {
-    World* world = CurrentWorld();
+    World* world = MenuDisplayNameCurrentWorld();
     if (world != m_world) {
         // Another level: the records belong to a world that is gone.
         for (NameWidget& widget : m_widgets) {
@@ -415,7 +418,7 @@ void MenuDisplayName::Select(bool allowed, bool multiplayer, Character* player)
 
 void MenuDisplayName::Display(bool multiplayer, bool alive, const MarkerArea& area)
 {
-    World* world = CurrentWorld();
+    World* world = MenuDisplayNameCurrentWorld();
     CustomSceneManager* scene = world ? world->m_sceneManager : nullptr;
     for (AllyName& ally : m_allies) {
         if (ally.m_wanted && !ally.m_shown) {
@@ -495,7 +498,7 @@ void MenuDisplayName::Resume()
 void MenuDisplayName::SwapGlyphTexts(TextStore& store, bool save)
 {
     if (m_clickableLabel.isValid()) {
-        vantle::CharacterHandle label = Below(m_clickableLabel, "lbl");
+        vantle::CharacterHandle label = MenuDisplayNameBelow(m_clickableLabel, "lbl");
         if (save) {
             // The label's text goes into the store as the base's fields do,
             // then the label shows every character it may have to show.

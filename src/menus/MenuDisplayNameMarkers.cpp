@@ -52,7 +52,8 @@ constexpr std::uint32_t kLockOnAtMarkerNode = 0x2000;
 
 bool RaisedKind(std::int32_t kind) { return kind == 2 || kind == 3 || (kind >= 8 && kind <= 43); }
 
-void Invoke(vantle::CharacterHandle& clip, const char* method, const vantle::ASValue* arguments, std::int32_t count)
+void MenuDisplayNameMarkersInvoke(vantle::CharacterHandle& clip, const char* method, const vantle::ASValue* arguments,
+                                  std::int32_t count)
 {
     if (clip.isValid())
         clip.invokeMethod(vantle::String(method), arguments, count);
@@ -94,10 +95,10 @@ void MenuDisplayName::SetTarget(std::int32_t index, GameObject* target, std::int
     vantle::ASValue label[2];
     label[0].setString(vantle::String(entry.m_text.c_str()));
     label[1].setString(vantle::String(""));
-    Invoke(entry.m_clip, "SetObjectiveString", label, 2);
+    MenuDisplayNameMarkersInvoke(entry.m_clip, "SetObjectiveString", label, 2);
     vantle::ASValue carried;
     carried.setNumber(entry.m_carried);
-    Invoke(entry.m_clip, "SetObjectiveType", &carried, 1);
+    MenuDisplayNameMarkersInvoke(entry.m_clip, "SetObjectiveType", &carried, 1);
     entry.m_shown = false;
 }
 
@@ -350,7 +351,7 @@ void MenuDisplayName::UpdateTargets()
             vantle::ASValue strings[2];
             strings[0].setString(vantle::String(entry.m_text.c_str()));
             strings[1].setString(vantle::String(second));
-            Invoke(entry.m_clip, "SetObjectiveString", strings, 2);
+            MenuDisplayNameMarkersInvoke(entry.m_clip, "SetObjectiveString", strings, 2);
         };
         HUDControl* action = m_hud != nullptr ? m_hud->GetActionControl(0) : nullptr;
         const bool linkActive =
@@ -412,6 +413,6 @@ void MenuDisplayName::UpdateTargets()
         vantle::ASValue frame[2];
         frame[0].setNumber(frameKind);
         frame[1].setNumber(entry.m_placement.m_edgeFrame);
-        Invoke(entry.m_clip, "SetObjectiveFrame", frame, 2);
+        MenuDisplayNameMarkersInvoke(entry.m_clip, "SetObjectiveFrame", frame, 2);
     }
 }

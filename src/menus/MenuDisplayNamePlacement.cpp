@@ -22,7 +22,7 @@ constexpr float kEdgeBand = 50.0f;
 constexpr float kEdgeStep = 0.02f;
 constexpr float kBorderStep = 0.022222223f;
 constexpr float kFrameStep = 0.33333334f;
-constexpr double kDegrees = 57.29577951308232;
+constexpr double kMenuDisplayNamePlacementDegrees = 57.29577951308232;
 constexpr float kNearestAlpha = 1.0f;
 constexpr float kFarthestAlpha = 0.4f;
 
@@ -159,7 +159,7 @@ double MenuDisplayName::Heading(float dx, float dz)
     if (dx == 0.0f)
         return dz < 0.0f ? 90.0 : 270.0;
     const double c = static_cast<double>(dz) / std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dz) * dz);
-    const double a = std::atan(std::sqrt(1.0 - c * c) / c) * kDegrees;
+    const double a = std::atan(std::sqrt(1.0 - c * c) / c) * kMenuDisplayNamePlacementDegrees;
     if (dx > 0.0f)
         return dz > 0.0f ? a + 270.0 : a + 90.0;
     return dz < 0.0f ? 90.0 - a : 270.0 - a;

@@ -21,9 +21,9 @@ constexpr const char* kHintLabelField = "lbl";
 constexpr const char* kObjectiveClip = "mc_objective";
 constexpr const char* kObjectiveTextField = "text_objective";
 constexpr const char* kCheckpointClip = "mc_checkpointSaved";
-constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kMenuHUDEveryMovie = -2;
 
-const char* LocalisedText(std::int32_t id)
+const char* MenuHUDLocalisedText(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     return id >= 0 && strings != nullptr ? strings->GetString(id) : nullptr;
@@ -43,7 +43,7 @@ MenuHUD::~MenuHUD() = default;
 void MenuHUD::FindDialogState()
 {
     MenuManager* menus = MenuManager::GetInstance();
-    m_dialogState = menus != nullptr && menus->FindState(kDialogState, kEveryMovie) != nullptr;
+    m_dialogState = menus != nullptr && menus->FindState(kDialogState, kMenuHUDEveryMovie) != nullptr;
 }
 
 void MenuHUD::FindClips()
@@ -79,7 +79,7 @@ void MenuHUD::Pause() { SetVisible(false); }
 
 void MenuHUD::Resume() { SetVisible(true); }
 
-void MenuHUD::ShowHint(std::int32_t stringId) { ShowHintWith(LocalisedText(stringId)); }
+void MenuHUD::ShowHint(std::int32_t stringId) { ShowHintWith(MenuHUDLocalisedText(stringId)); }
 
 void MenuHUD::ShowHintText(const char* text) { ShowHintWith(text); }
 
@@ -91,7 +91,7 @@ void MenuHUD::ShowHintWith(const char* text)
     m_hintPending = Hud::IsPlayerInCutscene();
     if (m_hintClip.isValid() && m_hintsEnabled && text != nullptr) {
         SetFieldHtmlText(m_hintText, text);
-        SetFieldHtmlText(m_hintLabel, LocalisedText(kDefaultTitle));
+        SetFieldHtmlText(m_hintLabel, MenuHUDLocalisedText(kDefaultTitle));
         if (SoundManager* sounds = SoundManager::s_instance)
             sounds->PlaySoundEx(kHintSound, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, -1, -1.0f, -1.0f, nullptr,
                                 -1, nullptr);
@@ -115,7 +115,7 @@ void MenuHUD::HideHint()
         return;
     if (m_dialogState)
         if (MenuManager* menus = MenuManager::GetInstance())
-            if (MenuBase* dialog = menus->FindState(kDialogState, kEveryMovie))
+            if (MenuBase* dialog = menus->FindState(kDialogState, kMenuHUDEveryMovie))
                 dialog->SetVisible(true);
     // Hidden and no longer touchable.
     if (Hud* hud = Gameplay::CurrentHud())
@@ -127,7 +127,7 @@ void MenuHUD::HideHint()
 void MenuHUD::SetHintLabel(std::int32_t stringId)
 {
     FindClips();
-    SetFieldHtmlText(m_hintLabel, LocalisedText(stringId));
+    SetFieldHtmlText(m_hintLabel, MenuHUDLocalisedText(stringId));
 }
 
 void MenuHUD::SetTexts(const char* hintText, const char* objectiveText)
@@ -150,7 +150,7 @@ void MenuHUD::SetTexts(const char* hintText, const char* objectiveText)
 
 void MenuHUD::SetTextIds(std::int32_t hintId, std::int32_t objectiveId)
 {
-    SetTexts(LocalisedText(hintId), LocalisedText(objectiveId));
+    SetTexts(MenuHUDLocalisedText(hintId), MenuHUDLocalisedText(objectiveId));
 }
 
 void MenuHUD::ShowObjective()

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kMenuManagerClipsEveryMovie = -2;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void MenuManager::SetRootVariable(const char* name, const vantle::ASValue& value
             continue;
         root.setMember(vantle::String(name), value);
         // A key names one movie; -2 writes every live one.
-        if (index != kEveryMovie)
+        if (index != kMenuManagerClipsEveryMovie)
             return;
     }
 }
@@ -84,7 +84,7 @@ vantle::CharacterHandle MenuManager::FindLiveClip(const char* path, std::int32_t
 
 bool MenuManager::HasVisibleClip(const std::string& name)
 {
-    const vantle::CharacterHandle clip = FindLiveClip(name.c_str(), kEveryMovie);
+    const vantle::CharacterHandle clip = FindLiveClip(name.c_str(), kMenuManagerClipsEveryMovie);
     return clip.isValid() && clip.isVisible();
 }
 
@@ -189,7 +189,7 @@ void MenuManager::RefreshTexts()
 {
     // The fields rebuild their glyphs, which a changed font or glyph cache
     // made stale.
-    for (Movie* entry : SelectMovies(kEveryMovie, false))
+    for (Movie* entry : SelectMovies(kMenuManagerClipsEveryMovie, false))
         if (vantle::RenderFX* player = entry->Player()) {
             vantle::CharacterHandle root = player->getRootMovieHandle();
             if (root.isValid())

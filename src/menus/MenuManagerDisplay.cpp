@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kMenuManagerDisplayEveryMovie = -2;
 // Scale modes of the movie player's viewport, by movie kind and screen.
 constexpr int kComponentDeviceMode = 1;
 constexpr int kComponentSecondMode = 2;
@@ -150,7 +150,7 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
         m_driver != nullptr && (m_driver->getSecondaryScreenWidth() != 0 || m_driver->getSecondaryScreenHeight() != 0);
     const bool multiplayer = m_residentMovie != -1 && InMultiplayerMatch();
 
-    std::vector<std::int32_t> keys = SelectKeys(kEveryMovie, false);
+    std::vector<std::int32_t> keys = SelectKeys(kMenuManagerDisplayEveryMovie, false);
     if (!secondScreen && secondReported)
         std::reverse(keys.begin(), keys.end());
     for (const std::int32_t key : keys) {
@@ -232,7 +232,7 @@ void MenuManager::ResetHudPosition(bool secondScreen)
             return;
         width = static_cast<std::int32_t>(static_cast<std::int64_t>(modeWidth) * height / modeHeight);
     }
-    for (const std::int32_t key : SelectKeys(kEveryMovie, true))
+    for (const std::int32_t key : SelectKeys(kMenuManagerDisplayEveryMovie, true))
         TellScreenSize(key, width, height);
 }
 
@@ -269,7 +269,7 @@ void MenuManager::TellChangedScreenSize()
         return;
     // A movie hears what its first frame's script set up: one that has not
     // run a frame yet is told at the first layout after it has.
-    for (const std::int32_t key : SelectKeys(kEveryMovie, true)) {
+    for (const std::int32_t key : SelectKeys(kMenuManagerDisplayEveryMovie, true)) {
         const auto found = m_movies.find(key);
         if (found == m_movies.end() || !found->second.ranFrame ||
             (found->second.toldWidth == width && found->second.toldHeight == height))

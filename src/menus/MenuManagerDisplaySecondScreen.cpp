@@ -32,7 +32,7 @@ void Remember(MenuManager::Movie& entry, vantle::CharacterHandle& clip)
     entry.savedVisibility.emplace_back(clip, clip.isVisible());
 }
 
-vantle::ASValue Number(double value)
+vantle::ASValue MenuManagerDisplaySecondScreenNumber(double value)
 {
     vantle::ASValue number;
     number.setNumber(value);
@@ -182,13 +182,13 @@ void MenuManager::PlaceOnSecondScreen(Movie& entry, Movie::SecondScreenClip& rec
                 double yScale = sy * record.yScale.toNumber();
                 if (keepRatio)
                     xScale = yScale = std::min(xScale, yScale);
-                clip.setMember(kXScale, Number(xScale));
-                clip.setMember(kYScale, Number(yScale));
+                clip.setMember(kXScale, MenuManagerDisplaySecondScreenNumber(xScale));
+                clip.setMember(kYScale, MenuManagerDisplaySecondScreenNumber(yScale));
             }
         } else {
             const vantle::ASValue percentY = clip.getMember(vantle::String("dualScreenScalePercentY"));
-            clip.setMember(kXScale, Number(percentX.toInt()));
-            clip.setMember(kYScale, Number(percentY.toInt()));
+            clip.setMember(kXScale, MenuManagerDisplaySecondScreenNumber(percentX.toInt()));
+            clip.setMember(kYScale, MenuManagerDisplaySecondScreenNumber(percentY.toInt()));
             if (sw > 0 && sh > 0) {
                 const double dx = clip.getMember(vantle::String("dualScreenX")).toNumber();
                 const double dy = clip.getMember(vantle::String("dualScreenY")).toNumber();
@@ -209,9 +209,9 @@ void MenuManager::PlaceOnSecondScreen(Movie& entry, Movie::SecondScreenClip& rec
             const float a = static_cast<float>((w - 2 * (m * w / 100)) / kStageWidth);
             const float b = static_cast<float>((h - 2 * (m * h / 100)) / (kStageHeight - offset));
             if (a < b)
-                clip.setMember(kYScale, Number(record.yScale.toNumber() * a / b));
+                clip.setMember(kYScale, MenuManagerDisplaySecondScreenNumber(record.yScale.toNumber() * a / b));
             else if (a > 0.0f)
-                clip.setMember(kXScale, Number(record.xScale.toNumber() * b / a));
+                clip.setMember(kXScale, MenuManagerDisplaySecondScreenNumber(record.xScale.toNumber() * b / a));
         }
     }
     if (vantle::CharacterHandle parent = clip.getParent(); parent.isValid())

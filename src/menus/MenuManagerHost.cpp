@@ -22,14 +22,14 @@
 namespace {
 
 // The string table's languages that have fonts of their own.
-constexpr std::int32_t kJapanese = 5;
+constexpr std::int32_t kMenuManagerHostJapanese = 5;
 constexpr std::int32_t kKorean = 6;
-constexpr std::int32_t kChinese = 7;
+constexpr std::int32_t kMenuManagerHostChinese = 7;
 constexpr std::int32_t kRussian = 9;
 
 // The index's lookup form of a file name: its ASCII capitals in lower case,
 // '.' and ' ' as '_'.
-std::string LookupName(std::string name)
+std::string MenuManagerHostLookupName(std::string name)
 {
     FileManager::NormalizeName(name.data());
     return name;
@@ -58,8 +58,8 @@ bool LanguageFont(std::string& name, std::int32_t& id)
         const char* line;
     };
     static const Choice kChoices[] = {
-        {kJapanese, "cezanneprodb_ttf", 4, "\n\n JAPANESE \n\n"},
-        {kChinese, "wqyzenhei_ttf", 8, "\n\n CHINESE \n\n"},
+        {kMenuManagerHostJapanese, "cezanneprodb_ttf", 4, "\n\n JAPANESE \n\n"},
+        {kMenuManagerHostChinese, "wqyzenhei_ttf", 8, "\n\n CHINESE \n\n"},
         {kKorean, "nanumgothic_ttf", 7, "\n\n KOREAN \n\n"},
         {kRussian, "komatunap_ttf", 6, "\n\n RUSSIAN \n\n"},
     };
@@ -78,7 +78,7 @@ bool LanguageFont(std::string& name, std::int32_t& id)
 
 bool MenuManager::getFontFile(const vantle::String& fontName, FontFile* file)
 {
-    std::string name = LookupName(std::string(fontName.c_str()) + ".ttf");
+    std::string name = MenuManagerHostLookupName(std::string(fontName.c_str()) + ".ttf");
     std::int32_t id = FindResource(name);
     // The index's places of the default font and of the fallback font,
     // which serves every script.
@@ -133,10 +133,10 @@ brum::IOStream* MenuManager::openFile(const char* fileName)
     if (Application::s_flashHD && dot != std::string::npos) {
         const std::string hd = base.substr(0, dot) + "_HD." + base.substr(dot + 1);
         if (hd.size() <= kLongestName)
-            id = FindResource(LookupName(hd));
+            id = FindResource(MenuManagerHostLookupName(hd));
     }
     if (id < 0)
-        id = FindResource(LookupName(base));
+        id = FindResource(MenuManagerHostLookupName(base));
     // The resource's stored name ("data/%u.sobfs") for the kinds the
     // archives hold plain; a file the content keeps compressed opens by its
     // path, which the stream turns into its compressed stored name.

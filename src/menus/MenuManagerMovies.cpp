@@ -34,10 +34,10 @@ constexpr std::int32_t kFadeMs = 2000;
 constexpr std::int32_t kMenuMovieMode = 0x68;
 constexpr std::int32_t kComponentMovieMode = 0x10;
 // Every movie, the current one.
-constexpr std::int32_t kEveryMovie = -2;
-constexpr std::int32_t kCurrentMovie = -1;
+constexpr std::int32_t kMenuManagerMoviesEveryMovie = -2;
+constexpr std::int32_t kMenuManagerMoviesCurrentMovie = -1;
 
-bool IsLive(const MenuManager::Movie& movie) { return movie.active || movie.fadeDelay >= 1; }
+bool MenuManagerMoviesIsLive(const MenuManager::Movie& movie) { return movie.active || movie.fadeDelay >= 1; }
 
 // An active movie shows at once; one made inactive fades out.
 void MakeActive(MenuManager::Movie& movie, bool active)
@@ -170,7 +170,7 @@ void MenuManager::TakeMovieClips(Movie& entry)
             names.emplace_back(name);
     }
     for (const std::string& name : names)
-        AddState(new MenuBase(name.c_str()), kEveryMovie);
+        AddState(new MenuBase(name.c_str()), kMenuManagerMoviesEveryMovie);
     movie->findCharacters(found, root, "flush_text", vantle::RenderFX::EXACT_NAME);
     for (std::int32_t i = 0; i < found.size(); ++i)
         found[i].setRenderCallback(&MenuManager::FlushTextCallback, nullptr);
@@ -227,8 +227,9 @@ std::vector<std::int32_t> MenuManager::SelectKeys(std::int32_t index, bool liveO
 {
     std::vector<std::int32_t> keys;
     for (auto& [key, entry] : m_movies)
-        if ((index == kEveryMovie || key == (index == kCurrentMovie ? m_currentMovie : index)) &&
-            (!liveOnly || IsLive(entry)))
+        if ((index == kMenuManagerMoviesEveryMovie ||
+             key == (index == kMenuManagerMoviesCurrentMovie ? m_currentMovie : index)) &&
+            (!liveOnly || MenuManagerMoviesIsLive(entry)))
             keys.push_back(key);
     return keys;
 }
@@ -251,7 +252,7 @@ void MenuManager::ShowOnlyMovie(std::int32_t index)
 {
     if (GetMovie(index) == nullptr)
         return;
-    if (index != kCurrentMovie)
+    if (index != kMenuManagerMoviesCurrentMovie)
         m_currentMovie = index;
     for (auto& [key, entry] : m_movies)
         MakeActive(entry, key == m_currentMovie);
@@ -262,7 +263,7 @@ void MenuManager::SetCurrentMovie(std::int32_t index)
     // The movie keeps its active flag: the HUD makes its hidden movie
     // current around a layout load, and drawing does not yet leave the
     // other movies out while the loading screen is up.
-    if (index != kCurrentMovie && GetMovie(index) != nullptr)
+    if (index != kMenuManagerMoviesCurrentMovie && GetMovie(index) != nullptr)
         m_currentMovie = index;
 }
 
@@ -314,7 +315,7 @@ std::int32_t MenuManager::FindMovieOfState(const char* name) const
 
 bool MenuManager::HasVisibleMenu(std::int32_t index)
 {
-    if (const Movie* current = GetMovie(kCurrentMovie); current != nullptr && current->component)
+    if (const Movie* current = GetMovie(kMenuManagerMoviesCurrentMovie); current != nullptr && current->component)
         return true;
     for (Movie* entry : SelectMovies(index, true))
         for (const std::unique_ptr<MenuBase>& state : entry->states)
@@ -334,7 +335,7 @@ void MenuManager::HideAllStates()
 void MenuManager::LocalizeAllStates()
 {
     // A state's texts may reach the movies: each key is looked up again.
-    for (const std::int32_t key : SelectKeys(kEveryMovie, false)) {
+    for (const std::int32_t key : SelectKeys(kMenuManagerMoviesEveryMovie, false)) {
         Movie* entry = GetMovie(key);
         for (std::size_t i = 0; entry != nullptr && i < entry->states.size(); ++i) {
             MovieRun run(*this, *entry);
@@ -344,7 +345,7 @@ void MenuManager::LocalizeAllStates()
     }
 }
 
-void MenuManager::AddKeyboardState() { AddState(new MenuKeyboard(), kEveryMovie); }
+void MenuManager::AddKeyboardState() { AddState(new MenuKeyboard(), kMenuManagerMoviesEveryMovie); }
 
 vantle::CharacterHandle MenuManager::FindClip(std::int32_t movie, const std::string& path)
 {
@@ -367,7 +368,7 @@ void MenuManager::PushMenu(const std::string& name)
             ShowPushedMenu(name, key);
             return;
         }
-    DispatchComponentMenu(kCurrentMovie, "PUSH_MENU", name);
+    DispatchComponentMenu(kMenuManagerMoviesCurrentMovie, "PUSH_MENU", name);
 }
 
 void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
@@ -384,7 +385,7 @@ bool MenuManager::ShowPushedMenu(const std::string& name, std::int32_t parameter
     // A menu's clip may wait placed transparent: shown, it is opaque.
     clip.setVisible(true);
     clip.setAlpha(1.0f);
-    m_pushedMenus.emplace_back(parameter == kCurrentMovie ? m_currentMovie : parameter, name);
+    m_pushedMenus.emplace_back(parameter == kMenuManagerMoviesCurrentMovie ? m_currentMovie : parameter, name);
     return true;
 }
 
@@ -392,15 +393,16 @@ void MenuManager::PopMenu(const std::string& name)
 {
     const bool shown = std::any_of(m_pushedMenus.begin(), m_pushedMenus.end(),
                                    [&name](const auto& pushed) { return pushed.second == name; });
-    HidePushedMenus(kEveryMovie, name);
+    HidePushedMenus(kMenuManagerMoviesEveryMovie, name);
     if (!shown)
-        DispatchComponentMenu(kCurrentMovie, "POP_MENU", name);
+        DispatchComponentMenu(kMenuManagerMoviesCurrentMovie, "POP_MENU", name);
 }
 
 void MenuManager::HidePushedMenus(std::int32_t key, const std::string& name)
 {
     for (auto pushed = m_pushedMenus.begin(); pushed != m_pushedMenus.end();) {
-        if ((key != kEveryMovie && key != pushed->first) || (!name.empty() && name != pushed->second)) {
+        if ((key != kMenuManagerMoviesEveryMovie && key != pushed->first) ||
+            (!name.empty() && name != pushed->second)) {
             ++pushed;
             continue;
         }

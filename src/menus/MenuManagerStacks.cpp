@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kMenuManagerStacksEveryMovie = -2;
 // The script menu stack of the component movies.
-constexpr const char* kMenusPackage = "quorin.components.menus";
-constexpr const char* kMenusStack = "MenusStack";
+constexpr const char* kMenuManagerStacksMenusPackage = "quorin.components.menus";
+constexpr const char* kMenuManagerStacksMenusStack = "MenusStack";
 
 // The answer of a static method of a movie's script class; undefined when
 // the movie or the class is missing.
@@ -67,7 +67,7 @@ vantle::ASValue MenuManager::NewStageObject(Movie& movie, const char* member, co
 namespace {
 
 // The clip of a menu stack's top state; empty when the stack is empty.
-vantle::CharacterHandle TopClip(const vantle::MenuFX& stack)
+vantle::CharacterHandle MenuManagerStacksTopClip(const vantle::MenuFX& stack)
 {
     const vantle::MenuFX::State* top = stack.getTopState();
     return top != nullptr ? top->clip : vantle::CharacterHandle();
@@ -79,7 +79,7 @@ void PlayTransition(vantle::MenuFX& stack, vantle::CharacterHandle& previous)
 {
     if (previous.isValid())
         previous.gotoAndPlay(MenuBase::HideIphone);
-    vantle::CharacterHandle top = TopClip(stack);
+    vantle::CharacterHandle top = MenuManagerStacksTopClip(stack);
     if (top.isValid())
         top.gotoAndPlay(MenuBase::ShowIphone);
 }
@@ -97,7 +97,7 @@ void MenuManager::PushState(MenuBase* state, std::int32_t movie, bool liveOnly)
             continue;
         MovieRun run(*this, *entry);
         vantle::MenuFX& stack = *entry->menuMovie;
-        vantle::CharacterHandle covered = TopClip(stack);
+        vantle::CharacterHandle covered = MenuManagerStacksTopClip(stack);
         stack.pushMenu(state->GetName());
         entry->stackAge = 0;
         PlayTransition(stack, covered);
@@ -119,7 +119,7 @@ void MenuManager::PopState(std::int32_t index, bool liveOnly)
             continue;
         MovieRun run(*this, *entry);
         vantle::MenuFX& stack = *entry->menuMovie;
-        vantle::CharacterHandle popped = TopClip(stack);
+        vantle::CharacterHandle popped = MenuManagerStacksTopClip(stack);
         stack.popMenu();
         entry->stackAge = 0;
         PlayTransition(stack, popped);
@@ -149,7 +149,7 @@ void MenuManager::PopEveryMenu(std::int32_t movie, bool activeOnly)
         if (entry->menuMovie != nullptr) {
             MovieRun run(*this, *entry);
             vantle::MenuFX& stack = *entry->menuMovie;
-            vantle::CharacterHandle top = TopClip(stack);
+            vantle::CharacterHandle top = MenuManagerStacksTopClip(stack);
             while (stack.getStackSize() > 0)
                 stack.popMenu();
             entry->stackAge = 0;
@@ -160,7 +160,7 @@ void MenuManager::PopEveryMenu(std::int32_t movie, bool activeOnly)
 
 void MenuManager::PopAllMenus(bool activeToo)
 {
-    PopEveryMenu(kEveryMovie, !activeToo);
+    PopEveryMenu(kMenuManagerStacksEveryMovie, !activeToo);
 }
 
 MenuBase* MenuManager::GetTopState(std::int32_t movie) const
@@ -192,7 +192,7 @@ void MenuManager::RefreshStack(std::int32_t movie)
     Movie* entry = GetMovie(movie);
     if (entry == nullptr || entry->menuMovie == nullptr)
         return;
-    vantle::CharacterHandle top = TopClip(*entry->menuMovie);
+    vantle::CharacterHandle top = MenuManagerStacksTopClip(*entry->menuMovie);
     if (!top.isValid())
         return;
     entry->stackAge = 0;
@@ -299,7 +299,8 @@ void MenuManager::AttachMenuStack(std::int32_t movie)
 
 void MenuManager::RegisterMenusStackListeners(vantle::RenderFX* movie)
 {
-    vantle::CharacterHandle dispatcher(InvokeStatic(movie, kMenusPackage, kMenusStack, "getEventDispatcher", nullptr, 0));
+    vantle::CharacterHandle dispatcher(InvokeStatic(movie, kMenuManagerStacksMenusPackage, kMenuManagerStacksMenusStack,
+                                                    "getEventDispatcher", nullptr, 0));
     if (!dispatcher.isValid())
         return;
     dispatcher.addEventListener(vantle::String("PUSH_MENU"), &MenuManager::OnMenuPushed, nullptr, false, 0);

@@ -22,11 +22,11 @@
 namespace {
 
 // Every movie.
-constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kMenuManagerUpdateEveryMovie = -2;
 // The HUD movie's current state: its clip "menu_debrief" visible.
 constexpr const char* kDebriefPath = "root.menu_debrief";
 
-bool IsLive(const MenuManager::Movie& movie) { return movie.active || movie.fadeDelay >= 1; }
+bool MenuManagerUpdateIsLive(const MenuManager::Movie& movie) { return movie.active || movie.fadeDelay >= 1; }
 
 GameState* CurrentState()
 {
@@ -78,14 +78,14 @@ void MenuManager::Update(std::int32_t dt)
 {
     const bool catchUp = CatchUpFrames();
     // A movie's step may load or unload movies: each key is looked up again.
-    for (const std::int32_t key : SelectKeys(kEveryMovie, true))
+    for (const std::int32_t key : SelectKeys(kMenuManagerUpdateEveryMovie, true))
         UpdateMovie(key, dt, catchUp);
 }
 
 bool MenuManager::UpdateMovie(std::int32_t key, std::int32_t dt, bool catchUp)
 {
     const auto found = m_movies.find(key);
-    if (found == m_movies.end() || !IsLive(found->second))
+    if (found == m_movies.end() || !MenuManagerUpdateIsLive(found->second))
         return true;
     Movie& entry = found->second;
     // The fade counts for every entry, one without a movie too (a host that

@@ -15,10 +15,7 @@
 
 namespace {
 
-using menuanswer::Number;
-using menuanswer::Text;
-
-constexpr std::int32_t kCurrentMovie = -1;
+constexpr std::int32_t kMenuMultiMessageCurrentMovie = -1;
 constexpr const char* kGameModeClip = "ShowGameMode";
 
 bool GamePaused()
@@ -32,7 +29,7 @@ bool GamePaused()
 std::int32_t CurrentMenuStackSize()
 {
     MenuManager* menus = MenuManager::GetInstance();
-    MenuManager::Movie* movie = menus ? menus->GetMovie(kCurrentMovie) : nullptr;
+    MenuManager::Movie* movie = menus ? menus->GetMovie(kMenuMultiMessageCurrentMovie) : nullptr;
     if (!movie || !movie->menuMovie)
         return -1;
     return movie->menuMovie->getStackSize();
@@ -102,23 +99,23 @@ void MenuMultiMessage::ShowNextMessage(std::int32_t queue)
     switch (queue) {
     case QUEUE_KILLS: {
         const auto* kill = dynamic_cast<const InGameMessageKill*>(message.get());
-        arguments[0] = Text(lines[0]);
-        arguments[1] = Number(message->GetIcon());
-        arguments[2] = Text(lines[1]);
-        arguments[3] = Number(kill ? kill->GetKillType() : 0);
+        arguments[0] = menuanswer::Text(lines[0]);
+        arguments[1] = menuanswer::Number(message->GetIcon());
+        arguments[2] = menuanswer::Text(lines[1]);
+        arguments[3] = menuanswer::Number(kill ? kill->GetKillType() : 0);
         count = 4;
         break;
     }
     case QUEUE_GAME_EVENTS:
-        arguments[0] = Text(lines[0]);
+        arguments[0] = menuanswer::Text(lines[0]);
         count = 1;
         break;
     default:
-        arguments[0] = Number(message->GetKind());
-        arguments[1] = Number(message->GetIcon());
-        arguments[2] = Text(lines[0]);
-        arguments[3] = Text(lines[1]);
-        arguments[4] = Text(lines[2]);
+        arguments[0] = menuanswer::Number(message->GetKind());
+        arguments[1] = menuanswer::Number(message->GetIcon());
+        arguments[2] = menuanswer::Text(lines[0]);
+        arguments[3] = menuanswer::Text(lines[1]);
+        arguments[4] = menuanswer::Text(lines[2]);
         count = 5;
         break;
     }
@@ -161,7 +158,7 @@ void MenuMultiMessage::StartGameObjective(std::int32_t stringId)
         return;
     }
     SetVisible(true);
-    vantle::ASValue text = Text(InGameMessage::LocalisedText(stringId));
+    vantle::ASValue text = menuanswer::Text(InGameMessage::LocalisedText(stringId));
     if (clip.isValid())
         clip.invokeMethod(vantle::String("StartGameObjective"), &text, 1);
 }

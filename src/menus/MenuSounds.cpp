@@ -7,14 +7,14 @@
 namespace {
 
 constexpr const char* kFixedTrackName = "Arkwarden Theme";
-constexpr std::int32_t kCurrentMovie = -1;
+constexpr std::int32_t kMenuSoundsCurrentMovie = -1;
 
-vantle::CharacterHandle Below(MenuBase& state, const char* name) { return state.FindBelow(name); }
+vantle::CharacterHandle MenuSoundsBelow(MenuBase& state, const char* name) { return state.FindBelow(name); }
 
 MenuBase* CurrentTopState()
 {
     MenuManager* menus = MenuManager::GetInstance();
-    return menus != nullptr ? menus->GetTopState(kCurrentMovie) : nullptr;
+    return menus != nullptr ? menus->GetTopState(kMenuSoundsCurrentMovie) : nullptr;
 }
 
 } // namespace
@@ -23,8 +23,8 @@ MenuSounds::MenuSounds() : MenuBase(kStateName) {}
 
 void MenuSounds::SetPlayButtons(MenuBase& state, bool play)
 {
-    vantle::CharacterHandle playButton = Below(state, "btn_play");
-    vantle::CharacterHandle pauseButton = Below(state, "btn_pause");
+    vantle::CharacterHandle playButton = MenuSoundsBelow(state, "btn_play");
+    vantle::CharacterHandle pauseButton = MenuSoundsBelow(state, "btn_pause");
     if (playButton.isValid())
         playButton.setVisible(play);
     if (pauseButton.isValid())
@@ -34,7 +34,7 @@ void MenuSounds::SetPlayButtons(MenuBase& state, bool play)
 void MenuSounds::SetPlaylistButtonsVisible(bool visible)
 {
     for (const char* name : {"btn_prevList", "btn_nextList"}) {
-        vantle::CharacterHandle button = Below(*this, name);
+        vantle::CharacterHandle button = MenuSoundsBelow(*this, name);
         if (button.isValid())
             button.setVisible(visible);
     }

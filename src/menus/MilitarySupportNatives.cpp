@@ -30,22 +30,20 @@
 
 namespace {
 
-using menuanswer::Set;
-
-constexpr std::int32_t kKillStreakGroups = 3;
+constexpr std::int32_t kMilitarySupportNativesKillStreakGroups = 3;
 // The subtitle every support shows.
 constexpr std::int32_t kSubTitleText = 132192;
 // Prices are asked in the credits the player earns.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kMilitarySupportNativesCredits = 0;
 
-vantle::ASValue ObjectValue(vantle::ASObject* object)
+vantle::ASValue MilitarySupportNativesObjectValue(vantle::ASObject* object)
 {
     vantle::ASValue value;
     value.setObject(object);
     return value;
 }
 
-std::int32_t GameMode() { return SyncContext::Current().GetMatchSettings().gameMode; }
+std::int32_t MilitarySupportNativesGameMode() { return SyncContext::Current().GetMatchSettings().gameMode; }
 
 // The description, in the smaller font the Japanese texts take.
 std::string Description(std::int32_t textId)
@@ -64,19 +62,19 @@ vantle::ASObject* Support(const NativeCall& call, std::int32_t index, const Stru
     if (entry == nullptr)
         return nullptr;
     const vantle::ASValue picture = menuanswer::Text("support_" + std::to_string(killStreak.iconNumber) + "_tga");
-    Set(*entry, "id", menuanswer::Number(index));
-    Set(*entry, "name", menuanswer::Text(menuanswer::Localised(killStreak.name)));
-    Set(*entry, "subTitle", menuanswer::Text(menuanswer::Localised(kSubTitleText)));
-    Set(*entry, "image", picture);
-    Set(*entry, "imageLarge", picture);
-    Set(*entry, "num", menuanswer::Number(killStreak.iconNumber));
-    Set(*entry, "isBought",
+    menuanswer::Set(*entry, "id", menuanswer::Number(index));
+    menuanswer::Set(*entry, "name", menuanswer::Text(menuanswer::Localised(killStreak.name)));
+    menuanswer::Set(*entry, "subTitle", menuanswer::Text(menuanswer::Localised(kSubTitleText)));
+    menuanswer::Set(*entry, "image", picture);
+    menuanswer::Set(*entry, "imageLarge", picture);
+    menuanswer::Set(*entry, "num", menuanswer::Number(killStreak.iconNumber));
+    menuanswer::Set(*entry, "isBought",
         menuanswer::Flag(loadout.profile->HasItem(static_cast<std::uint32_t>(killStreak.storeItemId))));
-    Set(*entry, "isEquipped", menuanswer::Flag(loadout.preset->HasKillStreak(index)));
-    Set(*entry, "category", menuanswer::Text("MP_MILITARY_SUPPORT"));
+    menuanswer::Set(*entry, "isEquipped", menuanswer::Flag(loadout.preset->HasKillStreak(index)));
+    menuanswer::Set(*entry, "category", menuanswer::Text("MP_MILITARY_SUPPORT"));
     FillStorePriceFields(entry, killStreak.storeItemId, loadout.profile->GetCredits());
-    Set(*entry, "req", menuanswer::Number(killStreak.killsRequired));
-    Set(*entry, "desc", menuanswer::Text(Description(killStreak.description)));
+    menuanswer::Set(*entry, "req", menuanswer::Number(killStreak.killsRequired));
+    menuanswer::Set(*entry, "desc", menuanswer::Text(Description(killStreak.description)));
     return entry;
 }
 
@@ -111,7 +109,7 @@ Shop FindShop()
 // Whether the match lets the player buy support now, whatever the price.
 bool MatchAllowsBuying(const Shop& shop)
 {
-    return shop.stats != nullptr && MultiplayerMatchSettings::HasMilitarySupport(GameMode()) &&
+    return shop.stats != nullptr && MultiplayerMatchSettings::HasMilitarySupport(MilitarySupportNativesGameMode()) &&
            !shop.synchronizer->IsWaitingForPlayers() &&
            shop.synchronizer->IsKillStreakTimingAllowed(shop.character->GetTimeSinceActivation());
 }
@@ -126,7 +124,7 @@ void NativeGetMilitarySupportInfos(const vantle::FunctionCall& fn)
     if (array == nullptr || !ArmoryItems::FindLoadout(-1, "NativeGetMilitarySupportInfos", loadout))
         return;
     const KillStreakMP& killStreaks = MultiplayerManager::GetKillStreaks();
-    for (std::int32_t g = 0; g < kKillStreakGroups; ++g) {
+    for (std::int32_t g = 0; g < kMilitarySupportNativesKillStreakGroups; ++g) {
         vantle::ASArray* group = call.NewArray();
         if (group == nullptr)
             return;
@@ -136,15 +134,15 @@ void NativeGetMilitarySupportInfos(const vantle::FunctionCall& fn)
             if (killStreak == nullptr || killStreak->category != g)
                 continue;
             if (vantle::ASObject* entry = Support(call, i, *killStreak, loadout))
-                group->setAt(k++, ObjectValue(entry));
+                group->setAt(k++, MilitarySupportNativesObjectValue(entry));
         }
-        ArmoryItems::WriteAt(array, g, ObjectValue(group));
+        ArmoryItems::WriteAt(array, g, MilitarySupportNativesObjectValue(group));
     }
 }
 
 void NativeIsMilitarySupportAllowed(const vantle::FunctionCall& fn)
 {
-    NativeCall(fn).ReturnBool(MultiplayerMatchSettings::HasMilitarySupport(GameMode()));
+    NativeCall(fn).ReturnBool(MultiplayerMatchSettings::HasMilitarySupport(MilitarySupportNativesGameMode()));
 }
 
 void NativeGetKillStreakPrices(const vantle::FunctionCall& fn)
@@ -167,7 +165,8 @@ void NativeGetKillStreakPrices(const vantle::FunctionCall& fn)
             continue;
         }
         const std::int32_t item = killStreak->storeItemId;
-        const std::int64_t price = store != nullptr ? store->GetDiscountedPrice(item, kCredits) : -1;
+        const std::int64_t price =
+            store != nullptr ? store->GetDiscountedPrice(item, kMilitarySupportNativesCredits) : -1;
         // A support still held from this match is used before another is bought.
         const bool held = shop.stats != nullptr && shop.stats->GetCurrentMilitarySupportCount(k) > 0;
         ArmoryItems::WriteTextAt(prices, k, ArmoryItems::GetPriceText(item));

@@ -26,12 +26,7 @@
 
 namespace {
 
-using menuanswer::Set;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
-std::string Amount(std::int64_t value)
+std::string MultiplayerHubNativesAmount(std::int64_t value)
 {
     const std::int64_t held = std::clamp<std::int64_t>(value, 0, INT32_MAX);
     const char* text = formatTAmount<int>(static_cast<int>(held), false, false);
@@ -67,7 +62,7 @@ void CutTo(std::string& text, std::size_t limit)
     text.resize(end);
 }
 
-const char* PlayerName()
+const char* MultiplayerHubNativesPlayerName()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     const char* name = settings != nullptr ? settings->GetPlayerName() : nullptr;
@@ -80,20 +75,20 @@ hub_natives::HubValues ValuesOf(PlayerProfileBase& profile, bool online)
     char buffer[PlayerProfileBase::kBufferSize] = {};
     const char* time = profile.FormatTimePlayed(buffer);
     values.timePlayed = time != nullptr ? time : "";
-    values.lifetimeXp = Amount(profile.GetLifetimeXP());
+    values.lifetimeXp = MultiplayerHubNativesAmount(profile.GetLifetimeXP());
     const std::int32_t rank = profile.GetRank();
     values.rank = std::to_string(rank);
-    values.title = Localised(ArmoryItems::GetRankTitleId(rank));
+    values.title = menuanswer::Localised(ArmoryItems::GetRankTitleId(rank));
     const std::int64_t next = ArmoryItems::GetRankThreshold(rank + 1);
-    values.xpNeeded = Amount(std::max<std::int64_t>(0, next - profile.GetCurrentXP()));
-    values.kills = Amount(profile.GetTotalKills());
-    values.deaths = Amount(profile.GetTotalDeaths());
+    values.xpNeeded = MultiplayerHubNativesAmount(std::max<std::int64_t>(0, next - profile.GetCurrentXP()));
+    values.kills = MultiplayerHubNativesAmount(profile.GetTotalKills());
+    values.deaths = MultiplayerHubNativesAmount(profile.GetTotalDeaths());
     char ratio[PlayerProfileBase::kBufferSize] = {};
     const char* kd = profile.FormatKillDeathRatio(ratio);
     values.kdRatio = kd != nullptr ? kd : "";
-    values.assists = Amount(profile.GetAssists());
-    values.matches = Amount(profile.GetMatchesPlayed());
-    values.wins = Amount(profile.GetTotalWins());
+    values.assists = MultiplayerHubNativesAmount(profile.GetAssists());
+    values.matches = MultiplayerHubNativesAmount(profile.GetMatchesPlayed());
+    values.wins = MultiplayerHubNativesAmount(profile.GetTotalWins());
     // The hub knows no count of the players online.
     if (online)
         values.playersOnline = "-1";
@@ -169,28 +164,33 @@ void NativeSetMultiplayerHubInfos(const vantle::FunctionCall& fn)
     AKLogger::LogGeneral("NativeSetMultiplayerHubInfos");
 
     if (lines != nullptr && profile != nullptr) {
-        const std::string text =
-            hub_natives::ExpandHubTemplate(Localised(hub_natives::kHubTemplateText), ValuesOf(*profile, online));
+        const std::string text = hub_natives::ExpandHubTemplate(menuanswer::Localised(hub_natives::kHubTemplateText),
+                                                                ValuesOf(*profile, online));
         std::int32_t index = 0;
         for (const std::string& line : hub_natives::SplitHubLines(text)) {
             AKLogger::LogGeneral("%s", line.c_str());
-            lines->setMemberByKey(Number(index++), Text(line));
+            lines->setMemberByKey(menuanswer::Number(index++), menuanswer::Text(line));
         }
     }
 
-    Set(*answer, "NbPlayers", Number(-1));
-    Set(*answer, "NbMails", Number(-1));
+    menuanswer::Set(*answer, "NbPlayers", menuanswer::Number(-1));
+    menuanswer::Set(*answer, "NbMails", menuanswer::Number(-1));
     AKLogger::LogGeneral("nb player : %d", -1);
     AKLogger::LogGeneral("nb mails: %d", -1);
-    AKLogger::LogGeneral("player credits: %s", Amount(profile != nullptr ? profile->GetCredits() : 0).c_str());
-    Set(*answer, "NbCreditsLocal", Text(online || local == nullptr ? std::string("0") : Amount(local->GetCredits())));
-    Set(*answer, "NbCreditsOnline",
-        Text(online || local == nullptr ? std::string("0") : Amount(local->GetOnlineCredits())));
+    AKLogger::LogGeneral("player credits: %s",
+                         MultiplayerHubNativesAmount(profile != nullptr ? profile->GetCredits() : 0).c_str());
+    menuanswer::Set(*answer, "NbCreditsLocal",
+                    menuanswer::Text(online || local == nullptr ? std::string("0")
+                                                                : MultiplayerHubNativesAmount(local->GetCredits())));
+    menuanswer::Set(*answer, "NbCreditsOnline",
+                    menuanswer::Text(online || local == nullptr
+                                         ? std::string("0")
+                                         : MultiplayerHubNativesAmount(local->GetOnlineCredits())));
 
     std::int32_t rank = 0;
     std::int32_t veteran = 0;
     std::int32_t country = -1;
-    std::string name = PlayerName();
+    std::string name = MultiplayerHubNativesPlayerName();
     const RanksMP* ranks = ArmoryItems::GetRanks();
     if (!online && local != nullptr && local->HasOnlineIdentity()) {
         rank = ranks != nullptr ? ranks->GetRankForXp(local->GetOnlineCurrentXp()) : 0;
@@ -202,10 +202,10 @@ void NativeSetMultiplayerHubInfos(const vantle::FunctionCall& fn)
         veteran = profile->GetVeteranRank();
     }
     const std::int32_t icon = veteran > 0 ? (ranks != nullptr ? ranks->GetRankCount() : 0) + veteran : rank;
-    Set(*answer, "RankNumber", Number(rank));
-    Set(*answer, "RankIcon", Number(icon));
-    Set(*answer, "CountryIndex", Number(country));
-    Set(*answer, "PlayerName", Text(name));
+    menuanswer::Set(*answer, "RankNumber", menuanswer::Number(rank));
+    menuanswer::Set(*answer, "RankIcon", menuanswer::Number(icon));
+    menuanswer::Set(*answer, "CountryIndex", menuanswer::Number(country));
+    menuanswer::Set(*answer, "PlayerName", menuanswer::Text(name));
     AKLogger::LogGeneral("player rank: %d", static_cast<int>(rank));
     AKLogger::LogGeneral("rank icon: %d", static_cast<int>(icon));
     AKLogger::LogGeneral("CountryIndex: %d", static_cast<int>(country));

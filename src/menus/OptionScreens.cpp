@@ -36,14 +36,14 @@ vantle::CharacterHandle Widget(MenuBase& state, const char* name)
 
 bool IsNumber(const vantle::ASValue& value) { return value.isNumber() && !std::isnan(value.toNumber()); }
 
-void SetBool(vantle::CharacterHandle& clip, const char* member, bool on)
+void OptionScreensSetBool(vantle::CharacterHandle& clip, const char* member, bool on)
 {
     vantle::ASValue value;
     value.setBool(on);
     clip.setMember(vantle::String(member), value);
 }
 
-void SetNumber(vantle::CharacterHandle& clip, const char* member, double number)
+void OptionScreensSetNumber(vantle::CharacterHandle& clip, const char* member, double number)
 {
     vantle::ASValue value;
     value.setNumber(number);
@@ -58,7 +58,7 @@ void FillToggle(MenuBase& state, const char* name, bool on)
     vantle::CharacterHandle onOff = Child(toggle, "onOff");
     if (!onOff.isValid() || !toggle.getMember(vantle::String("isOn")).isBool())
         return;
-    SetBool(toggle, "isOn", on);
+    OptionScreensSetBool(toggle, "isOn", on);
     onOff.gotoAndStop(on ? "On" : "Off");
 }
 
@@ -67,7 +67,7 @@ void FillSlider(MenuBase& state, const char* name, std::uint32_t percent)
     vantle::CharacterHandle bar = Child(Widget(state, name), "sliderBar");
     if (!bar.isValid() || !IsNumber(bar.getMember(vantle::String("ajustBarValue"))))
         return;
-    SetNumber(bar, "ajustBarValue", static_cast<double>(static_cast<float>(percent) * 0.01f));
+    OptionScreensSetNumber(bar, "ajustBarValue", static_cast<double>(static_cast<float>(percent) * 0.01f));
 }
 
 void ReadSlider(MenuBase& state, const char* name, void (GameSettings::*setter)(float))
@@ -106,7 +106,7 @@ void SetControlsDisplay(MenuBase& state, const GameSettings& settings)
     if (schemes.isValid() && IsNumber(schemes.getMember(vantle::String("currentPos")))) {
         // The list counts its positions from 1.
         const std::int64_t position = static_cast<std::int64_t>(settings.controlScheme) + 1;
-        SetNumber(schemes, "currentPos", static_cast<double>(position));
+        OptionScreensSetNumber(schemes, "currentPos", static_cast<double>(position));
         char label[32];
         std::snprintf(label, sizeof label, "Pos%lld", static_cast<long long>(position));
         vantle::CharacterHandle content = Child(schemes, "mc_content");
@@ -116,7 +116,7 @@ void SetControlsDisplay(MenuBase& state, const GameSettings& settings)
     FillToggle(state, "InvertAxisOption", settings.invertYAxis);
     FillSlider(state, "sensitivitySlider", settings.controlsSensitivity);
     if (state.clip.isValid())
-        SetBool(state.clip, "isGyroscopic", GyroscopeRead());
+        OptionScreensSetBool(state.clip, "isGyroscopic", GyroscopeRead());
     FillToggle(state, "OnOffGyroscopeAim", settings.gyroscopicAiming && GyroscopeRead());
 }
 
@@ -162,7 +162,7 @@ constexpr OptionButton kOptionButtons[] = {
     {"SetAutoAimGrenadeButton", &GameSettings::autoAimGrenade},
 };
 
-bool Is(const char* command, const char* name) { return std::strcmp(command, name) == 0; }
+bool OptionScreensIs(const char* command, const char* name) { return std::strcmp(command, name) == 0; }
 
 } // namespace
 
@@ -170,41 +170,43 @@ bool RunOptionScreenCommand(MenuBase& state, const char* command, const char* ar
 {
     GameSettings* settings = GameSettings::GetInstance();
     for (const Slider& slider : kSliders)
-        if (Is(command, slider.command)) {
+        if (OptionScreensIs(command, slider.command)) {
             ReadSlider(state, slider.slider, slider.setter);
             return true;
         }
     for (const OptionButton& button : kOptionButtons)
-        if (Is(command, button.command)) {
+        if (OptionScreensIs(command, button.command)) {
             if (settings != nullptr)
                 ShowOptionButton(state, argument, settings->*button.option);
             return true;
         }
-    const bool display = Is(command, "SetStartDisplay") || Is(command, "SetLevelSelectDisplay") ||
-                         Is(command, "SetDifficultyDisplay") || Is(command, "SetControlsDisplay") ||
-                         Is(command, "SetAdvancedDisplay") || Is(command, "SetSoundsDisplay");
+    const bool display = OptionScreensIs(command, "SetStartDisplay") ||
+        OptionScreensIs(command, "SetLevelSelectDisplay") || OptionScreensIs(command, "SetDifficultyDisplay") ||
+        OptionScreensIs(command, "SetControlsDisplay") || OptionScreensIs(command, "SetAdvancedDisplay") ||
+        OptionScreensIs(command, "SetSoundsDisplay");
     if (!display)
         return false;
     if (settings == nullptr)
         return true;
-    if (Is(command, "SetStartDisplay")) {
+    if (OptionScreensIs(command, "SetStartDisplay")) {
         if (state.clip.isValid())
-            SetBool(state.clip, "previousContext",
+            OptionScreensSetBool(state.clip, "previousContext",
                     settings->continueChapter != -1 && settings->continueMap != -1 &&
                         settings->currentDifficulty != -1);
-    } else if (Is(command, "SetLevelSelectDisplay")) {
+    } else if (OptionScreensIs(command, "SetLevelSelectDisplay")) {
         if (state.clip.isValid() && IsNumber(state.clip.getMember(vantle::String("lastLevelUnlocked"))))
-            SetNumber(state.clip, "lastLevelUnlocked", settings->GetUnlockedMissionCount(settings->selectedDifficulty));
-    } else if (Is(command, "SetDifficultyDisplay")) {
+            OptionScreensSetNumber(state.clip, "lastLevelUnlocked",
+                                   settings->GetUnlockedMissionCount(settings->selectedDifficulty));
+    } else if (OptionScreensIs(command, "SetDifficultyDisplay")) {
         vantle::CharacterHandle extreme = Widget(state, "btn_extreme");
         if (extreme.isValid()) {
             const bool unlocked = settings->IsDifficultyUnlocked(3);
             extreme.gotoAndPlay(unlocked ? "idle" : "disabled");
             extreme.setEnabled(unlocked);
         }
-    } else if (Is(command, "SetControlsDisplay")) {
+    } else if (OptionScreensIs(command, "SetControlsDisplay")) {
         SetControlsDisplay(state, *settings);
-    } else if (Is(command, "SetAdvancedDisplay")) {
+    } else if (OptionScreensIs(command, "SetAdvancedDisplay")) {
         for (const AdvancedToggle& toggle : kAdvancedToggles)
             FillToggle(state, toggle.name, settings->*toggle.option);
     } else {

@@ -24,15 +24,9 @@
 
 namespace {
 
-using menuanswer::Set;
-using menuanswer::Flag;
-using menuanswer::Localised;
-using menuanswer::Number;
-using menuanswer::Text;
-
 constexpr std::int32_t kGraphSlots = PlayerProfileBase::kGraphSlots;
 
-std::int32_t RankCount()
+std::int32_t PlayerStatisticsNativesRankCount()
 {
     const RanksMP* ranks = ArmoryItems::GetRanks();
     return ranks != nullptr ? ranks->GetRankCount() : 0;
@@ -45,7 +39,10 @@ std::int32_t Held(std::int64_t value)
 }
 
 // A count as the language groups its digits.
-vantle::ASValue Amount(std::int64_t value) { return Text(formatTAmount<int>(Held(value), false, false)); }
+vantle::ASValue PlayerStatisticsNativesAmount(std::int64_t value)
+{
+    return menuanswer::Text(formatTAmount<int>(Held(value), false, false));
+}
 
 // One of the profile's texts, written into a buffer of this call's own; a
 // profile that is not valid writes none, and shows the empty text.
@@ -54,14 +51,14 @@ vantle::ASValue ProfileTextOf(const PlayerProfileBase& profile, ProfileText form
 {
     char buffer[PlayerProfileBase::kBufferSize] = {};
     const char* text = (profile.*format)(buffer);
-    return Text(text != nullptr ? text : "");
+    return menuanswer::Text(text != nullptr ? text : "");
 }
 
 // The experience still to gain to the next rank; 0 at the last rank.
 std::int64_t XpToGo(const PlayerProfileBase& profile)
 {
     const std::int32_t rank = profile.GetRank();
-    if (rank >= RankCount())
+    if (rank >= PlayerStatisticsNativesRankCount())
         return 0;
     return std::int64_t{ArmoryItems::GetRankThreshold(rank + 1)} - profile.GetCurrentXP();
 }
@@ -71,7 +68,7 @@ std::int64_t XpToGo(const PlayerProfileBase& profile)
 double ExpPercent(const PlayerProfileBase& profile)
 {
     const std::int32_t rank = profile.GetRank();
-    if (rank >= RankCount())
+    if (rank >= PlayerStatisticsNativesRankCount())
         return 1.0;
     const std::int64_t low = ArmoryItems::GetRankThreshold(rank);
     const std::int64_t span = std::int64_t{ArmoryItems::GetRankThreshold(rank + 1)} - low;
@@ -81,12 +78,12 @@ double ExpPercent(const PlayerProfileBase& profile)
     return static_cast<double>(quotient * 100.0f * 0.01f);
 }
 
-void SetAt(vantle::ASObject& object, std::int32_t index, const vantle::ASValue& value)
+void PlayerStatisticsNativesSetAt(vantle::ASObject& object, std::int32_t index, const vantle::ASValue& value)
 {
-    object.setMemberByKey(Number(index), value);
+    object.setMemberByKey(menuanswer::Number(index), value);
 }
 
-const char* PlayerName()
+const char* PlayerStatisticsNativesPlayerName()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     const char* name = settings != nullptr ? settings->GetPlayerName() : nullptr;
@@ -107,13 +104,13 @@ void NativeGetPlayerInfos(const vantle::FunctionCall& fn)
     const std::int32_t rank = profile->GetRank();
     char avatar[32];
     std::snprintf(avatar, sizeof avatar, "avatar%d.tga", static_cast<int>(rank));
-    Set(*out, "name", Text(PlayerName()));
-    Set(*out, "rank", Number(rank));
-    Set(*out, "rankIcon", Number(profile->GetDisplayRank()));
-    Set(*out, "avatar", Text(avatar));
-    Set(*out, "onlineCredits", Number(local != nullptr ? local->GetOnlineCredits() : 0));
-    Set(*out, "offlineCredits", Number(local != nullptr ? local->GetCredits() : 0));
-    Set(*out, "isMuted", Flag(true));
+    menuanswer::Set(*out, "name", menuanswer::Text(PlayerStatisticsNativesPlayerName()));
+    menuanswer::Set(*out, "rank", menuanswer::Number(rank));
+    menuanswer::Set(*out, "rankIcon", menuanswer::Number(profile->GetDisplayRank()));
+    menuanswer::Set(*out, "avatar", menuanswer::Text(avatar));
+    menuanswer::Set(*out, "onlineCredits", menuanswer::Number(local != nullptr ? local->GetOnlineCredits() : 0));
+    menuanswer::Set(*out, "offlineCredits", menuanswer::Number(local != nullptr ? local->GetCredits() : 0));
+    menuanswer::Set(*out, "isMuted", menuanswer::Flag(true));
 }
 
 void NativeGetPlayerStats(const vantle::FunctionCall& fn)
@@ -124,32 +121,32 @@ void NativeGetPlayerStats(const vantle::FunctionCall& fn)
     if (out == nullptr || profile == nullptr)
         return;
     const std::int32_t rank = profile->GetRank();
-    Set(*out, "rank", Number(rank));
-    Set(*out, "rankName", Number(ArmoryItems::GetRankTitleId(rank)));
-    Set(*out, "rankIcon", Number(profile->GetDisplayRank()));
-    Set(*out, "name", Text(PlayerName()));
-    Set(*out, "xp", Amount(profile->GetCurrentXP()));
-    Set(*out, "xpToLevel", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
-    Set(*out, "xpLevelTotal", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
-    Set(*out, "KDratio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
-    Set(*out, "winLossRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
-    Set(*out, "played", Amount(profile->GetMatchesPlayed()));
-    Set(*out, "totalKills", Amount(profile->GetTotalKills()));
-    Set(*out, "totalDeaths", Amount(profile->GetTotalDeaths()));
-    Set(*out, "totalWins", Amount(profile->GetTotalWins()));
-    Set(*out, "totalLoss", Amount(profile->GetTotalLoses()));
-    Set(*out, "registerDate", ProfileTextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
-    Set(*out, "lastOnline", ProfileTextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
-    Set(*out, "timePlayed", ProfileTextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
-    Set(*out, "nextRankXP", Number(ArmoryItems::GetRankThreshold(rank + 1)));
+    menuanswer::Set(*out, "rank", menuanswer::Number(rank));
+    menuanswer::Set(*out, "rankName", menuanswer::Number(ArmoryItems::GetRankTitleId(rank)));
+    menuanswer::Set(*out, "rankIcon", menuanswer::Number(profile->GetDisplayRank()));
+    menuanswer::Set(*out, "name", menuanswer::Text(PlayerStatisticsNativesPlayerName()));
+    menuanswer::Set(*out, "xp", PlayerStatisticsNativesAmount(profile->GetCurrentXP()));
+    menuanswer::Set(*out, "xpToLevel", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
+    menuanswer::Set(*out, "xpLevelTotal", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
+    menuanswer::Set(*out, "KDratio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
+    menuanswer::Set(*out, "winLossRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
+    menuanswer::Set(*out, "played", PlayerStatisticsNativesAmount(profile->GetMatchesPlayed()));
+    menuanswer::Set(*out, "totalKills", PlayerStatisticsNativesAmount(profile->GetTotalKills()));
+    menuanswer::Set(*out, "totalDeaths", PlayerStatisticsNativesAmount(profile->GetTotalDeaths()));
+    menuanswer::Set(*out, "totalWins", PlayerStatisticsNativesAmount(profile->GetTotalWins()));
+    menuanswer::Set(*out, "totalLoss", PlayerStatisticsNativesAmount(profile->GetTotalLoses()));
+    menuanswer::Set(*out, "registerDate", ProfileTextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
+    menuanswer::Set(*out, "lastOnline", ProfileTextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
+    menuanswer::Set(*out, "timePlayed", ProfileTextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
+    menuanswer::Set(*out, "nextRankXP", menuanswer::Number(ArmoryItems::GetRankThreshold(rank + 1)));
     // Every stored slot, whatever the count of values stored so far.
     vantle::ASArray* archive = call.NewArray();
     if (archive != nullptr) {
         vantle::ASValue archiveValue;
         archiveValue.setObject(archive);
         for (std::int32_t i = 0; i < kGraphSlots; ++i)
-            archive->pushBack(Number(profile->GetGraphValue(i)));
-        Set(*out, "killsArchive", archiveValue);
+            archive->pushBack(menuanswer::Number(profile->GetGraphValue(i)));
+        menuanswer::Set(*out, "killsArchive", archiveValue);
     }
 }
 
@@ -167,25 +164,25 @@ void NativeFillPlayerInfo(const vantle::FunctionCall& fn)
     vantle::ASValue cardValue;
     cardValue.setObject(card);
     const std::int32_t rank = profile->GetRank();
-    Set(*card, "RankTitle", Text(Localised(ArmoryItems::GetRankTitleId(rank))));
-    Set(*card, "Rank", Number(rank));
-    Set(*card, "RankIcon", Number(profile->GetDisplayRank()));
-    Set(*card, "Exp", Amount(profile->GetCurrentXP()));
-    Set(*card, "ExpPercent", Number(ExpPercent(*profile)));
-    Set(*card, "XpToGo", Amount(XpToGo(*profile)));
-    Set(*card, "IsFriend", Flag(false));
-    Set(*card, "IsInGame", Flag(false));
-    Set(*card, "Matches", Amount(profile->GetMatchesPlayed()));
-    Set(*card, "Wins", Amount(profile->GetTotalWins()));
-    Set(*card, "Loses", Amount(profile->GetTotalLoses()));
-    Set(*card, "Kills", Amount(profile->GetTotalKills()));
-    Set(*card, "Deaths", Amount(profile->GetTotalDeaths()));
-    Set(*card, "Country", Number(-1));
-    Set(*card, "KDRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
+    menuanswer::Set(*card, "RankTitle", menuanswer::Text(menuanswer::Localised(ArmoryItems::GetRankTitleId(rank))));
+    menuanswer::Set(*card, "Rank", menuanswer::Number(rank));
+    menuanswer::Set(*card, "RankIcon", menuanswer::Number(profile->GetDisplayRank()));
+    menuanswer::Set(*card, "Exp", PlayerStatisticsNativesAmount(profile->GetCurrentXP()));
+    menuanswer::Set(*card, "ExpPercent", menuanswer::Number(ExpPercent(*profile)));
+    menuanswer::Set(*card, "XpToGo", PlayerStatisticsNativesAmount(XpToGo(*profile)));
+    menuanswer::Set(*card, "IsFriend", menuanswer::Flag(false));
+    menuanswer::Set(*card, "IsInGame", menuanswer::Flag(false));
+    menuanswer::Set(*card, "Matches", PlayerStatisticsNativesAmount(profile->GetMatchesPlayed()));
+    menuanswer::Set(*card, "Wins", PlayerStatisticsNativesAmount(profile->GetTotalWins()));
+    menuanswer::Set(*card, "Loses", PlayerStatisticsNativesAmount(profile->GetTotalLoses()));
+    menuanswer::Set(*card, "Kills", PlayerStatisticsNativesAmount(profile->GetTotalKills()));
+    menuanswer::Set(*card, "Deaths", PlayerStatisticsNativesAmount(profile->GetTotalDeaths()));
+    menuanswer::Set(*card, "Country", menuanswer::Number(-1));
+    menuanswer::Set(*card, "KDRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
     if (graph != nullptr) {
         const std::int32_t count = std::clamp(profile->GetGraphValueCount(), 0, kGraphSlots);
         for (std::int32_t i = 0; i < kGraphSlots; ++i)
-            SetAt(*graph, i, Number(i < count ? profile->GetGraphValue(i) : -1));
+            PlayerStatisticsNativesSetAt(*graph, i, menuanswer::Number(i < count ? profile->GetGraphValue(i) : -1));
     }
     call.ReturnObject(card);
 }
@@ -203,24 +200,25 @@ void NativeGetPlayerStatistics(const vantle::FunctionCall& fn)
     vantle::ASValue statsValue;
     statsValue.setObject(stats);
     const std::int32_t rank = profile->GetRank();
-    Set(*stats, "RegisterDate", ProfileTextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
-    Set(*stats, "LastOnline", ProfileTextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
-    Set(*stats, "TimePlaying", ProfileTextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
-    Set(*stats, "Matches", Amount(profile->GetMatchesPlayed()));
-    Set(*stats, "Wins", Amount(profile->GetTotalWins()));
-    Set(*stats, "Loses", Amount(profile->GetTotalLoses()));
-    Set(*stats, "Kills", Amount(profile->GetTotalKills()));
-    Set(*stats, "Assists", Amount(profile->GetAssists()));
-    Set(*stats, "Headshots", Amount(profile->GetHeadshots()));
-    Set(*stats, "LifetimeXp", Amount(profile->GetLifetimeXP()));
-    Set(*stats, "Deaths", Amount(profile->GetTotalDeaths()));
-    Set(*stats, "KDRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
-    Set(*stats, "WLRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
-    Set(*stats, "RankTitle", Text(Localised(ArmoryItems::GetRankTitleId(rank))));
-    Set(*stats, "NextRankTitle", Text(Localised(ArmoryItems::GetRankTitleId(rank + 1))));
-    Set(*stats, "XpToNextRank", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
-    Set(*stats, "RankNumber", Number(rank));
-    Set(*stats, "RankIconIndex", Number(profile->GetDisplayRank()));
-    Set(*stats, "Country", Number(0));
+    menuanswer::Set(*stats, "RegisterDate", ProfileTextOf(*profile, &PlayerProfileBase::FormatRegisterDate));
+    menuanswer::Set(*stats, "LastOnline", ProfileTextOf(*profile, &PlayerProfileBase::FormatLastOnlineDate));
+    menuanswer::Set(*stats, "TimePlaying", ProfileTextOf(*profile, &PlayerProfileBase::FormatTimePlayed));
+    menuanswer::Set(*stats, "Matches", PlayerStatisticsNativesAmount(profile->GetMatchesPlayed()));
+    menuanswer::Set(*stats, "Wins", PlayerStatisticsNativesAmount(profile->GetTotalWins()));
+    menuanswer::Set(*stats, "Loses", PlayerStatisticsNativesAmount(profile->GetTotalLoses()));
+    menuanswer::Set(*stats, "Kills", PlayerStatisticsNativesAmount(profile->GetTotalKills()));
+    menuanswer::Set(*stats, "Assists", PlayerStatisticsNativesAmount(profile->GetAssists()));
+    menuanswer::Set(*stats, "Headshots", PlayerStatisticsNativesAmount(profile->GetHeadshots()));
+    menuanswer::Set(*stats, "LifetimeXp", PlayerStatisticsNativesAmount(profile->GetLifetimeXP()));
+    menuanswer::Set(*stats, "Deaths", PlayerStatisticsNativesAmount(profile->GetTotalDeaths()));
+    menuanswer::Set(*stats, "KDRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatKillDeathRatio));
+    menuanswer::Set(*stats, "WLRatio", ProfileTextOf(*profile, &PlayerProfileBase::FormatWinLossRatio));
+    menuanswer::Set(*stats, "RankTitle", menuanswer::Text(menuanswer::Localised(ArmoryItems::GetRankTitleId(rank))));
+    menuanswer::Set(*stats, "NextRankTitle",
+                    menuanswer::Text(menuanswer::Localised(ArmoryItems::GetRankTitleId(rank + 1))));
+    menuanswer::Set(*stats, "XpToNextRank", ProfileTextOf(*profile, &PlayerProfileBase::FormatXpToNextRank));
+    menuanswer::Set(*stats, "RankNumber", menuanswer::Number(rank));
+    menuanswer::Set(*stats, "RankIconIndex", menuanswer::Number(profile->GetDisplayRank()));
+    menuanswer::Set(*stats, "Country", menuanswer::Number(0));
     call.ReturnObject(stats);
 }

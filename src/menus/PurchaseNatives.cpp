@@ -36,17 +36,17 @@
 namespace {
 
 // Prices are in the credits the player earns.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kPurchaseNativesCredits = 0;
 // What every purchase answers.
 constexpr std::int32_t kPurchaseDoneText = 132308;
 // The names of kill-signature parts: each takes the part's number.
 constexpr std::int32_t kSignatureTextName = 131479;
 constexpr std::int32_t kSignatureBackgroundName = 131480;
 constexpr std::int32_t kSignaturePictureName = 131482;
-constexpr std::int32_t kNoText = -1;
+constexpr std::int32_t kPurchaseNativesNoText = -1;
 
 // The item a category and an index name.
-struct Item
+struct PurchaseNativesItem
 {
     bool found = false;
     std::int32_t storeItemId = 0;
@@ -55,9 +55,12 @@ struct Item
     bool presetSlot = false;
 };
 
-std::string Localised(std::int32_t textId) { return textId == kNoText ? "" : menuanswer::Localised(textId); }
+std::string PurchaseNativesLocalised(std::int32_t textId)
+{
+    return textId == kPurchaseNativesNoText ? "" : menuanswer::Localised(textId);
+}
 
-std::string Numbered(std::int32_t textId, std::int32_t number)
+std::string PurchaseNativesNumbered(std::int32_t textId, std::int32_t number)
 {
     return StringTable::FormatLocalised(textId, menuanswer::Localised(textId), {number});
 }
@@ -66,9 +69,9 @@ std::string Numbered(std::int32_t textId, std::int32_t number)
 // them; a purchase names that index's own entry or nothing.
 bool InList(std::int32_t index, std::int32_t count) { return index >= 0 && index < count; }
 
-template <typename Record> Item Found(const Record* record, std::string name)
+template <typename Record> PurchaseNativesItem Found(const Record* record, std::string name)
 {
-    Item item;
+    PurchaseNativesItem item;
     if (record != nullptr) {
         item.found = true;
         item.storeItemId = record->storeItemId;
@@ -77,32 +80,33 @@ template <typename Record> Item Found(const Record* record, std::string name)
     return item;
 }
 
-Item Resolve(const char* category, std::int32_t index, const char* native)
+PurchaseNativesItem Resolve(const char* category, std::int32_t index, const char* native)
 {
     const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
     if (std::strcmp(category, "Weapons") == 0) {
         const WeaponMP* weapons = ArmoryItems::GetWeapons();
         if (weapons == nullptr)
-            return Item();
+            return PurchaseNativesItem();
         // The movies name the weapon by its row for the price and by its id
         // for the name.
         const Structs::MPWeapon* named = ArmoryItems::GetLoadoutWeapon(index);
-        return Found(weapons->GetWeapon(index), named != nullptr ? Localised(named->name) : std::string());
+        return Found(weapons->GetWeapon(index),
+                     named != nullptr ? PurchaseNativesLocalised(named->name) : std::string());
     }
     if (std::strcmp(category, "PresetSlots") == 0) {
         const ArmoryPresetMP* slots = ArmoryItems::GetPresetSlots();
-        Item item = Found(slots != nullptr ? slots->GetArmoryPreset(index) : nullptr, "");
+        PurchaseNativesItem item = Found(slots != nullptr ? slots->GetArmoryPreset(index) : nullptr, "");
         item.presetSlot = true;
         return item;
     }
     if (std::strcmp(category, "Grenades") == 0) {
         const GrenadeMP* grenades = ArmoryItems::GetGrenades();
         const Structs::MPGrenade* grenade = grenades != nullptr ? grenades->GetGrenade(index) : nullptr;
-        return Found(grenade, grenade != nullptr ? Localised(grenade->name) : std::string());
+        return Found(grenade, grenade != nullptr ? PurchaseNativesLocalised(grenade->name) : std::string());
     }
     if (std::strcmp(category, "Perks") == 0) {
         const Structs::MPPerk* perk = MultiplayerManager::GetPerks().GetPerk(index);
-        return Found(perk, perk != nullptr ? Localised(perk->name) : std::string());
+        return Found(perk, perk != nullptr ? PurchaseNativesLocalised(perk->name) : std::string());
     }
     if (std::strcmp(category, "KillStreaks") == 0) {
         const Structs::MPKillStreak* killStreak = MultiplayerManager::GetKillStreaks().GetKillStreak(index);
@@ -112,58 +116,61 @@ Item Resolve(const char* category, std::int32_t index, const char* native)
     }
     if (std::strcmp(category, "KillSignatureString") == 0) {
         if (!InList(index, signatures.GetTextCount()))
-            return Item();
-        return Found(signatures.GetText(index), Numbered(kSignatureTextName, index + 1));
+            return PurchaseNativesItem();
+        return Found(signatures.GetText(index), PurchaseNativesNumbered(kSignatureTextName, index + 1));
     }
     if (std::strcmp(category, "KillsignaturePicture") == 0) {
         if (!InList(index, signatures.GetPictureCount()))
-            return Item();
-        return Found(signatures.GetPicture(index), Numbered(kSignaturePictureName, index + 1));
+            return PurchaseNativesItem();
+        return Found(signatures.GetPicture(index), PurchaseNativesNumbered(kSignaturePictureName, index + 1));
     }
     if (std::strcmp(category, "KillSignatureBackground") == 0) {
         if (!InList(index, signatures.GetBackgroundCount()))
-            return Item();
-        return Found(signatures.GetBackground(index), Numbered(kSignatureBackgroundName, index + 1));
+            return PurchaseNativesItem();
+        return Found(signatures.GetBackground(index), PurchaseNativesNumbered(kSignatureBackgroundName, index + 1));
     }
     if (std::strcmp(category, "KillSignatureSound") == 0) {
         if (!InList(index, signatures.GetSoundCount()))
-            return Item();
+            return PurchaseNativesItem();
         const Structs::MPKillSignatureSound* sound = signatures.GetSoundDescription(index);
-        return Found(sound, sound != nullptr ? Localised(sound->name) : std::string());
+        return Found(sound, sound != nullptr ? PurchaseNativesLocalised(sound->name) : std::string());
     }
     if (std::strcmp(category, "Attachments") == 0) {
         const AttachmentsMP* attachments = ArmoryItems::GetAttachments();
         const Structs::MPAttachment* attachment = attachments != nullptr ? attachments->GetMetatype(index) : nullptr;
-        return Found(attachment, attachment != nullptr ? Localised(attachment->name) : std::string());
+        return Found(attachment, attachment != nullptr ? PurchaseNativesLocalised(attachment->name) : std::string());
     }
     AKLogger::Log(AKLP_MENU, 2, "%s: no purchase category \"%s\"", native, category);
-    return Item();
+    return PurchaseNativesItem();
 }
 
 // The price in credits; -1 for an item the store does not price, or none.
-std::int64_t Price(const Item& item)
+std::int64_t Price(const PurchaseNativesItem& item)
 {
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    return item.found && store != nullptr ? store->GetDiscountedPrice(item.storeItemId, kCredits) : -1;
+    return item.found && store != nullptr ? store->GetDiscountedPrice(item.storeItemId, kPurchaseNativesCredits) : -1;
 }
 
-PlayerProfileBase* Profile()
+PlayerProfileBase* PurchaseNativesProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetProfile() : nullptr;
 }
 
-bool IsOnline() { return Application::s_instance != nullptr && Application::s_instance->IsOnlineMode(); }
+bool PurchaseNativesIsOnline() { return Application::s_instance != nullptr && Application::s_instance->IsOnlineMode(); }
 
 // Offline prices are the game's own; online only a catalogue the price
 // list refreshed this run sells.
 bool PricesCurrent()
 {
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    return !IsOnline() || (store != nullptr && store->IsRefreshed());
+    return !PurchaseNativesIsOnline() || (store != nullptr && store->IsRefreshed());
 }
 
-std::string Amount(std::int64_t amount) { return formatTAmount<int>(static_cast<int>(amount), false, false); }
+std::string PurchaseNativesAmount(std::int64_t amount)
+{
+    return formatTAmount<int>(static_cast<int>(amount), false, false);
+}
 
 // A bought preset slot starts as a copy of the nearest owned slot below it.
 void CopyLowerPreset(PlayerProfileBase& profile, std::int32_t slot)
@@ -187,8 +194,8 @@ void NativeHasFundForItem(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    const PlayerProfileBase* profile = Profile();
-    const std::int64_t price = store != nullptr ? store->GetDiscountedPrice(call.Int(0), kCredits) : -1;
+    const PlayerProfileBase* profile = PurchaseNativesProfile();
+    const std::int64_t price = store != nullptr ? store->GetDiscountedPrice(call.Int(0), kPurchaseNativesCredits) : -1;
     call.ReturnBool(profile != nullptr && price >= 0 && profile->GetCredits() >= price);
 }
 
@@ -202,15 +209,16 @@ void NativeConfirmPurchase(const vantle::FunctionCall& fn)
     vantle::ASValue held;
     held.setObject(confirmation);
     const std::int32_t index = call.Int(1);
-    const Item item = Resolve(call.Text(0), index, "NativeConfirmPurchase");
+    const PurchaseNativesItem item = Resolve(call.Text(0), index, "NativeConfirmPurchase");
     const std::int64_t price = Price(item);
-    const PlayerProfileBase* profile = Profile();
+    const PlayerProfileBase* profile = PurchaseNativesProfile();
     const std::int64_t credits = profile != nullptr ? profile->GetCredits() : 0;
     const std::int64_t rest = credits - price;
     ArmoryItems::SetText(*confirmation, "ItemName", item.name.c_str());
-    ArmoryItems::SetText(*confirmation, "Bank", Amount(credits).c_str());
-    ArmoryItems::SetText(*confirmation, "Purchase", price < 0 ? "" : Amount(price).c_str());
-    const std::string newBank = rest >= 0 ? Amount(rest) : "<font color='#FF0000'>-" + Amount(-rest) + "</font>";
+    ArmoryItems::SetText(*confirmation, "Bank", PurchaseNativesAmount(credits).c_str());
+    ArmoryItems::SetText(*confirmation, "Purchase", price < 0 ? "" : PurchaseNativesAmount(price).c_str());
+    const std::string newBank =
+        rest >= 0 ? PurchaseNativesAmount(rest) : "<font color='#FF0000'>-" + PurchaseNativesAmount(-rest) + "</font>";
     ArmoryItems::SetText(*confirmation, "NewBank", newBank.c_str());
     confirmation->setMember(vantle::String("CanBuy"),
                             menuanswer::Flag(profile != nullptr && rest >= 0 && price >= 0 && PricesCurrent()));
@@ -222,8 +230,8 @@ void NativeBuyItem(const vantle::FunctionCall& fn)
     const NativeCall call(fn);
     const char* native = "NativeBuyItem";
     const std::int32_t index = call.Int(1);
-    const Item item = Resolve(call.Text(0), index, native);
-    PlayerProfileBase* profile = Profile();
+    const PurchaseNativesItem item = Resolve(call.Text(0), index, native);
+    PlayerProfileBase* profile = PurchaseNativesProfile();
     const std::int64_t price = Price(item);
     if (item.found && profile != nullptr && price > 0 && profile->GetCredits() - price >= 0) {
         if (!PricesCurrent()) {
@@ -246,7 +254,7 @@ void NativeAddFunds(const vantle::FunctionCall& fn)
     const std::int32_t amount = NativeCall(fn).Int(0);
     GameSettings* settings = GameSettings::GetInstance();
     PlayerProfileBase* profile = settings != nullptr ? settings->GetLocalProfile() : nullptr;
-    if (amount <= 0 || IsOnline() || profile == nullptr)
+    if (amount <= 0 || PurchaseNativesIsOnline() || profile == nullptr)
         return;
     profile->AddCredits(amount);
 }

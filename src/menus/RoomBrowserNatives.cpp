@@ -24,11 +24,6 @@
 
 namespace {
 
-using menuanswer::Put;
-using menuanswer::Flag;
-using menuanswer::Number;
-using menuanswer::Text;
-
 constexpr std::int64_t kRoomsPerPage = 10;
 constexpr const char* kWaitingMenu = "menu_multiplayerwaiting";
 constexpr const char* kConnectingLabel = "ClientConnecting";
@@ -36,13 +31,13 @@ constexpr const char* kConnectingLabel = "ClientConnecting";
 constexpr std::int32_t kMatchmakingCapacity = 10;
 
 // Element k of a movie's list (absent: not written).
-void Write(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
+void RoomBrowserNativesWrite(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
 {
     if (list != nullptr)
-        list->setMemberByKey(Number(k), value);
+        list->setMemberByKey(menuanswer::Number(k), value);
 }
 
-CWlanIPhone* Transport()
+CWlanIPhone* RoomBrowserNativesTransport()
 {
     Application* app = Application::s_instance;
     return app != nullptr ? app->m_transport : nullptr;
@@ -101,11 +96,12 @@ void NativeGetRoomList(const vantle::FunctionCall& fn)
         if (device != nullptr && LocalRoom::IsFresh(transport->Now(), transport->m_lastReceiveTime[slot])) {
             const MultiplayerMatchSettings& match = device->m_matchSettings;
             const std::string id = LocalRoom::Id(*device);
-            Write(modes, k, Number(match.gameMode));
-            Write(players, k, Number(LocalRoom::PlayerCount(match)));
-            Write(maxPlayers, k, Number(match.maxPlayers));
-            Write(maps, k, Text(LocalRoom::MapName(LocalRoom::MapIndex(LocalRoom::WorldId(match)))));
-            Write(ids, k, Text(id));
+            RoomBrowserNativesWrite(modes, k, menuanswer::Number(match.gameMode));
+            RoomBrowserNativesWrite(players, k, menuanswer::Number(LocalRoom::PlayerCount(match)));
+            RoomBrowserNativesWrite(maxPlayers, k, menuanswer::Number(match.maxPlayers));
+            RoomBrowserNativesWrite(
+                maps, k, menuanswer::Text(LocalRoom::MapName(LocalRoom::MapIndex(LocalRoom::WorldId(match)))));
+            RoomBrowserNativesWrite(ids, k, menuanswer::Text(id));
             if (id == selected)
                 roomIndex = k;
             ++k;
@@ -115,8 +111,8 @@ void NativeGetRoomList(const vantle::FunctionCall& fn)
         ++i;
     }
     transport->UpdateServerDiscoveredList();
-    Put(*answer, "IsMoreRoomAvailable", Flag(count > kRoomsPerPage));
-    Put(*answer, "RoomIndex", Number(roomIndex));
+    menuanswer::Put(*answer, "IsMoreRoomAvailable", menuanswer::Flag(count > kRoomsPerPage));
+    menuanswer::Put(*answer, "RoomIndex", menuanswer::Number(roomIndex));
     call.ReturnObject(answer);
 }
 
@@ -124,7 +120,7 @@ void NativeGetMoreRooms(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
     const std::int64_t page = call.Int(0);
-    const CWlanIPhone* transport = Transport();
+    const CWlanIPhone* transport = RoomBrowserNativesTransport();
     if (transport == nullptr)
         return;
     if (page < 0) {
@@ -139,41 +135,42 @@ void NativeGetMoreRooms(const vantle::FunctionCall& fn)
 void NativeGetRoomDetail(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
-    const CWlanIPhone* transport = Transport();
+    const CWlanIPhone* transport = RoomBrowserNativesTransport();
     vantle::ASObject* answer = transport != nullptr ? call.NewObject() : nullptr;
     if (answer == nullptr)
         return;
     const std::int32_t slot = FindRoom(*transport, call.Text(0));
     const CommsDevice* device = slot >= 0 ? transport->GetDevice(static_cast<std::uint32_t>(slot)) : nullptr;
     if (device == nullptr) {
-        Put(*answer, "hostName", Text(""));
-        Put(*answer, "mode", Text(""));
-        Put(*answer, "map", Text(""));
-        Put(*answer, "mapIndex", Number(0));
-        Put(*answer, "numPlayers", Number(1));
-        Put(*answer, "maxPlayers", Number(12));
-        Put(*answer, "aimAssist", Flag(true));
-        Put(*answer, "militarySupport", Flag(true));
+        menuanswer::Put(*answer, "hostName", menuanswer::Text(""));
+        menuanswer::Put(*answer, "mode", menuanswer::Text(""));
+        menuanswer::Put(*answer, "map", menuanswer::Text(""));
+        menuanswer::Put(*answer, "mapIndex", menuanswer::Number(0));
+        menuanswer::Put(*answer, "numPlayers", menuanswer::Number(1));
+        menuanswer::Put(*answer, "maxPlayers", menuanswer::Number(12));
+        menuanswer::Put(*answer, "aimAssist", menuanswer::Flag(true));
+        menuanswer::Put(*answer, "militarySupport", menuanswer::Flag(true));
         call.ReturnObject(answer);
         return;
     }
     const MultiplayerMatchSettings& match = device->m_matchSettings;
     const std::int32_t map = LocalRoom::MapIndex(LocalRoom::WorldId(match));
-    Put(*answer, "hostName", Text(LocalRoom::HostName(*device)));
-    Put(*answer, "mode", Text(LocalRoom::ModeName(match.gameMode)));
-    Put(*answer, "map", Text(LocalRoom::MapName(map)));
-    Put(*answer, "mapIndex", Number(map));
-    Put(*answer, "numPlayers", Number(LocalRoom::PlayerCount(match)));
-    Put(*answer, "maxPlayers", Number(match.maxPlayers));
-    Put(*answer, "aimAssist", Flag(match.ruleFlag3));
-    Put(*answer, "militarySupport", Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
+    menuanswer::Put(*answer, "hostName", menuanswer::Text(LocalRoom::HostName(*device)));
+    menuanswer::Put(*answer, "mode", menuanswer::Text(LocalRoom::ModeName(match.gameMode)));
+    menuanswer::Put(*answer, "map", menuanswer::Text(LocalRoom::MapName(map)));
+    menuanswer::Put(*answer, "mapIndex", menuanswer::Number(map));
+    menuanswer::Put(*answer, "numPlayers", menuanswer::Number(LocalRoom::PlayerCount(match)));
+    menuanswer::Put(*answer, "maxPlayers", menuanswer::Number(match.maxPlayers));
+    menuanswer::Put(*answer, "aimAssist", menuanswer::Flag(match.ruleFlag3));
+    menuanswer::Put(*answer, "militarySupport",
+                    menuanswer::Flag(MultiplayerMatchSettings::HasMilitarySupport(match.gameMode)));
     call.ReturnObject(answer);
 }
 
 void NativeJoinRoom(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
-    CWlanIPhone* transport = Transport();
+    CWlanIPhone* transport = RoomBrowserNativesTransport();
     if (transport == nullptr || transport->GetDevicesCount() == 0)
         return;
     const std::int32_t slot = FindRoom(*transport, call.Text(0));

@@ -16,15 +16,9 @@
 
 namespace {
 
-using menuanswer::Put;
-using menuanswer::Flag;
-using menuanswer::Number;
-using menuanswer::Text;
-
-constexpr std::int32_t kSlots = WorldSynchronizer::kPlayerSlots;
 constexpr std::int32_t kTeamColumn = WorldSynchronizer::kTeamSize;
 // Shown while the host waits for players.
-constexpr std::int32_t kWaitingText = 0x2049C;
+constexpr std::int32_t kScoreBoardNativeWaitingText = 0x2049C;
 
 enum Column
 {
@@ -36,13 +30,13 @@ enum Column
     kMatchXp,
     kObjectives,
     kFlags,
-    kColumns
+    kScoreBoardNativeColumns
 };
 
-void Write(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
+void ScoreBoardNativeWrite(vantle::ASObject* list, std::int32_t k, const vantle::ASValue& value)
 {
     if (list != nullptr)
-        list->setMemberByKey(Number(k), value);
+        list->setMemberByKey(menuanswer::Number(k), value);
 }
 
 } // namespace
@@ -57,8 +51,8 @@ void NativeGetScoreBoard(const vantle::FunctionCall& fn)
     vantle::ASObject* answer = call.NewObject();
     if (answer == nullptr)
         return;
-    vantle::ASObject* columns[kColumns];
-    for (std::int32_t column = 0; column < kColumns; ++column)
+    vantle::ASObject* columns[kScoreBoardNativeColumns];
+    for (std::int32_t column = 0; column < kScoreBoardNativeColumns; ++column)
         columns[column] = call.Object(column + 2);
 
     const MatchResult& result = source.Result();
@@ -76,7 +70,7 @@ void NativeGetScoreBoard(const vantle::FunctionCall& fn)
         const std::int32_t team = entry.stats != nullptr ? entry.stats->GetTeam() : -1;
         if (teams && j > 0 && team != previousTeam)
             for (; k % kTeamColumn != 0; ++k)
-                Write(columns[kNames], k, Text(""));
+                ScoreBoardNativeWrite(columns[kNames], k, menuanswer::Text(""));
         const bool local = j == result.localRank;
         std::int32_t rank = entry.info != nullptr ? entry.info->GetRank() : 0;
         // The synchronised record may still hold the rank before this
@@ -85,33 +79,38 @@ void NativeGetScoreBoard(const vantle::FunctionCall& fn)
             rank = profile->GetRank();
         const std::int32_t veteran = entry.info != nullptr ? entry.info->GetVeteranRank() : 0;
         const std::int32_t kills = entry.stats != nullptr ? entry.stats->GetKills() : 0;
-        Write(columns[kRanks], k, Number(rank));
-        Write(columns[kIcons], k, Number(WorldSynchronizer::ComputeDisplayRank(rank, veteran, ranks.GetRankCount())));
-        Write(columns[kNames], k, Text(entry.info != nullptr ? entry.info->GetName() : ""));
-        Write(columns[kKills], k, Number(kills < 0 ? 0 : kills));
-        Write(columns[kDeaths], k, Number(entry.stats != nullptr ? entry.stats->GetDeaths() : 0));
-        Write(columns[kMatchXp], k, Number(entry.stats != nullptr ? entry.stats->GetScore() : 0));
-        Write(columns[kObjectives], k, Number(entry.stats != nullptr ? entry.stats->GetObjectivePoints() : 0));
-        Write(columns[kFlags], k, Flag(flagged && !local));
+        ScoreBoardNativeWrite(columns[kRanks], k, menuanswer::Number(rank));
+        ScoreBoardNativeWrite(
+            columns[kIcons], k,
+            menuanswer::Number(WorldSynchronizer::ComputeDisplayRank(rank, veteran, ranks.GetRankCount())));
+        ScoreBoardNativeWrite(columns[kNames], k, menuanswer::Text(entry.info != nullptr ? entry.info->GetName() : ""));
+        ScoreBoardNativeWrite(columns[kKills], k, menuanswer::Number(kills < 0 ? 0 : kills));
+        ScoreBoardNativeWrite(columns[kDeaths], k,
+                              menuanswer::Number(entry.stats != nullptr ? entry.stats->GetDeaths() : 0));
+        ScoreBoardNativeWrite(columns[kMatchXp], k,
+                              menuanswer::Number(entry.stats != nullptr ? entry.stats->GetScore() : 0));
+        ScoreBoardNativeWrite(columns[kObjectives], k,
+                              menuanswer::Number(entry.stats != nullptr ? entry.stats->GetObjectivePoints() : 0));
+        ScoreBoardNativeWrite(columns[kFlags], k, menuanswer::Flag(flagged && !local));
         if (local)
             localSlot = k;
         previousTeam = team;
         ++k;
     }
-    for (; k < kSlots; ++k)
-        Write(columns[kNames], k, Text(""));
+    for (; k < WorldSynchronizer::kPlayerSlots; ++k)
+        ScoreBoardNativeWrite(columns[kNames], k, menuanswer::Text(""));
 
     std::int32_t first = -1;
     std::int32_t second = -1;
     source.TeamScores(first, second);
-    Put(*answer, "ScoreTeam1", Number(first));
-    Put(*answer, "ScoreTeam2", Number(second));
-    Put(*answer, "IsFinished", Flag(source.IsFinished()));
+    menuanswer::Put(*answer, "ScoreTeam1", menuanswer::Number(first));
+    menuanswer::Put(*answer, "ScoreTeam2", menuanswer::Number(second));
+    menuanswer::Put(*answer, "IsFinished", menuanswer::Flag(source.IsFinished()));
     if (!live)
-        Put(*answer, "Info", Text(""));
+        menuanswer::Put(*answer, "Info", menuanswer::Text(""));
     else if (source.Synchronizer()->IsWaitingForPlayers())
-        Put(*answer, "Info", Text(menuanswer::Localised(kWaitingText)));
-    Put(*answer, "PlayerIndex", Number(localSlot));
-    Put(*answer, "FirstTeam", Number(source.FirstTeam()));
+        menuanswer::Put(*answer, "Info", menuanswer::Text(menuanswer::Localised(kScoreBoardNativeWaitingText)));
+    menuanswer::Put(*answer, "PlayerIndex", menuanswer::Number(localSlot));
+    menuanswer::Put(*answer, "FirstTeam", menuanswer::Number(source.FirstTeam()));
     call.ReturnObject(answer);
 }

@@ -23,11 +23,9 @@
 
 namespace {
 
-using menuanswer::Localised;
-
 constexpr std::int32_t kObjectiveName = 0x20303;
 constexpr std::int32_t kKillsName = 0x204FC;
-constexpr std::int32_t kWaitingText = 0x2049C;
+constexpr std::int32_t kScoreboardAnswerWaitingText = 0x2049C;
 
 void Rows(EventAnswer& answer, vantle::RenderFX* movie, const ScoreboardSource* source, bool objectiveColumn)
 {
@@ -73,8 +71,8 @@ void sendScoreboardDataReady(vantle::RenderFX* movie, std::int32_t match, const 
     if (!opened && match == ScoreboardSource::kLiveMatch)
         return;
     EventAnswer answer(movie);
-    answer.SetText("stat0Name", objectiveColumn ? Localised(kObjectiveName) : "");
-    answer.SetText("stat1Name", Localised(kKillsName));
+    answer.SetText("stat0Name", objectiveColumn ? menuanswer::Localised(kObjectiveName) : "");
+    answer.SetText("stat1Name", menuanswer::Localised(kKillsName));
     if (!opened) {
         answer.SetNumber("team1Score", -1);
         answer.SetNumber("team2Score", -1);
@@ -97,7 +95,7 @@ void sendScoreboardDataReady(vantle::RenderFX* movie, std::int32_t match, const 
     if (!source.IsLive())
         answer.SetText("matchInfos", "");
     else if (source.Synchronizer()->IsWaitingForPlayers())
-        answer.SetText("matchInfos", Localised(kWaitingText));
+        answer.SetText("matchInfos", menuanswer::Localised(kScoreboardAnswerWaitingText));
     answer.SetNumber("FirstTeam", source.FirstTeam());
     answer.Succeed("SCOREBOARD_DATA_READY");
 }

@@ -34,7 +34,7 @@
 
 namespace {
 
-enum class Category
+enum class SinglePlayerShopNativesCategory
 {
     None,
     Boosts,
@@ -48,12 +48,12 @@ constexpr std::int32_t kWeaponUpgradesTitle = 0x401f8;
 constexpr std::int32_t kArmorUpgradesTitle = 0x401f9;
 
 // Store prices are in credits.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kSinglePlayerShopNativesCredits = 0;
 
 // The boosts, by their index in the table.
 constexpr std::int32_t kArmorBoost = 0;
-constexpr std::int32_t kAmmoBoost = 1;
-constexpr std::int32_t kHealthBoost = 2;
+constexpr std::int32_t kSinglePlayerShopNativesAmmoBoost = 1;
+constexpr std::int32_t kSinglePlayerShopNativesHealthBoost = 2;
 constexpr std::int32_t kFirstGrenadeBoost = 3;
 constexpr std::int32_t kLastGrenadeBoost = 5;
 constexpr std::int32_t kOneTimeBoost = 6;
@@ -85,7 +85,7 @@ struct HintTexts
 constexpr HintTexts kHintTexts[] = {{0x12002c, 0x12002b}, {0x120028, 0x120027}, {0x12002a, 0x120029},
                                     {0x120024, 0x120023}};
 
-std::string Localised(std::int32_t id)
+std::string SinglePlayerShopNativesLocalised(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
@@ -94,27 +94,27 @@ std::string Localised(std::int32_t id)
 
 // The category a title names in the current language. A title the string
 // table lacks reads empty and names nothing.
-Category FindCategory(const char* title, std::string& name)
+SinglePlayerShopNativesCategory FindCategory(const char* title, std::string& name)
 {
     const struct
     {
         std::int32_t id;
-        Category category;
-    } kTitles[] = {{kBoostsTitle, Category::Boosts},
-                   {kWeaponUpgradesTitle, Category::WeaponUpgrades},
-                   {kArmorUpgradesTitle, Category::ArmorUpgrades}};
+        SinglePlayerShopNativesCategory category;
+    } kTitles[] = {{kBoostsTitle, SinglePlayerShopNativesCategory::Boosts},
+                   {kWeaponUpgradesTitle, SinglePlayerShopNativesCategory::WeaponUpgrades},
+                   {kArmorUpgradesTitle, SinglePlayerShopNativesCategory::ArmorUpgrades}};
     for (const auto& entry : kTitles) {
-        name = Localised(entry.id);
+        name = SinglePlayerShopNativesLocalised(entry.id);
         if (!name.empty() && name == title)
             return entry.category;
     }
     name.clear();
-    return Category::None;
+    return SinglePlayerShopNativesCategory::None;
 }
 
 const MultiplayerManager* Tables() { return MultiplayerManager::s_instance; }
 
-PlayerProfileLocal* LocalProfile()
+PlayerProfileLocal* SinglePlayerShopNativesLocalProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetLocalProfile() : nullptr;
@@ -136,10 +136,10 @@ Character* Player()
 
 // The store's price of an item in credits; -1 when the store does not
 // price it.
-std::int32_t PriceOf(std::int32_t storeItemId)
+std::int32_t SinglePlayerShopNativesPriceOf(std::int32_t storeItemId)
 {
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    return store != nullptr ? store->GetDiscountedPrice(storeItemId, kCredits) : -1;
+    return store != nullptr ? store->GetDiscountedPrice(storeItemId, kSinglePlayerShopNativesCredits) : -1;
 }
 
 void Save()
@@ -182,9 +182,9 @@ bool IsBoostBuyable(std::int32_t boost, const PlayerProfileLocal& profile)
     switch (boost) {
     case kArmorBoost:
         return player != nullptr && profile.GetExtraArmorHP() <= 0;
-    case kAmmoBoost:
+    case kSinglePlayerShopNativesAmmoBoost:
         return player != nullptr && player->NeedsAmmo();
-    case kHealthBoost:
+    case kSinglePlayerShopNativesHealthBoost:
         return player != nullptr && player->health < kFullHealth;
     case kOneTimeBoost:
         return !profile.IsTurretReady();
@@ -213,21 +213,21 @@ bool Accepts(const Weapon& weapon, std::int32_t attachment)
     return false;
 }
 
-vantle::ASValue Value(vantle::ASObject* object)
+vantle::ASValue SinglePlayerShopNativesValue(vantle::ASObject* object)
 {
     vantle::ASValue value;
     value.setObject(object);
     return value;
 }
 
-void SetText(vantle::ASObject& object, const char* name, const std::string& text)
+void SinglePlayerShopNativesSetText(vantle::ASObject& object, const char* name, const std::string& text)
 {
     vantle::ASValue value;
     value.setString(vantle::String(text.c_str()));
     object.setMember(vantle::String(name), value);
 }
 
-void SetBool(vantle::ASObject& object, const char* name, bool flag)
+void SinglePlayerShopNativesSetBool(vantle::ASObject& object, const char* name, bool flag)
 {
     vantle::ASValue value;
     value.setBool(flag);
@@ -238,11 +238,12 @@ void SetBool(vantle::ASObject& object, const char* name, bool flag)
 void FillItem(vantle::ASObject& item, std::int32_t index, const Structs::SPShopItem& record, std::int32_t credits)
 {
     item.setMember(vantle::String("id"), vantle::ASValue(static_cast<double>(index)));
-    SetText(item, "name", Localised(record.name));
-    SetText(item, "subtitle", Localised(record.subtitle));
-    SetText(item, "desc", EventAnswer::SmallText(Localised(record.description)));
+    SinglePlayerShopNativesSetText(item, "name", SinglePlayerShopNativesLocalised(record.name));
+    SinglePlayerShopNativesSetText(item, "subtitle", SinglePlayerShopNativesLocalised(record.subtitle));
+    SinglePlayerShopNativesSetText(item, "desc",
+                                   EventAnswer::SmallText(SinglePlayerShopNativesLocalised(record.description)));
     FillStorePriceFields(&item, record.storeItemId, credits);
-    SetText(item, "imagePath", record.imagePath != nullptr ? record.imagePath : "");
+    SinglePlayerShopNativesSetText(item, "imagePath", record.imagePath != nullptr ? record.imagePath : "");
 }
 
 void ListBoosts(const NativeCall& call, vantle::ASArray& items, const PlayerProfileLocal& profile)
@@ -253,18 +254,18 @@ void ListBoosts(const NativeCall& call, vantle::ASArray& items, const PlayerProf
     for (std::int32_t i = 0; i < count; ++i) {
         const Structs::SPBoost* record = boosts->GetBoost(i);
         vantle::ASObject* item = call.NewObject();
-        const vantle::ASValue held = Value(item);
+        const vantle::ASValue held = SinglePlayerShopNativesValue(item);
         if (record == nullptr || item == nullptr)
             continue;
         FillItem(*item, i, *record, profile.GetCredits());
         const bool buyable = IsBoostBuyable(i, profile);
         const bool bought = profile.HasItem(static_cast<std::uint32_t>(record->storeItemId));
-        SetBool(*item, "isBuyable", buyable);
-        SetBool(*item, "isBought", bought);
+        SinglePlayerShopNativesSetBool(*item, "isBuyable", buyable);
+        SinglePlayerShopNativesSetBool(*item, "isBought", bought);
         items.setAt(i, held);
         const char* image = record->imagePath != nullptr ? record->imagePath : "";
         AKLogger::LogGeneral("id = %i", i);
-        AKLogger::LogGeneral("name = %s", Localised(record->name).c_str());
+        AKLogger::LogGeneral("name = %s", SinglePlayerShopNativesLocalised(record->name).c_str());
         AKLogger::LogGeneral("imagePath = %s", image);
         AKLogger::LogGeneral("isBuyable = %i", buyable ? 1 : 0);
         AKLogger::LogGeneral("isBought = %i", bought ? 1 : 0);
@@ -283,14 +284,15 @@ void ListWeaponUpgrades(const NativeCall& call, vantle::ASArray& items, const Pl
     for (std::int32_t i = 0; i < count; ++i) {
         const Structs::SPWeaponUpgrade* record = upgrades->GetWeaponUpgrade(i);
         vantle::ASObject* item = call.NewObject();
-        const vantle::ASValue held = Value(item);
+        const vantle::ASValue held = SinglePlayerShopNativesValue(item);
         if (record == nullptr || item == nullptr)
             continue;
         FillItem(*item, i, *record, profile.GetCredits());
         const bool accepted = Accepts(*weapon, record->weaponId);
-        SetBool(*item, "isBuyable", accepted);
-        SetBool(*item, "isBought", profile.HasItem(static_cast<std::uint32_t>(record->storeItemId)));
-        SetBool(*item, "isEquip", accepted && weapon->HasAttachmentOfMetatype(record->weaponId));
+        SinglePlayerShopNativesSetBool(*item, "isBuyable", accepted);
+        SinglePlayerShopNativesSetBool(*item, "isBought",
+                                       profile.HasItem(static_cast<std::uint32_t>(record->storeItemId)));
+        SinglePlayerShopNativesSetBool(*item, "isEquip", accepted && weapon->HasAttachmentOfMetatype(record->weaponId));
         items.setAt(i, held);
     }
 }
@@ -303,14 +305,14 @@ void ListArmorUpgrades(const NativeCall& call, vantle::ASArray& items, const Pla
     for (std::int32_t i = 0; i < count; ++i) {
         const Structs::SPArmorUpgrades* record = upgrades->GetArmorUpgrade(i);
         vantle::ASObject* item = call.NewObject();
-        const vantle::ASValue held = Value(item);
+        const vantle::ASValue held = SinglePlayerShopNativesValue(item);
         if (record == nullptr || item == nullptr)
             continue;
         FillItem(*item, i, *record, profile.GetCredits());
         const bool bought = profile.HasItem(static_cast<std::uint32_t>(record->storeItemId));
-        SetBool(*item, "isBuyable", true);
-        SetBool(*item, "isBought", bought);
-        SetBool(*item, "isEquip", bought);
+        SinglePlayerShopNativesSetBool(*item, "isBuyable", true);
+        SinglePlayerShopNativesSetBool(*item, "isBought", bought);
+        SinglePlayerShopNativesSetBool(*item, "isEquip", bought);
         items.setAt(i, held);
     }
 }
@@ -335,11 +337,11 @@ bool UseBoost(std::int32_t boost, PlayerProfileLocal& profile)
                 if (Hud* hud = Gameplay::CurrentHud())
                     hud->m_shownArmour = kArmourRedraw;
             break;
-        case kAmmoBoost:
+        case kSinglePlayerShopNativesAmmoBoost:
             bought = gameplay != nullptr && gameplay->BuyAmmoRefill(price);
             PlayShopSound(kAmmoSound);
             break;
-        case kHealthBoost:
+        case kSinglePlayerShopNativesHealthBoost:
             bought = gameplay != nullptr && gameplay->BuyHealthRefill(price);
             PlayShopSound(kHealthSound);
             break;
@@ -374,7 +376,7 @@ void UseWeaponUpgrade(const NativeCall& call, std::int32_t index, PlayerProfileL
         return;
     }
     const auto storeId = static_cast<std::uint32_t>(record->storeItemId);
-    const std::int32_t price = PriceOf(record->storeItemId);
+    const std::int32_t price = SinglePlayerShopNativesPriceOf(record->storeItemId);
     if (!profile.HasItem(storeId)) {
         // An item the store does not price is never sold: it would be owned
         // for nothing.
@@ -410,7 +412,7 @@ bool UseArmorUpgrade(std::int32_t index, PlayerProfileLocal& profile)
     const Structs::SPArmorUpgrades* record = upgrades != nullptr ? upgrades->GetArmorUpgrade(index) : nullptr;
     if (record == nullptr)
         return false;
-    const std::int32_t price = PriceOf(record->storeItemId);
+    const std::int32_t price = SinglePlayerShopNativesPriceOf(record->storeItemId);
     // Strictly more credits than the price; an unpriced item is not sold.
     if (price < 0 || profile.GetCredits() <= price)
         return false;
@@ -436,22 +438,22 @@ void NativeGetSPShopItems(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
     std::string title;
-    const Category category = FindCategory(call.Text(0), title);
+    const SinglePlayerShopNativesCategory category = FindCategory(call.Text(0), title);
     vantle::ASObject* target = call.Object(1);
-    const PlayerProfileLocal* profile = LocalProfile();
-    if (category == Category::None || target == nullptr || profile == nullptr)
+    const PlayerProfileLocal* profile = SinglePlayerShopNativesLocalProfile();
+    if (category == SinglePlayerShopNativesCategory::None || target == nullptr || profile == nullptr)
         return;
     vantle::ASArray* items = call.NewArray();
-    const vantle::ASValue held = Value(items);
+    const vantle::ASValue held = SinglePlayerShopNativesValue(items);
     if (items == nullptr)
         return;
-    if (category == Category::Boosts)
+    if (category == SinglePlayerShopNativesCategory::Boosts)
         ListBoosts(call, *items, *profile);
-    else if (category == Category::WeaponUpgrades)
+    else if (category == SinglePlayerShopNativesCategory::WeaponUpgrades)
         ListWeaponUpgrades(call, *items, *profile);
     else
         ListArmorUpgrades(call, *items, *profile);
-    SetText(*target, "name", title);
+    SinglePlayerShopNativesSetText(*target, "name", title);
     target->setMember(vantle::String("items"), held);
 }
 
@@ -459,16 +461,16 @@ void NativeUseSPShopItem(const vantle::FunctionCall& fn)
 {
     const NativeCall call(fn);
     std::string title;
-    const Category category = FindCategory(call.Text(0), title);
+    const SinglePlayerShopNativesCategory category = FindCategory(call.Text(0), title);
     const std::int32_t index = call.Int(1);
-    PlayerProfileLocal* profile = LocalProfile();
-    if (category == Category::None || profile == nullptr) {
+    PlayerProfileLocal* profile = SinglePlayerShopNativesLocalProfile();
+    if (category == SinglePlayerShopNativesCategory::None || profile == nullptr) {
         call.ReturnBool(false);
         return;
     }
-    if (category == Category::Boosts)
+    if (category == SinglePlayerShopNativesCategory::Boosts)
         call.ReturnBool(UseBoost(index, *profile));
-    else if (category == Category::WeaponUpgrades)
+    else if (category == SinglePlayerShopNativesCategory::WeaponUpgrades)
         UseWeaponUpgrade(call, index, *profile);
     else
         call.ReturnBool(UseArmorUpgrade(index, *profile));

@@ -20,9 +20,7 @@
 
 namespace {
 
-using menuanswer::Set;
-
-vantle::ASValue ObjectValue(vantle::ASObject* object)
+vantle::ASValue SpecNativesObjectValue(vantle::ASObject* object)
 {
     vantle::ASValue value;
     value.setObject(object);
@@ -56,23 +54,24 @@ bool NextTier(const PerkMP& perks, std::int32_t threshold, std::int32_t& tier)
 
 // One option of a tier: the perk with its texts, its store price block and
 // whether the player may take it.
-vantle::ASObject* Option(const NativeCall& call, const PerkMP& perks, std::int32_t index,
+vantle::ASObject* SpecNativesOption(const NativeCall& call, const PerkMP& perks, std::int32_t index,
                          const PlayerProfileBase& profile, bool online)
 {
     const Structs::MPPerk* perk = perks.GetPerk(index);
     vantle::ASObject* entry = perk != nullptr ? call.NewObject() : nullptr;
     if (entry == nullptr)
         return nullptr;
-    Set(*entry, "id", menuanswer::Number(index));
-    Set(*entry, "name", menuanswer::Text(menuanswer::Localised(perk->name)));
-    Set(*entry, "desc", menuanswer::Text(menuanswer::Localised(perk->description)));
-    Set(*entry, "image", menuanswer::Text("perk_" + std::to_string(perk->iconNumber) + "_tga"));
-    Set(*entry, "category", menuanswer::Text("MP_PERK"));
+    menuanswer::Set(*entry, "id", menuanswer::Number(index));
+    menuanswer::Set(*entry, "name", menuanswer::Text(menuanswer::Localised(perk->name)));
+    menuanswer::Set(*entry, "desc", menuanswer::Text(menuanswer::Localised(perk->description)));
+    menuanswer::Set(*entry, "image", menuanswer::Text("perk_" + std::to_string(perk->iconNumber) + "_tga"));
+    menuanswer::Set(*entry, "category", menuanswer::Text("MP_PERK"));
     FillStorePriceFields(entry, perk->storeItemId, profile.GetCredits());
-    Set(*entry, "isBought", menuanswer::Flag(profile.HasItem(static_cast<std::uint32_t>(perk->storeItemId))));
+    menuanswer::Set(*entry, "isBought",
+                    menuanswer::Flag(profile.HasItem(static_cast<std::uint32_t>(perk->storeItemId))));
     // Offline every perk is open from the first rank.
-    Set(*entry, "unlocksAt", menuanswer::Number(online ? perk->unlockRank : 1));
-    Set(*entry, "isLocked", menuanswer::Flag(online && !profile.HasReachedRank(perk->unlockRank)));
+    menuanswer::Set(*entry, "unlocksAt", menuanswer::Number(online ? perk->unlockRank : 1));
+    menuanswer::Set(*entry, "isLocked", menuanswer::Flag(online && !profile.HasReachedRank(perk->unlockRank)));
     return entry;
 }
 
@@ -89,10 +88,10 @@ void NativeGetSpecClass(const vantle::FunctionCall& fn)
         vantle::ASObject* entry = call.NewObject();
         if (entry == nullptr)
             return;
-        Set(*entry, "id", menuanswer::Number(c));
-        Set(*entry, "name", menuanswer::Text(menuanswer::Localised(perks.GetPerkClassDescription(c))));
-        Set(*entry, "img", menuanswer::Text("perkClass_" + std::to_string(c) + "_tga"));
-        ArmoryItems::WriteAt(array, c, ObjectValue(entry));
+        menuanswer::Set(*entry, "id", menuanswer::Number(c));
+        menuanswer::Set(*entry, "name", menuanswer::Text(menuanswer::Localised(perks.GetPerkClassDescription(c))));
+        menuanswer::Set(*entry, "img", menuanswer::Text("perkClass_" + std::to_string(c) + "_tga"));
+        ArmoryItems::WriteAt(array, c, SpecNativesObjectValue(entry));
     }
 }
 
@@ -109,11 +108,11 @@ void NativeGetSpecClassInfos(const vantle::FunctionCall& fn)
         if (entry == nullptr)
             return;
         const vantle::ASValue text = menuanswer::Text(menuanswer::Localised(perks.GetPerkClassDescription(c)));
-        Set(*entry, "id", menuanswer::Number(c));
-        Set(*entry, "name", text);
-        Set(*entry, "desc", text);
-        Set(*entry, "selected", menuanswer::Flag(HoldsClass(*loadout.preset, perks, c)));
-        ArmoryItems::WriteAt(array, c, ObjectValue(entry));
+        menuanswer::Set(*entry, "id", menuanswer::Number(c));
+        menuanswer::Set(*entry, "name", text);
+        menuanswer::Set(*entry, "desc", text);
+        menuanswer::Set(*entry, "selected", menuanswer::Flag(HoldsClass(*loadout.preset, perks, c)));
+        ArmoryItems::WriteAt(array, c, SpecNativesObjectValue(entry));
     }
 }
 
@@ -140,12 +139,13 @@ void NativeGetSpecInfos(const vantle::FunctionCall& fn)
             const Structs::MPPerk* perk = perks.GetPerk(i);
             if (perk == nullptr || perk->perkClass != perkClass || perk->unlockRank != tier)
                 continue;
-            if (vantle::ASObject* option = Option(call, perks, i, *loadout.profile, online))
-                Set(*options, ("option" + std::to_string(perk->category)).c_str(), ObjectValue(option));
+            if (vantle::ASObject* option = SpecNativesOption(call, perks, i, *loadout.profile, online))
+                menuanswer::Set(*options, ("option" + std::to_string(perk->category)).c_str(),
+                                SpecNativesObjectValue(option));
             if (loadout.preset->HasPerk(i))
-                Set(*options, "selected", menuanswer::Number(perk->category));
+                menuanswer::Set(*options, "selected", menuanswer::Number(perk->category));
         }
-        ArmoryItems::WriteAt(array, k++, ObjectValue(options));
+        ArmoryItems::WriteAt(array, k++, SpecNativesObjectValue(options));
     }
 }
 

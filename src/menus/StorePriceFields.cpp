@@ -13,16 +13,16 @@ namespace {
 // The localised "n %" of a discount.
 constexpr std::int32_t kPercentText = 0x10054;
 // Prices are asked in the credits the player earns.
-constexpr std::int32_t kCredits = 0;
+constexpr std::int32_t kStorePriceFieldsCredits = 0;
 
-void SetNumber(vantle::ASObject& item, const char* name, double number)
+void StorePriceFieldsSetNumber(vantle::ASObject& item, const char* name, double number)
 {
     vantle::ASValue value;
     value.setNumber(number);
     item.setMember(vantle::String(name), value);
 }
 
-void SetBool(vantle::ASObject& item, const char* name, bool flag)
+void StorePriceFieldsSetBool(vantle::ASObject& item, const char* name, bool flag)
 {
     vantle::ASValue value;
     value.setBool(flag);
@@ -31,7 +31,7 @@ void SetBool(vantle::ASObject& item, const char* name, bool flag)
 
 // The store's texts share one formatting buffer: each is copied into the
 // value as it is written.
-void SetText(vantle::ASObject& item, const char* name, const char* text)
+void StorePriceFieldsSetText(vantle::ASObject& item, const char* name, const char* text)
 {
     vantle::ASValue value;
     value.setString(text != nullptr ? text : "");
@@ -45,25 +45,28 @@ void FillStorePriceFields(vantle::ASObject* item, std::int32_t storeId, std::int
     if (item == nullptr)
         return;
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    SetNumber(*item, "storeID", storeId);
-    const bool promotion = store != nullptr && store->IsOnSale(storeId, kCredits);
+    StorePriceFieldsSetNumber(*item, "storeID", storeId);
+    const bool promotion = store != nullptr && store->IsOnSale(storeId, kStorePriceFieldsCredits);
     if (!promotion) {
-        SetText(*item, "cost",
-                store != nullptr ? store->GetDiscountedPriceText(storeId, kCredits) : LocalStoreMP::s_invalidProiceValue);
-        SetBool(*item, "isOnSale", false);
+        StorePriceFieldsSetText(*item, "cost",
+                                store != nullptr ? store->GetDiscountedPriceText(storeId, kStorePriceFieldsCredits)
+                                                 : LocalStoreMP::s_invalidProiceValue);
+        StorePriceFieldsSetBool(*item, "isOnSale", false);
     } else {
-        SetText(*item, "cost", store->GetPriceText(storeId, kCredits));
-        SetText(*item, "saleCost", store->GetDiscountedPriceText(storeId, kCredits));
+        StorePriceFieldsSetText(*item, "cost", store->GetPriceText(storeId, kStorePriceFieldsCredits));
+        StorePriceFieldsSetText(*item, "saleCost", store->GetDiscountedPriceText(storeId, kStorePriceFieldsCredits));
         StringTable* strings = StringTable::GetInstance();
         const char* format = strings != nullptr ? strings->GetString(kPercentText) : "";
-        SetText(*item, "percentSale",
-                StringTable::FormatLocalised(kPercentText, format, {store->GetDiscount(storeId, kCredits)}).c_str());
-        SetNumber(*item, "promoRemainingTime", store->GetPromotionTimeLeft(storeId));
-        SetBool(*item, "isOnSale", true);
+        StorePriceFieldsSetText(*item, "percentSale",
+                                StringTable::FormatLocalised(kPercentText, format,
+                                                             { store->GetDiscount(storeId, kStorePriceFieldsCredits) })
+                                    .c_str());
+        StorePriceFieldsSetNumber(*item, "promoRemainingTime", store->GetPromotionTimeLeft(storeId));
+        StorePriceFieldsSetBool(*item, "isOnSale", true);
     }
-    const std::int64_t price = store != nullptr ? store->GetDiscountedPrice(storeId, kCredits) : -1;
+    const std::int64_t price = store != nullptr ? store->GetDiscountedPrice(storeId, kStorePriceFieldsCredits) : -1;
     // In 64 bits: the funds come from a profile and need not be sane.
     const bool lacking = price > funds || price < 0;
-    SetBool(*item, "hasFunds", !lacking);
-    SetNumber(*item, "missingFunds", lacking ? static_cast<double>(price - funds) : 0.0);
+    StorePriceFieldsSetBool(*item, "hasFunds", !lacking);
+    StorePriceFieldsSetNumber(*item, "missingFunds", lacking ? static_cast<double>(price - funds) : 0.0);
 }

@@ -31,7 +31,7 @@ bool IsDiscoveryRequest(const std::uint8_t* data, std::uint32_t length)
 }
 
 // Copies at most capacity - 1 bytes of a text that need not be terminated.
-void CopyText(char* out, std::size_t capacity, const std::uint8_t* data, std::size_t length)
+void CWlanIPhoneCopyText(char* out, std::size_t capacity, const std::uint8_t* data, std::size_t length)
 {
     const std::size_t take = std::min(length, capacity - 1);
     std::memcpy(out, data, take);
@@ -568,10 +568,10 @@ bool CWlanIPhone::HandleDiscoveryAnswer(const SocketAddress& sender, const std::
     record->m_matchSettings.SetWorldId(-1);
     if (textLength > 0) {
         char text[128];
-        CopyText(text, sizeof(text), data + 10, textLength);
+        CWlanIPhoneCopyText(text, sizeof(text), data + 10, textLength);
         record->m_matchSettings.ReadFromGameParam(text);
     }
-    CopyText(record->m_name, sizeof(record->m_name), data + 10 + textLength, length - 10 - textLength);
+    CWlanIPhoneCopyText(record->m_name, sizeof(record->m_name), data + 10 + textLength, length - 10 - textLength);
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "CWlanIPhone::Server name = %s", record->m_name);
     m_seen[slot] = true;
     m_lastReceiveTime[slot] = Now();

@@ -25,7 +25,7 @@ void Put32(std::uint8_t* at, std::uint32_t value)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::uint32_t Field(std::uint32_t word, std::int32_t bit, std::int32_t width)
+std::uint32_t MatchSettingsRecordField(std::uint32_t word, std::int32_t bit, std::int32_t width)
 {
     return word >> bit & ((1u << width) - 1);
 }
@@ -84,13 +84,13 @@ void MatchSettingsRecord::Read(const std::uint8_t* in, MultiplayerMatchSettings&
     }
     settings.rank = in[7];
     const std::uint32_t word = Get32(in + 8);
-    settings.timeLimit = static_cast<std::int32_t>(Field(word, 0, 5));
-    settings.scoreLimit = static_cast<std::int32_t>(Field(word, 5, 9));
-    settings.maxPlayers = static_cast<std::int32_t>(Field(word, 14, 4));
-    settings.gameMode = static_cast<std::int32_t>(Field(word, 22, 4));
+    settings.timeLimit = static_cast<std::int32_t>(MatchSettingsRecordField(word, 0, 5));
+    settings.scoreLimit = static_cast<std::int32_t>(MatchSettingsRecordField(word, 5, 9));
+    settings.maxPlayers = static_cast<std::int32_t>(MatchSettingsRecordField(word, 14, 4));
+    settings.gameMode = static_cast<std::int32_t>(MatchSettingsRecordField(word, 22, 4));
     settings.customGame = (in[12] & 1) != 0;
 }
 
 void MatchSettingsRecord::Clear() { std::memset(s_kept, 0, kSize); }
 
-bool MatchSettingsRecord::IsAutoAimOn() { return Field(Get32(s_kept + 8), kAutoAimBit, 1) != 0; }
+bool MatchSettingsRecord::IsAutoAimOn() { return MatchSettingsRecordField(Get32(s_kept + 8), kAutoAimBit, 1) != 0; }

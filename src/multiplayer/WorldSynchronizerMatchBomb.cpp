@@ -30,7 +30,7 @@ constexpr std::int32_t kBombExtraSize = 1 + 1 + 4 + 2;
 // Show and Hide play the bar's animation and change its visibility.
 constexpr std::uint32_t kBarFlags = ProgressBar::kBar | ProgressBar::kText;
 
-bool IsFinite(const zanith::core::vector3df& position)
+bool WorldSynchronizerMatchBombIsFinite(const zanith::core::vector3df& position)
 {
     return std::isfinite(position.X) && std::isfinite(position.Y) && std::isfinite(position.Z);
 }
@@ -155,7 +155,7 @@ bool WorldSynchronizer::DecodeBombBlock(DataStream& stream)
     } else {
         zanith::core::vector3df position;
         DecodePosition(position, stream);
-        if (bomb != nullptr && IsFinite(position))
+        if (bomb != nullptr && WorldSynchronizerMatchBombIsFinite(position))
             LayBombDown(*bomb, position);
     }
     // Wherever the block put the bomb, it stands on the floor of its room.

@@ -47,7 +47,7 @@ void Erase(std::vector<GameObject*>& list, const GameObject* object)
         it = *it == object ? list.erase(it) : it + 1;
 }
 
-bool Contains(const std::vector<GameObject*>& list, const GameObject* object)
+bool WorldSynchronizerModesContains(const std::vector<GameObject*>& list, const GameObject* object)
 {
     for (const GameObject* entry : list)
         if (entry == object)
@@ -59,7 +59,7 @@ bool Contains(const std::vector<GameObject*>& list, const GameObject* object)
 
 bool WorldSynchronizer::IsDefuser(const GameObject* character) const
 {
-    return character && Contains(m_defusers, character);
+    return character && WorldSynchronizerModesContains(m_defusers, character);
 }
 
 void WorldSynchronizer::AddDefuser(GameObject* character)
@@ -102,7 +102,7 @@ bool WorldSynchronizer::IsZoneMember(std::int32_t zone, const GameObject* charac
 {
     if (!ValidZone(zone) || !character)
         return false;
-    return Contains(m_zoneMembers[zone], character);
+    return WorldSynchronizerModesContains(m_zoneMembers[zone], character);
 }
 
 const std::vector<GameObject*>& WorldSynchronizer::GetZoneMembers(std::int32_t zone) const
@@ -128,7 +128,7 @@ void WorldSynchronizer::QueueConquestPoint(std::int32_t team)
 
 bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
 {
-    const bool done = Contains(m_doneSabotageDevices, device);
+    const bool done = WorldSynchronizerModesContains(m_doneSabotageDevices, device);
     if (!done)
         m_doneSabotageDevices.push_back(device);
     return done;

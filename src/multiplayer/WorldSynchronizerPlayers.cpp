@@ -47,7 +47,7 @@ constexpr std::int32_t kMaxExperienceRecords =
 // The experience kind of a rank rise.
 // The world's events that let go of what a leaving character holds.
 constexpr std::int32_t kDisconnectedVipEvent = 7;
-constexpr std::int32_t kDropBombEvent = 8;
+constexpr std::int32_t kWorldSynchronizerPlayersDropBombEvent = 8;
 constexpr std::int32_t kDropFlagEvent = 9;
 constexpr std::int32_t kLeaveConquestZoneEvent = 25;
 
@@ -408,7 +408,7 @@ void WorldSynchronizer::LeaveGameModeOnUnspawn(GameObject* character)
             m_world->OnMultiplayerEvent(player, kDropFlagEvent);
     } else if (mode == MultiplayerMatchSettings::kBombMode) {
         if (GetBombOwner() == character)
-            m_world->OnMultiplayerEvent(player, kDropBombEvent);
+            m_world->OnMultiplayerEvent(player, kWorldSynchronizerPlayersDropBombEvent);
     }
 }
 

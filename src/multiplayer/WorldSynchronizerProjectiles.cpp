@@ -20,7 +20,7 @@
 
 namespace {
 
-bool IsFinite(const zanith::core::vector3df& v)
+bool WorldSynchronizerProjectilesIsFinite(const zanith::core::vector3df& v)
 {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
@@ -110,7 +110,7 @@ bool WorldSynchronizer::DecodeThrowGrenade(DataStream& stream, std::int32_t devi
     DecodePosition(position, stream);
     DecodePosition(velocity, stream);
     const std::int32_t fuse = stream.ReadInt();
-    if (!IsFinite(position) || !IsFinite(velocity)) {
+    if (!WorldSynchronizerProjectilesIsFinite(position) || !WorldSynchronizerProjectilesIsFinite(velocity)) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeThrowGrenade: position or velocity is not a number");
         return false;
     }
@@ -182,7 +182,7 @@ bool WorldSynchronizer::DecodeThrowRocket(DataStream& stream, std::int32_t devic
     zanith::core::vector3df direction;
     DecodePosition(start, stream);
     DecodePosition(direction, stream);
-    if (!IsFinite(start) || !IsFinite(direction)) {
+    if (!WorldSynchronizerProjectilesIsFinite(start) || !WorldSynchronizerProjectilesIsFinite(direction)) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeThrowRocket: position or direction is not a number");
         return false;
     }
@@ -272,7 +272,7 @@ bool WorldSynchronizer::DecodeAttachStickyGrenade(DataStream& stream, std::int32
         return false;
     if (!IsServer() && !IsHostDevice(device))
         return false;
-    if (!IsFinite(position)) {
+    if (!WorldSynchronizerProjectilesIsFinite(position)) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeAttachStickyGrenade: position is not a number");
         return false;
     }

@@ -20,7 +20,7 @@ namespace {
 // Object type the world states leave out.
 constexpr std::int32_t kTypeNotSynchronized = 13;
 
-Character* CharacterOf(GameObject* object)
+Character* WorldSynchronizerWorldStateCharacterOf(GameObject* object)
 {
     return object != nullptr && object->IsCharacterOrVehicle() ? object->AsCharacter() : nullptr;
 }
@@ -56,7 +56,7 @@ void WorldSynchronizer::EncodeSyncWorldSates(DataStream& stream)
 
 void WorldSynchronizer::EncodePlayerState(std::int32_t slot, DataStream& stream)
 {
-    Character* character = CharacterOf(GetPlayer(slot));
+    Character* character = WorldSynchronizerWorldStateCharacterOf(GetPlayer(slot));
     if (character == nullptr || character->GetNetworkState() == nullptr)
         return;
     // Every player entry has the one size a reader expects (that of the
@@ -115,7 +115,8 @@ void WorldSynchronizer::MarkNetworkObjectWriters()
 
 std::int32_t WorldSynchronizer::GetPlayerStateSize() const
 {
-    Character* character = m_world != nullptr ? CharacterOf(m_world->m_mainCharacter) : nullptr;
+    Character* character =
+        m_world != nullptr ? WorldSynchronizerWorldStateCharacterOf(m_world->m_mainCharacter) : nullptr;
     // Every player state has the size of a participant's, the main
     // character's, on both sides, whatever the slot's own character is; a
     // dedicated server has no main character to ask.
@@ -177,7 +178,7 @@ bool WorldSynchronizer::DecodePlayerState(std::int32_t slot, DataStream& stream,
                       static_cast<long long>(BytesLeft(stream)));
         return false;
     }
-    Character* character = CharacterOf(GetPlayer(slot));
+    Character* character = WorldSynchronizerWorldStateCharacterOf(GetPlayer(slot));
     const bool confirmed = slot >= 0 && slot < kPlayerSlots && m_spawnConfirmed[slot];
     if (character != nullptr && confirmed && character->IsInactive())
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "WARNING : skipping decoding syncstate for unspawned player.");

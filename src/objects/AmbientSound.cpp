@@ -16,7 +16,7 @@ namespace {
 // Game units per sound-engine unit.
 constexpr float kToSound = 0.01f;
 constexpr float kMarkHeight = 20.0f;
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kAmbientSoundTwoPi = 6.28318530717959f;
 constexpr std::uint32_t kColourMark = 0xFFFF0000;
 constexpr std::uint32_t kColourOuter = 0xFF00FF00;
 constexpr std::uint32_t kColourAttenuation = 0xFF0000FF;
@@ -112,7 +112,7 @@ void AmbientSound::DrawCircle(float radius, std::uint32_t colour)
     if (segments == 0)
         return;
     CustomSceneManager* scene = m_world->m_sceneManager;
-    const float step = kTwoPi / static_cast<float>(segments);
+    const float step = kAmbientSoundTwoPi / static_cast<float>(segments);
     const float reach = radius / kToSound;
     vector3df previous;
     for (std::int32_t i = 0; i <= segments; ++i) {

@@ -31,7 +31,7 @@ constexpr float kSlotInset = 25.0f;
 constexpr float kFloorTolerance = 25.0f;
 constexpr float kNearDistanceSq = 90000.0f;
 constexpr float kTooNearDistanceSq = 22500.0f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kCoverZonePi = 3.14159265358979f;
 constexpr float kBehindAngle = 2.3561945f;
 
 constexpr std::uint32_t kColourDiagonal = 0xFF0000FF;
@@ -472,12 +472,12 @@ std::int32_t CoverZone::ChooseCoverPosition(Character* character)
     }
 
     const vector3df target = character->m_path.size() > 1 ? character->m_path[character->m_path.size() - 2] : at;
-    const float toTarget = std::atan2(target.Z - m_position.Z, target.X - m_position.X) - kPi / 2.0f;
+    const float toTarget = std::atan2(target.Z - m_position.Z, target.X - m_position.X) - kCoverZonePi / 2.0f;
     const float angle = Application::GetAngleDelta(m_rotation.Y, toTarget);
-    if (kind != 1 && kind != 3 && std::fabs(angle) < kPi / 2.0f)
+    if (kind != 1 && kind != 3 && std::fabs(angle) < kCoverZonePi / 2.0f)
         return -1;
     const bool behind = std::fabs(angle) > kBehindAngle;
-    const bool nearSide = angle < kPi / 2.0f;
+    const bool nearSide = angle < kCoverZonePi / 2.0f;
 
     std::int32_t slot = -1;
     if (m_slotCount > 1) {

@@ -94,7 +94,7 @@ bool IsOnScreen(const World* world, const vector3df& point)
 
 // Truncated towards zero, held within the int range (perk values come
 // from content).
-std::int32_t Truncate(float value)
+std::int32_t GameObjectBlastsTruncate(float value)
 {
     if (!(value == value))
         return 0;
@@ -237,11 +237,13 @@ std::int32_t GameObject::DamageByExplosion(std::int32_t& hitCount, std::int32_t 
         std::int32_t amount = damage;
         if (!sureHit && !(distance / reach < kFullDamageShare)) {
             const float d = static_cast<float>(damage);
-            amount = Truncate(d + d * (distance - kFallOffStart * reach) / (kFallOffStart * reach - reach));
+            amount =
+                GameObjectBlastsTruncate(d + d * (distance - kFallOffStart * reach) / (kFallOffStart * reach - reach));
         }
         if (character && character->perks.HasPerk(kPerkBlastArmour))
-            amount = Truncate((1.0f - static_cast<float>(character->GetPerkValue(kPerkBlastArmour, 0)) * 0.01f) *
-                              static_cast<float>(amount));
+            amount = GameObjectBlastsTruncate(
+                (1.0f - static_cast<float>(character->GetPerkValue(kPerkBlastArmour, 0)) * 0.01f) *
+                static_cast<float>(amount));
         if (damage > 0) {
             amount += extra;
             if (amount == 0)

@@ -42,8 +42,8 @@ constexpr std::int32_t kMetatypeSkyDrop = 952;
 constexpr float kSkyDropHeight = 2500.0f;
 constexpr std::int32_t kMetatypeGunShot = 1866;
 constexpr std::int32_t kMetatypeMuzzleShot = 2494;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kSideTurn = 60.0f * kDegreesToRadians;
+constexpr float kGameObjectExplosionsDegreesToRadians = 0.017453292f;
+constexpr float kSideTurn = 60.0f * kGameObjectExplosionsDegreesToRadians;
 constexpr float kForwardDrop = 0.5f;
 constexpr float kTargetOffset = 250.0f;
 constexpr float kFirePitchOffset = 0.06981317f;
@@ -236,7 +236,7 @@ void GameObject::FireScripted(std::int32_t pattern, std::int32_t mode)
         auto* rocket = dynamic_cast<Rocket*>(m_world->GetFreeObjectOfMetatype(kMetatypeSkyDrop));
         if (!rocket)
             return;
-        const float angle = static_cast<float>(GameRandom::Next() % 360) * kDegreesToRadians;
+        const float angle = static_cast<float>(GameRandom::Next() % 360) * kGameObjectExplosionsDegreesToRadians;
         const float distance = static_cast<float>(pattern) * 0.01f * static_cast<float>(GameRandom::Next() % 100);
         rocket->SetPosition({m_position.X + std::cos(angle) * distance, m_position.Y + kSkyDropHeight,
                              m_position.Z + std::sin(angle) * distance});

@@ -44,7 +44,7 @@ constexpr std::int32_t kCopiesOther = 8;
 constexpr std::int32_t kMetatypePooledLikeWeapon = 1489;
 constexpr const char* kReferencesFolder = "data/3d/characters/TP/references";
 
-constexpr std::uint32_t kGameDataShadowCaster = 0x10000;
+constexpr std::uint32_t kGameObjectModelGameDataShadowCaster = 0x10000;
 constexpr std::uint32_t kRenderOptionBit1 = 0x1;
 constexpr std::uint32_t kRenderOptionBit2 = 0x2;
 // Sub-automata are bound at most this deep (content may name cycles).
@@ -231,7 +231,7 @@ void GameObject::FindBones()
     SetMuzzleFlash(model->FindNodeByPrefix("muzzle_flash"));
     m_muzzleLightNode = model->FindNodeByPrefix("muzzleLight_");
     if (m_record && m_record->value13 == 0 && (m_flags & kFlagCastsShadow))
-        model->SetGameData(model->GetGameData() | kGameDataShadowCaster);
+        model->SetGameData(model->GetGameData() | kGameObjectModelGameDataShadowCaster);
 }
 
 void GameObject::ResolveModelName()

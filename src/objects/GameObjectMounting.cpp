@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kPi = 3.1415927f;
+constexpr float kGameObjectMountingDegreesToRadians = 0.017453292f;
+constexpr float kGameObjectMountingPi = 3.1415927f;
 
 // Smooth following: below this turn per frame the gain decays.
 constexpr float kSmoothSlowTurn = 0.05f;
@@ -31,7 +31,7 @@ constexpr float kSmoothDecay = 0.95f;
 constexpr float kSmoothMaxGain = 2.0f;
 constexpr float kSmoothLagShare = 0.05f;
 
-zanith::scene::ISceneNode* RootOf(const GameObject* object)
+zanith::scene::ISceneNode* GameObjectMountingRootOf(const GameObject* object)
 {
     return object && object->m_sceneObject ? object->m_sceneObject->GetRootNode() : nullptr;
 }
@@ -40,7 +40,7 @@ zanith::scene::ISceneNode* RootOf(const GameObject* object)
 void RefreshMount(GameObject* mount)
 {
     mount->PrepareRender();
-    if (zanith::scene::ISceneNode* root = RootOf(mount))
+    if (zanith::scene::ISceneNode* root = GameObjectMountingRootOf(mount))
         root->refreshAbsolutePosition(true);
 }
 
@@ -48,7 +48,7 @@ void RefreshMount(GameObject* mount)
 float SeatPitch(const GameObject* mount)
 {
     const SceneObject* model = mount->m_sceneObject;
-    return model && model->HasSeatAnimator() ? model->GetSeatPitch() * kDegreesToRadians : 0.0f;
+    return model && model->HasSeatAnimator() ? model->GetSeatPitch() * kGameObjectMountingDegreesToRadians : 0.0f;
 }
 
 // One inertia step of the smooth following: gain and lag carry over frames.
@@ -76,7 +76,7 @@ void GameObject::AttachToParentNode(zanith::scene::ISceneNode* node)
     if (!node)
         return;
     m_attachNode = node;
-    zanith::scene::ISceneNode* root = RootOf(this);
+    zanith::scene::ISceneNode* root = GameObjectMountingRootOf(this);
     if (!root)
         return;
     root->setPosition(vector3df(0.0f, 0.0f, 0.0f));
@@ -99,7 +99,7 @@ bool GameObject::AttachToObject(GameObject* parent, const char* nodeName)
 {
     if (!parent)
         return false;
-    zanith::scene::ISceneNode* node = nodeName ? parent->FindSceneNode(nodeName) : RootOf(parent);
+    zanith::scene::ISceneNode* node = nodeName ? parent->FindSceneNode(nodeName) : GameObjectMountingRootOf(parent);
     if (!node)
         return false;
     return AttachToNode(parent, node);
@@ -109,7 +109,7 @@ void GameObject::Detach()
 {
     if (!m_attachNode)
         return;
-    if (zanith::scene::ISceneNode* root = RootOf(this)) {
+    if (zanith::scene::ISceneNode* root = GameObjectMountingRootOf(this)) {
         SceneObject::DetachNode(root, m_attachNode);
         root->setPosition(vector3df(0.0f, 0.0f, 0.0f));
         root->setRotation(zanith::core::quaternion());
@@ -221,7 +221,7 @@ void GameObject::SetMount(GameObject* mount, std::int32_t percent)
             m_mountSeat->getAbsoluteTransformation().rotateVect(zanith::core::vector3df(1.0f, 0.0f, 0.0f));
         m_rotation.Y = std::atan2(side.Z, side.X);
     } else {
-        m_mountSeat = RootOf(mount);
+        m_mountSeat = GameObjectMountingRootOf(mount);
     }
     m_mountPosition = m_position;
     const Character* character = AsCharacter();
@@ -261,10 +261,10 @@ void GameObject::UpdateMount()
     if (player && m_mount->m_sceneObject && m_mount->m_sceneObject->HasSeatAnimator()) {
         const float pitch = SeatPitch(m_mount);
         float change = pitch - m_mountSeatPitch;
-        if (change > kPi)
-            change -= 2.0f * kPi;
-        else if (change < -kPi)
-            change += 2.0f * kPi;
+        if (change > kGameObjectMountingPi)
+            change -= 2.0f * kGameObjectMountingPi;
+        else if (change < -kGameObjectMountingPi)
+            change += 2.0f * kGameObjectMountingPi;
         float step = change;
         if (m_mountPitchFollow != 1.0f)
             step = m_mountSmoothFollow ? SmoothStep(change * m_mountPitchFollow, m_mountPitchInertia, m_mountPitchLag)
@@ -298,7 +298,7 @@ namespace {
 
 zanith::scene::ISceneNode* SeatNode(GameObject* mount, zanith::scene::ISceneNode* seat)
 {
-    return seat ? seat : RootOf(mount);
+    return seat ? seat : GameObjectMountingRootOf(mount);
 }
 
 } // namespace

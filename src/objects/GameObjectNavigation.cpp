@@ -21,7 +21,7 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kGameObjectNavigationRadiansPerDegree = 0.017453292f;
 // Approach radius squared and wall offset, near cover and elsewhere.
 constexpr float kCloseRadiusSquared = 0.4f;
 constexpr float kCloseOffset = 0.2f;
@@ -48,7 +48,7 @@ float Cross(const float* edge, float x, float z)
     return (edge[2] - edge[0]) * (z - edge[1]) - (edge[3] - edge[1]) * (x - edge[0]);
 }
 
-float DistanceSquared(const float* a, const float* b)
+float GameObjectNavigationDistanceSquared(const float* a, const float* b)
 {
     const float dx = a[0] - b[0];
     const float dz = a[1] - b[1];
@@ -60,7 +60,7 @@ float DistanceToSegmentSquared(const float* segment, const float* point)
 {
     float closest[2];
     Geometry::ClosestPointOnSegment2D(closest, segment, point);
-    return DistanceSquared(closest, point);
+    return GameObjectNavigationDistanceSquared(closest, point);
 }
 
 // The segment lengthened by factor of its own length beyond both ends.
@@ -74,12 +74,13 @@ void Extend(const float* segment, float factor, float* out)
     out[3] = segment[3] + dz;
 }
 
-bool InVisited(NavMeshPathFindingNode* const* visited, std::int32_t count, const NavMeshPathFindingNode* node)
+bool GameObjectNavigationInVisited(NavMeshPathFindingNode* const* visited, std::int32_t count,
+                                   const NavMeshPathFindingNode* node)
 {
     return std::find(visited, visited + count, node) != visited + count;
 }
 
-bool IsZero(const vector3df& v) { return v.X == 0.0f && v.Y == 0.0f && v.Z == 0.0f; }
+bool GameObjectNavigationIsZero(const vector3df& v) { return v.X == 0.0f && v.Y == 0.0f && v.Z == 0.0f; }
 
 } // namespace
 
@@ -96,7 +97,7 @@ GameObject::vector3df GameObject::GetUpAxis() { return GetOrientation(m_rotation
 
 bool GameObject::MoveBy(const vector3df& delta)
 {
-    if (IsZero(delta))
+    if (GameObjectNavigationIsZero(delta))
         return true;
     Character* character = AsCharacter();
     const bool free = !IsCharacterOrVehicle() || (character && character->m_firstPersonView) ||
@@ -179,7 +180,7 @@ bool GameObject::TraceOnNavMesh(NavMeshPathFindingNode* node, NavMeshPathFinding
         const float a[2] = {edge[0], edge[1]};
         const float b[2] = {edge[2], edge[3]};
         const float alpha = static_cast<float>(Geometry::AngleBetweenSegments2D(edge, segment));
-        if (across && InVisited(visited, count + 1, across))
+        if (across && GameObjectNavigationInVisited(visited, count + 1, across))
             continue;
         const float sidePosition = Cross(edge, position[0], position[1]);
         const float sideCentre = Cross(edge, centre.X, centre.Z);
@@ -235,7 +236,7 @@ bool GameObject::TraceOnNavMesh(NavMeshPathFindingNode* node, NavMeshPathFinding
         float direction[2] = {end[0] - start[0], end[1] - start[1]};
         Geometry::Normalize2D(direction);
         const float sine = std::sin(static_cast<float>(Geometry::AngleBetweenSegments2D(segment, edge)) *
-                                    kRadiansPerDegree);
+                                    kGameObjectNavigationRadiansPerDegree);
         if (!(std::fabs(sine) > 1e-6f))
             continue;
         float stop[2] = {contact[0] - direction[0] * (offset / sine), contact[1] - direction[1] * (offset / sine)};
@@ -339,7 +340,7 @@ void GameObject::ApplyRootMotion(std::int32_t dt)
         move = {c * move.X - s * move.Z, move.Y, s * move.X + c * move.Z};
     }
 
-    if (!IsZero(move) || m_stance != 0) {
+    if (!GameObjectNavigationIsZero(move) || m_stance != 0) {
         const bool moved = MoveBy(move);
         m_moveBlocked = moved ? 0 : 1;
         if (!moved && player && character->IsSprintInputHeld())
@@ -362,7 +363,7 @@ void GameObject::ApplyInputMove(std::int32_t dt)
         !(IsPlayer() || IsLivingHumanPlayer()))
         return;
     const vector3df& velocity = character->moveVelocity;
-    if (IsZero(velocity))
+    if (GameObjectNavigationIsZero(velocity))
         return;
     m_moveBlocked = MoveBy(velocity * character->GetMoveDistance(dt)) ? 0 : 1;
     // Up and down the mesh's slopes and steps: a player that the ground snap

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kGameObjectNetworkPi = 3.14159265f;
 // Yaw codes per radian (32 steps over a full turn) and back.
-constexpr float kYawCodesPerRadian = 5.092958f;
+constexpr float kGameObjectNetworkYawCodesPerRadian = 5.092958f;
 constexpr float kRadiansPerYawCode = 0.19634955f;
 constexpr std::int32_t kMaxYawCode = 32;
 constexpr std::int32_t kMaxHeightCode = 512;
@@ -41,7 +41,7 @@ constexpr float kRevealRangeSquared = 640000.0f;
 
 // A coordinate truncated towards zero to its low 16 bits; values beyond the
 // 32-bit range (and NaN) saturate instead of overflowing.
-std::uint16_t PositionWord(float value)
+std::uint16_t GameObjectNetworkPositionWord(float value)
 {
     std::int32_t whole = 0;
     if (value >= 2147483647.0f)
@@ -115,8 +115,8 @@ void GameObject::WriteNetworkSnapshot(std::uint8_t* buffer)
 {
     if (!buffer || !(IsLivingAIHumanoid() || IsRemotePlayerOnHost() || (m_runtimeFlags & kRuntimeNetworkAuthority)))
         return;
-    const std::uint16_t x = PositionWord(m_position.X);
-    const std::uint16_t z = PositionWord(m_position.Z);
+    const std::uint16_t x = GameObjectNetworkPositionWord(m_position.X);
+    const std::uint16_t z = GameObjectNetworkPositionWord(m_position.Z);
     buffer[0] = static_cast<std::uint8_t>(x & 0xFF);
     buffer[1] = static_cast<std::uint8_t>(x >> 8);
     buffer[2] = static_cast<std::uint8_t>(z & 0xFF);
@@ -128,7 +128,8 @@ void GameObject::WriteNetworkSnapshot(std::uint8_t* buffer)
     float maxY = 0.0f;
     RoomsHeightRange(m_world, minY, maxY);
     const float yaw = Application::GetAngleDelta(0.0f, m_rotation.Y);
-    const float yawCode = std::clamp((yaw + kPi) * kYawCodesPerRadian, 0.0f, static_cast<float>(kMaxYawCode));
+    const float yawCode = std::clamp((yaw + kGameObjectNetworkPi) * kGameObjectNetworkYawCodesPerRadian, 0.0f,
+                                     static_cast<float>(kMaxYawCode));
     // One flat room (no height to spread over) writes height code 0.
     std::int32_t height = 0;
     if (maxY > minY) {
@@ -187,7 +188,8 @@ bool GameObject::ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t len
 
     if (!character) {
         const std::int32_t yawCode = buffer[kYawHeightByte] & 0x3F;
-        m_rotation.Y = std::clamp(static_cast<float>(yawCode) * kRadiansPerYawCode - kPi, -kPi, kPi);
+        m_rotation.Y = std::clamp(static_cast<float>(yawCode) * kRadiansPerYawCode - kGameObjectNetworkPi,
+                                  -kGameObjectNetworkPi, kGameObjectNetworkPi);
         const std::int32_t height = buffer[kHeightHighByte] * 4 + (buffer[kYawHeightByte] >> 6);
         float minY = 0.0f;
         float maxY = 0.0f;

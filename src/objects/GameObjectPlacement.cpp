@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kGameObjectPlacementPi = 3.1415927f;
+constexpr float kGameObjectPlacementHalfPi = 1.5707964f;
 // Rounding left by summed turn steps (radians).
 constexpr float kTurnResidue = 1e-5f;
 
-float Delta(float from, float to)
+float GameObjectPlacementDelta(float from, float to)
 {
     return Application::GetAngleDelta(from, to);
 }
 
 // The yaw and pitch that face from one point to another.
-float YawTowards(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
+float GameObjectPlacementYawTowards(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
 {
     return Application::DirectionToAngles(to - from).Y;
 }
@@ -36,7 +36,7 @@ float PitchTowards(const zanith::core::vector3df& from, const zanith::core::vect
     return Application::DirectionToAngles(to - from).X;
 }
 
-bool IsFinite(const zanith::core::vector3df& v)
+bool GameObjectPlacementIsFinite(const zanith::core::vector3df& v)
 {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
@@ -77,7 +77,7 @@ GameObject::vector3df GameObject::GetForwardVector() const
 
 void GameObject::SetDirection(const vector3df& direction, float pitchOffset)
 {
-    if (!IsFinite(direction) || !std::isfinite(pitchOffset))
+    if (!GameObjectPlacementIsFinite(direction) || !std::isfinite(pitchOffset))
         return;
     const float yaw = std::atan2(direction.Z, direction.X);
     const float pitch =
@@ -103,8 +103,8 @@ bool InView(const GameObject& self, const GameObject* other, float facing, float
 {
     if (!other)
         return false;
-    const float towards = YawTowards(self.m_position, other->m_position);
-    return std::fabs(Delta(facing, towards)) < halfAngle;
+    const float towards = GameObjectPlacementYawTowards(self.m_position, other->m_position);
+    return std::fabs(GameObjectPlacementDelta(facing, towards)) < halfAngle;
 }
 
 } // namespace
@@ -116,17 +116,17 @@ bool GameObject::IsInFieldOfView(const GameObject* other, float halfAngle) const
 
 bool GameObject::IsInFieldOfViewBehind(const GameObject* other, float halfAngle) const
 {
-    return InView(*this, other, m_rotation.Y + kPi, halfAngle);
+    return InView(*this, other, m_rotation.Y + kGameObjectPlacementPi, halfAngle);
 }
 
 bool GameObject::IsInFieldOfViewLeft(const GameObject* other, float halfAngle) const
 {
-    return InView(*this, other, m_rotation.Y + kHalfPi, halfAngle);
+    return InView(*this, other, m_rotation.Y + kGameObjectPlacementHalfPi, halfAngle);
 }
 
 bool GameObject::IsInFieldOfViewRight(const GameObject* other, float halfAngle) const
 {
-    return InView(*this, other, m_rotation.Y - kHalfPi, halfAngle);
+    return InView(*this, other, m_rotation.Y - kGameObjectPlacementHalfPi, halfAngle);
 }
 
 void GameObject::GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly)
@@ -157,7 +157,7 @@ void GameObject::TurnTowards(GameObject* target, float degreesPerSecond)
         m_turnSpeed = degreesPerSecond * kTurnRadiansPerDegreeMs;
         return;
     }
-    m_rotation.Y = YawTowards(m_position, target->m_position);
+    m_rotation.Y = GameObjectPlacementYawTowards(m_position, target->m_position);
     if (FPArms* arms = GetArms())
         arms->viewPitch = PitchTowards(m_position, target->m_position);
 }
@@ -165,8 +165,8 @@ void GameObject::TurnTowards(GameObject* target, float degreesPerSecond)
 void GameObject::UpdateTurn(const vector3df& point, std::int32_t dt, float* maxStep, float* yawDifference)
 {
     const float limit = std::fmax(0.0f, static_cast<float>(dt) * m_turnSpeed);
-    const float wanted = YawTowards(m_position, point);
-    const float dYaw = Delta(m_rotation.Y, wanted);
+    const float wanted = GameObjectPlacementYawTowards(m_position, point);
+    const float dYaw = GameObjectPlacementDelta(m_rotation.Y, wanted);
     if (maxStep)
         *maxStep = limit;
     if (yawDifference)
@@ -184,8 +184,8 @@ void GameObject::UpdateTurn(const vector3df& point, std::int32_t dt, float* maxS
         const float pitch = PitchTowards(m_position, point);
         const float wantedX = std::cos(m_rotation.Y) * pitch;
         const float wantedZ = std::sin(m_rotation.Y) * pitch;
-        const float dx = Delta(m_rotation.X, wantedX);
-        const float dz = Delta(m_rotation.Z, wantedZ);
+        const float dx = GameObjectPlacementDelta(m_rotation.X, wantedX);
+        const float dz = GameObjectPlacementDelta(m_rotation.Z, wantedZ);
         ratio = std::fmax(ratio, std::fmax(ratioOf(dx), ratioOf(dz)));
         m_rotation.X = std::fabs(dx) / ratio < std::fabs(dx) ? StepBy(m_rotation.X, dx, ratio) : wantedX;
         m_rotation.Z = std::fabs(dz) <= reach ? wantedZ : StepBy(m_rotation.Z, dz, ratio);
@@ -245,8 +245,9 @@ void GameObject::UpdateInterpolatedMove(std::int32_t dt)
     if (m_moveRotates) {
         const vector3df& from = m_moveFromRotation;
         const vector3df& to = m_moveToRotation;
-        SetRotation({from.X + Delta(from.X, to.X) * t, from.Y + Delta(from.Y, to.Y) * t,
-                     from.Z + Delta(from.Z, to.Z) * t});
+        SetRotation({ from.X + GameObjectPlacementDelta(from.X, to.X) * t,
+                      from.Y + GameObjectPlacementDelta(from.Y, to.Y) * t,
+                      from.Z + GameObjectPlacementDelta(from.Z, to.Z) * t });
     }
 }
 
@@ -321,7 +322,7 @@ RayCastResult GameObject::ProbeFloor(const vector3df& point, NavMeshPathFindingN
     NavMeshPathFinding* search = m_world ? m_world->m_pathFinding : nullptr;
     NavMeshPathFindingNode* node = search ? search->FindNodeNear(hint, point, true) : nullptr;
     vector3df hit;
-    if (node && node->IntersectRay(point, {0.0f, -1.0f, 0.0f}, hit) && IsFinite(hit)) {
+    if (node && node->IntersectRay(point, {0.0f, -1.0f, 0.0f}, hit) && GameObjectPlacementIsFinite(hit)) {
         result.hitPoint[0] = hit.X;
         result.hitPoint[1] = hit.Y;
         result.hitPoint[2] = hit.Z;

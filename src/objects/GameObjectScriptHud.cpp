@@ -13,7 +13,7 @@
 namespace {
 
 // HUD button entries.
-constexpr std::int32_t kMoveStick = 0;
+constexpr std::int32_t kGameObjectScriptHudMoveStick = 0;
 constexpr std::int32_t kCameraStick = 1;
 constexpr std::int32_t kCrouchButton = 3;
 constexpr std::int32_t kWeaponSelector = 4;
@@ -46,7 +46,7 @@ struct ShowAction
 
 constexpr ShowAction kShowActions[] = {
     {199, kCameraStick, kClearsInput},
-    {200, kMoveStick, kClearsInput},
+    {200, kGameObjectScriptHudMoveStick, kClearsInput},
     {202, kRadar, kRadarMark},
     {203, kCrouchButton, kClearsInput},
     {204, kSprintButton, kClearsInput},
@@ -60,19 +60,22 @@ constexpr ShowAction kShowActions[] = {
 };
 
 // Entries of the highlight actions 212 to 222, in id order.
-constexpr std::int32_t kHighlightEntries[] = {kCameraStick,   kMoveStick,      kRadar,      kCrouchButton,
-                                              kSprintButton,  kWeaponSelector, kFireButton, kGrenadeSelector,
-                                              kIronSightButton, kPerkButton,   kShopButton};
+constexpr std::int32_t kHighlightEntries[] = { kCameraStick,     kGameObjectScriptHudMoveStick,
+                                               kRadar,           kCrouchButton,
+                                               kSprintButton,    kWeaponSelector,
+                                               kFireButton,      kGrenadeSelector,
+                                               kIronSightButton, kPerkButton,
+                                               kShopButton };
 constexpr std::int32_t kFirstHighlightAction = 212;
 constexpr std::int32_t kLastHighlightAction = 222;
 
 // View limits: the argument is in degrees; a width is the whole width, so
 // the half width is argument x pi/360.
 constexpr float kHalfWidthPerDegree = 0.008726646f;
-constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr std::int32_t kViewBlendMs = 500;
+constexpr float kGameObjectScriptHudRadiansPerDegree = 0.017453292f;
+constexpr float kGameObjectScriptHudPi = 3.14159265f;
+constexpr float kGameObjectScriptHudTwoPi = 6.2831855f;
+constexpr std::int32_t kGameObjectScriptHudViewBlendMs = 500;
 
 constexpr std::int32_t kDeathSound = 6799;
 constexpr float kDeathFade = 0.5f;
@@ -85,7 +88,7 @@ void ClearHeldInput()
 
 // The localised text of a string id; "" when there is no table or the id
 // is not in it.
-const char* LocalisedText(std::int32_t id)
+const char* GameObjectScriptHudLocalisedText(std::int32_t id)
 {
     StringTable* table = StringTable::GetInstance();
     return table ? table->GetString(id) : "";
@@ -103,9 +106,9 @@ void SetHalfWidth(float& halfWidth, bool& enabled, std::int32_t degrees)
 
 void SetCentre(float& centre, bool& enabled, std::int32_t& blendTime, std::int32_t degrees, std::int32_t blendMs)
 {
-    centre = static_cast<float>(degrees) * kRadiansPerDegree;
-    if (centre > kPi)
-        centre -= kTwoPi;
+    centre = static_cast<float>(degrees) * kGameObjectScriptHudRadiansPerDegree;
+    if (centre > kGameObjectScriptHudPi)
+        centre -= kGameObjectScriptHudTwoPi;
     blendTime = blendMs;
     enabled = true;
 }
@@ -169,7 +172,7 @@ bool RunControlAction(Hud& hud, GameObject* target, std::int32_t action, std::in
         hud.ClearTargetName();
         return true;
     case 195:
-        hud.SetTargetNameText(LocalisedText(argument));
+        hud.SetTargetNameText(GameObjectScriptHudLocalisedText(argument));
         return true;
     case 197:
         hud.SetScriptLayout(argument);
@@ -258,13 +261,15 @@ bool RunViewLimitAction(Hud& hud, GameObject* target, std::int32_t action, std::
         return true;
     case 283:
     case 284:
-        SetCentre(hud.yawCentre, hud.yawBlend, hud.yawBlendTime, argument, action == 283 ? kViewBlendMs : 0);
+        SetCentre(hud.yawCentre, hud.yawBlend, hud.yawBlendTime, argument,
+                  action == 283 ? kGameObjectScriptHudViewBlendMs : 0);
         if (action == 284)
             hud.ApplyViewLimits(0, 0);
         return true;
     case 286:
     case 287:
-        SetCentre(hud.pitchCentre, hud.pitchBlend, hud.pitchBlendTime, argument, action == 286 ? kViewBlendMs : 0);
+        SetCentre(hud.pitchCentre, hud.pitchBlend, hud.pitchBlendTime, argument,
+                  action == 286 ? kGameObjectScriptHudViewBlendMs : 0);
         if (action == 287)
             hud.ApplyViewLimits(0, 0);
         return true;

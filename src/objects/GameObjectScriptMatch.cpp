@@ -38,9 +38,9 @@ constexpr std::int32_t kConcussionBlastRadius = 1200;
 constexpr std::int32_t kEmpEverywhereMs = 30000;
 constexpr std::int32_t kEmpInRangeMs = 7000;
 
-WorldSynchronizer* Synchronizer() { return Gameplay::CurrentSynchronizer(); }
+WorldSynchronizer* GameObjectScriptMatchSynchronizer() { return Gameplay::CurrentSynchronizer(); }
 
-Character* AsCharacterObject(GameObject* object)
+Character* GameObjectScriptMatchAsCharacterObject(GameObject* object)
 {
     return object && object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
 }
@@ -95,7 +95,7 @@ void Explode(GameObject& object, std::int32_t argument, bool flag)
     Structs::GameObjectBasic* record = object.m_record;
     const std::int32_t recordDamage = record ? record->damage : 0;
     // A client never applies damage of its own.
-    const WorldSynchronizer* synchronizer = Synchronizer();
+    const WorldSynchronizer* synchronizer = GameObjectScriptMatchSynchronizer();
     if (object.IsInMultiplayerGame() && !(synchronizer && synchronizer->IsServer()) && recordDamage > 0)
         return;
     const std::int32_t radius = argument > 0 ? argument : RecordRadius(object);
@@ -134,7 +134,7 @@ void Jam(GameObject& victim, const GameObject& source, std::int32_t radius)
 
 void EmpRange(GameObject& object, std::int32_t radius)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = GameObjectScriptMatchSynchronizer();
     if (!synchronizer) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "GameObject/SA_Script,EmpRange - World synchronizer is null");
         return;
@@ -147,12 +147,12 @@ void EmpRange(GameObject& object, std::int32_t radius)
         return;
     }
     for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
-        Character* player = AsCharacterObject(synchronizer->GetNetworkObject(slot));
+        Character* player = GameObjectScriptMatchAsCharacterObject(synchronizer->GetNetworkObject(slot));
         if (player && player->IsEnemyOf(owner))
             Jam(*player, object, radius);
     }
     for (GameObject* listed : synchronizer->m_networkObjects) {
-        Character* listedOwner = listed ? AsCharacterObject(listed->m_ownerMP) : nullptr;
+        Character* listedOwner = listed ? GameObjectScriptMatchAsCharacterObject(listed->m_ownerMP) : nullptr;
         if (listedOwner && listedOwner->IsEnemyOf(owner))
             Jam(*listed, object, radius);
     }
@@ -162,7 +162,7 @@ void EmpRange(GameObject& object, std::int32_t radius)
 // on a dedicated server) that, with requireInside, the zone holds.
 Character* ScoringTriggerer(GameObject& zone, bool requireInside)
 {
-    Character* triggerer = AsCharacterObject(zone.m_triggerer);
+    Character* triggerer = GameObjectScriptMatchAsCharacterObject(zone.m_triggerer);
     if (!triggerer || (triggerer->IsPlayer() && GameObject::IsDedicatedServerDevice()))
         return nullptr;
     if (requireInside) {
@@ -181,7 +181,7 @@ bool MatchRunsInMode(const WorldSynchronizer* synchronizer, std::int32_t mode)
 void ZoneModeEvent(GameObject& zone)
 {
     const std::int32_t mode = World::GetGameMode();
-    const WorldSynchronizer* synchronizer = Synchronizer();
+    const WorldSynchronizer* synchronizer = GameObjectScriptMatchSynchronizer();
     if ((mode != kModeZones && mode != kModeZonesAlt) || !synchronizer || synchronizer->GetMatchTime() < 0 ||
         !zone.m_world)
         return;
@@ -195,12 +195,12 @@ void ZoneModeEvent(GameObject& zone)
         zone.m_world->HandleMultiplayerEvent(triggerer, kEventLeaveZone, zone.m_owner);
 }
 
-bool IsCharacterHolder(GameObject* holder) { return AsCharacterObject(holder) != nullptr; }
+bool IsCharacterHolder(GameObject* holder) { return GameObjectScriptMatchAsCharacterObject(holder) != nullptr; }
 
 void FlagZoneTwoTeams(GameObject& zone, std::int32_t flagTeam)
 {
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "CTFFlagTriggered - Param : %d", flagTeam);
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = GameObjectScriptMatchSynchronizer();
     if (!MatchRunsInMode(synchronizer, kModeTwoFlags) || !zone.m_world)
         return;
     Character* triggerer = ScoringTriggerer(zone, true);
@@ -233,7 +233,7 @@ void FlagZoneTwoTeams(GameObject& zone, std::int32_t flagTeam)
 
 void FlagZoneOneFlag(GameObject& zone)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = GameObjectScriptMatchSynchronizer();
     if (!MatchRunsInMode(synchronizer, kModeOneFlag) || !zone.m_world)
         return;
     Character* triggerer = ScoringTriggerer(zone, true);
@@ -252,7 +252,7 @@ bool GameObject::IsInMultiplayerGame() const
 
 bool GameObject::IsDedicatedServerDevice()
 {
-    const WorldSynchronizer* synchronizer = Synchronizer();
+    const WorldSynchronizer* synchronizer = GameObjectScriptMatchSynchronizer();
     return synchronizer && synchronizer->IsServer() && synchronizer->m_localSlot == -1;
 }
 

@@ -39,7 +39,7 @@ constexpr std::int32_t kStateVariant = 24;
 constexpr std::int32_t kStateWeapon = 26;
 
 constexpr std::int32_t kBaseAnimationIndex = 1;
-constexpr std::int32_t kAttachAnimation = 2;
+constexpr std::int32_t kGameObjectStateAnimationAttachAnimation = 2;
 // The entry action whose state hands the attach option on.
 constexpr std::int32_t kActionAttachOption = 142;
 // Multiplayer perk that quickens weapon handling by its value in percent.
@@ -52,7 +52,7 @@ constexpr std::int32_t kWeaponClassStopped = 8;
 // Metatype that crouches while switching weapons.
 constexpr std::int32_t kMetatypeCrouchOnSwitch = 1375;
 
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kGameObjectStateAnimationDegreesPerRadian = 57.29578f;
 // How far beside its cover zone a character in it turns from.
 constexpr float kCoverTurnOffset = 100.0f;
 
@@ -120,7 +120,8 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
                 vector3df d = target - TurnReferencePoint();
                 d.Y = 0.0f;
                 d.normalize();
-                float angle = std::acos(std::clamp(d.dotProduct(GetForwardAxis()), -1.0f, 1.0f)) * kDegreesPerRadian;
+                float angle = std::acos(std::clamp(d.dotProduct(GetForwardAxis()), -1.0f, 1.0f)) *
+                    kGameObjectStateAnimationDegreesPerRadian;
                 const std::int32_t side = d.dotProduct(GetSideAxis()) >= 0.0f ? 1 : 0;
                 auto* rotateState = static_cast<RotateState*>(state);
                 angle = RotateState::StretchTurnAngle(angle, rotateState->GetTurnLength(), blendSeconds);
@@ -138,7 +139,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
         if (m_sceneObject->IsAnimationAtEnd(g_slotMixed))
             current = -1;
         bool playing = current == m_scriptAnimation;
-        if (playing && current == kAttachAnimation)
+        if (playing && current == kGameObjectStateAnimationAttachAnimation)
             playing = m_linkedObject == m_attachParent;
         // Third-person models of non-humanoids take a variant state's
         // animation as a pose.

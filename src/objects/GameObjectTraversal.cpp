@@ -22,7 +22,7 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kPi = 3.1415927f;
+constexpr float kGameObjectTraversalPi = 3.1415927f;
 constexpr float kProbeLength = 175.0f;
 constexpr float kReach = 5625.0f;
 constexpr float kProbeReach = 4225.0f;
@@ -46,7 +46,8 @@ constexpr std::uint32_t kStanceEdge = 0x08;
 constexpr std::uint32_t kStanceVault = 0x20;
 constexpr std::uint32_t kStanceVaultHigh = 0x40;
 
-bool InVisited(NavMeshPathFindingNode* const* visited, std::int32_t count, const NavMeshPathFindingNode* node)
+bool GameObjectTraversalInVisited(NavMeshPathFindingNode* const* visited, std::int32_t count,
+                                  const NavMeshPathFindingNode* node)
 {
     return std::find(visited, visited + count, node) != visited + count;
 }
@@ -75,7 +76,7 @@ public:
         for (std::int32_t i = 0; i < 3; ++i) {
             const NavMeshPathFindingNode::Side e = node->GetSide(i);
             NavMeshPathFindingNode* across = e.across;
-            if (across && InVisited(m_visited, count + 1, across))
+            if (across && GameObjectTraversalInVisited(m_visited, count + 1, across))
                 continue;
             const float edge[4] = {e.a.X, e.a.Z, e.b.X, e.b.Z};
             float contact[2];
@@ -195,7 +196,8 @@ private:
         const float start[2] = {m_segment[0], m_segment[1]};
         float nearest[2];
         Geometry::ClosestPointOnSegment2D(nearest, edge, start);
-        const float yaw = std::atan2(nearest[1] - m_object.m_position.Z, nearest[0] - m_object.m_position.X) - kPi / 2;
+        const float yaw = std::atan2(nearest[1] - m_object.m_position.Z, nearest[0] - m_object.m_position.X) -
+            kGameObjectTraversalPi / 2;
         const bool humanPlayer = m_object.IsHumanPlayerHere();
         const bool networkedHuman = humanPlayer && m_object.GetNetworkState();
         if (!m_object.IsPlayer() && !networkedHuman && stance != kStanceDrop)
@@ -221,7 +223,7 @@ private:
                     stance = 0;
                 Hud* hud = Gameplay::CurrentHud();
                 if (hud && (stance == kStanceClimb || stance == kStanceVault || stance == kStanceVaultHigh))
-                    hud->ShowTraversalHint(kPi / 2, 500, yaw, false);
+                    hud->ShowTraversalHint(kGameObjectTraversalPi / 2, 500, yaw, false);
             }
             return hit;
         }
@@ -231,7 +233,8 @@ private:
             stance = 0;
             return wall ? hit : GoOn(across, hit, count);
         }
-        if (IsTurningStance(stance) && Application::GetAngleDelta(m_object.m_rotation.Y, yaw) >= kPi / 4)
+        if (IsTurningStance(stance) &&
+            Application::GetAngleDelta(m_object.m_rotation.Y, yaw) >= kGameObjectTraversalPi / 4)
             stance = 0;
         return wall ? hit : GoOn(across, hit, count);
     }
@@ -299,7 +302,7 @@ bool FindWallHit(NavMeshPathFindingNode* node, NavMeshPathFindingNode** visited,
     visited[count] = node;
     for (std::int32_t i = 0; i < 3; ++i) {
         const NavMeshPathFindingNode::Side e = node->GetSide(i);
-        if (e.across && InVisited(visited, count + 1, e.across))
+        if (e.across && GameObjectTraversalInVisited(visited, count + 1, e.across))
             continue;
         const float edge[4] = {e.a.X, e.a.Z, e.b.X, e.b.Z};
         if (!Geometry::IntersectSegments2D(segment, edge, point))
@@ -360,7 +363,7 @@ void GameObject::MarkNavigationNodes(NavMeshPathFindingNode* node, NavMeshPathFi
         m_markedNavNodes.clear();
         return;
     }
-    if (!node || InVisited(visited, std::min(count, kMaxMarkedNodes), node))
+    if (!node || GameObjectTraversalInVisited(visited, std::min(count, kMaxMarkedNodes), node))
         return;
     if (++count > kMaxMarkedNodes)
         return;

@@ -9,9 +9,9 @@
 namespace {
 
 // Both weights at least this much play the band's blend.
-constexpr float kMinBlendWeight = 0.05f;
+constexpr float kRotateStateMinBlendWeight = 0.05f;
 // The record field (0-based) of each runtime list, and whether pair mode loads it.
-constexpr std::int32_t kFieldOfList[RotateState::kLists] = {0, 3, 4, 1, 2, 5, 8, 9, 6, 7};
+constexpr std::int32_t kRotateStateFieldOfList[RotateState::kLists] = {0, 3, 4, 1, 2, 5, 8, 9, 6, 7};
 constexpr bool kLoadedInPairMode[RotateState::kLists] = {true, false, true, false, true,
                                                          true, false, true, false, true};
 // The lists each blend mixes, normal and pair mode (-1: not built).
@@ -31,7 +31,7 @@ void RotateState::BindToModel(GameObject* owner)
     m_pairMode = record->blendPairs != 0;
     for (std::int32_t i = 0; i < kLists; ++i)
         if (!m_pairMode || kLoadedInPairMode[i])
-            m_lists[i].Load(record->rotateAnimation[kFieldOfList[i]], owner);
+            m_lists[i].Load(record->rotateAnimation[kRotateStateFieldOfList[i]], owner);
     SceneObject* model = owner->m_sceneObject;
     const auto& lists = m_pairMode ? kPairBlendLists : kBlendLists;
     for (std::int32_t b = 0; b < kBlends; ++b) {
@@ -67,11 +67,11 @@ std::int32_t RotateState::PickTurnAnimation(std::int32_t side, float angleDegree
     const float lower = width * static_cast<float>(band);
     *weightB = (angleDegrees - lower) / width;
     *weightA = 1.0f - *weightB;
-    if (*weightA >= kMinBlendWeight && *weightB >= kMinBlendWeight)
+    if (*weightA >= kRotateStateMinBlendWeight && *weightB >= kRotateStateMinBlendWeight)
         return m_blends[firstBlend + band * step];
-    const std::int32_t list = firstList + band * step + (*weightB < kMinBlendWeight ? 0 : step);
+    const std::int32_t list = firstList + band * step + (*weightB < kRotateStateMinBlendWeight ? 0 : step);
     const std::int32_t chosen = m_lists[list].Pick(false, false, false, -1);
-    if (*weightA < kMinBlendWeight) {
+    if (*weightA < kRotateStateMinBlendWeight) {
         *weightA = 0.0f;
         *weightB = 1.0f;
     } else {

@@ -25,9 +25,9 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kScriptActionsPlacementPi = 3.14159265358979f;
 constexpr float kJumpDistance = 1500.0f;
-constexpr std::int32_t kDefaultMoveMs = 500;
+constexpr std::int32_t kScriptActionsPlacementDefaultMoveMs = 500;
 constexpr std::int32_t kScatterRange = 1100;
 constexpr std::int32_t kScatterAwayRange = 550;
 constexpr std::int32_t kSpawnAheadMetatype = 297;
@@ -109,9 +109,9 @@ void Attachment(GameObject& self, std::int32_t action, std::int32_t argument)
         self.AttachToObject(target, self.GetAttachNodeName());
         if (argument == 1 && self.m_type == GameObject::kTypeFPArms && self.m_owner) {
             vector3df rotation = self.m_owner->GetRotation();
-            rotation.Y += kPi;
+            rotation.Y += kScriptActionsPlacementPi;
             self.m_owner->SetRotation(rotation);
-            self.m_rotation.Y = kPi;
+            self.m_rotation.Y = kScriptActionsPlacementPi;
         }
     } else if (action == 162) {
         if (target && target->GetLinkedObject())
@@ -169,7 +169,7 @@ void Placing(GameObject& self, std::int32_t action, std::int32_t)
 }
 
 // Far targets (beyond kJumpDistance) and negative durations jump; otherwise
-// an interpolated move of the duration (kDefaultMoveMs for 0).
+// an interpolated move of the duration (kScriptActionsPlacementDefaultMoveMs for 0).
 void MoveToTarget(GameObject& self, std::int32_t action, std::int32_t argument)
 {
     GameObject* target = self.GetLinkedObject();
@@ -190,7 +190,7 @@ void MoveToTarget(GameObject& self, std::int32_t action, std::int32_t argument)
     self.m_moveFromRotation = self.m_rotation;
     self.m_moveTo = target->GetPosition();
     self.m_moveToRotation = turning ? target->GetRotation() : self.m_rotation;
-    self.m_moveDuration = argument == 0 ? kDefaultMoveMs : argument;
+    self.m_moveDuration = argument == 0 ? kScriptActionsPlacementDefaultMoveMs : argument;
     self.m_moveRotates = 1;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::uint32_t kHttpOk = 200;
+constexpr std::uint32_t kFriendManagerHttpOk = 200;
 
 kolvane::social::ConnectionListOptions FriendsWithGameOptions()
 {
@@ -256,7 +256,7 @@ FriendManager::Wait FriendManager::WaitForAnswer(std::uint32_t& status, std::str
     }
     m_social.GetResponse(body);
     const bool friendsLists = m_state == kRetrievingFriends || m_state == kRetrievingFriendsWithGame;
-    if (status == kHttpOk)
+    if (status == kFriendManagerHttpOk)
         AKLogger::Log(AKLP_MULTIPLAYER, 0,
                       friendsLists ? "Retrieving friends request successful"
                                    : "Retrieving friend requests request successful");
@@ -315,7 +315,7 @@ bool FriendManager::StepWait()
         m_retryCount = 0;
         return false;
     }
-    if (status != kHttpOk) {
+    if (status != kFriendManagerHttpOk) {
         FailedTry();
         return false;
     }

@@ -29,9 +29,7 @@
 
 namespace {
 
-using menuanswer::Set;
-
-constexpr std::uint32_t kHttpOk = 200;
+constexpr std::uint32_t kFriendManagerAnswersHttpOk = 200;
 
 int CompareIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -61,7 +59,7 @@ std::int32_t AttributeNumber(const webmoor::CustomAttributeList& attributes, con
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t RankCount()
+std::int32_t FriendManagerAnswersRankCount()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr && manager->m_ranks != nullptr ? manager->m_ranks->GetRankCount() : 0;
@@ -70,20 +68,19 @@ std::int32_t RankCount()
 void AddPerson(EventAnswer& answer, vantle::ASArray& list, const std::string& id, const FriendInfo& person,
                bool isFriend)
 {
-    using namespace menuanswer;
     vantle::ASObject* element = answer.NewObject();
     if (element == nullptr)
         return;
     vantle::ASValue value;
     value.setObject(element);
     list.pushBack(value);
-    Set(*element, "id", Text(id));
-    Set(*element, "name", Text(person.name));
-    Set(*element, "isOnline", Flag(person.online));
-    Set(*element, "rankIcon", Number(person.rankIcon));
-    Set(*element, "rank", Number(person.rank));
-    Set(*element, "icon", Text(KillSignaturesMP::GetIconName(person.avatar)));
-    Set(*element, "isFriend", Flag(isFriend));
+    menuanswer::Set(*element, "id", menuanswer::Text(id));
+    menuanswer::Set(*element, "name", menuanswer::Text(person.name));
+    menuanswer::Set(*element, "isOnline", menuanswer::Flag(person.online));
+    menuanswer::Set(*element, "rankIcon", menuanswer::Number(person.rankIcon));
+    menuanswer::Set(*element, "rank", menuanswer::Number(person.rank));
+    menuanswer::Set(*element, "icon", menuanswer::Text(KillSignaturesMP::GetIconName(person.avatar)));
+    menuanswer::Set(*element, "isFriend", menuanswer::Flag(isFriend));
 }
 
 } // namespace
@@ -146,7 +143,7 @@ void FriendManager::ApplyLeaderboardEntries(const kolvane::leaderboard::EntryPag
     if (AvatarsManager* avatars = Application::s_instance != nullptr ? Application::s_instance->m_avatars : nullptr)
         if (!avatars->IsInitialized())
             avatars->Init();
-    const std::int32_t ranks = RankCount();
+    const std::int32_t ranks = FriendManagerAnswersRankCount();
     for (const kolvane::leaderboard::Entry& entry : page.entries) {
         const auto found = std::find_if(m_friends.begin(), m_friends.end(),
                                         [&](const FriendInfo& person) { return person.credential == entry.credential; });
@@ -233,7 +230,7 @@ bool FriendManager::StepImport()
     case Wait::kAnswered:
         break;
     }
-    if (status != kHttpOk) {
+    if (status != kFriendManagerAnswersHttpOk) {
         FailedImportTry();
         return false;
     }
@@ -252,7 +249,7 @@ void FriendManager::CompleteImport(const webmoor::Json::Value& answer)
         vantle::ASArray* data = reply.List();
         if (data != nullptr) {
             const double count = answer.isArray() || answer.isObject() ? static_cast<double>(answer.size()) : 0.0;
-            Set(*data, "numFriends", menuanswer::Number(count));
+            menuanswer::Set(*data, "numFriends", menuanswer::Number(count));
             reply.Succeed("ON_RECEIVE_NUM_FRIENDS_IMPORTED");
         }
     }

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::uint32_t kDescending = 1;
-constexpr std::uint32_t kHttpOk = 200;
+constexpr std::uint32_t kLeaderboardManagerHttpOk = 200;
 constexpr std::int32_t kTopLimit = 10;
 constexpr std::int32_t kFriendsLimit = 100;
 
@@ -171,7 +171,7 @@ void LeaderboardManager::WaitTopOrAround()
     std::uint32_t status = 0;
     if (!TakeAnswer(status))
         return;
-    if (status != kHttpOk) {
+    if (status != kLeaderboardManagerHttpOk) {
         AKLogger::Log(AKLP_LEADERBOARD, 3, "Retrieval Around request failed with code : %d",
                       static_cast<int>(status));
         m_state = kIdle;
@@ -191,7 +191,7 @@ void LeaderboardManager::WaitFriends()
     std::uint32_t status = 0;
     if (!TakeAnswer(status))
         return;
-    if (status != kHttpOk) {
+    if (status != kLeaderboardManagerHttpOk) {
         AKLogger::Log(AKLP_LEADERBOARD, 3, "Retrieval top friend request failed with code : %d",
                       static_cast<int>(status));
         sendUserTopFriendsReady(m_page);

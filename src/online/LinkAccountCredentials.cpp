@@ -4,14 +4,16 @@
 
 namespace {
 
-std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
+std::string LinkAccountCredentialsCopy(const char* text) { return text ? std::string(text) : std::string(); }
 
 } // namespace
 
 LinkAccountCredentials::LinkAccountCredentials(const char* credential1Text, const char* password1Text,
                                                const char* credential2Text, const char* password2Text)
-    : password1(Copy(password1Text)), credential1(Copy(credential1Text)), password2(Copy(password2Text)),
-      credential2(Copy(credential2Text))
+    : password1(LinkAccountCredentialsCopy(password1Text))
+    , credential1(LinkAccountCredentialsCopy(credential1Text))
+    , password2(LinkAccountCredentialsCopy(password2Text))
+    , credential2(LinkAccountCredentialsCopy(credential2Text))
 {
 }
 

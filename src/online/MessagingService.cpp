@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr std::uint32_t kHttpOk = 200;
+constexpr std::uint32_t kMessagingServiceHttpOk = 200;
 
 using kolvane::messaging::Transport;
 
-const char* PlayerName()
+const char* MessagingServicePlayerName()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     const char* name = settings != nullptr ? settings->GetPlayerName() : nullptr;
@@ -116,7 +116,7 @@ void MessagingService::Update(std::int32_t dt)
         status = 0;
     switch (m_state) {
     case kSending:
-        PopFront(status == kHttpOk);
+        PopFront(status == kMessagingServiceHttpOk);
         break;
     case kIdle: {
         const bool pollDue = m_pollCountdown <= 0;
@@ -147,7 +147,7 @@ void MessagingService::Update(std::int32_t dt)
 MessagingService::Context MessagingService::MakeContext(const std::string& roomId)
 {
     Context context;
-    context.playerName = PlayerName();
+    context.playerName = MessagingServicePlayerName();
     context.roomId = roomId;
     context.friends = &m_owner.GetFriendManager();
     return context;

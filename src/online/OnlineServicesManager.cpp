@@ -103,7 +103,7 @@ void PrintFlushed(const char* format, std::uint32_t value)
     std::fflush(stdout);
 }
 
-vantle::ASValue Truth(bool on)
+vantle::ASValue OnlineServicesManagerTruth(bool on)
 {
     vantle::ASValue value;
     value.setBool(on);
@@ -547,7 +547,7 @@ void OnlineServicesManager::OnLoginFailed(std::int32_t error)
     }
     message += "<font color='#808080' size='50%'> [" + std::to_string(m_state) + "]</font>";
     EventAnswer answer(movie);
-    answer.SetData(Truth(false));
+    answer.SetData(OnlineServicesManagerTruth(false));
     answer.Fail("USER_LOGIN_VALIDATED", -1, message);
 }
 
@@ -603,7 +603,7 @@ void OnlineServicesManager::CompleteLogout()
     Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay == nullptr || !gameplay->IsLevelLoaded()) {
         if (vantle::RenderFX* movie = TopMenuMovie())
-            DispatchMenuAnswer(*movie, "ON_USER_LOGOUT_COMPLETE", Truth(true));
+            DispatchMenuAnswer(*movie, "ON_USER_LOGOUT_COMPLETE", OnlineServicesManagerTruth(true));
     } else {
         gameplay->RequestMainMenu();
     }
@@ -1049,7 +1049,7 @@ void OnlineServicesManager::AnswerController(const std::string& answer, const st
     }
     const std::string dotted = webmoor::Socket::AddressToString(address);
     if (vantle::RenderFX* movie = TopMenuMovie())
-        DispatchMenuAnswer(*movie, "REMOVE_POPUP_CANCEL_BUTTON", Truth(false));
+        DispatchMenuAnswer(*movie, "REMOVE_POPUP_CANCEL_BUTTON", OnlineServicesManagerTruth(false));
     if (Application* app = Application::s_instance)
         app->CreateComms(2, false, dotted.c_str(), port, static_cast<std::int32_t>(connectionId));
     SetState(OSMS_CONNECTING_TO_SERVER);

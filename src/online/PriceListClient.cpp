@@ -12,7 +12,7 @@ constexpr std::uint32_t kShutdownWaitMs = 200;
 
 // A query value as it goes on the wire: percent-encoded, so that no text of
 // the settings can add or cut a parameter.
-std::string Encoded(const std::string& value)
+std::string PriceListClientEncoded(const std::string& value)
 {
     std::string out;
     webmoor::EncodeRfc3986(value, out);
@@ -170,8 +170,8 @@ webmoor::Result PriceListClient::SendRequest(const std::string& address)
     }
     request.SetUrl(ServiceUrl(address));
     request.AddData("format", "json");
-    request.AddData("product", Encoded(m_settings.product));
-    request.AddData("platform", Encoded(m_settings.platform));
+    request.AddData("product", PriceListClientEncoded(m_settings.product));
+    request.AddData("platform", PriceListClientEncoded(m_settings.platform));
     // A start that fails leaves the connection stopped without an answer,
     // which the next update reports as a failure.
     m_connection.StartRequest(request);

@@ -79,7 +79,7 @@ std::int32_t ArmoryPresetCount()
     return manager && manager->m_armoryPresets ? manager->m_armoryPresets->GetArmoryPresetCount() : 0;
 }
 
-PlayerProfileBase* CurrentProfile()
+PlayerProfileBase* ProfileOperationsCurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -87,7 +87,7 @@ PlayerProfileBase* CurrentProfile()
 
 MultiplayerGameSettings* CurrentGameSettings()
 {
-    PlayerProfileBase* profile = CurrentProfile();
+    PlayerProfileBase* profile = ProfileOperationsCurrentProfile();
     return profile ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 
@@ -99,7 +99,7 @@ void DispatchOnCurrentMovie(const char* event, const MenuManager::EventFields& f
         menus->DispatchStageEvent(-1, event, fields);
 }
 
-const char* LocalisedText(std::int32_t id)
+const char* ProfileOperationsLocalisedText(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     const char* text = strings ? strings->GetString(id) : nullptr;
@@ -568,7 +568,7 @@ void ProfileOperations::RunSuccessStep(ProfileRequest& request)
     }
     case kAcceptVeteran:
         AKLogger::LogGeneral("Veteran rank accepted successfully");
-        sendPlayerStats(CurrentProfile(), std::string());
+        sendPlayerStats(ProfileOperationsCurrentProfile(), std::string());
         PushVeteranRankAccepted();
         PushPartyForceRefresh();
         break;
@@ -592,7 +592,7 @@ void ProfileOperations::RunFailureStep(ProfileRequest& request, std::int32_t cod
                                {{"data", "false"},
                                 {"success", "false"},
                                 {"errorID", std::to_string(code)},
-                                {"errorMSG", LocalisedText(code == 8 ? kNotEnoughCreditsString
+                                {"errorMSG", ProfileOperationsLocalisedText(code == 8 ? kNotEnoughCreditsString
                                                                      : kPurchaseFailedString)}});
         RestoreSavedPreset();
         break;

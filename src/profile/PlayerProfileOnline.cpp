@@ -56,7 +56,7 @@ std::uint32_t CutToU32(double value)
     return static_cast<std::uint32_t>(value);
 }
 
-std::int32_t Saturated(std::int64_t value)
+std::int32_t PlayerProfileOnlineSaturated(std::int64_t value)
 {
     if (value > std::numeric_limits<std::int32_t>::max())
         return std::numeric_limits<std::int32_t>::max();
@@ -595,7 +595,7 @@ std::int32_t PlayerProfileOnline::ApplyLotteryLot(Value& document, std::uint16_t
             const char* key = path.keys[k] != nullptr ? path.keys[k] : "";
             if (k == 0 && std::strcmp(key, "_inventory") == 0) {
                 if (path.count > 1 && path.keys[1] != nullptr && std::strcmp(path.keys[1], "gold") == 0) {
-                    m_credits = Saturated(static_cast<std::int64_t>(m_credits) + prize->amount);
+                    m_credits = PlayerProfileOnlineSaturated(static_cast<std::int64_t>(m_credits) + prize->amount);
                     done = true;
                     anyPaid = true;
                 }
@@ -609,7 +609,7 @@ std::int32_t PlayerProfileOnline::ApplyLotteryLot(Value& document, std::uint16_t
             present = &(*present)[key];
             ledInto = true;
             if (std::strcmp(key, "gold") == 0) {
-                m_credits = Saturated(static_cast<std::int64_t>(m_credits) + prize->amount);
+                m_credits = PlayerProfileOnlineSaturated(static_cast<std::int64_t>(m_credits) + prize->amount);
                 done = true;
                 anyPaid = true;
             }

@@ -24,7 +24,7 @@ namespace savemanager {
 namespace {
 
 constexpr const char* kStorageScope = "storage";
-constexpr std::size_t kTrailerBytes = 4;
+constexpr std::size_t kSaveGameManagerCloudTrailerBytes = 4;
 // A Base64 text longer than this decodes past the content limit.
 constexpr std::size_t kMaxBase64 = static_cast<std::size_t>(contentlimits::kMaxAllocation) / 3 * 4;
 
@@ -42,14 +42,14 @@ int WorkerSlot(SaveGameManager::OpCode operation)
     }
 }
 
-std::uint32_t Le32(const std::uint8_t* at)
+std::uint32_t SaveGameManagerCloudLe32(const std::uint8_t* at)
 {
     return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
            std::uint32_t(at[3]) << 24;
 }
 
 // A member's text, empty when it is absent or not a text.
-std::string TextMember(const Json::Value& object, const char* name)
+std::string SaveGameManagerCloudTextMember(const Json::Value& object, const char* name)
 {
     const Json::Value member = webmoor::GetJsonMember(object, name);
     return member.isString() ? member.asString() : std::string();
@@ -176,11 +176,11 @@ void SaveGameManager::ListTOC(const Json::Value& table, std::int32_t accountType
         save->accountType = accountType;
         if (entry.isObject()) {
             if (entry.isMember("TallisFileKey"))
-                save->fileKeys.push_back(TextMember(entry, "TallisFileKey"));
-            save->description = TextMember(entry, "Description");
-            save->date = ParseDate(TextMember(entry, "Date"));
+                save->fileKeys.push_back(SaveGameManagerCloudTextMember(entry, "TallisFileKey"));
+            save->description = SaveGameManagerCloudTextMember(entry, "Description");
+            save->date = ParseDate(SaveGameManagerCloudTextMember(entry, "Date"));
             if (entry.isMember("VantorelUID"))
-                ReadKey(TextMember(entry, "VantorelUID"), save->key);
+                ReadKey(SaveGameManagerCloudTextMember(entry, "VantorelUID"), save->key);
         }
         list.push_back(save.release());
     }
@@ -216,7 +216,7 @@ std::string SaveGameManager::PlaceInTOC(Json::Value& table, const CloudSave& sav
         // The oldest entry; a later name wins a tie.
         std::int32_t oldest = 0;
         for (const std::string& name : slots) {
-            const std::int32_t date = ParseDate(TextMember(toc[name], "Date"));
+            const std::int32_t date = ParseDate(SaveGameManagerCloudTextMember(toc[name], "Date"));
             if (key.empty() || date <= oldest) {
                 oldest = date;
                 key = name;
@@ -244,8 +244,8 @@ std::int32_t SaveGameManager::ReadSupportMessage(const Json::Value& message, std
     const Json::Value version = webmoor::GetJsonMember(body, "version");
     if (!version.isString() || version.asString() != "1")
         return kErrorMessageVersion;
-    token = TextMember(body, "token");
-    storageKey = TextMember(body, "tallisSaveKey");
+    token = SaveGameManagerCloudTextMember(body, "token");
+    storageKey = SaveGameManagerCloudTextMember(body, "tallisSaveKey");
     // The key comes from outside: only one of our own slots is read.
     if (!IsStorageKey(storageKey)) {
         token.clear();
@@ -261,10 +261,10 @@ std::int32_t SaveGameManager::ConvertDownloadedSave(const std::string& base64, c
     if (base64.size() > kMaxBase64)
         return kErrorCount;
     const std::vector<std::uint8_t> downloaded = webmoor::Base64Decode(base64);
-    if (downloaded.size() < kTrailerBytes)
+    if (downloaded.size() < kSaveGameManagerCloudTrailerBytes)
         return kErrorCount;
-    const std::size_t end = downloaded.size() - kTrailerBytes;
-    const std::uint32_t count = Le32(downloaded.data() + end);
+    const std::size_t end = downloaded.size() - kSaveGameManagerCloudTrailerBytes;
+    const std::uint32_t count = SaveGameManagerCloudLe32(downloaded.data() + end);
     std::size_t offset = 0;
     std::vector<std::uint8_t> raw, converted;
     const SaveKey local = SaveKey::Local();
@@ -438,7 +438,7 @@ std::int32_t SaveGameManager::RestoreByKeyNow(const char* name, std::int32_t acc
     if (!entry.isObject() || !entry.isMember("VantorelUID"))
         return kErrorToc;
     SaveKey key;
-    ReadKey(TextMember(entry, "VantorelUID"), key);
+    ReadKey(SaveGameManagerCloudTextMember(entry, "VantorelUID"), key);
     std::string token;
     const std::int32_t authorized = StorageToken(accountType, token);
     if (authorized != kOk)

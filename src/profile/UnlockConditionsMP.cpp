@@ -29,7 +29,7 @@ enum class Reads
     kMapLoses,
 };
 
-struct Value
+struct UnlockConditionsMPValue
 {
     Reads reads;
     std::int32_t index;
@@ -40,11 +40,11 @@ struct Value
 constexpr std::int32_t kWeaponIds[] = {10, 11, 12, 0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 6, 19, 20, 21, 13, 14, 17, 18};
 constexpr std::int32_t kGrenadeIds[] = {0, 1, 5, 6, 3, 4};
 constexpr std::int32_t kActions[] = {10, 13, 12, 11, 20, 17, 18, 16, 19, 21, 22, 24, 25, 15, 14, 4, 5, 6, 26, 27, 7, 8, 9};
-constexpr std::int32_t kKillStreaks[] = {0, 1, 3, 2, 4, 5, 6, 7, 8};
+constexpr std::int32_t kUnlockConditionsMPKillStreaks[] = {0, 1, 3, 2, 4, 5, 6, 7, 8};
 // Conditions 7 to 18 alternate losses and wins over these game modes.
 constexpr std::int32_t kModePairs[] = {0, 1, 2, 6, 5, 3};
 
-Value Describe(std::int32_t id)
+UnlockConditionsMPValue Describe(std::int32_t id)
 {
     switch (id) {
     case 0:
@@ -83,7 +83,7 @@ Value Describe(std::int32_t id)
     if (id >= 52 && id <= 74)
         return {Reads::kAction, kActions[id - 52]};
     if (id >= 75 && id <= 83)
-        return {Reads::kKillStreak, kKillStreaks[id - 75]};
+        return {Reads::kKillStreak, kUnlockConditionsMPKillStreaks[id - 75]};
     if (id >= 84 && id <= 92)
         return {Reads::kAttachment, id - 84};
     if (id >= 93 && id <= 96)
@@ -132,7 +132,7 @@ std::int32_t UnlockConditionsMP::GetConditionString(std::int32_t condition) cons
 
 std::int32_t UnlockConditionsMP::GetCurrentValueForCondition(std::int32_t condition, const PlayerProfileBase* profile)
 {
-    const Value value = Describe(condition);
+    const UnlockConditionsMPValue value = Describe(condition);
     if (value.reads == Reads::kNothing) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "UnlockConditionsMP::GetCurrentValueForCondition - Condition %i doesn't exist",
                       static_cast<int>(condition));

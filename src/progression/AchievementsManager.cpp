@@ -36,7 +36,7 @@ constexpr TimedMission kTimedMissions[] = {
 };
 
 // The twelve player slots of a match: network ids 0 to 11.
-constexpr std::int32_t kPlayerSlots = 12;
+constexpr std::int32_t kAchievementsManagerPlayerSlots = 12;
 
 } // namespace
 
@@ -294,7 +294,7 @@ void AchievementsManager::CheckMultiKill(std::int32_t killerNetworkId, std::int3
     if (killer == nullptr || !killer->IsPlayer())
         return;
     std::int32_t count = 0;
-    for (std::int32_t id = 0; id < kPlayerSlots; ++id) {
+    for (std::int32_t id = 0; id < kAchievementsManagerPlayerSlots; ++id) {
         GameObject* object = synchronizer->GetNetworkObject(id);
         if (object == nullptr || !object->IsCharacterOrVehicle() || object->IsPlayer())
             continue;

@@ -41,9 +41,9 @@ using zanith::scene::ISceneNode;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kArmory3DPi = 3.1415927f;
+constexpr float kArmory3DTwoPi = 6.2831855f;
+constexpr float kArmory3DDegToRad = 0.017453292f;
 constexpr float kRadToDegNeg = -57.295776f;
 constexpr float kPitchLiftScale = 6.3661976f;
 constexpr float kTransitionRate = 0.002f;
@@ -65,7 +65,7 @@ ICameraSceneNode* FirstCamera(ISceneNode* below)
     return nullptr;
 }
 
-void SetChildrenVisible(ISceneNode* node, bool visible)
+void Armory3DSetChildrenVisible(ISceneNode* node, bool visible)
 {
     if (!node)
         return;
@@ -98,7 +98,7 @@ const WeaponMP* SharedWeapons()
     return MultiplayerManager::s_instance ? MultiplayerManager::s_instance->m_weapons : nullptr;
 }
 
-PlayerProfileBase* CurrentProfile()
+PlayerProfileBase* Armory3DCurrentProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -106,13 +106,13 @@ PlayerProfileBase* CurrentProfile()
 
 ArmoryPreset* CurrentLoadout()
 {
-    PlayerProfileBase* profile = CurrentProfile();
+    PlayerProfileBase* profile = Armory3DCurrentProfile();
     MultiplayerGameSettings* settings = profile ? profile->GetMultiplayerGameSettings() : nullptr;
     return settings ? settings->GetPreset(-1) : nullptr;
 }
 
 // The scene manager's driver, else the application's.
-zanith::video::IVideoDriver* Driver(const CustomSceneManager* scene)
+zanith::video::IVideoDriver* Armory3DDriver(const CustomSceneManager* scene)
 {
     if (scene && scene->getVideoDriver())
         return scene->getVideoDriver();
@@ -269,7 +269,7 @@ void Armory3D::ClearScene()
 {
     // Kept across the release of the scene manager, which may take its
     // driver with it.
-    const boost::intrusive_ptr<zanith::video::IVideoDriver> driver(Driver(m_sceneManager.get()));
+    const boost::intrusive_ptr<zanith::video::IVideoDriver> driver(Armory3DDriver(m_sceneManager.get()));
     if (m_sceneManager) {
         for (auto* map : {&m_weapons, &m_grenades})
             for (auto& [id, entry] : *map) {
@@ -296,7 +296,7 @@ void Armory3D::ClearScene()
 
 void Armory3D::DropUnusedResources() const
 {
-    if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get()))
+    if (zanith::video::IVideoDriver* driver = Armory3DDriver(m_sceneManager.get()))
         driver->releaseUnusedResources();
 }
 
@@ -310,7 +310,7 @@ Armory3D::Entry* Armory3D::ShownWeapon() const { return m_current && m_current->
 
 zanith::video::IVideoDriver* Armory3D::GetVideoDriver() const
 {
-    return Driver(m_sceneManager ? m_sceneManager.get() : CustomSceneManager::s_instance);
+    return Armory3DDriver(m_sceneManager ? m_sceneManager.get() : CustomSceneManager::s_instance);
 }
 
 SceneObject* Armory3D::GetShownModel() const { return m_current ? m_current->model.get() : nullptr; }
@@ -420,7 +420,7 @@ void Armory3D::LoadAttachmentModels()
         if (!node)
             continue;
         const bool ownModel = HasOwnModel(*item.record);
-        SetChildrenVisible(node, !ownModel);
+        Armory3DSetChildrenVisible(node, !ownModel);
         if (ownModel) {
             item.model = std::make_unique<SceneObject>(AttachmentModelId(*item.record), 0);
             if (item.model->GetRootNode())
@@ -436,7 +436,7 @@ void Armory3D::UnloadAttachments(bool removeItems)
         return;
     for (AttachmentItem& item : weapon->mounted) {
         item.model.reset();
-        SetChildrenVisible(item.node, true);
+        Armory3DSetChildrenVisible(item.node, true);
         item.node = nullptr;
     }
     if (removeItems)
@@ -458,7 +458,7 @@ void Armory3D::RemoveMountedOnNode(ISceneNode* node)
         it->model.reset();
         it = mounted.erase(it);
     }
-    SetChildrenVisible(node, true);
+    Armory3DSetChildrenVisible(node, true);
     DropUnusedResources();
 }
 
@@ -474,7 +474,7 @@ void Armory3D::AddAttachment(std::int32_t attachmentMetatype)
     if (node) {
         RemoveMountedOnNode(node);
         const bool ownModel = HasOwnModel(*record);
-        SetChildrenVisible(node, !ownModel);
+        Armory3DSetChildrenVisible(node, !ownModel);
         AttachmentItem item{std::move(record), nullptr, node};
         if (ownModel) {
             item.model = std::make_unique<SceneObject>(AttachmentModelId(*item.record), 0);
@@ -537,7 +537,7 @@ zanith::core::aabbox3df Armory3D::GetItemBounds() const
 
 Armory3D::TurntableStep Armory3D::TurntableFor(float yaw)
 {
-    const float y = yaw < 0.0f ? yaw + kTwoPi : yaw;
+    const float y = yaw < 0.0f ? yaw + kArmory3DTwoPi : yaw;
     const float d = 360.0f + y * kRadToDegNeg;
     const std::int32_t frame = static_cast<std::int32_t>(d) / 2;
     const float extra = (d / 2.0f - static_cast<float>(frame)) * SceneObject::k_animExportDT;
@@ -546,7 +546,7 @@ Armory3D::TurntableStep Armory3D::TurntableFor(float yaw)
 
 float Armory3D::GetLightAngle() const
 {
-    return m_yaw < 0.0f ? m_yaw + kTwoPi : m_yaw;
+    return m_yaw < 0.0f ? m_yaw + kArmory3DTwoPi : m_yaw;
 }
 
 void Armory3D::RotateBy(float dxDegrees, float dyDegrees)
@@ -556,8 +556,8 @@ void Armory3D::RotateBy(float dxDegrees, float dyDegrees)
     // Numbers from the movie: a non-finite turn would poison the view.
     if (!std::isfinite(dxDegrees) || !std::isfinite(dyDegrees))
         return;
-    const float dx = dxDegrees * kDegToRad;
-    const float dy = dyDegrees * kDegToRad;
+    const float dx = dxDegrees * kArmory3DDegToRad;
+    const float dy = dyDegrees * kArmory3DDegToRad;
     m_lastYawStep = dx;
     m_lastPitchStep = dy;
     m_yaw += dx;
@@ -572,12 +572,12 @@ void Armory3D::ApplyRotation()
     m_pitch = std::clamp(m_pitch, -kMaxPitch, kMaxPitch);
     // A huge yaw is brought near the range at once: stepping it would never
     // end once a step no longer changes it.
-    if (std::fabs(m_yaw) > 64.0f * kTwoPi)
-        m_yaw = std::fmod(m_yaw, kTwoPi);
-    while (m_yaw > kPi)
-        m_yaw -= kTwoPi;
-    while (m_yaw < -kPi)
-        m_yaw += kTwoPi;
+    if (std::fabs(m_yaw) > 64.0f * kArmory3DTwoPi)
+        m_yaw = std::fmod(m_yaw, kArmory3DTwoPi);
+    while (m_yaw > kArmory3DPi)
+        m_yaw -= kArmory3DTwoPi;
+    while (m_yaw < -kArmory3DPi)
+        m_yaw += kArmory3DTwoPi;
     const TurntableStep step = TurntableFor(m_yaw);
     SceneObject* model = m_current->model.get();
     if (!model)
@@ -822,7 +822,7 @@ void Armory3D::Update(std::int32_t dtMs)
         m_activeCamera->setNearValue(kCameraNear);
         m_activeCamera->setFarValue(kCameraFar);
     }
-    if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get()))
+    if (zanith::video::IVideoDriver* driver = Armory3DDriver(m_sceneManager.get()))
         driver->setDepthRange(RANGE_NORMAL_NEAR, RANGE_NORMAL_FAR);
     m_sceneManager->animate(0.0f, false);
     if (m_positionsAnswer && !m_freeMode && !m_transitionRunning && !IsAttachmentZoomActive() && m_current &&
@@ -846,7 +846,7 @@ std::int32_t Armory3D::GetAttachmentScreenPositions(std::map<std::int32_t, Scree
     Entry* weapon = ShownWeapon();
     if (!weapon || !weapon->model || m_transitionRunning || !m_sceneManager)
         return 0;
-    zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get());
+    zanith::video::IVideoDriver* driver = Armory3DDriver(m_sceneManager.get());
     const float width = driver ? static_cast<float>(driver->getScreenWidth()) : 0.0f;
     const float height = driver ? static_cast<float>(driver->getScreenHeight()) : 0.0f;
     bool seen[kCategories] = {};
@@ -1122,7 +1122,7 @@ bool Armory3D::SaveShownItemToLoadout()
     else
         loadout->SetSecondaryWeapon(id);
     const AttachmentsMP* shared = SharedAttachments();
-    const PlayerProfileBase* profile = CurrentProfile();
+    const PlayerProfileBase* profile = Armory3DCurrentProfile();
     const std::int32_t count = GetShownMountedAttachmentCount();
     for (std::int32_t slot = 0; slot < ArmoryPreset::kAttachmentSlots; ++slot) {
         std::int32_t index = -1;

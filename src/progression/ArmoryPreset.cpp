@@ -20,19 +20,19 @@ using webmoor::Json::Value;
 
 constexpr std::int32_t kKillStreakBits = 32;
 
-const WeaponMP* Weapons()
+const WeaponMP* ArmoryPresetWeapons()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_weapons : nullptr;
 }
 
-const GrenadeMP* Grenades()
+const GrenadeMP* ArmoryPresetGrenades()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_grenades : nullptr;
 }
 
-const AttachmentsMP* Attachments()
+const AttachmentsMP* ArmoryPresetAttachments()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_attachments : nullptr;
@@ -41,17 +41,17 @@ const AttachmentsMP* Attachments()
 // The weapon record of a weapon id; null for -1 and ids no record has.
 const Structs::MPWeapon* WeaponById(std::int32_t weaponId)
 {
-    const WeaponMP* weapons = Weapons();
+    const WeaponMP* weapons = ArmoryPresetWeapons();
     if (weapons == nullptr || weaponId < 0 || weaponId >= ArmoryPreset::kWeaponIds)
         return nullptr;
     const std::int32_t index = weapons->GetWeaponIndex(weaponId);
     return index >= 0 ? weapons->GetWeapon(index) : nullptr;
 }
 
-const char* Title(const char* title) { return title != nullptr ? title : ""; }
+const char* ArmoryPresetTitle(const char* title) { return title != nullptr ? title : ""; }
 
 // A JSON string's bytes; empty for anything else.
-std::string_view TextOf(const Value& value)
+std::string_view ArmoryPresetTextOf(const Value& value)
 {
     const char* begin = nullptr;
     const char* end = nullptr;
@@ -74,7 +74,7 @@ bool SlotOk(std::int32_t slot) { return static_cast<std::uint32_t>(slot) < Armor
 
 void LogNotFree(const char* format, const char* title)
 {
-    AKLogger::Log(AKLP_MULTIPLAYER, 4, format, Title(title));
+    AKLogger::Log(AKLP_MULTIPLAYER, 4, format, ArmoryPresetTitle(title));
 }
 
 // The loadout's titles of one slot array.
@@ -85,12 +85,12 @@ void WriteAttachments(Value& object, const char* name, const std::int32_t* slots
         list.clear();
     else
         list = Value();
-    const AttachmentsMP* attachments = Attachments();
+    const AttachmentsMP* attachments = ArmoryPresetAttachments();
     for (std::int32_t slot = 0; slot < ArmoryPreset::kAttachmentSlots; ++slot) {
         if (slots[slot] < 0)
             continue;
         const Structs::MPAttachment* record = attachments != nullptr ? attachments->GetMetatype(slots[slot]) : nullptr;
-        list.append(record != nullptr ? Title(record->profileTitle) : "");
+        list.append(record != nullptr ? ArmoryPresetTitle(record->profileTitle) : "");
     }
     object[name] = list;
 }
@@ -101,7 +101,7 @@ ArmoryPreset::ArmoryPreset() : m_perks(MultiplayerManager::GetPerks().GetPerkCou
 {
     EmptySlots(m_primaryAttachments);
     EmptySlots(m_secondaryAttachments);
-    if (const WeaponMP* weapons = Weapons()) {
+    if (const WeaponMP* weapons = ArmoryPresetWeapons()) {
         const Structs::MPWeapon* primary = weapons->GetWeapon(weapons->GetDefaultPrimaryWeaponIndex());
         const Structs::MPWeapon* secondary = weapons->GetWeapon(weapons->GetDefaultSecondaryWeaponIndex());
         m_primaryWeapon = primary != nullptr ? primary->weaponId : -1;
@@ -189,14 +189,14 @@ void ArmoryPreset::Serialize(Value& object) const
         object = Value(webmoor::Json::objectValue);
     const Structs::MPWeapon* primary = WeaponById(m_primaryWeapon);
     const Structs::MPWeapon* secondary = WeaponById(m_secondaryWeapon);
-    object["PrimaryWeapon"] = primary != nullptr ? Title(primary->profileTitle) : "";
-    object["SecondaryWeapon"] = secondary != nullptr ? Title(secondary->profileTitle) : "";
-    const GrenadeMP* grenades = Grenades();
+    object["PrimaryWeapon"] = primary != nullptr ? ArmoryPresetTitle(primary->profileTitle) : "";
+    object["SecondaryWeapon"] = secondary != nullptr ? ArmoryPresetTitle(secondary->profileTitle) : "";
+    const GrenadeMP* grenades = ArmoryPresetGrenades();
     const Structs::MPGrenade* grenade =
         grenades != nullptr && m_grenade >= 0 && m_grenade < grenades->GetGrenadeCount()
             ? grenades->GetGrenade(m_grenade)
             : nullptr;
-    object["GrenadeId"] = grenade != nullptr ? Title(grenade->profileTitle) : "";
+    object["GrenadeId"] = grenade != nullptr ? ArmoryPresetTitle(grenade->profileTitle) : "";
 
     Value perks = webmoor::GetJsonMember(object, "Perks");
     m_perks.Serialize(perks);
@@ -210,7 +210,7 @@ void ArmoryPreset::Serialize(Value& object) const
     for (std::int32_t i = 0; i < count; ++i) {
         const Structs::MPKillStreak* record = table.GetKillStreak(i);
         if (HasKillStreak(i) && record != nullptr)
-            streaks.append(Title(record->profileTitle));
+            streaks.append(ArmoryPresetTitle(record->profileTitle));
     }
     object["KillStreaks"] = streaks;
 }
@@ -219,22 +219,22 @@ void ArmoryPreset::Deserialize(const Value& object)
 {
     const Value& primary = JsonMemberRef(object, "PrimaryWeapon");
     const Value& secondary = JsonMemberRef(object, "SecondaryWeapon");
-    if (const WeaponMP* weapons = Weapons()) {
+    if (const WeaponMP* weapons = ArmoryPresetWeapons()) {
         for (std::int32_t i = 0; i < weapons->GetWeaponCount(); ++i) {
             const Structs::MPWeapon* record = weapons->GetWeapon(i);
             if (record == nullptr)
                 continue;
-            if (Named(record->profileTitle, TextOf(primary)))
+            if (Named(record->profileTitle, ArmoryPresetTextOf(primary)))
                 m_primaryWeapon = record->weaponId;
-            if (Named(record->profileTitle, TextOf(secondary)))
+            if (Named(record->profileTitle, ArmoryPresetTextOf(secondary)))
                 m_secondaryWeapon = record->weaponId;
         }
     }
     const Value& grenade = JsonMemberRef(object, "GrenadeId");
-    if (const GrenadeMP* grenades = Grenades()) {
+    if (const GrenadeMP* grenades = ArmoryPresetGrenades()) {
         for (std::int32_t i = 0; i < grenades->GetGrenadeCount(); ++i) {
             const Structs::MPGrenade* record = grenades->GetGrenade(i);
-            if (record != nullptr && Named(record->profileTitle, TextOf(grenade)))
+            if (record != nullptr && Named(record->profileTitle, ArmoryPresetTextOf(grenade)))
                 m_grenade = i;
         }
     }
@@ -251,7 +251,7 @@ void ArmoryPreset::Deserialize(const Value& object)
     for (webmoor::Json::ArrayIndex e = 0; e < streaks.size(); ++e) {
         for (std::int32_t i = 0; i < count; ++i) {
             const Structs::MPKillStreak* record = table.GetKillStreak(i);
-            if (record != nullptr && Named(record->profileTitle, TextOf(streaks[e])))
+            if (record != nullptr && Named(record->profileTitle, ArmoryPresetTextOf(streaks[e])))
                 AddKillStreak(i);
         }
     }
@@ -259,12 +259,12 @@ void ArmoryPreset::Deserialize(const Value& object)
 
 void ArmoryPreset::DeSerializeAttachments(const Value& array, std::int32_t* slots)
 {
-    const AttachmentsMP* attachments = Attachments();
+    const AttachmentsMP* attachments = ArmoryPresetAttachments();
     if (!array.isArray() || attachments == nullptr)
         return;
     const std::int32_t count = attachments->GetMetatypeCount();
     for (webmoor::Json::ArrayIndex n = 0; n < array.size(); ++n) {
-        const std::string_view text = TextOf(array[n]);
+        const std::string_view text = ArmoryPresetTextOf(array[n]);
         bool known = false;
         for (std::int32_t k = 0; k < count; ++k) {
             const Structs::MPAttachment* record = attachments->GetMetatype(k);
@@ -283,8 +283,8 @@ void ArmoryPreset::DeSerializeAttachments(const Value& array, std::int32_t* slot
 
 void ArmoryPreset::FillDefaultAttachments(std::int32_t weaponId, std::int32_t* slots, const PlayerProfileBase* profile)
 {
-    const WeaponMP* weapons = Weapons();
-    const AttachmentsMP* attachments = Attachments();
+    const WeaponMP* weapons = ArmoryPresetWeapons();
+    const AttachmentsMP* attachments = ArmoryPresetAttachments();
     if (weapons == nullptr || weaponId < 0)
         return;
     const std::vector<std::int32_t> defaults = weapons->GetDefaultAttachments(weaponId);
@@ -302,7 +302,7 @@ void ArmoryPreset::FillDefaultAttachments(std::int32_t weaponId, std::int32_t* s
 void ArmoryPreset::TakeDefaultWeapon(bool primary, std::int32_t& weapon, std::int32_t* slots,
                                      const PlayerProfileBase* profile)
 {
-    const WeaponMP* weapons = Weapons();
+    const WeaponMP* weapons = ArmoryPresetWeapons();
     const std::int32_t index =
         weapons == nullptr ? -1
                            : (primary ? weapons->GetDefaultPrimaryWeaponIndex() : weapons->GetDefaultSecondaryWeaponIndex());
@@ -328,7 +328,7 @@ void ArmoryPreset::Validate(const PlayerProfileBase* profile)
     if (!primaryKept)
         TakeDefaultWeapon(true, m_primaryWeapon, m_primaryAttachments, profile);
 
-    const WeaponMP* weapons = Weapons();
+    const WeaponMP* weapons = ArmoryPresetWeapons();
     const bool hasDefaults = m_secondaryWeapon == -1 ||
                              (weapons != nullptr && !weapons->GetDefaultAttachments(m_secondaryWeapon).empty());
     if (profile == nullptr || !primaryKept || m_secondaryWeapon == -1)
@@ -337,7 +337,7 @@ void ArmoryPreset::Validate(const PlayerProfileBase* profile)
     if (profile == nullptr || needDefaults || !usable(WeaponById(m_secondaryWeapon)))
         TakeDefaultWeapon(false, m_secondaryWeapon, m_secondaryAttachments, profile);
 
-    const GrenadeMP* grenades = Grenades();
+    const GrenadeMP* grenades = ArmoryPresetGrenades();
     const std::int32_t grenadeCount = grenades != nullptr ? grenades->GetGrenadeCount() : 0;
     if (profile == nullptr) {
         m_grenade = 0;

@@ -13,7 +13,7 @@ char ChallengesMP::s_buffer[ChallengesMP::kBufferSize] = {};
 
 namespace {
 
-const char* Text(std::int32_t id)
+const char* ChallengesMPText(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     return strings != nullptr ? strings->GetString(id) : "";
@@ -171,12 +171,13 @@ const char* ChallengesMP::GetDescription(std::int32_t challenge) const
                       static_cast<int>(challenge));
         return nullptr;
     }
-    return Text(levels->front()->title);
+    return ChallengesMPText(levels->front()->title);
 }
 
 const char* ChallengesMP::Format(std::int32_t textId, std::int32_t value) const
 {
-    const std::string text = StringTable::FormatWithValue(Text(textId), formatTAmount<int>(value, false, false, 0));
+    const std::string text =
+        StringTable::FormatWithValue(ChallengesMPText(textId), formatTAmount<int>(value, false, false, 0));
     return StringTable::TruncateText(s_buffer, text.c_str(), static_cast<std::int32_t>(sizeof s_buffer) - 1);
 }
 

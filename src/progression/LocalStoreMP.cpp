@@ -32,9 +32,9 @@ LocalStoreMP* LocalStoreMP::s_instance = nullptr;
 namespace {
 
 constexpr std::int32_t kMarker = 1;
-constexpr std::size_t kBlobHeaderBytes = 8;
+constexpr std::size_t kLocalStoreMPBlobHeaderBytes = 8;
 
-void Print(const char* text)
+void LocalStoreMPPrint(const char* text)
 {
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -42,7 +42,7 @@ void Print(const char* text)
 
 // The leading integer of a token (blanks skipped), 0 without digits; within
 // the 32-bit range.
-std::int32_t LeadingInteger(const char* token)
+std::int32_t LocalStoreMPLeadingInteger(const char* token)
 {
     const long value = std::strtol(token, nullptr, 10);
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<std::int32_t>(value);
@@ -299,7 +299,7 @@ void LocalStoreMP::Load(const std::string& text, std::int32_t fromServer)
             continue;
         }
         for (const std::string& token : tokens)
-            Attach(LeadingInteger(token.c_str()), promotion.promotionId);
+            Attach(LocalStoreMPLeadingInteger(token.c_str()), promotion.promotionId);
     }
     if (fromServer == 1)
         Save(text);
@@ -337,7 +337,7 @@ bool LocalStoreMP::DecodeSaved(const std::vector<std::uint8_t>& bytes, bool with
 {
     text.clear();
     if (bytes.size() > static_cast<std::size_t>(contentlimits::kMaxAllocation) ||
-        bytes.size() < kBlobHeaderBytes + (withMarker ? 4 : 0))
+        bytes.size() < kLocalStoreMPBlobHeaderBytes + (withMarker ? 4 : 0))
         return false;
     std::vector<std::uint8_t> copy = bytes;
     BufferStream memory(BufferStream::kRead, static_cast<std::int32_t>(copy.size()), copy.data());
@@ -400,21 +400,21 @@ void LocalStoreMP::Init()
         }
     }
     if (!haveText) {
-        Print("\n LocalStoreMP 1");
+        LocalStoreMPPrint("\n LocalStoreMP 1");
         ResStream resource(kDefaultCatalogueResource);
         std::vector<std::uint8_t> bytes;
         const std::int32_t size = resource.GetSize();
-        Print("\n LocalStoreMP 2");
+        LocalStoreMPPrint("\n LocalStoreMP 2");
         if (size > 0 && size <= contentlimits::kMaxAllocation) {
             bytes.resize(static_cast<std::size_t>(size));
             if (resource.Read(bytes.data(), size) != size)
                 bytes.clear();
         }
-        Print("\n LocalStoreMP 3");
-        Print("\n LocalStoreMP 4");
+        LocalStoreMPPrint("\n LocalStoreMP 3");
+        LocalStoreMPPrint("\n LocalStoreMP 4");
         haveText = DecodeSaved(bytes, false, builtinkeys::kStoreCatalogueSeedA, builtinkeys::kStoreCatalogueSeedB, text);
         if (!haveText) {
-            Print("\n LocalStoreMP 5");
+            LocalStoreMPPrint("\n LocalStoreMP 5");
             AKLogger::Log(AKLP_GENERAL, 2, "Unable to read default local store data");
         }
     }

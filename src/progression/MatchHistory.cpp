@@ -28,9 +28,9 @@ std::int32_t Member(const Value& object, const char* name)
     return static_cast<std::int32_t>(LenientInt(webmoor::GetJsonMember(object, name)));
 }
 
-std::string Text(const Value& value) { return value.isString() ? value.asString() : std::string(); }
+std::string MatchHistoryText(const Value& value) { return value.isString() ? value.asString() : std::string(); }
 
-const char* GameModeKey(std::int32_t mode)
+const char* MatchHistoryGameModeKey(std::int32_t mode)
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetGameModeKey(mode) : "Unknown";
@@ -219,7 +219,7 @@ void MatchHistory::RecordToJson(Value& object, const MatchHistoryRecord& record)
     const MatchHistoryRecord::Header& header = record.header;
     Value out(webmoor::Json::objectValue);
     out["Date"] = webmoor::Json::Int(header.date);
-    out["GameMode"] = GameModeKey(static_cast<std::int32_t>(header.gameMode));
+    out["GameMode"] = MatchHistoryGameModeKey(static_cast<std::int32_t>(header.gameMode));
     out["Map"] = webmoor::Json::UInt(header.mapIndex);
     out["IsWin"] = header.won != 0;
     out["LocalPlayerIndex"] = webmoor::Json::UInt(header.localPlayerIndex);
@@ -261,7 +261,7 @@ void MatchHistory::RecordFromJson(const Value& object, MatchHistoryRecord& recor
     const Value in = webmoor::GetJsonMember(object, "Header");
     MatchHistoryRecord::Header& header = record.header;
     header.date = Member(in, "Date");
-    header.gameMode = Low(GameModeByKey(Text(webmoor::GetJsonMember(in, "GameMode"))), 4);
+    header.gameMode = Low(GameModeByKey(MatchHistoryText(webmoor::GetJsonMember(in, "GameMode"))), 4);
     header.mapIndex = Low(Member(in, "Map"), 4);
     header.won = webmoor::JsonTruth(webmoor::GetJsonMember(in, "IsWin")) ? 1 : 0;
     header.localPlayerIndex = Low(Member(in, "LocalPlayerIndex"), 5);
@@ -277,7 +277,7 @@ void MatchHistory::RecordFromJson(const Value& object, MatchHistoryRecord& recor
     for (std::int32_t i = 0; i < MatchHistoryRecord::kPlayers; ++i) {
         const Value line = webmoor::GetJsonElement(details, static_cast<std::uint32_t>(i));
         MatchHistoryRecord::Player& player = record.players[i];
-        record.SetName(i, Text(webmoor::GetJsonMember(line, "Name")).c_str());
+        record.SetName(i, MatchHistoryText(webmoor::GetJsonMember(line, "Name")).c_str());
         player.rank = static_cast<std::int8_t>(Low(Member(line, "Rank"), 8));
         player.veteranRank = Low(Member(line, "VeteranRank"), 4);
         player.score = Low(Member(line, "Score"), 9);
@@ -286,7 +286,7 @@ void MatchHistory::RecordFromJson(const Value& object, MatchHistoryRecord& recor
         player.headshots = Low(Member(line, "Headshots"), 10);
         player.matchXp = Low(Member(line, "MatchXp"), 16);
         player.team = Low(Member(line, "Team"), 2);
-        record.credentials[i] = Text(webmoor::GetJsonElement(credentials, static_cast<std::uint32_t>(i)));
+        record.credentials[i] = MatchHistoryText(webmoor::GetJsonElement(credentials, static_cast<std::uint32_t>(i)));
     }
 }
 

@@ -21,11 +21,11 @@ std::int32_t TableSlotCount()
                                                                       : 0;
 }
 
-const char* Title(const char* title) { return title != nullptr ? title : ""; }
+const char* MultiplayerGameSettingsTitle(const char* title) { return title != nullptr ? title : ""; }
 
 template <class Record> const char* TitleOf(const Record* record)
 {
-    return record != nullptr ? Title(record->profileTitle) : "";
+    return record != nullptr ? MultiplayerGameSettingsTitle(record->profileTitle) : "";
 }
 
 // The index of the first item titled text, 255 for none (an empty text
@@ -44,7 +44,7 @@ std::uint8_t FindByTitle(const std::string& text, std::int32_t count, Get get)
     return MultiplayerGameSettings::kNone;
 }
 
-std::string TextMember(const Value& in, const char* name)
+std::string MultiplayerGameSettingsTextMember(const Value& in, const char* name)
 {
     const Value& value = JsonMemberRef(in, name);
     return value.isString() ? value.asString() : std::string();
@@ -61,7 +61,7 @@ void TakeDefault(std::uint8_t& index, std::int32_t chosen, Get get, const Player
     index = static_cast<std::uint8_t>(chosen);
     const auto* record = get(chosen);
     if (profile != nullptr && record != nullptr && !profile->HasItem(record->storeItemId))
-        AKLogger::Log(AKLP_MULTIPLAYER, 4, format, Title(record->profileTitle));
+        AKLogger::Log(AKLP_MULTIPLAYER, 4, format, MultiplayerGameSettingsTitle(record->profileTitle));
 }
 
 } // namespace
@@ -153,13 +153,14 @@ void MultiplayerGameSettings::Serialize(Value& out) const
 void MultiplayerGameSettings::Deserialize(const Value& in)
 {
     const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
-    m_text = FindByTitle(TextMember(in, "KillSignatureText"), signatures.GetTextCount(),
+    m_text = FindByTitle(MultiplayerGameSettingsTextMember(in, "KillSignatureText"), signatures.GetTextCount(),
                          [&signatures](std::int32_t i) { return signatures.GetText(i); });
-    m_background = FindByTitle(TextMember(in, "KillSignatureBackground"), signatures.GetBackgroundCount(),
-                               [&signatures](std::int32_t i) { return signatures.GetBackground(i); });
-    m_sound = FindByTitle(TextMember(in, "KillSignatureSound"), signatures.GetSoundCount(),
+    m_background =
+        FindByTitle(MultiplayerGameSettingsTextMember(in, "KillSignatureBackground"), signatures.GetBackgroundCount(),
+                    [&signatures](std::int32_t i) { return signatures.GetBackground(i); });
+    m_sound = FindByTitle(MultiplayerGameSettingsTextMember(in, "KillSignatureSound"), signatures.GetSoundCount(),
                           [&signatures](std::int32_t i) { return signatures.GetSoundDescription(i); });
-    m_picture = FindByTitle(TextMember(in, "KillSignaturePicture"), signatures.GetPictureCount(),
+    m_picture = FindByTitle(MultiplayerGameSettingsTextMember(in, "KillSignaturePicture"), signatures.GetPictureCount(),
                             [&signatures](std::int32_t i) { return signatures.GetPicture(i); });
 
     const Value& presets = JsonMemberRef(in, "Presets");

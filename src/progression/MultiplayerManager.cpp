@@ -28,7 +28,7 @@ template <class Table> void Make(Table*& member)
     member->Init();
 }
 
-template <class Table> void Release(Table*& member)
+template <class Table> void MultiplayerManagerRelease(Table*& member)
 {
     delete member;
     member = nullptr;
@@ -48,23 +48,23 @@ MultiplayerManager::~MultiplayerManager()
     // challenges, unlock conditions, grenades, weapons, kill signatures,
     // lottery, killstreaks and armoury presets after the ranks), then the
     // events and, last, the game modes.
-    Release(m_attachments);
-    Release(m_experience);
-    Release(m_errors);
-    Release(m_ranks);
-    Release(m_perks);
-    Release(m_challenges);
-    Release(m_unlockConditions);
+    MultiplayerManagerRelease(m_attachments);
+    MultiplayerManagerRelease(m_experience);
+    MultiplayerManagerRelease(m_errors);
+    MultiplayerManagerRelease(m_ranks);
+    MultiplayerManagerRelease(m_perks);
+    MultiplayerManagerRelease(m_challenges);
+    MultiplayerManagerRelease(m_unlockConditions);
     // The grenades and weapons after the perks, challenges and unlock conditions.
-    Release(m_grenades);
-    Release(m_weapons);
-    Release(m_killSignatures);
-    Release(m_lottery);
-    Release(m_killStreaks);
-    Release(m_armoryPresets);
-    Release(m_boosts);
-    Release(m_armorUpgrades);
-    Release(m_weaponUpgrades);
+    MultiplayerManagerRelease(m_grenades);
+    MultiplayerManagerRelease(m_weapons);
+    MultiplayerManagerRelease(m_killSignatures);
+    MultiplayerManagerRelease(m_lottery);
+    MultiplayerManagerRelease(m_killStreaks);
+    MultiplayerManagerRelease(m_armoryPresets);
+    MultiplayerManagerRelease(m_boosts);
+    MultiplayerManagerRelease(m_armorUpgrades);
+    MultiplayerManagerRelease(m_weaponUpgrades);
     m_events.Clear();
     m_gameModes.Clear();
 }

@@ -14,9 +14,9 @@ namespace {
 
 // The 4-bit game mode of the match settings in force (the running game's,
 // or a test peer's).
-std::int32_t GameMode() { return SyncContext::Current().GetMatchSettings().gameMode & 0xF; }
+std::int32_t MultiplayerPlayerStatsGameMode() { return SyncContext::Current().GetMatchSettings().gameMode & 0xF; }
 
-std::int32_t TeamOf(GameObject* object)
+std::int32_t MultiplayerPlayerStatsTeamOf(GameObject* object)
 {
     Character* character = object != nullptr ? object->AsCharacter() : nullptr;
     return character != nullptr ? character->GetTeam() : -1;
@@ -116,12 +116,12 @@ bool MultiplayerPlayerStats::WasRecentlyDamagedBy(const GameObject* character) c
 bool MultiplayerPlayerStats::HasRecentlyKilledTeammateOf(GameObject* character) const
 {
     const std::int32_t now = Now();
-    const std::int32_t team = TeamOf(character);
+    const std::int32_t team = MultiplayerPlayerStatsTeamOf(character);
     for (std::int32_t k = 1;; ++k) {
         const RecentKill* kill = GetRecentKill(k);
         if (kill == nullptr || kill->victim == nullptr || now - kill->time > kRecentMs)
             return false;
-        if (kill->victim != character && TeamOf(kill->victim) == team)
+        if (kill->victim != character && MultiplayerPlayerStatsTeamOf(kill->victim) == team)
             return true;
     }
 }
@@ -181,7 +181,7 @@ std::int32_t* MultiplayerPlayerStats::Count(std::int32_t killStreak) const
 
 std::int32_t MultiplayerPlayerStats::GetCurrentMilitarySupportCount(std::int32_t killStreak) const
 {
-    if (GameMode() == kNoKillStreakMode)
+    if (MultiplayerPlayerStatsGameMode() == kNoKillStreakMode)
         return 0;
     if (killStreak < 0 || killStreak >= MultiplayerManager::GetKillStreaks().GetKillStreakCount()) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Error in GetCurrentMilitarySupportCount, invalid index  (%d)", killStreak);
@@ -193,7 +193,7 @@ std::int32_t MultiplayerPlayerStats::GetCurrentMilitarySupportCount(std::int32_t
 
 void MultiplayerPlayerStats::IncMilitarySupport(std::int32_t killStreak)
 {
-    if (GameMode() == kNoKillStreakMode)
+    if (MultiplayerPlayerStatsGameMode() == kNoKillStreakMode)
         return;
     if (std::int32_t* count = Count(killStreak))
         ++*count;
@@ -201,7 +201,7 @@ void MultiplayerPlayerStats::IncMilitarySupport(std::int32_t killStreak)
 
 void MultiplayerPlayerStats::DecMilitarySupport(std::int32_t killStreak)
 {
-    if (GameMode() == kNoKillStreakMode)
+    if (MultiplayerPlayerStatsGameMode() == kNoKillStreakMode)
         return;
     if (std::int32_t* count = Count(killStreak); count != nullptr && *count > 0)
         --*count;

@@ -52,7 +52,7 @@ bool IsCustom() { return Match().customGame; }
 // players' experience and rank grow with their play. Its challenges and
 // rank-up rewards stay those of a custom match.
 bool PaysNothing() { return IsCustom() && SyncContext::Current().IsOnline(); }
-bool IsHost() { return WorldSynchronizer::IsServer(); }
+bool MultiplayerStatsManagerIsHost() { return WorldSynchronizer::IsServer(); }
 
 const Experience* Actions()
 {
@@ -64,23 +64,26 @@ std::int32_t ActionCount()
     const Experience* actions = Actions();
     return actions != nullptr ? actions->GetActionCount() : 0;
 }
-const RanksMP* Ranks()
+const RanksMP* MultiplayerStatsManagerRanks()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_ranks : nullptr;
 }
 
-Character* AsCharacter(GameObject* object) { return object != nullptr ? object->AsCharacter() : nullptr; }
-bool IsLocal(GameObject* character) { return character != nullptr && character->IsPlayer(); }
-bool HasPerk(GameObject* object, std::int32_t perk)
+Character* MultiplayerStatsManagerAsCharacter(GameObject* object)
 {
-    const Character* character = AsCharacter(object);
+    return object != nullptr ? object->AsCharacter() : nullptr;
+}
+bool MultiplayerStatsManagerIsLocal(GameObject* character) { return character != nullptr && character->IsPlayer(); }
+bool MultiplayerStatsManagerHasPerk(GameObject* object, std::int32_t perk)
+{
+    const Character* character = MultiplayerStatsManagerAsCharacter(object);
     return character != nullptr && character->perks.HasPerk(perk);
 }
 // A perk's bonus column; a column the table lacks adds nothing.
 std::int32_t PerkBonus(GameObject* object, std::int32_t perk, std::int32_t column)
 {
-    const Character* character = AsCharacter(object);
+    const Character* character = MultiplayerStatsManagerAsCharacter(object);
     return character != nullptr ? std::max(0, character->GetPerkValue(perk, column)) : 0;
 }
 std::int32_t Clamp16(std::int32_t value) { return std::clamp(value, 0, MultiplayerStatsManager::kMaxWireAmount); }
@@ -160,19 +163,20 @@ MultiplayerPlayerStats* MultiplayerStatsManager::GetPlayerStats(GameObject* char
 
 PlayerProfileBase* MultiplayerStatsManager::GetProfileOf(GameObject* character) const
 {
-    return IsLocal(character) ? SyncContext::Current().GetProfile() : nullptr;
+    return MultiplayerStatsManagerIsLocal(character) ? SyncContext::Current().GetProfile() : nullptr;
 }
 
 void MultiplayerStatsManager::Update(std::int32_t dtMs)
 {
-    if (!IsHost())
+    if (!MultiplayerStatsManagerIsHost())
         return;
     WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer();
     for (std::int32_t id = 0; id < kSlots; ++id) {
         m_xpSendTimers[id] += dtMs;
         GameObject* player = synchronizer != nullptr ? synchronizer->GetNetworkObject(id) : nullptr;
         const std::int32_t slot = GetSlot(player);
-        if (slot == -1 || IsLocal(player) || m_xpEvents[slot].count == 0 || m_xpSendTimers[id] <= kSendIntervalMs)
+        if (slot == -1 || MultiplayerStatsManagerIsLocal(player) || m_xpEvents[slot].count == 0 ||
+            m_xpSendTimers[id] <= kSendIntervalMs)
             continue;
         m_xpSendTimers[id] = 0;
         synchronizer->SendSyncPlayerXp(player);
@@ -185,14 +189,14 @@ void MultiplayerStatsManager::Update(std::int32_t dtMs)
 
 void MultiplayerStatsManager::AddXP(GameObject* character, std::int32_t action, bool explosive)
 {
-    if (IsHost())
+    if (MultiplayerStatsManagerIsHost())
         AwardXP(character, GetProfileOf(character), action, explosive);
 }
 
 void MultiplayerStatsManager::AwardXP(GameObject* character, PlayerProfileBase* profile, std::int32_t action,
                                       bool explosive)
 {
-    if (!IsHost() || character == nullptr)
+    if (!MultiplayerStatsManagerIsHost() || character == nullptr)
         return;
     const Experience* actions = Actions();
     const Structs::MPAction* record = actions != nullptr ? actions->GetExperience(action) : nullptr;
@@ -213,15 +217,16 @@ void MultiplayerStatsManager::AwardXP(GameObject* character, PlayerProfileBase* 
         }
     }
 
-    if (action == kActionAssist && HasPerk(character, kPerkAssist)) {
+    if (action == kActionAssist && MultiplayerStatsManagerHasPerk(character, kPerkAssist)) {
         xp += PerkBonus(character, kPerkAssist, 0);
         credits += PerkBonus(character, kPerkAssist, 1);
     }
-    if ((action == kActionHeadshot || action == kActionMelee) && HasPerk(character, kPerkPrecision)) {
+    if ((action == kActionHeadshot || action == kActionMelee) &&
+        MultiplayerStatsManagerHasPerk(character, kPerkPrecision)) {
         xp += PerkBonus(character, kPerkPrecision, 0);
         credits += PerkBonus(character, kPerkPrecision, 1);
     }
-    if (HasPerk(character, kPerkObjectives)) {
+    if (MultiplayerStatsManagerHasPerk(character, kPerkObjectives)) {
         if (action == kActionCaptureFlag || action == kActionBombZone || action == kActionCaptureZone) {
             xp += PerkBonus(character, kPerkObjectives, 0);
             credits += PerkBonus(character, kPerkObjectives, 1);
@@ -230,7 +235,7 @@ void MultiplayerStatsManager::AwardXP(GameObject* character, PlayerProfileBase* 
             credits += PerkBonus(character, kPerkObjectives, 3);
         }
     }
-    if (explosive && HasPerk(character, kPerkExplosive)) {
+    if (explosive && MultiplayerStatsManagerHasPerk(character, kPerkExplosive)) {
         xp += PerkBonus(character, kPerkExplosive, 0);
         credits += PerkBonus(character, kPerkExplosive, 1);
     }
@@ -240,7 +245,7 @@ void MultiplayerStatsManager::AwardXP(GameObject* character, PlayerProfileBase* 
 
     AddXPEvent(character, action, xp, credits);
 
-    if (IsLocal(character) && profile != nullptr) {
+    if (MultiplayerStatsManagerIsLocal(character) && profile != nullptr) {
         const std::int32_t rank = profile->GetRank();
         profile->AddXp(xp);
         profile->AddCredits(credits);
@@ -285,7 +290,7 @@ void MultiplayerStatsManager::QueueXPEvent(GameObject* character, std::int32_t a
     const std::int32_t wireXp = Clamp16(xp);
     const std::int32_t wireCredits = Clamp16(credits);
     const std::int32_t slot = GetSlot(character);
-    if (IsHost() && slot != -1) {
+    if (MultiplayerStatsManagerIsHost() && slot != -1) {
         Queue& queue = m_xpEvents[slot];
         std::uint8_t* entry = queue.entries + queue.count * kEntryBytes;
         entry[0] = static_cast<std::uint8_t>(action);
@@ -303,7 +308,7 @@ void MultiplayerStatsManager::QueueXPEvent(GameObject* character, std::int32_t a
             queue.count = 0;
         }
     }
-    if (IsLocal(character))
+    if (MultiplayerStatsManagerIsLocal(character))
         ShowXPEvent(action & 0xFF, extra & 0xFF, wireXp, wireCredits, 1);
 }
 
@@ -346,7 +351,7 @@ bool MultiplayerStatsManager::ShowXPEvent(std::int32_t action, std::int32_t extr
     }
     // The host and online devices count actions where they are paid.
     SyncContext& context = SyncContext::Current();
-    if (!IsHost() && !context.IsOnline() && context.GetSynchronizer() != nullptr) {
+    if (!MultiplayerStatsManagerIsHost() && !context.IsOnline() && context.GetSynchronizer() != nullptr) {
         if (PlayerProfileBase* profile = context.GetProfile())
             profile->AddActionCount(action, 1);
     }
@@ -358,12 +363,12 @@ void MultiplayerStatsManager::ShowRankUp(std::int32_t rank)
     if (IsCustom())
         return;
     if (Hud* hud = Gameplay::CurrentHud()) {
-        const RanksMP* ranks = Ranks();
+        const RanksMP* ranks = MultiplayerStatsManagerRanks();
         hud->ShowRankMessage(ranks != nullptr ? ranks->GetRankTitle(rank) : 0, rank);
     }
     SyncContext& context = SyncContext::Current();
     WorldSynchronizer* synchronizer = context.GetSynchronizer();
-    if (synchronizer != nullptr && IsHost() && synchronizer->m_world != nullptr)
+    if (synchronizer != nullptr && MultiplayerStatsManagerIsHost() && synchronizer->m_world != nullptr)
         synchronizer->SendUpdatePlayerRank(synchronizer->GetNetworkId(synchronizer->m_world->m_mainCharacter), rank);
     m_isReward = rank != 50 && rank % 10 == 0;
     AchievementsManager::singleton()->OnRankChanged(rank);
@@ -371,7 +376,7 @@ void MultiplayerStatsManager::ShowRankUp(std::int32_t rank)
 
 void MultiplayerStatsManager::OnRankUp(GameObject* character, PlayerProfileBase* profile)
 {
-    if (IsCustom() || !IsHost() || profile == nullptr)
+    if (IsCustom() || !MultiplayerStatsManagerIsHost() || profile == nullptr)
         return;
     const std::int32_t rank = profile->GetRank();
     if (WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer())
@@ -382,7 +387,7 @@ void MultiplayerStatsManager::OnRankUp(GameObject* character, PlayerProfileBase*
 
 void MultiplayerStatsManager::UpdateChallenges(GameObject* character, PlayerProfileBase* profile)
 {
-    if (IsCustom() || !IsHost())
+    if (IsCustom() || !MultiplayerStatsManagerIsHost())
         return;
     const std::int32_t slot = GetSlot(character);
     if (slot == -1 || profile == nullptr) {
@@ -447,7 +452,7 @@ bool MultiplayerStatsManager::RankChange(std::int32_t& start, std::int32_t& curr
     WorldSynchronizer* synchronizer = context.GetSynchronizer();
     World* world = synchronizer != nullptr ? synchronizer->m_world : nullptr;
     const std::int32_t slot = world != nullptr ? GetSlot(world->m_mainCharacter) : -1;
-    const RanksMP* ranks = Ranks();
+    const RanksMP* ranks = MultiplayerStatsManagerRanks();
     if (profile == nullptr || slot == -1 || ranks == nullptr)
         return false;
     current = profile->GetRank();

@@ -33,17 +33,17 @@ namespace {
 constexpr std::int32_t kModeNoTeams = 0;
 constexpr std::int32_t kModeFlag = 2;
 constexpr std::int32_t kModeHill = 3;
-constexpr std::int32_t kModeSabotage = 5;
-constexpr std::int32_t kModeBomb = 6;
+constexpr std::int32_t kMultiplayerStatsManagerEventsModeSabotage = 5;
+constexpr std::int32_t kMultiplayerStatsManagerEventsModeBomb = 6;
 constexpr std::int32_t kModeVIP = 7;
 constexpr std::int32_t kModeNoKillStreaks = 8;
 constexpr std::int32_t kModeConquestHold = 9;
 constexpr std::int32_t kPerkFewerKills = 23;
 constexpr std::int32_t kPerkAssistProgress = 38;
-constexpr std::int32_t kSourceWeapon = 0;
-constexpr std::int32_t kSourceGrenade = 1;
-constexpr std::int32_t kSourceKillStreak = 2;
-constexpr std::int32_t kSourcePerk = 3;
+constexpr std::int32_t kMultiplayerStatsManagerEventsSourceWeapon = 0;
+constexpr std::int32_t kMultiplayerStatsManagerEventsSourceGrenade = 1;
+constexpr std::int32_t kMultiplayerStatsManagerEventsSourceKillStreak = 2;
+constexpr std::int32_t kMultiplayerStatsManagerEventsSourcePerk = 3;
 constexpr std::int32_t kDamageMelee = 4;
 constexpr std::int32_t kDamageScript = 5;
 constexpr std::int32_t kSabotageObjective = 2214;
@@ -62,28 +62,37 @@ constexpr std::int32_t kLauncherProjectiles[][2] = {{1566, 368}, {1570, 385}, {1
 // counts for the plane.
 constexpr std::int32_t kReconPlaneSweeps[][2] = {{0, 6}, {1, 7}};
 
-std::int32_t GameMode() { return SyncContext::Current().GetMatchSettings().gameMode & 0xF; }
-bool IsTeamMode() { return GameMode() != kModeNoTeams; }
-bool IsHost() { return WorldSynchronizer::IsServer(); }
-bool IsLocal(GameObject* character) { return character != nullptr && character->IsPlayer(); }
-Character* AsCharacter(GameObject* object) { return object != nullptr ? object->AsCharacter() : nullptr; }
-std::int32_t TeamOf(GameObject* object)
+std::int32_t MultiplayerStatsManagerEventsGameMode()
 {
-    const Character* character = AsCharacter(object);
+    return SyncContext::Current().GetMatchSettings().gameMode & 0xF;
+}
+bool MultiplayerStatsManagerEventsIsTeamMode() { return MultiplayerStatsManagerEventsGameMode() != kModeNoTeams; }
+bool MultiplayerStatsManagerEventsIsHost() { return WorldSynchronizer::IsServer(); }
+bool MultiplayerStatsManagerEventsIsLocal(GameObject* character)
+{
+    return character != nullptr && character->IsPlayer();
+}
+Character* MultiplayerStatsManagerEventsAsCharacter(GameObject* object)
+{
+    return object != nullptr ? object->AsCharacter() : nullptr;
+}
+std::int32_t MultiplayerStatsManagerEventsTeamOf(GameObject* object)
+{
+    const Character* character = MultiplayerStatsManagerEventsAsCharacter(object);
     return character != nullptr ? character->GetTeam() : -1;
 }
-bool HasPerk(GameObject* object, std::int32_t perk)
+bool MultiplayerStatsManagerEventsHasPerk(GameObject* object, std::int32_t perk)
 {
-    const Character* character = AsCharacter(object);
+    const Character* character = MultiplayerStatsManagerEventsAsCharacter(object);
     return character != nullptr && character->perks.HasPerk(perk);
 }
 
-const WeaponMP* Weapons()
+const WeaponMP* MultiplayerStatsManagerEventsWeapons()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_weapons : nullptr;
 }
-const AttachmentsMP* Attachments()
+const AttachmentsMP* MultiplayerStatsManagerEventsAttachments()
 {
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     return manager != nullptr ? manager->m_attachments : nullptr;
@@ -93,7 +102,7 @@ const AttachmentsMP* Attachments()
 // counts nothing.
 void AddWeaponKill(PlayerProfileBase* profile, std::int32_t weaponId)
 {
-    const WeaponMP* weapons = Weapons();
+    const WeaponMP* weapons = MultiplayerStatsManagerEventsWeapons();
     const std::int32_t index = weapons != nullptr ? weapons->GetWeaponIndex(weaponId) : -1;
     if (index != -1)
         profile->AddWeaponKills(index, 1);
@@ -135,7 +144,7 @@ void CountWeaponKill(const Character* killer, PlayerProfileBase* profile, bool h
     AddWeaponKill(profile, weapon->GetWeaponDescriptor().weaponId);
     if (!headshot && damageType != 0)
         return;
-    const AttachmentsMP* attachments = Attachments();
+    const AttachmentsMP* attachments = MultiplayerStatsManagerEventsAttachments();
     for (std::int32_t i = 0; attachments != nullptr && i < attachments->GetMetatypeCount(); ++i) {
         const Structs::MPAttachment* attachment = attachments->GetMetatype(i);
         if (attachment != nullptr && weapon->HasAttachmentOfMetatype(attachment->metatype))
@@ -174,7 +183,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
                                              "ERROR in MultiplayerStatsManager: attacker is not a character");
     if (!victimOk || !attackerOk)
         return;
-    if (sourceKind == kSourceWeapon && sourceIndex == kDamageScript) {
+    if (sourceKind == kMultiplayerStatsManagerEventsSourceWeapon && sourceIndex == kDamageScript) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "ERROR in MultiplayerStatsManager: received script damage");
         return;
     }
@@ -191,7 +200,9 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         m_deathCounted = true;
     };
 
-    if (attacker == victim || (IsTeamMode() && TeamOf(attacker) == TeamOf(victim))) {
+    if (attacker == victim ||
+        (MultiplayerStatsManagerEventsIsTeamMode() &&
+         MultiplayerStatsManagerEventsTeamOf(attacker) == MultiplayerStatsManagerEventsTeamOf(victim))) {
         countDeath();
         return;
     }
@@ -203,12 +214,14 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
     if (attackerStats == nullptr || victimStats == nullptr)
         return;
     attackerStats->RecordKill(victim);
-    if (GameMode() == kModeBomb && TeamOf(victim) == 0 && IsInBombZone(SyncContext::Current().GetSynchronizer(), victim))
+    if (MultiplayerStatsManagerEventsGameMode() == kMultiplayerStatsManagerEventsModeBomb &&
+        MultiplayerStatsManagerEventsTeamOf(victim) == 0 &&
+        IsInBombZone(SyncContext::Current().GetSynchronizer(), victim))
         AwardXP(attacker, attackerProfile, kActionKillInBombZone, false);
     // The local player's run of kills without dying, for its trophy.
-    if (IsLocal(victim))
+    if (MultiplayerStatsManagerEventsIsLocal(victim))
         AchievementsManager::singleton()->AddRunCount(0, true);
-    else if (IsLocal(attacker))
+    else if (MultiplayerStatsManagerEventsIsLocal(attacker))
         AchievementsManager::singleton()->AddRunCount(1, false);
 
     const auto award = [&](std::int32_t action, bool explosive) {
@@ -216,7 +229,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
     };
     const bool headshot = (flags & 0xFF) != 0;
     switch (sourceKind) {
-    case kSourceGrenade: {
+    case kMultiplayerStatsManagerEventsSourceGrenade: {
         // A grenade launcher's projectile is a kill with the launcher and the
         // attachment that fired it, not a grenade kill.
         std::int32_t attachmentMetatype = -1;
@@ -225,7 +238,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
                 attachmentMetatype = projectile[1];
         if (attackerProfile != nullptr && attachmentMetatype != -1) {
             AddWeaponKill(attackerProfile, kGrenadeLauncherWeapon);
-            const AttachmentsMP* attachments = Attachments();
+            const AttachmentsMP* attachments = MultiplayerStatsManagerEventsAttachments();
             for (std::int32_t i = 0; attachments != nullptr && i < attachments->GetMetatypeCount(); ++i) {
                 const Structs::MPAttachment* attachment = attachments->GetMetatype(i);
                 if (attachment != nullptr && attachment->metatype == attachmentMetatype) {
@@ -239,7 +252,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         award(kActionKill, true);
         break;
     }
-    case kSourceKillStreak: {
+    case kMultiplayerStatsManagerEventsSourceKillStreak: {
         if (attackerProfile != nullptr)
             attackerProfile->AddKillStreakKills(sourceIndex, 1);
         const Structs::MPKillStreak* killStreak = MultiplayerManager::GetKillStreaks().GetKillStreak(sourceIndex);
@@ -249,7 +262,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         award(kActionKill, killStreak != nullptr && killStreak->isExplosive);
         break;
     }
-    case kSourcePerk: {
+    case kMultiplayerStatsManagerEventsSourcePerk: {
         CountWeaponKill(killer, attackerProfile, headshot, sourceIndex);
         bool explosive = false;
         const PerkMP& perks = MultiplayerManager::GetPerks();
@@ -267,7 +280,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         award(kActionKill, explosive);
         break;
     }
-    case kSourceWeapon:
+    case kMultiplayerStatsManagerEventsSourceWeapon:
         CountWeaponKill(killer, attackerProfile, headshot, sourceIndex);
         if (headshot) {
             award(kActionHeadshot, false);
@@ -295,22 +308,23 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
 
     const bool firstBlood = !m_deathCounted;
     IncKillCount(attacker);
-    if (sourceKind != kSourceKillStreak)
+    if (sourceKind != kMultiplayerStatsManagerEventsSourceKillStreak)
         IncKillStreakProgress(attacker);
     if (firstBlood) {
         award(kActionFirstBlood, false);
-        if (IsLocal(attacker))
+        if (MultiplayerStatsManagerEventsIsLocal(attacker))
             AchievementsManager::singleton()->OnKillAction();
     }
 
     GameObject* assistant = victimStats->GetBestAssistant(attacker);
     if (assistant != nullptr && assistant != victim) {
-        if (HasPerk(assistant, kPerkAssistProgress))
+        if (MultiplayerStatsManagerEventsHasPerk(assistant, kPerkAssistProgress))
             IncKillStreakProgress(assistant);
         AwardXP(assistant, GetProfileOf(assistant), kActionAssist, false);
     }
 
-    if (GameMode() == kModeSabotage && victimStats->WasObjectiveHitRecently())
+    if (MultiplayerStatsManagerEventsGameMode() == kMultiplayerStatsManagerEventsModeSabotage &&
+        victimStats->WasObjectiveHitRecently())
         award(kActionKillSaboteur, false);
 
     const MultiplayerPlayerStats::RecentKill* victimsKill = victimStats->GetRecentKill(1);
@@ -322,7 +336,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         award(kActionRevenge, false);
     }
 
-    if (IsTeamMode()) {
+    if (MultiplayerStatsManagerEventsIsTeamMode()) {
         if (victimStats->HasRecentlyKilledTeammateOf(attacker))
             award(kActionAvenger, false);
         bool saved = false;
@@ -330,7 +344,8 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         for (std::int32_t slot = 0; slot < kSlots; ++slot) {
             MultiplayerPlayerStats* stats = Record(slot);
             GameObject* mate = stats != nullptr ? stats->GetCharacter() : nullptr;
-            if (mate == nullptr || mate == attacker || TeamOf(mate) != TeamOf(attacker) ||
+            if (mate == nullptr || mate == attacker ||
+                MultiplayerStatsManagerEventsTeamOf(mate) != MultiplayerStatsManagerEventsTeamOf(attacker) ||
                 !stats->WasRecentlyDamagedBy(victim))
                 continue;
             saved = true;
@@ -338,7 +353,8 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
             savedVIP = savedVIP || (mateCharacter != nullptr && mateCharacter->IsVIP());
         }
         if (saved)
-            award(GameMode() == kModeVIP && savedVIP ? kActionVIPSaviour : kActionSaviour, false);
+            award(MultiplayerStatsManagerEventsGameMode() == kModeVIP && savedVIP ? kActionVIPSaviour : kActionSaviour,
+                  false);
     }
 
     const float maxHealth = killer->GetMaxHealth(false);
@@ -347,14 +363,15 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
 
     if (attackerStats->GetKillsThisLife() == kFiveKills) {
         Hud* hud = Gameplay::CurrentHud();
-        if (IsLocal(attacker)) {
+        if (MultiplayerStatsManagerEventsIsLocal(attacker)) {
             if (hud != nullptr)
                 hud->StartGameEventMessage(attacker, kFiveKillsLocalText, -1);
             SyncContext::Current().PlaySound(kFiveKillsLocalSound);
         } else {
             World* world = attacker->GetWorld();
-            const std::int32_t mainTeam = world != nullptr ? TeamOf(world->m_mainCharacter) : -1;
-            if (mainTeam == -1 || mainTeam != TeamOf(attacker)) {
+            const std::int32_t mainTeam =
+                world != nullptr ? MultiplayerStatsManagerEventsTeamOf(world->m_mainCharacter) : -1;
+            if (mainTeam == -1 || mainTeam != MultiplayerStatsManagerEventsTeamOf(attacker)) {
                 if (hud != nullptr)
                     hud->StartGameEventMessage(attacker, kFiveKillsEnemyText, -1);
                 SyncContext::Current().PlaySound(kFiveKillsEnemySound);
@@ -374,27 +391,27 @@ void MultiplayerStatsManager::IncKillCount(GameObject* character)
 
 void MultiplayerStatsManager::IncKillStreakProgress(GameObject* character)
 {
-    if (GameMode() == kModeNoKillStreaks)
+    if (MultiplayerStatsManagerEventsGameMode() == kModeNoKillStreaks)
         return;
     MultiplayerPlayerStats* stats = GetPlayerStats(character);
     if (stats == nullptr)
         return;
     WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer();
-    if (GameMode() == kModeConquestHold) {
-        const std::int32_t team = TeamOf(character);
+    if (MultiplayerStatsManagerEventsGameMode() == kModeConquestHold) {
+        const std::int32_t team = MultiplayerStatsManagerEventsTeamOf(character);
         if (synchronizer == nullptr || (team != 0 && team != 1) || synchronizer->GetZoneOwnerTeam(1) != team)
             return;
     }
     stats->AddKillStreakProgress(1);
-    if (!IsHost())
+    if (!MultiplayerStatsManagerEventsIsHost())
         return;
     const std::int32_t progress = stats->GetKillStreakProgress();
     PlayerProfileBase* profile = GetProfileOf(character);
     MultiplayerGameSettings* loadouts = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
     const ArmoryPreset* loadout = loadouts != nullptr ? loadouts->GetPreset(-1) : nullptr;
     const KillStreakMP& killStreaks = MultiplayerManager::GetKillStreaks();
-    const Character* owner = AsCharacter(character);
-    const std::int32_t fewer = HasPerk(character, kPerkFewerKills) && owner != nullptr
+    const Character* owner = MultiplayerStatsManagerEventsAsCharacter(character);
+    const std::int32_t fewer = MultiplayerStatsManagerEventsHasPerk(character, kPerkFewerKills) && owner != nullptr
                                    ? owner->GetPerkValue(kPerkFewerKills, 0)
                                    : 0;
     for (std::int32_t i = 0; i < killStreaks.GetKillStreakCount(); ++i) {
@@ -404,7 +421,7 @@ void MultiplayerStatsManager::IncKillStreakProgress(GameObject* character)
         if (killStreak->killsRequired - (fewer > 0 ? fewer : 0) != progress)
             continue;
         stats->IncMilitarySupport(i);
-        if (IsLocal(character)) {
+        if (MultiplayerStatsManagerEventsIsLocal(character)) {
             if (Hud* hud = Gameplay::CurrentHud())
                 hud->ShowKillstreakMessage(killStreak->announcementText, killStreak->iconNumber,
                                            killStreak->announcementSound);
@@ -416,7 +433,7 @@ void MultiplayerStatsManager::IncKillStreakProgress(GameObject* character)
 
 void MultiplayerStatsManager::IncKillFlagCarrier(GameObject* character)
 {
-    const std::int32_t mode = GameMode();
+    const std::int32_t mode = MultiplayerStatsManagerEventsGameMode();
     if (mode == kModeFlag)
         AddXP(character, kActionKillFlagCarrier, false);
     else if (mode == kModeHill)
@@ -440,7 +457,7 @@ void MultiplayerStatsManager::IncSabotageCompleted(GameObject* character)
 
 void MultiplayerStatsManager::IncCaptureFlag(GameObject* character)
 {
-    const std::int32_t mode = GameMode();
+    const std::int32_t mode = MultiplayerStatsManagerEventsGameMode();
     if (mode == kModeFlag)
         AddXP(character, kActionCaptureFlag, false);
     else if (mode == kModeHill)
@@ -502,7 +519,8 @@ void MultiplayerStatsManager::IncBombZonePlayers()
     for (std::int32_t slot = 0; slot < kSlots; ++slot) {
         MultiplayerPlayerStats* stats = Record(slot);
         GameObject* character = stats != nullptr ? stats->GetCharacter() : nullptr;
-        if (character != nullptr && TeamOf(character) == 0 && IsInBombZone(synchronizer, character))
+        if (character != nullptr && MultiplayerStatsManagerEventsTeamOf(character) == 0 &&
+            IsInBombZone(synchronizer, character))
             AddXP(character, kActionBombZone, false);
     }
 }

@@ -24,7 +24,7 @@ std::int32_t Id(const Value& object, const char* key)
     return value.isNull() ? -1 : Int32(value);
 }
 
-std::string Text(const Value& value)
+std::string StoreCatalogueText(const Value& value)
 {
     if (value.isString())
         return value.asString();
@@ -33,11 +33,14 @@ std::string Text(const Value& value)
     return std::string();
 }
 
-std::string TextOf(const Value& object, const char* key) { return Text(webmoor::GetJsonMember(object, key)); }
+std::string StoreCatalogueTextOf(const Value& object, const char* key)
+{
+    return StoreCatalogueText(webmoor::GetJsonMember(object, key));
+}
 
 // The leading decimal integer of a text (blanks skipped, the sign taken), 0
 // without one; held to the 32-bit range.
-std::int32_t LeadingInteger(const std::string& text)
+std::int32_t StoreCatalogueLeadingInteger(const std::string& text)
 {
     errno = 0;
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -48,12 +51,12 @@ std::int32_t LeadingInteger(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
-StorePrice PriceOf(const Value& price)
+StorePrice StoreCataloguePriceOf(const Value& price)
 {
     StorePrice read;
     read.price = Int32(webmoor::GetJsonMember(price, "price"));
     read.previousPrice = Int32(webmoor::GetJsonMember(price, "previous_price"));
-    read.currency = TextOf(price, "type");
+    read.currency = StoreCatalogueTextOf(price, "type");
     return read;
 }
 
@@ -78,15 +81,15 @@ bool StoreCatalogue::Parse(const std::string& text)
         const Value object = webmoor::JsonIteratorValue(it);
         StorePromotion promotion;
         promotion.promotionId = Id(object, "promo_id");
-        promotion.description = TextOf(object, "description");
-        promotion.start = TextOf(object, "promo_start");
-        promotion.expiration = TextOf(object, "expiration");
+        promotion.description = StoreCatalogueTextOf(object, "description");
+        promotion.start = StoreCatalogueTextOf(object, "promo_start");
+        promotion.expiration = StoreCatalogueTextOf(object, "expiration");
         // The rebate is a text; a number there reads as 0.
         const Value rebate = webmoor::GetJsonMember(object, "rebate");
-        promotion.rebate = rebate.isString() ? LeadingInteger(rebate.asString()) : 0;
-        promotion.itemsList = TextOf(object, "items_list");
-        promotion.localizedAssetUrl = TextOf(object, "l10n_asset_url");
-        promotion.platform = TextOf(object, "platform");
+        promotion.rebate = rebate.isString() ? StoreCatalogueLeadingInteger(rebate.asString()) : 0;
+        promotion.itemsList = StoreCatalogueTextOf(object, "items_list");
+        promotion.localizedAssetUrl = StoreCatalogueTextOf(object, "l10n_asset_url");
+        promotion.platform = StoreCatalogueTextOf(object, "platform");
         promotion.valid = true;
         m_promotions.push_back(std::move(promotion));
     }
@@ -101,12 +104,12 @@ bool StoreCatalogue::Parse(const std::string& text)
             StorePrice single;
             single.price = Int32(webmoor::GetJsonMember(object, "price_value"));
             single.previousPrice = Int32(webmoor::GetJsonMember(object, "previous_price_value"));
-            single.currency = TextOf(object, "price_type");
+            single.currency = StoreCatalogueTextOf(object, "price_type");
             item.prices.push_back(single);
         } else {
             for (webmoor::JsonIterator price = webmoor::JsonBegin(prices); prices.isArray() && price != webmoor::JsonEnd(prices);
                  ++price)
-                item.prices.push_back(PriceOf(webmoor::JsonIteratorValue(price)));
+                item.prices.push_back(StoreCataloguePriceOf(webmoor::JsonIteratorValue(price)));
         }
         item.valid = true;
         m_items.push_back(std::move(item));

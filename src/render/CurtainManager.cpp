@@ -25,16 +25,16 @@ using zanith::core::vector3df;
 // Textured Additive Blend No Depth No Culling".
 constexpr std::uint32_t kBlendMaterialKind = 1;
 constexpr std::uint32_t kGlowMaterialKind = 8;
-constexpr std::uint8_t kTextureSemantic = 2;
+constexpr std::uint8_t kCurtainManagerTextureSemantic = 2;
 constexpr std::uint32_t kBlendOne = 1;
 
-struct Vertex
+struct CurtainManagerVertex
 {
     float position[3];
     float uv[2];
     std::uint32_t colour;
 };
-static_assert(sizeof(Vertex) == CurtainManager::kVertexSize);
+static_assert(sizeof(CurtainManagerVertex) == CurtainManager::kVertexSize);
 
 // Corner order and texture coordinates of a quad's two triangles.
 constexpr std::uint32_t kCornerOfVertex[CurtainManager::kVerticesPerCurtain] = {0, 1, 2, 3, 0, 2};
@@ -72,7 +72,8 @@ void CurtainManager::CreateMaterials(zanith::video::IVideoDriver* driver)
     if (!m_materials[2] || !textures)
         return;
     const boost::intrusive_ptr<zanith::video::ITexture> glow = textures->getTexture("curtain_glow_tga");
-    const std::uint16_t parameter = m_materials[2]->getMaterialRenderer()->getParameterIDBySemantic(kTextureSemantic);
+    const std::uint16_t parameter =
+        m_materials[2]->getMaterialRenderer()->getParameterIDBySemantic(kCurtainManagerTextureSemantic);
     if (glow && parameter != zanith::video::CMaterialRenderer::InvalidParameter)
         m_materials[2]->setParameter(parameter, 0, glow);
 }
@@ -117,13 +118,14 @@ void CurtainManager::WriteVertices()
     m_vertexCount = 0;
     if (!buffer)
         return;
-    auto* v = static_cast<Vertex*>(buffer->map(zanith::video::EBU_WRITE, 0, count * kVerticesPerCurtain * kVertexSize));
+    auto* v = static_cast<CurtainManagerVertex*>(
+        buffer->map(zanith::video::EBU_WRITE, 0, count * kVerticesPerCurtain * kVertexSize));
     if (!v)
         return;
     for (std::uint32_t r = 0; r < count; ++r) {
         const Curtain& c = m_curtains[r];
         for (std::uint32_t k = 0; k < kVerticesPerCurtain; ++k) {
-            Vertex& out = v[r * kVerticesPerCurtain + k];
+            CurtainManagerVertex& out = v[r * kVerticesPerCurtain + k];
             const std::uint32_t corner = kCornerOfVertex[k];
             out.position[0] = c.corners[corner].X;
             out.position[1] = c.corners[corner].Y;

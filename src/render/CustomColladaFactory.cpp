@@ -29,14 +29,17 @@ namespace {
 
 CustomColladaFactory s_gameFactory;
 
-bool Contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+bool CustomColladaFactoryContains(const char* text, const char* part)
+{
+    return text && std::strstr(text, part) != nullptr;
+}
 
-bool StartsWith(const char* text, const char* prefix)
+bool CustomColladaFactoryStartsWith(const char* text, const char* prefix)
 {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool Flag(int flag) { return CustomColladaFactory::ActiveProfile().Flag(flag); }
+bool CustomColladaFactoryFlag(int flag) { return CustomColladaFactory::ActiveProfile().Flag(flag); }
 
 // A common-profile effect's first pass: the first pass record of its first
 // technique (the effect's block at 56 holds the technique table, each entry
@@ -85,7 +88,7 @@ void MakeOpaqueAlphaTested(const zanith::res::SRecord& pass, std::uint32_t word)
     WriteRecordU32(pass, word, value);
 }
 
-std::string TechniqueName(const zanith::video::CMaterialRenderer& renderer, std::uint8_t technique)
+std::string CustomColladaFactoryTechniqueName(const zanith::video::CMaterialRenderer& renderer, std::uint8_t technique)
 {
     const zanith::video::STechnique* entry = renderer.getTechnique(technique);
     const char* name = entry ? entry->Name.c_str() : nullptr;
@@ -186,7 +189,7 @@ void CustomColladaFactory::SetupLoadedTexture(zanith::video::ITexture* texture)
             texture->setWrap(axis, zanith::video::ETC_CLAMP_TO_EDGE);
     if (texture->getLevelCount() > 1) {
         texture->setMinFilter(zanith::video::ETF_LINEAR_MIPMAP_LINEAR);
-        if (!cube && Flag(kAnisotropyOffFlag))
+        if (!cube && CustomColladaFactoryFlag(kAnisotropyOffFlag))
             texture->setAnisotropy(1.0f);
     } else {
         texture->setMinFilter(zanith::video::ETF_LINEAR);
@@ -198,7 +201,7 @@ void CustomColladaFactory::getEffectLibraries(const zanith::collada::CColladaDat
                                               zanith::collada::SEffectSourceList& sources)
 {
     zanith::collada::addEffects(sources, "ShadowMap.bsdb");
-    if (Contains(effect.string(4), "ProfileCOMMON"))
+    if (CustomColladaFactoryContains(effect.string(4), "ProfileCOMMON"))
         zanith::collada::addEffects(sources, "ProfileCommonAdditionals.bsdb");
 }
 
@@ -206,13 +209,13 @@ std::string CustomColladaFactory::getMaterialRendererName(const zanith::collada:
                                                           const char* effectName, const char*)
 {
     std::string name = effectName ? effectName : "";
-    if (!Contains(effectName, "ProfileCOMMON"))
+    if (!CustomColladaFactoryContains(effectName, "ProfileCOMMON"))
         return name;
     if (GetLoadingMode() == 1)
         name += "_Static_";
     // An effect without passes has no shader text and no blending: opaque.
     const zanith::res::SRecord pass = FirstPass(database.findEffect(effectName));
-    if (Contains(pass.string(12), "#define LIGHTMAP"))
+    if (CustomColladaFactoryContains(pass.string(12), "#define LIGHTMAP"))
         name += "_Lightmap_";
     name += BlendsTransparently(pass) ? "_Transparent_" : "_Opaque_";
     return name;
@@ -233,7 +236,7 @@ void CustomColladaFactory::overrideSamplerState(const zanith::collada::CColladaD
 std::uint32_t CustomColladaFactory::selectTechnique(const zanith::collada::CColladaDatabase&,
                                                     const zanith::res::SRecord&, const zanith::res::SRecord& selection)
 {
-    const char* wanted = Flag(kHighEndFlag) ? "HighEnd" : "LowEnd";
+    const char* wanted = CustomColladaFactoryFlag(kHighEndFlag) ? "HighEnd" : "LowEnd";
     const zanith::res::SRecordTable rows = selection.table(0x18, 4);
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
         const char* name = rows[i].string(0);
@@ -259,7 +262,7 @@ CustomColladaFactory::createMaterial(const zanith::collada::CColladaDatabase& da
     const bool oneBit = ApplyOneBitAlphaTest(database, material);
     if (oneBit)
         m_alphaTest = true;
-    if (!Flag(kSoftParticlesFlag))
+    if (!CustomColladaFactoryFlag(kSoftParticlesFlag))
         m_softMaterial = false;
     boost::intrusive_ptr<zanith::video::CMaterial> result =
         CColladaFactory::createMaterial(database, driver, material, root);
@@ -289,7 +292,7 @@ bool CustomColladaFactory::ApplyOneBitAlphaTest(const zanith::collada::CColladaD
         if (parameter.u32(8) != kSamplerValueType)
             continue;
         const zanith::res::SRecord image = database.getSamplerImage(parameter.relative(20, 4));
-        found = Contains(image.string(8), "1bit");
+        found = CustomColladaFactoryContains(image.string(8), "1bit");
     }
     if (!found)
         return false;
@@ -318,7 +321,7 @@ void CustomColladaFactory::ApplyMaterialRules(zanith::video::CMaterial& material
     if (!renderer)
         return;
     const char* materialName = material.getName().c_str();
-    const std::string current = TechniqueName(*renderer, material.getBaseTechnique());
+    const std::string current = CustomColladaFactoryTechniqueName(*renderer, material.getBaseTechnique());
     const char* candidate = nullptr;
     std::string facing;
     auto facingRule = [&]() -> const char* {
@@ -328,14 +331,15 @@ void CustomColladaFactory::ApplyMaterialRules(zanith::video::CMaterial& material
         facing = "_" + current + "_Facing";
         return HasTechnique(*renderer, facing.c_str()) ? facing.c_str() : "lighting";
     };
-    if (Contains(current.c_str(), "PointLight") || Contains(current.c_str(), "HardwareSkin"))
+    if (CustomColladaFactoryContains(current.c_str(), "PointLight") ||
+        CustomColladaFactoryContains(current.c_str(), "HardwareSkin"))
         candidate = "Default";
     else if (m_softMaterial && m_facingMaterial)
-        candidate = !Contains(materialName, "_Soft")           ? facingRule()
+        candidate = !CustomColladaFactoryContains(materialName, "_Soft")           ? facingRule()
                     : HasTechnique(*renderer, "SoftFacing") ? "SoftFacing"
                                                             : "Soft";
     else if (m_softMaterial)
-        candidate = Contains(materialName, "_Soft") ? "Soft" : "lighting";
+        candidate = CustomColladaFactoryContains(materialName, "_Soft") ? "Soft" : "lighting";
     else if (m_facingMaterial)
         candidate = facingRule();
     else
@@ -347,7 +351,8 @@ void CustomColladaFactory::ApplyMaterialRules(zanith::video::CMaterial& material
     // A profile without a usable scale leaves the distances as they are:
     // neither a zero nor its inverse may reach the shaders.
     float scale = ActiveProfile().Value(kFadeScaleValue);
-    if (Contains(TechniqueName(*renderer, material.getBaseTechnique()).c_str(), "InvertFade"))
+    if (CustomColladaFactoryContains(CustomColladaFactoryTechniqueName(*renderer, material.getBaseTechnique()).c_str(),
+                                     "InvertFade"))
         scale = 1.0f / scale;
     if (std::isfinite(scale) && scale > 0.0f) {
         ScaleDistance(material, "minDetailDistance", "minFadeDistance", scale);
@@ -356,13 +361,13 @@ void CustomColladaFactory::ApplyMaterialRules(zanith::video::CMaterial& material
 
     float factor = 0.0f;
     float units = 0.0f;
-    if (Contains(materialName, "_LowOffset")) {
+    if (CustomColladaFactoryContains(materialName, "_LowOffset")) {
         factor = -0.5f;
         units = -1.0f;
-    } else if (Contains(materialName, "_MediumOffset")) {
+    } else if (CustomColladaFactoryContains(materialName, "_MediumOffset")) {
         factor = -1.0f;
         units = -2.0f;
-    } else if (Contains(materialName, "_HighOffset")) {
+    } else if (CustomColladaFactoryContains(materialName, "_HighOffset")) {
         factor = -2.0f;
         units = -4.0f;
     }
@@ -409,13 +414,13 @@ CustomColladaFactory::getExtraBufferConfig(const zanith::collada::CColladaDataba
 bool CustomColladaFactory::getControllerBufferSwitch(const zanith::collada::CColladaDatabase&,
                                                      const zanith::res::SRecord&)
 {
-    return GetLoadingMode() == 1 || !Flag(kStaticBufferFlag);
+    return GetLoadingMode() == 1 || !CustomColladaFactoryFlag(kStaticBufferFlag);
 }
 
 bool CustomColladaFactory::getModularSkinBufferSwitch(const zanith::collada::CColladaDatabase&,
                                                       const zanith::res::SRecord&)
 {
-    return GetLoadingMode() == 1 || !Flag(kStaticBufferFlag);
+    return GetLoadingMode() == 1 || !CustomColladaFactoryFlag(kStaticBufferFlag);
 }
 
 bool CustomColladaFactory::getEmitterBufferSwitch(const zanith::collada::CColladaDatabase&, const zanith::res::SRecord&)
@@ -448,7 +453,7 @@ CustomColladaFactory::createSceneNode(const zanith::collada::CColladaDatabase& d
     const char* name = node.string(4);
     const char* id = node.string(0);
     const std::int32_t mode = GetLoadingMode();
-    const bool fullDetail = Flag(kFullDetailFlag);
+    const bool fullDetail = CustomColladaFactoryFlag(kFullDetailFlag);
     auto skipped = [&]() {
         if (skipContent)
             *skipContent = true;
@@ -456,23 +461,25 @@ CustomColladaFactory::createSceneNode(const zanith::collada::CColladaDatabase& d
     };
 
     if (mode != 2 && mode != 4 && !fullDetail) {
-        if (StartsWith(name, "l0_") && !Contains(name, "l0_skiff") && !Contains(name, "l0_civ_truck"))
+        if (CustomColladaFactoryStartsWith(name, "l0_") && !CustomColladaFactoryContains(name, "l0_skiff") &&
+            !CustomColladaFactoryContains(name, "l0_civ_truck"))
             return nullptr;
         const bool host = IsMatchHost();
-        if (host && StartsWith(name, "l1_"))
+        if (host && CustomColladaFactoryStartsWith(name, "l1_"))
             return nullptr;
-        if (host && m_hostDetailFilter && StartsWith(name, "l2_"))
+        if (host && m_hostDetailFilter && CustomColladaFactoryStartsWith(name, "l2_"))
             return skipped();
     }
-    if (m_highDetailFilter && !fullDetail && Contains(name, "HD"))
+    if (m_highDetailFilter && !fullDetail && CustomColladaFactoryContains(name, "HD"))
         return mode == 1 ? skipped() : nullptr;
-    if (StartsWith(name, "Bone_"))
+    if (CustomColladaFactoryStartsWith(name, "Bone_"))
         return nullptr;
     const std::uint32_t children = node.u32(56);
     const std::uint32_t instances = node.u32(64);
-    if (children == 0 && instances == 0 && (Contains(name, "_PIVOT") || Contains(name, "Nub")))
+    if (children == 0 && instances == 0 &&
+        (CustomColladaFactoryContains(name, "_PIVOT") || CustomColladaFactoryContains(name, "Nub")))
         return nullptr;
-    if (children == 0 && StartsWith(id, "Box"))
+    if (children == 0 && CustomColladaFactoryStartsWith(id, "Box"))
         return skipped();
     if (!m_delayedNodes)
         return CColladaFactory::createSceneNode(database, node, skipContent);
@@ -497,8 +504,8 @@ CustomColladaFactory::NodePtr CustomColladaFactory::createBillboardSceneNode(
 {
     const char* name = node.string(4);
     NodePtr result;
-    if (Contains(name, "_flare_")) {
-        if (!Flag(kFullDetailFlag))
+    if (CustomColladaFactoryContains(name, "_flare_")) {
+        if (!CustomColladaFactoryFlag(kFullDetailFlag))
             return nullptr;
         result = new FlareBillboardSceneNode(database, node, false);
     } else if (name && std::strcmp(name, "sunGlow_PIVOT") == 0) {
@@ -550,18 +557,18 @@ void CustomColladaFactory::getShaderHeader(const zanith::collada::CColladaDataba
     AppendToBoth(vertexHeader, fragmentHeader, "\n#define GLOBAL_FOG");
     if (DriverHasShadowSamplers())
         AppendToBoth(vertexHeader, fragmentHeader, "\n#define EXT_shadow_samplers");
-    if (Flag(kShadowMapFlag)) {
+    if (CustomColladaFactoryFlag(kShadowMapFlag)) {
         AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP");
-        if (Flag(kLispShadowFlag))
+        if (CustomColladaFactoryFlag(kLispShadowFlag))
             AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP_LISP");
-        if (Flag(kShadowCullFadeFlag))
+        if (CustomColladaFactoryFlag(kShadowCullFadeFlag))
             AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP_CULLFADE");
-        if (Flag(kShadowBackClipFlag))
+        if (CustomColladaFactoryFlag(kShadowBackClipFlag))
             AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP_BACKCLIP");
     }
-    if (Flag(kNormalMapDiffuseFlag))
+    if (CustomColladaFactoryFlag(kNormalMapDiffuseFlag))
         AppendToBoth(vertexHeader, fragmentHeader, "\n#define GLOBAL_NORMALMAPDIFFUSE");
-    if (!Flag(kHighEndFlag)) {
+    if (!CustomColladaFactoryFlag(kHighEndFlag)) {
         // The low-end shaders switch off what a material's own defines may have switched on.
         static const char* const s_lowEndOff[] = {"NORMALMAP", "REFLECTIONMAP", "SELFILLUMMAP", "SPECULARMAP",
                                                   "DIRTY",     "CUBE",          "BLENDMAP"};

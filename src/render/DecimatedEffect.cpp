@@ -43,11 +43,11 @@ namespace {
 
 // Driver feature bits: bit 0 is switched off while the shared targets are
 // made, bit 1 is 2D batching.
-constexpr std::uint32_t kCreationFeature = 1;
-constexpr std::uint32_t kBatchingFeature = 2;
-constexpr std::uint32_t kClearDepth = 2;
-constexpr std::uint32_t kMapWrite = 1;
-constexpr std::uint32_t kBindUpload = 3;
+constexpr std::uint32_t kDecimatedEffectCreationFeature = 1;
+constexpr std::uint32_t kDecimatedEffectBatchingFeature = 2;
+constexpr std::uint32_t kDecimatedEffectClearDepth = 2;
+constexpr std::uint32_t kDecimatedEffectMapWrite = 1;
+constexpr std::uint32_t kDecimatedEffectBindUpload = 3;
 
 // One shared level: a texture registered under the name, marked as freshly
 // made, with linear filters, attached to a new render target.
@@ -98,7 +98,7 @@ void ReleaseLevel(IVideoDriver* driver, boost::intrusive_ptr<ITexture>& texture,
 
 void DecimatedEffect::ClearTexture(ITexture& texture)
 {
-    auto* texels = static_cast<std::uint8_t*>(texture.map(kMapWrite, 0, 0));
+    auto* texels = static_cast<std::uint8_t*>(texture.map(kDecimatedEffectMapWrite, 0, 0));
     if (!texels)
         return;
     const std::uint32_t width = texture.getWidth();
@@ -188,8 +188,8 @@ void DecimatedEffect::CreateSharedTargets(bool force)
     // A screen without size gets no targets (their texel sizes would divide by 0).
     if (!UsesSharedTargets() || !driver || m_width <= 0 || m_height <= 0 || m_holdsTargets)
         return;
-    const bool featureWasOn = driver->isFeatureEnabled(kCreationFeature);
-    driver->setFeatureEnabled(kCreationFeature, false);
+    const bool featureWasOn = driver->isFeatureEnabled(kDecimatedEffectCreationFeature);
+    driver->setFeatureEnabled(kDecimatedEffectCreationFeature, false);
     const auto stamp = static_cast<std::uint32_t>(zanith::os::Timer::getRealTime());
     const auto w = static_cast<std::uint32_t>(m_width);
     const auto h = static_cast<std::uint32_t>(m_height);
@@ -215,7 +215,7 @@ void DecimatedEffect::CreateSharedTargets(bool force)
         ++s_depthRefCount;
     }
     m_holdsTargets = true;
-    driver->setFeatureEnabled(kCreationFeature, featureWasOn);
+    driver->setFeatureEnabled(kDecimatedEffectCreationFeature, featureWasOn);
 }
 
 void DecimatedEffect::ReleaseSharedTargets(bool force)
@@ -293,7 +293,7 @@ void DecimatedEffect::BuildStageQuads()
             std::memcpy(data, vertices, kQuadBytes);
             buffer->unmap();
         }
-        buffer->bind(kBindUpload, 0);
+        buffer->bind(kDecimatedEffectBindUpload, 0);
         streams->updateFlags(false);
         m_stageQuads[i] = streams;
         m_stageViewports[i] = zanith::core::recti(0, 0, static_cast<std::int32_t>(W), static_cast<std::int32_t>(H));
@@ -415,7 +415,7 @@ void DecimatedEffect::BeginCapture(const boost::intrusive_ptr<IRenderTarget>& ta
     if (!m_pushed)
         return;
     target->setViewPort(m_fullViewport);
-    driver->clearBuffers(kClearDepth);
+    driver->clearBuffers(kDecimatedEffectClearDepth);
 }
 
 void DecimatedEffect::DrawStage(std::uint32_t quad, CMaterial* material)
@@ -424,7 +424,7 @@ void DecimatedEffect::DrawStage(std::uint32_t quad, CMaterial* material)
     if (!material || !m_stageQuads[quad])
         return;
     driver->begin2D();
-    driver->setFeatureEnabled(kBatchingFeature, false);
+    driver->setFeatureEnabled(kDecimatedEffectBatchingFeature, false);
     driver->setMaterial(material, nullptr);
     driver->drawPrimitives(*m_stageQuads[quad], QuadStrip());
     driver->end2D();

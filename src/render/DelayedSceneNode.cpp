@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* ResourceName(std::int32_t index)
+const char* DelayedSceneNodeResourceName(std::int32_t index)
 {
     const FileManager* files = FileManager::s_mgr;
     const char* name = files && index >= 0 && index < files->GetCount() ? files->GetName(index) : nullptr;
@@ -95,7 +95,8 @@ void DelayedSceneNode::Load(std::int32_t resourceIndex)
         if (!record) {
             const char* name = m_delayedRecord.string(4);
             AKLogger::LogGeneral("WARNING: Node %s of scene %s is NOT in scene %s", name ? name : "",
-                                 ResourceName(m_resourceIndex), ResourceName(resourceIndex));
+                                 DelayedSceneNodeResourceName(m_resourceIndex),
+                                 DelayedSceneNodeResourceName(resourceIndex));
             return;
         }
     }

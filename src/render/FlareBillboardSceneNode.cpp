@@ -25,7 +25,7 @@ float Approach(float value, float target, float step)
 }
 
 // A fade value clamped to [0, 1], not-a-number counting as 0.
-float Clamp01(float value)
+float FlareBillboardSceneNodeClamp01(float value)
 {
     return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
@@ -66,8 +66,8 @@ float FlareBillboardSceneNode::ComputeEdgeFade() const
     if (z / w >= 1.0f)
         return 0.0f;
     const float inner = 1.0f - m_edgeMargin;
-    const float fx = Clamp01(1.0f + (std::fabs(x / w) - inner) / (inner - 1.0f));
-    const float fy = Clamp01(1.0f + (std::fabs(y / w) - inner) / (inner - 1.0f));
+    const float fx = FlareBillboardSceneNodeClamp01(1.0f + (std::fabs(x / w) - inner) / (inner - 1.0f));
+    const float fy = FlareBillboardSceneNodeClamp01(1.0f + (std::fabs(y / w) - inner) / (inner - 1.0f));
     return fx * fy;
 }
 

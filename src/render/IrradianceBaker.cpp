@@ -30,8 +30,8 @@ using zanith::video::SVertexStream;
 
 namespace {
 
-constexpr std::uint32_t kMapRead = 0;
-constexpr std::uint32_t kMapWrite = 2;
+constexpr std::uint32_t kIrradianceBakerMapRead = 0;
+constexpr std::uint32_t kIrradianceBakerMapWrite = 2;
 constexpr const char* kBakedTechnique = "_BakedIrradiance";
 
 bool IsMeshNodeType(std::uint32_t type)
@@ -48,7 +48,7 @@ std::uint64_t StreamExtent(std::uint32_t offset, std::uint32_t stride, std::uint
 
 // Gives the colour stream a buffer of its own, 4 bytes a
 // vertex, made by the normal buffer's driver; false when none could be made.
-bool GiveColourItsOwnBuffer(zanith::video::CVertexStreams& streams, SVertexStream& colour,
+bool IrradianceBakerGiveColourItsOwnBuffer(zanith::video::CVertexStreams& streams, SVertexStream& colour,
                             zanith::video::IVideoDriver* driver)
 {
     // One 32-bit word a vertex must fit the buffer's 32-bit size.
@@ -151,7 +151,7 @@ bool IrradianceBaker::BakeMeshBuffer(zanith::scene::IMesh& mesh, std::uint32_t i
         return false;
 
     if (!colour.buffer || colour.buffer == normal.buffer) {
-        if (!GiveColourItsOwnBuffer(*streams, colour, normal.buffer->getDriver()))
+        if (!IrradianceBakerGiveColourItsOwnBuffer(*streams, colour, normal.buffer->getDriver()))
             return false;
         const boost::intrusive_ptr<zanith::video::CMaterial> material = mesh.getMaterial(index);
         const zanith::video::CMaterialRenderer* renderer =
@@ -183,10 +183,12 @@ bool IrradianceBaker::BakeMeshBuffer(zanith::scene::IMesh& mesh, std::uint32_t i
     if (!vertices)
         return true;
 
-    auto* colours = static_cast<std::uint8_t*>(colour.buffer->map(kMapWrite, 0, colour.buffer->getSize()));
+    auto* colours =
+        static_cast<std::uint8_t*>(colour.buffer->map(kIrradianceBakerMapWrite, 0, colour.buffer->getSize()));
     if (!colours)
         return false;
-    const auto* normals = static_cast<const std::uint8_t*>(normal.buffer->map(kMapRead, 0, normal.buffer->getSize()));
+    const auto* normals =
+        static_cast<const std::uint8_t*>(normal.buffer->map(kIrradianceBakerMapRead, 0, normal.buffer->getSize()));
     if (!normals) {
         colour.buffer->unmap();
         return false;

@@ -33,14 +33,14 @@ constexpr const char* kDebugSphereModel = "debug_irradiance_sphere_bsdb";
 // The technique-map group kind of the renderer manager's name lookup.
 constexpr std::uint32_t kTechniqueMapGroups = 1;
 
-const CustomMaterialUserData* UserDataOf(const CMaterial& material)
+const CustomMaterialUserData* IrradianceSimulatorUserDataOf(const CMaterial& material)
 {
     return dynamic_cast<const CustomMaterialUserData*>(material.getUserData());
 }
 
 bool Valid(std::uint16_t id) { return id != kNone; }
 
-zanith::video::IVideoDriver* DriverOf(const CustomSceneManager* owner)
+zanith::video::IVideoDriver* IrradianceSimulatorDriverOf(const CustomSceneManager* owner)
 {
     return owner ? owner->getVideoDriver() : nullptr;
 }
@@ -65,7 +65,7 @@ std::unique_ptr<SceneObject> MakeDebugSphere()
 IrradianceSimulator::IrradianceSimulator(CustomSceneManager* owner) : m_owner(owner)
 {
     CreateFlatLightmap();
-    zanith::video::IVideoDriver* driver = DriverOf(owner);
+    zanith::video::IVideoDriver* driver = IrradianceSimulatorDriverOf(owner);
     const zanith::video::CMaterialRendererManager* renderers = driver ? driver->getMaterialRendererManager() : nullptr;
     if (renderers) {
         m_defaultKey = renderers->getTechniqueMapID("Default", kTechniqueMapGroups);
@@ -80,7 +80,7 @@ IrradianceSimulator::~IrradianceSimulator()
         EndCapture();
     m_captureTarget.reset();
     m_captureDepth.reset();
-    zanith::video::IVideoDriver* driver = DriverOf(m_owner);
+    zanith::video::IVideoDriver* driver = IrradianceSimulatorDriverOf(m_owner);
     zanith::video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
     for (TexturePtr* texture : {&m_captureTexture, &m_flatLightmap}) {
         if (*texture && textures)
@@ -111,7 +111,7 @@ void IrradianceSimulator::SetTechniqueKey(CMaterial& material, std::int32_t key)
 
 void IrradianceSimulator::ApplyLighting(CMaterial* material, const vector3df& p, bool constant, bool useDefault)
 {
-    const CustomMaterialUserData* data = material ? UserDataOf(*material) : nullptr;
+    const CustomMaterialUserData* data = material ? IrradianceSimulatorUserDataOf(*material) : nullptr;
     if (!data)
         return;
     using Data = CustomMaterialUserData;
@@ -294,7 +294,7 @@ ITexture* IrradianceSimulator::GetLightmapOfSet(const CustomMaterialUserData& da
 
 void IrradianceSimulator::CreateFlatLightmap()
 {
-    zanith::video::IVideoDriver* driver = DriverOf(m_owner);
+    zanith::video::IVideoDriver* driver = IrradianceSimulatorDriverOf(m_owner);
     zanith::video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
     if (!textures)
         return;
@@ -375,7 +375,7 @@ void IrradianceSimulator::DestroyDebugSpheres()
 
 bool IrradianceSimulator::CreateCaptureTarget()
 {
-    zanith::video::IVideoDriver* driver = DriverOf(m_owner);
+    zanith::video::IVideoDriver* driver = IrradianceSimulatorDriverOf(m_owner);
     zanith::video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
     if (!textures)
         return false;
@@ -400,7 +400,7 @@ bool IrradianceSimulator::CreateCaptureTarget()
 
 void IrradianceSimulator::BeginCapture()
 {
-    zanith::video::IVideoDriver* driver = DriverOf(m_owner);
+    zanith::video::IVideoDriver* driver = IrradianceSimulatorDriverOf(m_owner);
     if (!driver || !m_captureTarget || m_capturing)
         return;
     if (!driver->pushRenderTarget(m_captureTarget))
@@ -413,7 +413,7 @@ void IrradianceSimulator::BeginCapture()
 
 void IrradianceSimulator::EndCapture()
 {
-    zanith::video::IVideoDriver* driver = DriverOf(m_owner);
+    zanith::video::IVideoDriver* driver = IrradianceSimulatorDriverOf(m_owner);
     if (!m_capturing || !driver)
         return;
     driver->popRenderTarget();

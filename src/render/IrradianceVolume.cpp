@@ -18,7 +18,7 @@ bool Finite(const vector3df& v)
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 
-std::int32_t Clamp(std::int32_t i, std::int32_t count)
+std::int32_t IrradianceVolumeClamp(std::int32_t i, std::int32_t count)
 {
     return std::clamp(i, 0, count - 1);
 }
@@ -144,8 +144,9 @@ const IrradianceSample& IrradianceVolume::GetSample(std::int32_t x, std::int32_t
         return kNone;
     if (set < 0 || set >= GetLightSetCount())
         set = 0;
-    return m_lightSets[std::size_t(set)][std::size_t(
-        Index(Clamp(x, m_counts[0]), Clamp(y, m_counts[1]), Clamp(z, m_counts[2])))];
+    return m_lightSets[std::size_t(set)]
+                      [std::size_t(Index(IrradianceVolumeClamp(x, m_counts[0]), IrradianceVolumeClamp(y, m_counts[1]),
+                                         IrradianceVolumeClamp(z, m_counts[2])))];
 }
 
 void IrradianceVolume::SetSample(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t set,

@@ -10,7 +10,7 @@ using zanith::core::aabbox3df;
 using zanith::core::vector3df;
 
 namespace {
-bool Overlaps(float minX, float maxX, float minZ, float maxZ, const aabbox3df& box, float grow)
+bool IrradianceVolumeGridOverlaps(float minX, float maxX, float minZ, float maxZ, const aabbox3df& box, float grow)
 {
     return minX <= box.MaxEdge.X + grow && maxX >= box.MinEdge.X - grow && minZ <= box.MaxEdge.Z + grow &&
            maxZ >= box.MinEdge.Z - grow;
@@ -39,9 +39,9 @@ IrradianceVolumeGrid::IrradianceVolumeGrid(const std::vector<IrradianceVolume*>&
             const float minX = box.MinEdge.X + float(x) * m_cellWidth, maxX = box.MinEdge.X + float(x + 1) * m_cellWidth;
             const float minZ = box.MinEdge.Z + float(z) * m_cellDepth, maxZ = box.MinEdge.Z + float(z + 1) * m_cellDepth;
             for (IrradianceVolume* volume : volumes) {
-                if (Overlaps(minX, maxX, minZ, maxZ, volume->GetBox(), 0.0f))
+                if (IrradianceVolumeGridOverlaps(minX, maxX, minZ, maxZ, volume->GetBox(), 0.0f))
                     m_listA.push_back(volume);
-                if (Overlaps(minX, maxX, minZ, maxZ, volume->GetBox(), margin))
+                if (IrradianceVolumeGridOverlaps(minX, maxX, minZ, maxZ, volume->GetBox(), margin))
                     m_listB.push_back(volume);
             }
             // The counts are 16-bit: a cell that would need more cannot be

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kParallel = 1e-6f;
 
-zanith::core::vector3df Vec(const float v[3])
+zanith::core::vector3df SegmentIntersectsTriangleVec(const float v[3])
 {
     return {v[0], v[1], v[2]};
 }
@@ -18,8 +18,10 @@ zanith::core::vector3df Vec(const float v[3])
 
 bool SegmentIntersectsTriangle(const float triangle[9], const float start[3], const float end[3], float point[3])
 {
-    const zanith::core::triangle3df t(Vec(triangle), Vec(triangle + 3), Vec(triangle + 6));
-    const zanith::core::line3df segment(Vec(start), Vec(end));
+    const zanith::core::triangle3df t(SegmentIntersectsTriangleVec(triangle),
+                                      SegmentIntersectsTriangleVec(triangle + 3),
+                                      SegmentIntersectsTriangleVec(triangle + 6));
+    const zanith::core::line3df segment(SegmentIntersectsTriangleVec(start), SegmentIntersectsTriangleVec(end));
     // The parallel test against the unit normal first (the engine's own test
     // refuses only an exactly parallel segment), then the engine's segment
     // test: the plane's crossing on the inner side of the three edges and

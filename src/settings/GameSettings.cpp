@@ -27,7 +27,10 @@ Hud* LevelHud()
 }
 
 // The percentage of a 0-to-1 value, as the option sliders store it.
-std::uint32_t Percent(float value) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 100.0f)); }
+std::uint32_t GameSettingsPercent(float value)
+{
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 100.0f));
+}
 
 } // namespace
 
@@ -85,28 +88,28 @@ void GameSettings::SetControlScheme(std::int32_t scheme)
 
 void GameSettings::SetMusicVolume(float volume)
 {
-    musicVolume = Percent(volume);
+    musicVolume = GameSettingsPercent(volume);
     if (SoundManager* sound = SoundManager::s_instance)
         sound->SetGroupsVolumeRaw(sound->GetMusicGroupsMask(), volume, true);
 }
 
 void GameSettings::SetSoundsVolume(float volume)
 {
-    soundsVolume = Percent(volume);
+    soundsVolume = GameSettingsPercent(volume);
     if (SoundManager* sound = SoundManager::s_instance)
         sound->SetGroupsVolumeRaw(sound->GetSoundGroupsMask(), volume, true);
 }
 
 void GameSettings::SetControlsSensitivity(float value)
 {
-    controlsSensitivity = Percent(value);
+    controlsSensitivity = GameSettingsPercent(value);
     if (Hud* hud = LevelHud())
         hud->SetControlsSensitivity(static_cast<float>(controlsSensitivity) * 0.01f);
 }
 
 void GameSettings::SetGyroSensitivity(float value)
 {
-    gyroSensitivity = Percent(value);
+    gyroSensitivity = GameSettingsPercent(value);
     Save();
 }
 

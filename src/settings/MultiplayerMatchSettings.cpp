@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int kCategory = AKLP_MULTIPLAYER;
+constexpr int kMultiplayerMatchSettingsCategory = AKLP_MULTIPLAYER;
 constexpr std::int32_t kGameParamFields = 15;
 constexpr int kPerformanceFlagRule7 = 41;
 
 // One decimal integer ending at a '|': false for anything else or a value
 // outside 32 bits.
-bool ReadField(const char*& cursor, std::int32_t& out)
+bool MultiplayerMatchSettingsReadField(const char*& cursor, std::int32_t& out)
 {
     const char* start = cursor;
     if (*start == '-')
@@ -50,7 +50,7 @@ bool ReadField(const char*& cursor, std::int32_t& out)
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    AKLogger::Log(kCategory, 3, "%s", line);
+    AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "%s", line);
     return fallback;
 }
 
@@ -81,7 +81,8 @@ void MultiplayerMatchSettings::Reset()
 
 void MultiplayerMatchSettings::SetWorldId(std::int32_t id)
 {
-    AKLogger::Log(kCategory, 1, "GameSettings::SetWorldId - old world id %i - new world id %i", worldId, id);
+    AKLogger::Log(kMultiplayerMatchSettingsCategory, 1, "GameSettings::SetWorldId - old world id %i - new world id %i",
+                  worldId, id);
     worldId = id;
 }
 
@@ -163,10 +164,11 @@ std::int32_t MultiplayerMatchSettings::WriteToGameParam(char* buffer, std::size_
                       ruleFlag4 ? 1 : 0, gameMode != kFlagFiveOffMode ? 1 : 0, customGame ? 1 : 0, 1, roomName);
     if (length < 0 || static_cast<std::size_t>(length) >= capacity) {
         buffer[0] = '\0';
-        AKLogger::Log(kCategory, 3, "WriteToGameParam : the string does not fit %zu bytes", capacity);
+        AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "WriteToGameParam : the string does not fit %zu bytes",
+                      capacity);
         return 0;
     }
-    AKLogger::Log(kCategory, 1, "WriteToGameParam : %s", buffer);
+    AKLogger::Log(kMultiplayerMatchSettingsCategory, 1, "WriteToGameParam : %s", buffer);
     return length + 1;
 }
 
@@ -174,24 +176,26 @@ bool MultiplayerMatchSettings::ReadFromGameParam(const char* text)
 {
     if (text == nullptr)
         return false;
-    AKLogger::Log(kCategory, 1, "ReadFromGameParam : %s", text);
+    AKLogger::Log(kMultiplayerMatchSettingsCategory, 1, "ReadFromGameParam : %s", text);
     std::int32_t fields[kGameParamFields - 1] = {};
     const char* cursor = text;
     for (std::int32_t& field : fields) {
-        if (!ReadField(cursor, field)) {
-            AKLogger::Log(kCategory, 3, "ReadFromGameParam : refused, not %d fields", kGameParamFields);
+        if (!MultiplayerMatchSettingsReadField(cursor, field)) {
+            AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "ReadFromGameParam : refused, not %d fields",
+                          kGameParamFields);
             return false;
         }
     }
     const std::int32_t world = WorldSynchronizer::GetMapWorldId(fields[0]);
     if (world < 0) {
-        AKLogger::Log(kCategory, 3, "ReadFromGameParam : refused, no multiplayer map %d", fields[0]);
+        AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "ReadFromGameParam : refused, no multiplayer map %d",
+                      fields[0]);
         return false;
     }
     const std::int32_t mode = fields[1];
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     if (mode < 0 || mode >= kMaxGameModes || manager == nullptr || manager->GetGameMode(mode) == nullptr) {
-        AKLogger::Log(kCategory, 3, "ReadFromGameParam : refused, no game mode %d", mode);
+        AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "ReadFromGameParam : refused, no game mode %d", mode);
         return false;
     }
     // The room name: the rest up to the first white space, cut to its room.
@@ -224,7 +228,8 @@ void MultiplayerMatchSettings::ResetValuesToDefault()
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     const Structs::MPGameMode* record = manager != nullptr ? manager->GetGameMode(gameMode) : nullptr;
     if (record == nullptr) {
-        AKLogger::Log(kCategory, 3, "MultiplayerMatchSettings::ResetValuesToDefault - no game mode %i", gameMode);
+        AKLogger::Log(kMultiplayerMatchSettingsCategory, 3,
+                      "MultiplayerMatchSettings::ResetValuesToDefault - no game mode %i", gameMode);
         return;
     }
     // The rules the mode's record defines.
@@ -257,7 +262,7 @@ void MultiplayerMatchSettings::ResetValuesToDefault()
             SetRuleFlag7(value != 0);
             break;
         default:
-            AKLogger::Log(kCategory, 3,
+            AKLogger::Log(kMultiplayerMatchSettingsCategory, 3,
                           "MultiplayerMatchSettings::ResetValuesToDefault - Unable to find the rule %i for game mode "
                           "%i. Check it in Multiplayer.xls",
                           r, gameMode);

@@ -88,7 +88,7 @@ bool HasGameArchives(const char* dataFolder)
 
 const char kEmptyPathBuffer[Application::kPathBufferSize] = {};
 
-bool Contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
+bool ApplicationContains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 bool EndsWith(const char* text, std::size_t length, const char* suffix)
 {
@@ -396,25 +396,25 @@ bool Application::IsArchivedAssetPath(const char* path)
 {
     if (!path)
         return false;
-    if (Contains(path, ".tga") && Contains(path, "menus/flash/textures"))
+    if (ApplicationContains(path, ".tga") && ApplicationContains(path, "menus/flash/textures"))
         return false;
-    if (Contains(path, ".bsdb")) {
-        return !IsSceneInItsFolder(path) && !Contains(path, "data/3d/characters/TP/references/tp_") &&
-               !Contains(path, "data/3d/characters/TP/references/ter_") &&
-               !Contains(path, "data/3d/characters/TP/references/npc_");
+    if (ApplicationContains(path, ".bsdb")) {
+        return !IsSceneInItsFolder(path) && !ApplicationContains(path, "data/3d/characters/TP/references/tp_") &&
+               !ApplicationContains(path, "data/3d/characters/TP/references/ter_") &&
+               !ApplicationContains(path, "data/3d/characters/TP/references/npc_");
     }
     static const char* const kArchivedKinds[] = {".ttf",  ".wav", ".vud",  ".mpc",  ".pf",   ".room", ".lang",
                                                  ".glyph", ".col", ".sh",   ".swf",  ".json", ".mopp", ".fxb",
                                                  ".txt",  ".toto", ".xml", ".soundscript", ".tga", ".hkt"};
     for (const char* kind : kArchivedKinds)
-        if (Contains(path, kind))
+        if (ApplicationContains(path, kind))
             return true;
     return false;
 }
 
 bool Application::IsCachedPhysicsFile(const char* path)
 {
-    if (!path || !Contains(path, ".hkt"))
+    if (!path || !ApplicationContains(path, ".hkt"))
         return false;
     char resolved[kPathBufferSize];
     if (!brum::fs::ResolveOutsidePath(path, brum::ios::LOC_DATA, resolved, sizeof resolved))

@@ -24,13 +24,13 @@ constexpr std::int32_t kNoScreenEffect = -1;
 constexpr std::int32_t kRadialBlurEffect = 5;
 constexpr std::int32_t kMotionBlurEffect = 6;
 // Performance-profile flags.
-constexpr int kMotionBlurFlag = 24;
-constexpr int kSpeedBlurFlag = 38;
+constexpr int kGameplayScreenEffectsMotionBlurFlag = 24;
+constexpr int kGameplayScreenEffectsSpeedBlurFlag = 38;
 constexpr int kDesaturationFlag = 10;
 // Speeds at or above this are not the player's running speed (a teleport or
 // a respawn) and are left out of the mean.
 constexpr float kMaxSampledSpeed = 11111.111f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kGameplayScreenEffectsPi = 3.14159265358979f;
 
 bool ProfileFlag(int flag)
 {
@@ -69,11 +69,11 @@ void Gameplay::UpdateScreenEffects(std::int32_t step)
         const std::int32_t id = m_screenEffect;
         if (id != kNoScreenEffect)
             RunScreenEffect(t);
-        else if (ProfileFlag(kMotionBlurFlag))
+        else if (ProfileFlag(kGameplayScreenEffectsMotionBlurFlag))
             UpdateMotionBlur(0.0f);
         const float scale = id == kRadialBlurEffect && m_world != nullptr ? m_world->m_timeScale : 1.0f;
         m_screenEffectElapsed += static_cast<std::int32_t>(static_cast<float>(step) * scale);
-        if (ProfileFlag(kSpeedBlurFlag) && !IsMultiplayer())
+        if (ProfileFlag(kGameplayScreenEffectsSpeedBlurFlag) && !IsMultiplayer())
             UpdateSpeedAndBoostBlur(step);
     }
     if (ProfileFlag(kDesaturationFlag) && m_world != nullptr)
@@ -95,7 +95,8 @@ void Gameplay::RunScreenEffect(float t)
         makeCurrent(PostEffects::k_blur);
         if (auto* blur = effects.GetParam<PostEffects::EffectParamBlur>(PostEffects::k_blur)) {
             blur->scale = 4.0f - 3.0f * (0.2f * t);
-            blur->blurOffsetY = blur->blurOffsetX = ((1.0f - 0.2f * t) + std::sin(kPi * t)) * 0.004f;
+            blur->blurOffsetY = blur->blurOffsetX =
+                ((1.0f - 0.2f * t) + std::sin(kGameplayScreenEffectsPi * t)) * 0.004f;
         }
         if (t >= 5.0f)
             StopPostEffect();
@@ -120,7 +121,7 @@ void Gameplay::RunScreenEffect(float t)
         const float amplitude =
             m_screenEffect == 2 ? (1.0f - ratio) * 0.006f + 0.002f : (1.0f - ratio) * 0.0050000027f + 0.04f;
         if (auto* photo = effects.GetParam<PostEffects::EffectParamPhoto>(PostEffects::k_photo))
-            photo->offsetY = photo->offsetX = std::sin(2.0f * kPi * t) * amplitude;
+            photo->offsetY = photo->offsetX = std::sin(2.0f * kGameplayScreenEffectsPi * t) * amplitude;
         if (t >= 0.5f)
             StopPostEffect();
         break;

@@ -487,7 +487,7 @@ const char* GroupSeparator(std::int32_t language, std::uint32_t magnitude, bool 
 }
 
 // Appends text to buffer at length, within its 64 bytes.
-void Append(char (&buffer)[64], std::size_t& length, const char* text)
+void StringTableAppend(char (&buffer)[64], std::size_t& length, const char* text)
 {
     while (*text && length + 1 < sizeof buffer)
         buffer[length++] = *text++;
@@ -520,18 +520,18 @@ void WriteAmount(char (&buffer)[64], bool negative, std::uint32_t magnitude, con
     std::size_t length = 0;
     buffer[0] = 0;
     if (negative)
-        Append(buffer, length, "-");
+        StringTableAppend(buffer, length, "-");
     if (currency && IsOneOf(language, {StringTable::LANG_EN, StringTable::LANG_SP, StringTable::LANG_BR}))
-        Append(buffer, length, "$");
+        StringTableAppend(buffer, length, "$");
     std::memcpy(buffer + length, start, digitsLength);
     length += digitsLength;
     buffer[length] = 0;
-    Append(buffer, length, fraction);
+    StringTableAppend(buffer, length, fraction);
     if (currency && IsOneOf(language, {StringTable::LANG_FR, StringTable::LANG_DE, StringTable::LANG_JP,
                                        StringTable::LANG_RU}))
-        Append(buffer, length, html ? "&nbsp;$" : " $");
+        StringTableAppend(buffer, length, html ? "&nbsp;$" : " $");
     else if (currency && language == StringTable::LANG_IT)
-        Append(buffer, length, " $");
+        StringTableAppend(buffer, length, " $");
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kToMetres = 0.01f;
+constexpr float kSoundManagerGroupsToMetres = 0.01f;
 constexpr float kPauseAllFade = 0.5f;
 constexpr float kResumeAllFade = 0.1f;
 constexpr float kReverbFade = 0.5f;
@@ -30,7 +30,7 @@ constexpr float kMasterFade = 0.05f;
 // Emitters looked at when the time scale changes.
 constexpr std::int32_t kRescaledEmitters = 50;
 
-tymp::TympEngine* Engine() { return tymp::TympEngine::GetTympEngine(); }
+tymp::TympEngine* SoundManagerGroupsEngine() { return tymp::TympEngine::GetTympEngine(); }
 
 // The information pair's id of an emitter; the label copy is freed.
 std::int32_t EmitterSoundId(tymp::TympEngine* engine, const tymp::EmitterHandle& emitter)
@@ -60,7 +60,7 @@ bool SoundManagerTymp::IsPausedSound(std::int32_t soundId) const
 
 void SoundManagerTymp::RecordPlayingSounds()
 {
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     tymp::EmitterHandle emitters[kPausedSlots];
     const std::int32_t count = std::min(engine->GetAllEmitters(emitters, kPausedSlots), kPausedSlots);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -120,7 +120,7 @@ void SoundManagerTymp::SetLowPassControls(float amount, float sweep, bool hold)
 void SoundManagerTymp::StopGroups(std::uint32_t mask, std::int32_t, float fadeSeconds)
 {
     ForgetPausedSounds(mask);
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     for (std::int32_t group = 0; group < m_groupCount; ++group)
         if (MaskHoldsGroup(mask, group))
             engine->StopGroup(group, fadeSeconds);
@@ -133,7 +133,7 @@ void SoundManagerTymp::StopGroups(std::uint32_t mask, std::int32_t, float fadeSe
 void SoundManagerTymp::PauseGroups(std::uint32_t mask, float fadeSeconds)
 {
     RecordPlayingSounds();
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     for (std::int32_t group = 0; group < m_groupCount; ++group)
         if (MaskHoldsGroup(mask, group))
             engine->PauseGroup(group, fadeSeconds);
@@ -142,7 +142,7 @@ void SoundManagerTymp::PauseGroups(std::uint32_t mask, float fadeSeconds)
 void SoundManagerTymp::ResumeGroups(std::uint32_t mask, float fadeSeconds)
 {
     ResumePausedSounds(mask);
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     for (std::int32_t group = 0; group < m_groupCount; ++group)
         if (MaskHoldsGroup(mask, group))
             engine->ResumeGroup(group, fadeSeconds);
@@ -161,7 +161,7 @@ void SoundManagerTymp::ResumeAll(std::int32_t)
     // menu has closed.
     m_pauseAllState = -1;
     ResumePausedSounds(0xFFFFFFFFu);
-    Engine()->ResumeGroup(0, kResumeAllFade);
+    SoundManagerGroupsEngine()->ResumeGroup(0, kResumeAllFade);
     const Gameplay* game = Gameplay::s_instance;
     if (game && game->m_world && game->m_world->m_musicFading)
         game->m_world->PauseMusic();
@@ -186,14 +186,14 @@ void SoundManagerTymp::SetGroupsVolume(std::uint32_t mask, float factor)
 
 void SoundManagerTymp::SetMasterVolume(float volume)
 {
-    Engine()->SetMasterVolume(volume > 0.0f ? std::min(volume, 1.0f) : 0.0f, kMasterFade);
+    SoundManagerGroupsEngine()->SetMasterVolume(volume > 0.0f ? std::min(volume, 1.0f) : 0.0f, kMasterFade);
 }
 
 void SoundManagerTymp::SetTimeScale(float scale)
 {
     if (scale == m_timeScale)
         return;
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     tymp::EmitterHandle emitters[kRescaledEmitters];
     const std::int32_t count = std::min(engine->GetAllEmitters(emitters, kRescaledEmitters), kRescaledEmitters);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -210,16 +210,18 @@ void SoundManagerTymp::SetTimeScale(float scale)
 
 void SoundManagerTymp::SetListener(const float* position, const float* forward, const float* up)
 {
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     if (position)
-        engine->SetListenerPosition(position[0] * kToMetres, position[1] * kToMetres, position[2] * kToMetres);
+        engine->SetListenerPosition(position[0] * kSoundManagerGroupsToMetres,
+                                    position[1] * kSoundManagerGroupsToMetres,
+                                    position[2] * kSoundManagerGroupsToMetres);
     if (forward && up)
         engine->SetListenerOrientation(forward[0], forward[1], forward[2], up[0], up[1], up[2]);
 }
 
-void SoundManagerTymp::Suspend() { Engine()->Suspend(); }
-void SoundManagerTymp::Resume() { Engine()->Resume(); }
-bool SoundManagerTymp::IsSuspended() { return Engine()->IsSuspended(); }
+void SoundManagerTymp::Suspend() { SoundManagerGroupsEngine()->Suspend(); }
+void SoundManagerTymp::Resume() { SoundManagerGroupsEngine()->Resume(); }
+bool SoundManagerTymp::IsSuspended() { return SoundManagerGroupsEngine()->IsSuspended(); }
 
 void SoundManagerTymp::SetLowPassAmount(float amount)
 {
@@ -280,13 +282,13 @@ void SoundManagerTymp::PlayDueDelayedEvents()
 
 void SoundManagerTymp::UpdateFollowedEmitters()
 {
-    tymp::TympEngine* engine = Engine();
+    tymp::TympEngine* engine = SoundManagerGroupsEngine();
     for (auto it = m_followed.begin(); it != m_followed.end();) {
         if (!it->node || !engine->IsPlaying(it->emitter)) {
             it = m_followed.erase(it);
             continue;
         }
-        const zanith::core::vector3df at = it->node->getAbsolutePosition() * kToMetres;
+        const zanith::core::vector3df at = it->node->getAbsolutePosition() * kSoundManagerGroupsToMetres;
         engine->SetPosition(it->emitter, at.X, at.Y, at.Z);
         ++it;
     }
@@ -307,7 +309,7 @@ void SoundManagerTymp::Update(std::int32_t dtMs)
     if (m_pauseAllState == 0) {
         m_pauseAllState = 1;
     } else if (m_pauseAllState == 1) {
-        Engine()->PauseGroup(0, kPauseAllFade);
+        SoundManagerGroupsEngine()->PauseGroup(0, kPauseAllFade);
         m_pauseAllState = -1;
     }
     // The clock only grows: a negative frame time adds nothing.

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kToMetres = 0.01f;
+constexpr float kSoundManagerPlayToMetres = 0.01f;
 constexpr std::int32_t kHighPriority = 100000;
 constexpr std::int32_t kPriorityStep = 10000;
 // The distance term of the priority never goes below this, so maximum
@@ -182,7 +182,7 @@ std::int32_t SoundManagerTymp::PlaySoundEx(std::int32_t id, const float* positio
     float at[3] = {};
     if (position) {
         for (int i = 0; i < 3; ++i)
-            at[i] = position[i] * kToMetres;
+            at[i] = position[i] * kSoundManagerPlayToMetres;
         float listener[3] = {};
         engine->GetListenerPosition(&listener[0], &listener[1], &listener[2]);
         const float dx = at[0] - listener[0];

@@ -25,13 +25,13 @@ enum RecordField : std::int32_t {
     kHomingDelay,
     kWobbleAmplitudeA,
     kWobbleAmplitudeB,
-    kTurnRate,
+    kRocketTurnRate,
     kSpeed,
     kCorkscrew
 };
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kRocketPi = 3.14159265358979f;
+constexpr float kRocketTwoPi = 2.0f * kRocketPi;
 constexpr float kRadiansPerDegreeMs = 0.000017453292f;
 // The wobble amplitudes are in tenths of a unit.
 constexpr float kAmplitudeUnit = 0.1f;
@@ -45,7 +45,7 @@ float Wobble(std::int32_t amplitude, std::int32_t periodMs, float t)
     if (periodMs == 0)
         return 0.0f;
     return static_cast<float>(amplitude) * kAmplitudeUnit *
-           std::sin(kTwoPi * t * 1000.0f / static_cast<float>(periodMs));
+           std::sin(kRocketTwoPi * t * 1000.0f / static_cast<float>(periodMs));
 }
 
 // From current towards wanted by at most step (both signed shortest angles).
@@ -76,7 +76,7 @@ std::int32_t Rocket::RecordValue(std::int32_t index) const
     return record && index >= 0 && index < Structs::Rocket::kValueCount ? record->values[index] : 0;
 }
 
-std::int32_t Rocket::GetGuidance() const { return RecordValue(kTurnRate); }
+std::int32_t Rocket::GetGuidance() const { return RecordValue(kRocketTurnRate); }
 
 bool Rocket::IsMultiplayer() const { return Gameplay::IsMultiplayerGame(m_world); }
 
@@ -166,14 +166,14 @@ GameObject::vector3df Rocket::GetAimPoint(GameObject* target, const vector3df& o
 void Rocket::Steer(GameObject* target, const vector3df& origin, std::int32_t dt)
 {
     // A negative rate in the record steers nowhere.
-    float maxTurn = static_cast<float>(std::max(RecordValue(kTurnRate), 0)) * kRadiansPerDegreeMs *
+    float maxTurn = static_cast<float>(std::max(RecordValue(kRocketTurnRate), 0)) * kRadiansPerDegreeMs *
                     static_cast<float>(std::max(dt, 0));
     if (m_timeSinceLaunch < kSteeringRampMs) {
         m_timeSinceLaunch = std::min(m_timeSinceLaunch + dt, kSteeringRampMs);
         maxTurn *= static_cast<float>(m_timeSinceLaunch) * 0.002f;
     }
     const vector3df d = GetAimPoint(target, origin) - origin;
-    const float wantedYaw = std::atan2(d.Z, d.X) - kPi * 0.5f;
+    const float wantedYaw = std::atan2(d.Z, d.X) - kRocketPi * 0.5f;
     const float pitch = std::atan2(d.Y, std::sqrt(d.X * d.X + d.Z * d.Z));
     const float wantedX = std::cos(m_rotation.Y) * pitch;
     const float wantedZ = std::sin(m_rotation.Y) * pitch;

@@ -23,7 +23,7 @@ namespace {
 
 
 constexpr std::int32_t kMinPoolCap = 5;
-constexpr float kHalfPi = 1.5707963267948966f;
+constexpr float kSpawnPointHalfPi = 1.5707963267948966f;
 
 std::vector<std::int32_t> CopyWords(const Structs::WordArray& array)
 {
@@ -419,7 +419,7 @@ bool SpawnPoint::IsInPlayerView() const
         return true;
     const float dx = m_position.X - main->m_position.X;
     const float dz = m_position.Z - main->m_position.Z;
-    return std::fabs(main->m_rotation.Y - (std::atan2(dz, dx) - kHalfPi)) < kHalfPi;
+    return std::fabs(main->m_rotation.Y - (std::atan2(dz, dx) - kSpawnPointHalfPi)) < kSpawnPointHalfPi;
 }
 
 void SpawnPoint::PrepareCharacter(Character* character)

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kTurretDegreesToRadians = 0.017453292f;
 
 } // namespace
 
@@ -151,14 +151,14 @@ void Turret::UpdateHeat(std::int32_t dt)
 
 float Turret::GetYawLimit() const
 {
-    return static_cast<float>(Word(kYawLimit)) * kDegreesToRadians;
+    return static_cast<float>(Word(kYawLimit)) * kTurretDegreesToRadians;
 }
 
 void Turret::AddAimInput(float pitchChange, float yawChange)
 {
     const float yawLimit = GetYawLimit();
-    const float pitchDown = static_cast<float>(Word(kPitchDownLimit)) * kDegreesToRadians;
-    const float pitchUp = static_cast<float>(Word(kPitchUpLimit)) * kDegreesToRadians;
+    const float pitchDown = static_cast<float>(Word(kPitchDownLimit)) * kTurretDegreesToRadians;
+    const float pitchUp = static_cast<float>(Word(kPitchUpLimit)) * kTurretDegreesToRadians;
     m_aimYaw = std::clamp(m_aimYaw + yawChange, -std::fabs(yawLimit), std::fabs(yawLimit));
     // Limits that cross (a record with a negative limit) hold the aim at the
     // upper one rather than leaving the clamp undefined.

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* NameOf(GameObject* object)
+const char* WeaponAttachmentsNameOf(GameObject* object)
 {
     const char* name = object ? object->GetName() : nullptr;
     return name ? name : "(null)";
@@ -37,7 +37,7 @@ bool IsUnder(const zanith::scene::ISceneNode* node, const zanith::scene::ISceneN
     return false;
 }
 
-void SetChildrenVisible(zanith::scene::ISceneNode* node, bool visible)
+void WeaponAttachmentsSetChildrenVisible(zanith::scene::ISceneNode* node, bool visible)
 {
     if (!node)
         return;
@@ -78,7 +78,7 @@ bool Weapon::MountAttachment(WeaponAttachment* attachment, bool replace)
         return false;
     if (!PermitsAttachment(attachment->m_metatype)) {
         AKLogger::Log(AKLP_WEAPON, 3, "Trying to add attachment %s to weapon %s, which does not permit it!",
-                      NameOf(attachment), NameOf(this));
+                      WeaponAttachmentsNameOf(attachment), WeaponAttachmentsNameOf(this));
         return false;
     }
     const std::int32_t slot = GetAttachmentSlot(attachment);
@@ -86,7 +86,7 @@ bool Weapon::MountAttachment(WeaponAttachment* attachment, bool replace)
         return false;
     if (slot < 0 || slot >= kAttachmentSlots) {
         AKLogger::Log(AKLP_WEAPON, 3, "Trying to add attachment %s to weapon %s, which has no slot %d for it!",
-                      NameOf(attachment), NameOf(this), slot);
+                      WeaponAttachmentsNameOf(attachment), WeaponAttachmentsNameOf(this), slot);
         return false;
     }
     // Mounting what is mounted already changes nothing (replacing it with
@@ -97,7 +97,7 @@ bool Weapon::MountAttachment(WeaponAttachment* attachment, bool replace)
         if (!replace) {
             AKLogger::Log(AKLP_WEAPON, 3,
                           "Trying to add attachment %s to weapon %s, which already has an attachment for this slot!",
-                          NameOf(attachment), NameOf(this));
+                          WeaponAttachmentsNameOf(attachment), WeaponAttachmentsNameOf(this));
             return false;
         }
         RemoveAttachment(old);
@@ -109,7 +109,7 @@ bool Weapon::MountAttachment(WeaponAttachment* attachment, bool replace)
     zanith::scene::ISceneNode* node = FindSceneNode(parentNode);
     if (SceneObject* model = attachment->m_sceneObject) {
         attachment->Detach();
-        SetChildrenVisible(node, false);
+        WeaponAttachmentsSetChildrenVisible(node, false);
         if (node) {
             if (zanith::scene::ISceneNode* flash = model->FindNodeByPrefix("muzzle_flash"))
                 SetMuzzleFlash(flash);
@@ -118,7 +118,7 @@ bool Weapon::MountAttachment(WeaponAttachment* attachment, bool replace)
         }
         attachment->AttachToObject(this, parentNode);
     } else {
-        SetChildrenVisible(node, true);
+        WeaponAttachmentsSetChildrenVisible(node, true);
     }
     ApplyAttachment(attachment);
 
@@ -152,7 +152,7 @@ bool Weapon::AddAttachment(std::int32_t metatypeId, bool replace)
     if (!attachment) {
         if (object)
             AKLogger::Log(AKLP_WEAPON, 3, "Metatype %d is no weapon attachment: %s keeps its attachments",
-                          metatypeId, NameOf(this));
+                          metatypeId, WeaponAttachmentsNameOf(this));
         if (object && !multiplayer) {
             m_world->m_objectManager->RemoveObject(object);
             delete object;
@@ -184,7 +184,7 @@ void Weapon::RemoveAttachment(WeaponAttachment* attachment)
         m_attachmentCamera = nullptr;
     if (SceneObject* model = attachment->m_sceneObject) {
         attachment->Detach();
-        SetChildrenVisible(FindSceneNode(attachment->GetAttachNodeName()), true);
+        WeaponAttachmentsSetChildrenVisible(FindSceneNode(attachment->GetAttachNodeName()), true);
         // The flash and light it lent go back to the weapon's own, before
         // the attachment (and, in single player, its nodes) goes.
         zanith::scene::ISceneNode* root = model->GetRootNode();
@@ -246,7 +246,7 @@ void Weapon::AttachAttachments(bool attach)
             continue;
         const char* parentNode = attachment->GetAttachNodeName();
         attachment->Detach();
-        SetChildrenVisible(FindSceneNode(parentNode), !attach);
+        WeaponAttachmentsSetChildrenVisible(FindSceneNode(parentNode), !attach);
         attachment->SetVisible(attach);
         if (!attach)
             continue;

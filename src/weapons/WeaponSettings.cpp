@@ -74,9 +74,9 @@ constexpr std::int32_t BlockBytes()
 }
 
 // A shot never carries more pellets than the shot table holds.
-constexpr std::int32_t kMaxPellets = 16;
+constexpr std::int32_t kWeaponSettingsMaxPellets = 16;
 
-std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high, bool& clipped)
+std::int32_t WeaponSettingsClamp(std::int32_t value, std::int32_t low, std::int32_t high, bool& clipped)
 {
     if (value < low || value > high) {
         clipped = true;
@@ -85,7 +85,7 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high, bool
     return value;
 }
 
-std::int64_t BytesLeft(DataStream& in)
+std::int64_t WeaponSettingsBytesLeft(DataStream& in)
 {
     const std::int64_t left = static_cast<std::int64_t>(in.GetSize()) - in.Tell();
     return left > 0 ? left : 0;
@@ -152,8 +152,10 @@ void Weapon::EncodeSettings(DataStream& out)
     for (const SettingsField& f : kSettingsFields) {
         const std::int32_t value = m_descriptor.*f.field;
         switch (f.width) {
-        case Width::U8: out.WriteU8(static_cast<std::uint8_t>(Clamp(value, 0, 0xFF, clipped))); break;
-        case Width::U16: out.WriteU16(static_cast<std::uint16_t>(Clamp(value, 0, 0xFFFF, clipped))); break;
+        case Width::U8: out.WriteU8(static_cast<std::uint8_t>(WeaponSettingsClamp(value, 0, 0xFF, clipped))); break;
+        case Width::U16:
+            out.WriteU16(static_cast<std::uint16_t>(WeaponSettingsClamp(value, 0, 0xFFFF, clipped)));
+            break;
         case Width::I32: out.WriteInt(value); break;
         case Width::Bool: out.WriteBool(value != 0 ? 1 : 0); break;
         }
@@ -170,9 +172,9 @@ bool Weapon::DecodeSettings(DataStream& in)
     // The weapon id is the receiver's; the rest of the block must be there
     // whole before anything changes.
     const std::int32_t needed = kSettingsBlockBytes - BytesOf(kSettingsFields[0].width);
-    if (BytesLeft(in) < needed) {
+    if (WeaponSettingsBytesLeft(in) < needed) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeSettings: short weapon settings dropped (%lld bytes of %d)",
-                      static_cast<long long>(BytesLeft(in)), needed);
+                      static_cast<long long>(WeaponSettingsBytesLeft(in)), needed);
         return false;
     }
     std::int32_t values[sizeof kSettingsFields / sizeof kSettingsFields[0]] = {};
@@ -191,7 +193,7 @@ bool Weapon::DecodeSettings(DataStream& in)
         // may ask for.
         bool ignored = false;
         if (field == &Structs::Weapon::pelletCount)
-            value = Clamp(value, 0, kMaxPellets, ignored);
+            value = WeaponSettingsClamp(value, 0, kWeaponSettingsMaxPellets, ignored);
         else if (field == &Structs::Weapon::coneYaw || field == &Structs::Weapon::coneKickMax ||
                  field == &Structs::Weapon::coneKickMin)
             value = value < 1 ? 1 : value;
@@ -204,9 +206,9 @@ bool Weapon::DecodeSettings(DataStream& in)
 
 bool Weapon::ReceiveSettings(Character* player, DataStream& in)
 {
-    if (BytesLeft(in) < 2) {
+    if (WeaponSettingsBytesLeft(in) < 2) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "ReceiveSettings: short weapon settings dropped (%lld bytes of 2)",
-                      static_cast<long long>(BytesLeft(in)));
+                      static_cast<long long>(WeaponSettingsBytesLeft(in)));
         return false;
     }
     in.ReadU8();

@@ -17,8 +17,6 @@
 #include "world/GameModes.h"
 #include "zanith/core/vector2d.h"
 
-using namespace gamemodes;
-
 namespace {
 
 constexpr std::int32_t kMetatypeDesignatorNear = 1299;
@@ -49,7 +47,7 @@ void World::StartAirstrike(GameObject* aircraft, Character* caller)
         return;
     aircraft->Reset();
     const std::int32_t waypoints = aircraft->m_targetCount;
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
     const bool onlineServer =
         synchronizer && synchronizer->IsServer() && Application::s_instance && Application::s_instance->IsOnlineMode();
     const std::int32_t callerTeam = caller ? caller->GetTeam() : -1;

@@ -24,18 +24,16 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
-using namespace gamemodes;
-
 namespace {
 
-constexpr int kCategory = AKLP_MULTIPLAYER;
-constexpr std::int32_t kKillStreaks = 9;
+constexpr int kWorldKillStreaksCategory = AKLP_MULTIPLAYER;
+constexpr std::int32_t kWorldKillStreaksKillStreaks = 9;
 // The event type of each killstreak index.
-constexpr std::int32_t kKillStreakEvents[kKillStreaks] = {15, 16, 19, 18, 20, 21, 22, 23, 17};
+constexpr std::int32_t kKillStreakEvents[kWorldKillStreaksKillStreaks] = {15, 16, 19, 18, 20, 21, 22, 23, 17};
 constexpr std::int32_t kFirstKillStreakEvent = 13;
 constexpr std::int32_t kLastKillStreakEvent = 23;
 constexpr std::int32_t kFromBought = 1;
-constexpr std::int32_t kRestoredNotice = 153;
+constexpr std::int32_t kWorldKillStreaksRestoredNotice = 153;
 constexpr std::int32_t kCrateLottery = 3;
 constexpr std::uint32_t kLotteryDelaySeconds = 90;
 
@@ -59,7 +57,7 @@ bool Launch(Character& character, std::int32_t index, bool& known)
     }
 }
 
-bool IsOnline()
+bool WorldKillStreaksIsOnline()
 {
     const Application* application = Application::s_instance;
     return application && application->IsOnlineMode();
@@ -69,20 +67,20 @@ bool IsOnline()
 
 std::int32_t World::KillStreakEventTypeToKillStreakIndex(std::int32_t eventType)
 {
-    for (std::int32_t index = 0; index < kKillStreaks; ++index)
+    for (std::int32_t index = 0; index < kWorldKillStreaksKillStreaks; ++index)
         if (kKillStreakEvents[index] == eventType)
             return index;
-    AKLogger::Log(kCategory, 3, "World::KillStreakEventTypeToKillStreakIndex - Killstreak event %i doesn't exist",
-                  eventType);
+    AKLogger::Log(kWorldKillStreaksCategory, 3,
+                  "World::KillStreakEventTypeToKillStreakIndex - Killstreak event %i doesn't exist", eventType);
     return -1;
 }
 
 std::int32_t World::KillStreakIndexToKillStreakEventType(std::int32_t index)
 {
-    if (index >= 0 && index < kKillStreaks)
+    if (index >= 0 && index < kWorldKillStreaksKillStreaks)
         return kKillStreakEvents[index];
-    AKLogger::Log(kCategory, 3, "World::KillStreakIndexToKillStreakEventType - Killstreak index %i doesn't exist",
-                  index);
+    AKLogger::Log(kWorldKillStreaksCategory, 3,
+                  "World::KillStreakIndexToKillStreakEventType - Killstreak index %i doesn't exist", index);
     return -1;
 }
 
@@ -91,31 +89,31 @@ std::int32_t World::HandleKillStreakEvent(Character* character, std::int32_t eve
     std::int32_t result = 0;
     if (eventType >= kFirstKillStreakEvent && eventType <= kLastKillStreakEvent)
         result = KillStreak(character, eventType, param);
-    if (WorldSynchronizer* synchronizer = Synchronizer())
+    if (WorldSynchronizer* synchronizer = gamemodes::Synchronizer())
         synchronizer->UpdateScoreDisplay();
     return result;
 }
 
 std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std::int32_t param)
 {
-    AKLogger::Log(kCategory, 1, "World::KillStreak - eventType %i - param %i", eventType, param);
+    AKLogger::Log(kWorldKillStreaksCategory, 1, "World::KillStreak - eventType %i - param %i", eventType, param);
     if (!character) {
-        AKLogger::Log(kCategory, 3, "World::KillStreak - Player is null");
+        AKLogger::Log(kWorldKillStreaksCategory, 3, "World::KillStreak - Player is null");
         return 0;
     }
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
     if (!synchronizer) {
-        AKLogger::Log(kCategory, 3, "World::KillStreak - World synchronizer doesn't exist");
+        AKLogger::Log(kWorldKillStreaksCategory, 3, "World::KillStreak - World synchronizer doesn't exist");
         return 0;
     }
     const std::int32_t id = synchronizer->GetNetworkId(character);
     if (id < 0) {
-        AKLogger::Log(kCategory, 3, "World::KillStreak - Problem with player networkId %i", id);
+        AKLogger::Log(kWorldKillStreaksCategory, 3, "World::KillStreak - Problem with player networkId %i", id);
         return 0;
     }
     MultiplayerPlayerStats* stats = synchronizer->m_stats ? synchronizer->m_stats->GetPlayerStats(character) : nullptr;
     if (!stats) {
-        AKLogger::Log(kCategory, 3,
+        AKLogger::Log(kWorldKillStreaksCategory, 3,
                       "World::KillStreak - Player stats not found for player with networkId %i (who tries to launch "
                       "killstreak of event type %i)",
                       id, eventType);
@@ -123,14 +121,15 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
     }
     const std::int32_t index = KillStreakEventTypeToKillStreakIndex(eventType);
     if (index < 0) {
-        AKLogger::Log(kCategory, 2, "World::KillStreak - Killstreak with event type %i doesn't exist", eventType);
+        AKLogger::Log(kWorldKillStreaksCategory, 2, "World::KillStreak - Killstreak with event type %i doesn't exist",
+                      eventType);
         return 0;
     }
     const std::int32_t mode = GetGameMode();
-    const bool ally =
-        character->IsPlayer() || (mode != kModeNoTeams && TeamOf(character) == TeamOf(m_mainCharacter));
+    const bool ally = character->IsPlayer() ||
+        (mode != gamemodes::kModeNoTeams && gamemodes::TeamOf(character) == gamemodes::TeamOf(m_mainCharacter));
     if (!synchronizer->IsServer()) {
-        AKLogger::Log(kCategory, 1,
+        AKLogger::Log(kWorldKillStreaksCategory, 1,
                       "World::KillStreak - Killstreak %i launched with success by server and received by client",
                       index);
         Gameplay::s_instance->ShowModeEventMessage(character, eventType, ally);
@@ -143,8 +142,8 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
     const bool fromBought = param == kFromBought;
     const PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
     const bool bought = character == m_mainCharacter && profile && profile->IsKillStreakBought(index);
-    if (mode == kModeNoObjective || (!won && !fromBought) || (fromBought && !bought)) {
-        AKLogger::Log(kCategory, 2,
+    if (mode == gamemodes::kModeNoObjective || (!won && !fromBought) || (fromBought && !bought)) {
+        AKLogger::Log(kWorldKillStreaksCategory, 2,
                       "World::KillStreak - Player with networkId %i tries to launch killstreak %i which is not won", id,
                       index);
         return 0;
@@ -154,7 +153,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
                           synchronizer->GetMatchTime() >= 0 && !synchronizer->IsMatchOver() && character->IsAlive();
     bool launched = false;
     if (!possible) {
-        AKLogger::Log(kCategory, 2,
+        AKLogger::Log(kWorldKillStreaksCategory, 2,
                       "World::KillStreak - Player with networkId %i tries to launch killstreak %i but it is not "
                       "actually possible (because of cooldowns, respawn time, ...). We restore it",
                       id, index);
@@ -162,7 +161,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
         bool known = false;
         launched = Launch(*character, index, known);
         if (!known) {
-            AKLogger::Log(kCategory, 3,
+            AKLogger::Log(kWorldKillStreaksCategory, 3,
                           "World::KillStreak - Server side problem, player with networkId %i tries to launch "
                           "killstreak %i in game but it is not implemented...",
                           id, index);
@@ -170,12 +169,12 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
         }
     }
     if (launched) {
-        AKLogger::Log(kCategory, 1,
+        AKLogger::Log(kWorldKillStreaksCategory, 1,
                       "World::KillStreak - Player with networkId %i launched killstreak %i with success - "
                       "isFromBoughtKillstreak %s - hasKillstreak %s - isKillstreakBought %s",
                       id, index, Word(fromBought), Word(won), Word(bought));
         if (!fromBought && won) {
-            AKLogger::Log(kCategory, 1,
+            AKLogger::Log(kWorldKillStreaksCategory, 1,
                           "World::KillStreak - Player with networkId %i - RemoveMilitarySupport - killstreak %i", id,
                           index);
             stats->DecMilitarySupport(index);
@@ -185,13 +184,13 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
         Gameplay::s_instance->ShowModeEventMessage(character, eventType, ally);
         return 1;
     }
-    AKLogger::Log(kCategory, 2,
+    AKLogger::Log(kWorldKillStreaksCategory, 2,
                   "World::KillStreak - Player with networkId %i failed to launch killstreak %i but it was legit, we "
                   "restore it",
                   id, index);
-    if (!IsOnline())
-        if (Hud* hud = CurrentHud())
-            hud->ShowNotification(kRestoredNotice, 5000);
+    if (!WorldKillStreaksIsOnline())
+        if (Hud* hud = gamemodes::CurrentHud())
+            hud->ShowNotification(kWorldKillStreaksRestoredNotice, 5000);
     synchronizer->SendAddKillStreak(character, index, true, fromBought);
     return 0;
 }
@@ -200,7 +199,7 @@ bool World::ReceiveLotteryResult(Character* player, std::int32_t value)
 {
     // A result counts only for the lottery the HUD awaits, and only once: a
     // repeated message must not pay for the crate again.
-    Hud* hud = CurrentHud();
+    Hud* hud = gamemodes::CurrentHud();
     if (!hud || !player || !hud->lotteryWaiting || hud->lotteryPlayer != player)
         return false;
     hud->lotteryWaiting = false;
@@ -216,7 +215,7 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
     PlayerProfileOnline* profile = GameSettings::GetOnlineProfile();
     if (!profile)
         return false;
-    Hud* hud = CurrentHud();
+    Hud* hud = gamemodes::CurrentHud();
     const auto close = [hud] {
         if (hud)
             hud->CloseLottery();
@@ -245,7 +244,7 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
     if (prize >= 0 && prize < MultiplayerManager::GetKillStreaks().GetKillStreakCount()) {
         const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(prize);
         if (!record) {
-            AKLogger::Log(kCategory, 3,
+            AKLogger::Log(kWorldKillStreaksCategory, 3,
                           "World::ReceiveLotteryCrate - Killstreak with index %i doesn't exist in Multiplayer.xls for "
                           "lottery item with index %i",
                           prize, entry);

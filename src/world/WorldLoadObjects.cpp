@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr std::int32_t kHiddenLevelObject = 2489;
+constexpr std::int32_t kWorldLoadObjectsHiddenLevelObject = 2489;
 constexpr std::int32_t kCoverZoneType = 5;
 constexpr std::int32_t kMetatype1484 = 1484;
 constexpr std::int32_t kPlaceableMetatypes[] = {2219, 944, 923, 909, 1485};
@@ -52,9 +52,9 @@ constexpr std::int32_t kAlwaysPooled = 900;
 constexpr std::int32_t kLeastAlwaysPooled = 4;
 constexpr std::int32_t kConditionOnlyMetatypes[] = {900, 897, 896, 899};
 constexpr std::int32_t kPreloadedSounds[] = {8609, 8610, 8612, 8613, 8615, 8611, 8569, 8570, 8571, 8572, 8573};
-constexpr std::int32_t kLastChapter = 8;
+constexpr std::int32_t kWorldLoadObjectsLastChapter = 8;
 
-void Pump()
+void WorldLoadObjectsPump()
 {
     if (Application::s_instance)
         Application::PumpWhileLoading();
@@ -70,7 +70,7 @@ const char* GmapName(std::int32_t gmap)
     return name ? name : "";
 }
 
-bool Holds(const Structs::CheckpointGmaps_* entry, std::int32_t gmap)
+bool WorldLoadObjectsHolds(const Structs::CheckpointGmaps_* entry, std::int32_t gmap)
 {
     return entry && std::find(entry->gmaps, entry->gmaps + entry->count, gmap) != entry->gmaps + entry->count;
 }
@@ -177,14 +177,14 @@ void World::LoadGmaps(const Structs::WorldDescriptor& record, const Structs::Che
     const Structs::CheckpointGmaps_* reset = CheckpointGmaps(record, 90, m_checkpoint);
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t gmap = gmaps.data[i];
-        if (Holds(reset, gmap)) {
+        if (WorldLoadObjectsHolds(reset, gmap)) {
             AKLogger::Log(AKLP_CHECKPOINT, 2,
                           reload ? "Not loading gmap %s: deleted for checkpoint %d!\n"
                                  : "Not loading gmap %s: reset for checkpoint %d!\n",
                           GmapName(gmap), m_checkpoint);
             continue;
         }
-        if (Holds(frozen, gmap)) {
+        if (WorldLoadObjectsHolds(frozen, gmap)) {
             AKLogger::Log(AKLP_CHECKPOINT, 2, "Not loading gmap %s: frozen for checkpoint %d!\n", GmapName(gmap),
                           m_checkpoint);
             continue;
@@ -358,14 +358,14 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
         gameplay->m_missionStart = m_checkpoint < 1 && !m_isMultiplayer && gameplay->m_missionStartCount > 0;
 
     AKLogger::LogGeneral("World loading: game objects\n");
-    Pump();
+    WorldLoadObjectsPump();
     delete m_objectManager;
     m_objectManager = new GameObjectManager(this);
     GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
     LoadGmaps(record, nullptr, false);
 
     if (!m_isMultiplayer) {
-        m_hiddenLevelObject = m_objectManager->CreateObject(kHiddenLevelObject, nullptr);
+        m_hiddenLevelObject = m_objectManager->CreateObject(kWorldLoadObjectsHiddenLevelObject, nullptr);
         if (m_hiddenLevelObject)
             m_hiddenLevelObject->Deactivate(false);
     } else {
@@ -383,16 +383,16 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     m_mainCharacter = FindMainCharacter();
     delete m_aiManager;
     m_aiManager = new AIManager(this);
-    Pump();
+    WorldLoadObjectsPump();
 
     CreatePools(record);
     ResolveObjects();
-    Pump();
+    WorldLoadObjectsPump();
     SceneAnimationSet::FinalizeAll();
 
     AKLogger::LogGeneral("World loading: initializing objects\n");
     ShareGraphicalPoolAnimations(0);
-    Pump();
+    WorldLoadObjectsPump();
     m_objectManager->InitObjects(true);
     ShareGraphicalPoolAnimations(1);
     RegisterPoolConditions();
@@ -499,7 +499,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
         m_infraAvailable = record.GetWord(19) != 0;
         effects->SetInfraEnabled(m_infraAvailable);
     }
-    m_blackoutTicks = std::max(m_blackoutTicks, chapter == kLastChapter && fromCheckpoint ? 100 : 5);
+    m_blackoutTicks = std::max(m_blackoutTicks, chapter == kWorldLoadObjectsLastChapter && fromCheckpoint ? 100 : 5);
     AttachWeaponAttachments(m_mainCharacter, true);
     m_time = 1;
 }

@@ -22,8 +22,6 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
-using namespace gamemodes;
-
 namespace gamemodes {
 
 WorldSynchronizer* Synchronizer() { return Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr; }
@@ -107,21 +105,21 @@ void PlaceOnGround(GameObject* object, const zanith::core::vector3df& point)
 
 namespace {
 
-constexpr int kCategory = AKLP_MULTIPLAYER;
+constexpr int kWorldModeEventsCategory = AKLP_MULTIPLAYER;
 
 // The events a dead character may still raise.
 bool PassesWhenDead(std::int32_t event)
 {
     switch (event) {
-    case kLeaveConquestZone:
-    case kCancelDefuseBomb:
-    case kSabotageCompleted:
-    case kCancelPlantBomb:
-    case kNewVIP:
-    case kKillVIP:
-    case kDropFlag:
-    case kKilledByVIP:
-    case kDisconnectedVIP:
+    case gamemodes::kLeaveConquestZone:
+    case gamemodes::kCancelDefuseBomb:
+    case gamemodes::kSabotageCompleted:
+    case gamemodes::kCancelPlantBomb:
+    case gamemodes::kNewVIP:
+    case gamemodes::kKillVIP:
+    case gamemodes::kDropFlag:
+    case gamemodes::kKilledByVIP:
+    case gamemodes::kDisconnectedVIP:
         return true;
     default:
         return false;
@@ -133,32 +131,32 @@ bool PassesWhenDead(std::int32_t event)
 bool ModeFits(std::int32_t event, std::int32_t mode)
 {
     switch (event) {
-    case kCaptureFlag:
-    case kDropFlag:
-    case kDropHillFlag:
-        return mode == kModeCaptureTheFlag || mode == kModeKingOfTheHill;
-    case kRescueFlag:
-    case kReturnFlag:
-        return mode == kModeCaptureTheFlag;
-    case kCaptureKotHlFlag:
-        return mode == kModeKingOfTheHill;
-    case kStartDefuseBomb:
-    case kCancelDefuseBomb:
-    case kPickBomb:
-    case kCancelPlantBomb:
-    case kBombPlanted:
-    case kStartPlantBomb:
-        return mode == kModeBomb;
-    case kSabotageCompleted:
-        return mode == kModeSabotage;
-    case kEnterConquestZone:
-    case kLeaveConquestZone:
-        return mode == kModeConquest || mode == kModeConquestAmmo;
-    case kKillVIP:
-    case kNewVIP:
-    case kKilledByVIP:
-    case kDisconnectedVIP:
-        return mode == kModeVIP;
+    case gamemodes::kCaptureFlag:
+    case gamemodes::kDropFlag:
+    case gamemodes::kDropHillFlag:
+        return mode == gamemodes::kModeCaptureTheFlag || mode == gamemodes::kModeKingOfTheHill;
+    case gamemodes::kRescueFlag:
+    case gamemodes::kReturnFlag:
+        return mode == gamemodes::kModeCaptureTheFlag;
+    case gamemodes::kCaptureKotHlFlag:
+        return mode == gamemodes::kModeKingOfTheHill;
+    case gamemodes::kStartDefuseBomb:
+    case gamemodes::kCancelDefuseBomb:
+    case gamemodes::kPickBomb:
+    case gamemodes::kCancelPlantBomb:
+    case gamemodes::kBombPlanted:
+    case gamemodes::kStartPlantBomb:
+        return mode == gamemodes::kModeBomb;
+    case gamemodes::kSabotageCompleted:
+        return mode == gamemodes::kModeSabotage;
+    case gamemodes::kEnterConquestZone:
+    case gamemodes::kLeaveConquestZone:
+        return mode == gamemodes::kModeConquest || mode == gamemodes::kModeConquestAmmo;
+    case gamemodes::kKillVIP:
+    case gamemodes::kNewVIP:
+    case gamemodes::kKilledByVIP:
+    case gamemodes::kDisconnectedVIP:
+        return mode == gamemodes::kModeVIP;
     default:
         return true;
     }
@@ -166,16 +164,16 @@ bool ModeFits(std::int32_t event, std::int32_t mode)
 
 // The flag slot (team 0, 1 or -1 for the hill flag) the character holds;
 // -2 when it holds none.
-constexpr std::int32_t kNoFlag = -2;
+constexpr std::int32_t kWorldModeEventsNoFlag = -2;
 std::int32_t HeldFlagTeam(WorldSynchronizer& synchronizer, const GameObject* character)
 {
     for (std::int32_t team : {0, 1, -1})
         if (character && synchronizer.GetFlag(team) && synchronizer.GetFlagHolder(team) == character)
             return team;
-    return kNoFlag;
+    return kWorldModeEventsNoFlag;
 }
 
-bool IsCharacterLike(const GameObject* object) { return object && object->IsCharacterOrVehicle(); }
+bool WorldModeEventsIsCharacterLike(const GameObject* object) { return object && object->IsCharacterOrVehicle(); }
 
 MultiplayerStatsManager* Stats(WorldSynchronizer& synchronizer) { return synchronizer.m_stats; }
 
@@ -202,7 +200,7 @@ std::int32_t World::GetGameMode()
 
 std::int32_t World::HandleMultiplayerEvent(Character* character, std::int32_t eventType, GameObject* other)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
     if (!synchronizer || !character)
         return 0;
     if (synchronizer->GetMatchTime() < 0)
@@ -213,44 +211,44 @@ std::int32_t World::HandleMultiplayerEvent(Character* character, std::int32_t ev
     if (!synchronizer->IsPlayerInMatch(character))
         return 0;
     const std::int32_t mode = GetGameMode();
-    if (mode != kModeNoTeams && TeamOf(character) < 0)
+    if (mode != gamemodes::kModeNoTeams && gamemodes::TeamOf(character) < 0)
         return 0;
     if (!ModeFits(eventType, mode))
-        return RefuseEvent(eventType);
+        return gamemodes::RefuseEvent(eventType);
 
     std::int32_t result = 0;
     switch (eventType) {
-    case kCaptureFlag:
-    case kCaptureKotHlFlag:
+    case gamemodes::kCaptureFlag:
+    case gamemodes::kCaptureKotHlFlag:
         result = CaptureFlag(character, eventType);
         break;
-    case kDropFlag:
-    case kDropHillFlag:
+    case gamemodes::kDropFlag:
+    case gamemodes::kDropHillFlag:
         result = DropFlag(character, eventType);
         break;
-    case kRescueFlag: result = RescueFlag(character); break;
-    case kReturnFlag: result = ReturnFlag(character); break;
-    case kPickBomb: result = PickBomb(character); break;
-    case kDropBomb: result = DropBomb(character); break;
-    case kStartPlantBomb: result = StartPlantBomb(character, other); break;
-    case kStartDefuseBomb: result = StartDefuseBomb(character); break;
-    case kCancelDefuseBomb: result = CancelDefuseBomb(character); break;
-    case kCancelPlantBomb: result = CancelPlantBomb(character); break;
-    case kBombPlanted: result = PlantBomb(character, other); break;
-    case kSabotageCompleted: result = CompleteSabotage(character, other); break;
-    case kEnterConquestZone: result = EnterConquestZone(character, other); break;
-    case kLeaveConquestZone: result = LeaveConquestZone(character, other); break;
-    case kKillVIP: result = KillVIP(character, other); break;
-    case kKilledByVIP: result = KilledByVIP(character, other); break;
-    case kDisconnectedVIP: result = DisconnectVIP(character); break;
-    case kNewVIP: result = SetNewVIP(character); break;
-    case kUsePlacedObjectA:
-    case kUsePlacedObjectB:
+    case gamemodes::kRescueFlag: result = RescueFlag(character); break;
+    case gamemodes::kReturnFlag: result = ReturnFlag(character); break;
+    case gamemodes::kPickBomb: result = PickBomb(character); break;
+    case gamemodes::kDropBomb: result = DropBomb(character); break;
+    case gamemodes::kStartPlantBomb: result = StartPlantBomb(character, other); break;
+    case gamemodes::kStartDefuseBomb: result = StartDefuseBomb(character); break;
+    case gamemodes::kCancelDefuseBomb: result = CancelDefuseBomb(character); break;
+    case gamemodes::kCancelPlantBomb: result = CancelPlantBomb(character); break;
+    case gamemodes::kBombPlanted: result = PlantBomb(character, other); break;
+    case gamemodes::kSabotageCompleted: result = CompleteSabotage(character, other); break;
+    case gamemodes::kEnterConquestZone: result = EnterConquestZone(character, other); break;
+    case gamemodes::kLeaveConquestZone: result = LeaveConquestZone(character, other); break;
+    case gamemodes::kKillVIP: result = KillVIP(character, other); break;
+    case gamemodes::kKilledByVIP: result = KilledByVIP(character, other); break;
+    case gamemodes::kDisconnectedVIP: result = DisconnectVIP(character); break;
+    case gamemodes::kNewVIP: result = SetNewVIP(character); break;
+    case gamemodes::kUsePlacedObjectA:
+    case gamemodes::kUsePlacedObjectB:
         result = UsePlacedObject(character, eventType);
         break;
     default:
-        if (eventType >= kFirstPerkEvent && eventType <= kLastPerkEvent)
-            result = character->UsePerk(kPerks[eventType - kFirstPerkEvent]) ? 1 : 0;
+        if (eventType >= gamemodes::kFirstPerkEvent && eventType <= gamemodes::kLastPerkEvent)
+            result = character->UsePerk(kPerks[eventType - gamemodes::kFirstPerkEvent]) ? 1 : 0;
         break;
     }
     if (result)
@@ -260,41 +258,42 @@ std::int32_t World::HandleMultiplayerEvent(Character* character, std::int32_t ev
 
 bool World::IsFlagHolder(GameObject* character)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
-    return synchronizer && HeldFlagTeam(*synchronizer, character) != kNoFlag;
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
+    return synchronizer && HeldFlagTeam(*synchronizer, character) != kWorldModeEventsNoFlag;
 }
 
 // ---- Flags: the message on every machine, the rest on the server.
 
 std::int32_t World::CaptureFlag(Character* character, std::int32_t eventType)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver())
         return 0;
     const std::int32_t mode = GetGameMode();
-    const std::int32_t team = TeamOf(character);
+    const std::int32_t team = gamemodes::TeamOf(character);
     const std::int32_t opponent = 1 - team;
-    const std::int32_t flagTeam = mode == kModeCaptureTheFlag ? opponent : -1;
+    const std::int32_t flagTeam = mode == gamemodes::kModeCaptureTheFlag ? opponent : -1;
     const bool server = synchronizer.IsServer();
     if (server) {
         GameObject* flag = synchronizer.GetFlag(flagTeam);
-        if (!flag || IsCharacterLike(synchronizer.GetFlagHolder(flagTeam)) || !character->IsAlive())
+        if (!flag || WorldModeEventsIsCharacterLike(synchronizer.GetFlagHolder(flagTeam)) || !character->IsAlive())
             return 0;
-        AKLogger::Log(kCategory, 1, "%s (team%i) Capture flag %i", character->GetName(), team, flagTeam);
+        AKLogger::Log(kWorldModeEventsCategory, 1, "%s (team%i) Capture flag %i", character->GetName(), team, flagTeam);
         if (!synchronizer.RequestGameplayMessage(character, eventType, 1))
             return 0;
     }
-    const std::int32_t shown = mode == kModeCaptureTheFlag ? kCaptureFlag : kCaptureKotHlFlag;
-    Gameplay::s_instance->ShowModeEventMessage(character, shown, team == TeamOf(m_mainCharacter));
-    if (mode == kModeCaptureTheFlag)
+    const std::int32_t shown =
+        mode == gamemodes::kModeCaptureTheFlag ? gamemodes::kCaptureFlag : gamemodes::kCaptureKotHlFlag;
+    Gameplay::s_instance->ShowModeEventMessage(character, shown, team == gamemodes::TeamOf(m_mainCharacter));
+    if (mode == gamemodes::kModeCaptureTheFlag)
         ResetFlagState(opponent);
     if (!server)
         return 1;
-    if (mode == kModeKingOfTheHill)
+    if (mode == gamemodes::kModeKingOfTheHill)
         m_modeRepeatTimer = 5000;
     synchronizer.SetFlagHolder(flagTeam, character);
     synchronizer.UpdateFlag(flagTeam);
-    if (Hud* hud = CurrentHud())
+    if (Hud* hud = gamemodes::CurrentHud())
         hud->UpdateFlagMarkers();
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
         stats->IncCaptureFlag(character);
@@ -303,54 +302,56 @@ std::int32_t World::CaptureFlag(Character* character, std::int32_t eventType)
 
 std::int32_t World::DropFlag(Character* character, std::int32_t eventType)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver())
         return 0;
     const std::int32_t flagTeam = HeldFlagTeam(synchronizer, character);
-    if (flagTeam == kNoFlag)
-        return RefuseEvent(eventType);
+    if (flagTeam == kWorldModeEventsNoFlag)
+        return gamemodes::RefuseEvent(eventType);
     const std::int32_t mode = GetGameMode();
-    const std::int32_t team = TeamOf(character);
+    const std::int32_t team = gamemodes::TeamOf(character);
     const bool server = synchronizer.IsServer();
     if (server) {
-        AKLogger::Log(kCategory, 1, "%s (team%i) Droped the flag", character->GetName(), team);
+        AKLogger::Log(kWorldModeEventsCategory, 1, "%s (team%i) Droped the flag", character->GetName(), team);
         if (!synchronizer.RequestGameplayMessage(character, eventType, 1))
             return 0;
     }
-    Gameplay::s_instance->ShowModeEventMessage(character, mode == kModeCaptureTheFlag ? kDropFlag : kDropHillFlag,
-                                               team == TeamOf(m_mainCharacter));
+    Gameplay::s_instance->ShowModeEventMessage(
+        character, mode == gamemodes::kModeCaptureTheFlag ? gamemodes::kDropFlag : gamemodes::kDropHillFlag,
+        team == gamemodes::TeamOf(m_mainCharacter));
     if (!server)
         return 1;
     m_modeRepeatTimer = 0;
     GameObject* flag = synchronizer.GetFlag(flagTeam);
     GameObject* reference =
-        mode == kModeCaptureTheFlag ? synchronizer.GetFlagBase(flagTeam) : synchronizer.GetHillPoint();
+        mode == gamemodes::kModeCaptureTheFlag ? synchronizer.GetFlagBase(flagTeam) : synchronizer.GetHillPoint();
     synchronizer.SetFlagHolder(flagTeam, nullptr);
     const zanith::core::vector3df& from = character->GetPosition();
-    PlaceOnGround(flag, character->FindDropPosition(from, reference ? reference->GetPosition() : from));
+    gamemodes::PlaceOnGround(flag, character->FindDropPosition(from, reference ? reference->GetPosition() : from));
     synchronizer.UpdateFlag(flagTeam);
-    if (Hud* hud = CurrentHud())
+    if (Hud* hud = gamemodes::CurrentHud())
         hud->UpdateFlagMarkers();
     return 1;
 }
 
 std::int32_t World::RescueFlag(Character* character)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver())
         return 0;
-    const std::int32_t team = TeamOf(character);
+    const std::int32_t team = gamemodes::TeamOf(character);
     const bool server = synchronizer.IsServer();
     GameObject* flag = synchronizer.GetFlag(team);
     GameObject* base = synchronizer.GetFlagBase(team);
     if (server) {
         if (!flag || !base || synchronizer.GetFlagHolder(team) || !character->IsAlive())
             return 0;
-        AKLogger::Log(kCategory, 1, "%s (team%i) Rescue flag %i", character->GetName(), team, team);
-        if (!synchronizer.RequestGameplayMessage(character, kRescueFlag, 1))
+        AKLogger::Log(kWorldModeEventsCategory, 1, "%s (team%i) Rescue flag %i", character->GetName(), team, team);
+        if (!synchronizer.RequestGameplayMessage(character, gamemodes::kRescueFlag, 1))
             return 0;
     }
-    Gameplay::s_instance->ShowModeEventMessage(character, kRescueFlag, team == TeamOf(m_mainCharacter));
+    Gameplay::s_instance->ShowModeEventMessage(character, gamemodes::kRescueFlag,
+                                               team == gamemodes::TeamOf(m_mainCharacter));
     if (!server)
         return 1;
     SendFlagHome(synchronizer, team);
@@ -361,10 +362,10 @@ std::int32_t World::RescueFlag(Character* character)
 
 std::int32_t World::ReturnFlag(Character* character)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver())
         return 0;
-    const std::int32_t team = TeamOf(character);
+    const std::int32_t team = gamemodes::TeamOf(character);
     const std::int32_t enemy = 1 - team;
     const bool server = synchronizer.IsServer();
     GameObject* flag = synchronizer.GetFlag(enemy);
@@ -374,17 +375,18 @@ std::int32_t World::ReturnFlag(Character* character)
     if (server) {
         if (!flag || !base || synchronizer.GetFlagHolder(enemy) != character || !character->IsAlive())
             return 0;
-        AKLogger::Log(kCategory, 1, "%s (team%i)Return ennemy flag completed %i ! win a point", character->GetName(),
-                      team, enemy);
-        if (!synchronizer.RequestGameplayMessage(character, kReturnFlag, 1))
+        AKLogger::Log(kWorldModeEventsCategory, 1, "%s (team%i)Return ennemy flag completed %i ! win a point",
+                      character->GetName(), team, enemy);
+        if (!synchronizer.RequestGameplayMessage(character, gamemodes::kReturnFlag, 1))
             return 0;
     }
     synchronizer.AddTeamScore(team, 1);
-    Gameplay::s_instance->ShowModeEventMessage(character, kReturnFlag, team == TeamOf(m_mainCharacter));
+    Gameplay::s_instance->ShowModeEventMessage(character, gamemodes::kReturnFlag,
+                                               team == gamemodes::TeamOf(m_mainCharacter));
     if (!server)
         return 1;
     SendFlagHome(synchronizer, enemy);
-    if (Hud* hud = CurrentHud())
+    if (Hud* hud = gamemodes::CurrentHud())
         hud->UpdateFlagMarkers();
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
         stats->IncReturnFlag(character);
@@ -396,27 +398,29 @@ std::int32_t World::ReturnFlag(Character* character)
 
 std::int32_t World::EnterConquestZone(Character* character, GameObject* zoneObject)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers() || !character->IsAlive())
         return 0;
     const std::int32_t zone = synchronizer.GetZoneIndex(zoneObject);
-    if (zone < 0 || zone >= kZoneCount)
-        return RefuseEvent(kEnterConquestZone);
-    if (synchronizer.IsServer() && !synchronizer.RequestGameplayMessage(character, kEnterConquestZone, zoneObject))
+    if (zone < 0 || zone >= gamemodes::kZoneCount)
+        return gamemodes::RefuseEvent(gamemodes::kEnterConquestZone);
+    if (synchronizer.IsServer() &&
+        !synchronizer.RequestGameplayMessage(character, gamemodes::kEnterConquestZone, zoneObject))
         return 0;
     synchronizer.AddZoneMember(zone, character);
-    const std::int32_t mainTeam = TeamOf(m_mainCharacter);
+    const std::int32_t mainTeam = gamemodes::TeamOf(m_mainCharacter);
     const std::int32_t allies = synchronizer.CountZoneMembers(zone, mainTeam);
     const std::int32_t enemies = synchronizer.CountZoneMembers(zone, 1 - mainTeam);
     const std::int32_t owner = synchronizer.GetZoneOwnerTeam(zone);
-    const bool ally = TeamOf(character) == mainTeam;
+    const bool ally = gamemodes::TeamOf(character) == mainTeam;
     const std::int32_t mode = GetGameMode();
     if (!ally && owner == mainTeam && enemies == 1 && allies == 0)
-        ShowZoneMessage(kZoneAttacked, mode, zone);
+        gamemodes::ShowZoneMessage(gamemodes::kZoneAttacked, mode, zone);
     else if (ally && owner != mainTeam && allies == 1 && enemies == 0)
-        ShowZoneMessage(kZoneCapturing, mode, zone);
-    AKLogger::Log(kCategory, 1, "Enter conquest zone. mcteam: %d, numAlly: %d, numEnemy: %d, zoneTeam: %d", mainTeam,
-                  allies, enemies, owner);
+        gamemodes::ShowZoneMessage(gamemodes::kZoneCapturing, mode, zone);
+    AKLogger::Log(kWorldModeEventsCategory, 1,
+                  "Enter conquest zone. mcteam: %d, numAlly: %d, numEnemy: %d, zoneTeam: %d", mainTeam, allies, enemies,
+                  owner);
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
         stats->IncEnterConquestZone(character);
     return 1;
@@ -424,26 +428,28 @@ std::int32_t World::EnterConquestZone(Character* character, GameObject* zoneObje
 
 std::int32_t World::LeaveConquestZone(Character* character, GameObject* zoneObject)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers())
         return 0;
     const std::int32_t zone = synchronizer.GetZoneIndex(zoneObject);
-    if (zone < 0 || zone >= kZoneCount || !synchronizer.IsZoneMember(zone, character))
-        return RefuseEvent(kLeaveConquestZone);
-    if (synchronizer.IsServer() && !synchronizer.RequestGameplayMessage(character, kLeaveConquestZone, zoneObject))
+    if (zone < 0 || zone >= gamemodes::kZoneCount || !synchronizer.IsZoneMember(zone, character))
+        return gamemodes::RefuseEvent(gamemodes::kLeaveConquestZone);
+    if (synchronizer.IsServer() &&
+        !synchronizer.RequestGameplayMessage(character, gamemodes::kLeaveConquestZone, zoneObject))
         return 0;
     synchronizer.RemoveZoneMember(zone, character);
-    const std::int32_t mainTeam = TeamOf(m_mainCharacter);
+    const std::int32_t mainTeam = gamemodes::TeamOf(m_mainCharacter);
     const std::int32_t allies = synchronizer.CountZoneMembers(zone, mainTeam);
     const std::int32_t enemies = synchronizer.CountZoneMembers(zone, 1 - mainTeam);
     const std::int32_t owner = synchronizer.GetZoneOwnerTeam(zone);
     const std::int32_t mode = GetGameMode();
     if (owner == mainTeam && enemies == 1 && allies == 0)
-        ShowZoneMessage(kZoneAttacked, mode, zone);
-    else if (TeamOf(character) != mainTeam && owner != mainTeam && enemies == 0 && allies == 1)
-        ShowZoneMessage(kZoneCapturing, mode, zone);
-    AKLogger::Log(kCategory, 1, "Leave conquest zone. mcteam: %d, numAlly: %d, numEnemy: %d, zoneTeam: %d", mainTeam,
-                  allies, enemies, owner);
+        gamemodes::ShowZoneMessage(gamemodes::kZoneAttacked, mode, zone);
+    else if (gamemodes::TeamOf(character) != mainTeam && owner != mainTeam && enemies == 0 && allies == 1)
+        gamemodes::ShowZoneMessage(gamemodes::kZoneCapturing, mode, zone);
+    AKLogger::Log(kWorldModeEventsCategory, 1,
+                  "Leave conquest zone. mcteam: %d, numAlly: %d, numEnemy: %d, zoneTeam: %d", mainTeam, allies, enemies,
+                  owner);
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
         stats->IncLeaveConquestZone(character);
     return 1;
@@ -451,21 +457,24 @@ std::int32_t World::LeaveConquestZone(Character* character, GameObject* zoneObje
 
 void World::CaptureZone(std::int32_t team, std::int32_t zone)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
-    if (!synchronizer || zone < 0 || zone >= kZoneCount || (team != 0 && team != 1))
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
+    if (!synchronizer || zone < 0 || zone >= gamemodes::kZoneCount || (team != 0 && team != 1))
         return;
     synchronizer->SetZoneOwnerTeam(zone, team);
-    AKLogger::Log(kCategory, 1, "Captured zone %i, team: %d", zone, team);
+    AKLogger::Log(kWorldModeEventsCategory, 1, "Captured zone %i, team: %d", zone, team);
     const std::int32_t mode = GetGameMode();
-    if (Hud* hud = CurrentHud())
+    if (Hud* hud = gamemodes::CurrentHud())
         hud->ClearCentreText();
-    ShowZoneMessage(team == TeamOf(m_mainCharacter) ? kZoneCapturedByUs : kZoneCapturedByThem, mode, zone);
+    gamemodes::ShowZoneMessage(team == gamemodes::TeamOf(m_mainCharacter) ? gamemodes::kZoneCapturedByUs
+                                                                          : gamemodes::kZoneCapturedByThem,
+                               mode, zone);
     for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
         GameObject* player = synchronizer->GetPlayer(slot);
         if (!player || synchronizer->m_matchState.players[slot].GetTeam() != team)
             continue;
         Character* character = player->AsCharacter();
-        if (mode == kModeConquestAmmo && zone == 2 && character && character->IsAlive() && !character->IsInactive())
+        if (mode == gamemodes::kModeConquestAmmo && zone == 2 && character && character->IsAlive() &&
+            !character->IsInactive())
             for (std::int32_t type = 0; type < Character::kAmmoTypes; ++type)
                 character->SetReserveAmmo(type, character->GetMaxReserveAmmo(type));
         if (synchronizer->IsZoneMember(zone, player))
@@ -474,7 +483,7 @@ void World::CaptureZone(std::int32_t team, std::int32_t zone)
     }
     if (synchronizer->IsServer())
         synchronizer->SendZoneCapture(zone, team);
-    if (Hud* hud = CurrentHud())
+    if (Hud* hud = gamemodes::CurrentHud())
         hud->UpdateObjectiveMarkers();
     synchronizer->UpdateScoreDisplay();
 }
@@ -485,21 +494,21 @@ void World::CaptureZone(std::int32_t team, std::int32_t zone)
 
 std::int32_t World::KillVIP(Character* character, GameObject* killer)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers())
         return 0;
-    const std::int32_t victimTeam = TeamOf(character);
-    if (!IsCharacterLike(killer) || synchronizer.GetVIP(victimTeam) != character)
-        return RefuseEvent(kKillVIP);
+    const std::int32_t victimTeam = gamemodes::TeamOf(character);
+    if (!WorldModeEventsIsCharacterLike(killer) || synchronizer.GetVIP(victimTeam) != character)
+        return gamemodes::RefuseEvent(gamemodes::kKillVIP);
     if (!synchronizer.IsServer()) {
         synchronizer.SetVIP(victimTeam, nullptr);
         return 1;
     }
-    if (!synchronizer.RequestGameplayMessage(character, kKillVIP, killer))
+    if (!synchronizer.RequestGameplayMessage(character, gamemodes::kKillVIP, killer))
         return 0;
     synchronizer.SetVIP(victimTeam, nullptr);
     synchronizer.StartVIPTimer(victimTeam);
-    const std::int32_t killerTeam = TeamOf(killer);
+    const std::int32_t killerTeam = gamemodes::TeamOf(killer);
     if ((killerTeam == 0 || killerTeam == 1) && killerTeam != victimTeam) {
         synchronizer.AddTeamScore(killerTeam, 5);
         if (MultiplayerStatsManager* stats = Stats(synchronizer))
@@ -514,18 +523,18 @@ std::int32_t World::KillVIP(Character* character, GameObject* killer)
 
 std::int32_t World::KilledByVIP(Character* character, GameObject* vip)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers())
         return 0;
-    const std::int32_t team = TeamOf(vip);
-    if (!IsCharacterLike(vip) || team < 0)
-        return RefuseEvent(kKilledByVIP);
+    const std::int32_t team = gamemodes::TeamOf(vip);
+    if (!WorldModeEventsIsCharacterLike(vip) || team < 0)
+        return gamemodes::RefuseEvent(gamemodes::kKilledByVIP);
     if (!synchronizer.IsServer())
         return 1;
     // Only a kill by its team's VIP scores.
     if (synchronizer.GetVIP(team) != vip)
-        return RefuseEvent(kKilledByVIP);
-    if (!synchronizer.RequestGameplayMessage(character, kKilledByVIP, vip))
+        return gamemodes::RefuseEvent(gamemodes::kKilledByVIP);
+    if (!synchronizer.RequestGameplayMessage(character, gamemodes::kKilledByVIP, vip))
         return 0;
     synchronizer.AddTeamScore(team, 1);
     return 1;
@@ -533,15 +542,15 @@ std::int32_t World::KilledByVIP(Character* character, GameObject* vip)
 
 std::int32_t World::DisconnectVIP(Character* character)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers())
         return 0;
-    const std::int32_t team = TeamOf(character);
+    const std::int32_t team = gamemodes::TeamOf(character);
     if (synchronizer.IsServer()) {
         // Another player's leaving leaves the team's VIP in place.
         if (synchronizer.GetVIP(team) != character)
-            return RefuseEvent(kDisconnectedVIP);
-        if (!synchronizer.RequestGameplayMessage(character, kDisconnectedVIP, 1))
+            return gamemodes::RefuseEvent(gamemodes::kDisconnectedVIP);
+        if (!synchronizer.RequestGameplayMessage(character, gamemodes::kDisconnectedVIP, 1))
             return 0;
         synchronizer.SetVIP(team, nullptr);
         synchronizer.StartVIPTimer(team);
@@ -549,14 +558,14 @@ std::int32_t World::DisconnectVIP(Character* character)
         synchronizer.SetVIP(team, nullptr);
     }
     if (character->IsPlayer())
-        if (Hud* hud = CurrentHud())
+        if (Hud* hud = gamemodes::CurrentHud())
             hud->SetVIPMarker(false);
     return 1;
 }
 
 std::int32_t World::SetNewVIP(Character* character)
 {
-    WorldSynchronizer& synchronizer = *Synchronizer();
+    WorldSynchronizer& synchronizer = *gamemodes::Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers())
         return 0;
     const bool server = synchronizer.IsServer();
@@ -567,14 +576,14 @@ std::int32_t World::SetNewVIP(Character* character)
             AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: a new VIP from a peer is refused", character->GetName());
             return 0;
         }
-        if (!synchronizer.RequestGameplayMessage(character, kNewVIP, 1))
+        if (!synchronizer.RequestGameplayMessage(character, gamemodes::kNewVIP, 1))
             return 0;
     }
-    synchronizer.SetVIP(TeamOf(character), character);
+    synchronizer.SetVIP(gamemodes::TeamOf(character), character);
     if (server)
         character->health = character->GetMaxHealth(false);
     if (character->IsPlayer())
-        if (Hud* hud = CurrentHud()) {
+        if (Hud* hud = gamemodes::CurrentHud()) {
             hud->SetVIPMarker(true);
             hud->SetCentreText(131227);
             GameObject::PlayUISound(8047);
@@ -587,7 +596,7 @@ std::int32_t World::SetNewVIP(Character* character)
 
 std::int32_t World::UsePlacedObject(Character* character, std::int32_t eventType)
 {
-    const std::int32_t metatype = eventType == kUsePlacedObjectA ? 909 : 1485;
+    const std::int32_t metatype = eventType == gamemodes::kUsePlacedObjectA ? 909 : 1485;
     std::int32_t count = 0;
     GameObject** placed = GetPlaceables(&count);
     for (std::int32_t i = 0; placed && i < count; ++i) {

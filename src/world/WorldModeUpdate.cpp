@@ -27,8 +27,6 @@
 #include "sound/SoundManager.h"
 #include "world/GameModes.h"
 
-using namespace gamemodes;
-
 namespace {
 
 constexpr std::int32_t kLastMinute = 60000;
@@ -43,7 +41,7 @@ constexpr std::int32_t kConquestBroadcastInterval = 4999;
 constexpr std::int32_t kVIPReplacementDelay = 6000;
 constexpr std::int32_t kMaxPickUps = 32;
 
-bool IsCharacterLike(const GameObject* object) { return object && object->IsCharacterOrVehicle(); }
+bool WorldModeUpdateIsCharacterLike(const GameObject* object) { return object && object->IsCharacterOrVehicle(); }
 
 PickableObject* AsPickUp(GameObject* object)
 {
@@ -68,7 +66,7 @@ std::int32_t World::BombBeepInterval(std::int32_t total, std::int32_t elapsed)
 
 void World::UpdateGameMode(std::int32_t dtMs)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
     if (!synchronizer)
         return;
     const std::int64_t remaining = synchronizer->GetMatchTime();
@@ -86,21 +84,21 @@ void World::UpdateGameMode(std::int32_t dtMs)
     if ((gameplay && gameplay->m_paused) || synchronizer->IsMatchOver())
         return;
     switch (GetGameMode()) {
-    case kModeCaptureTheFlag:
+    case gamemodes::kModeCaptureTheFlag:
         UpdateFlagCarriers(*synchronizer);
         break;
-    case kModeKingOfTheHill:
+    case gamemodes::kModeKingOfTheHill:
         UpdateHill(*synchronizer);
         break;
-    case kModeConquest:
-    case kModeConquestAmmo:
+    case gamemodes::kModeConquest:
+    case gamemodes::kModeConquestAmmo:
         UpdateZones(*synchronizer, dtMs);
         break;
-    case kModeBomb:
+    case gamemodes::kModeBomb:
         UpdateBomb(*synchronizer);
         UpdateBombBeeps(*synchronizer, dtMs);
         break;
-    case kModeVIP:
+    case gamemodes::kModeVIP:
         UpdateVIPs(*synchronizer, dtMs);
         break;
     default:
@@ -113,8 +111,8 @@ void World::UpdateFlagCarriers(WorldSynchronizer& synchronizer)
     if (synchronizer.IsServer() && synchronizer.GetLocalPlayerIndex() < 0)
         return;
     for (std::int32_t team = 0; team < 2; ++team)
-        if (synchronizer.GetFlag(team) && IsCharacterLike(synchronizer.GetFlagHolder(team)) && !m_modeFlags[team] &&
-            m_modeCounters[team] <= 0) {
+        if (synchronizer.GetFlag(team) && WorldModeUpdateIsCharacterLike(synchronizer.GetFlagHolder(team)) &&
+            !m_modeFlags[team] && m_modeCounters[team] <= 0) {
             m_modeFlags[team] = true;
             synchronizer.UpdateFlag(team);
         }
@@ -123,10 +121,10 @@ void World::UpdateFlagCarriers(WorldSynchronizer& synchronizer)
 void World::UpdateHill(WorldSynchronizer& synchronizer)
 {
     GameObject* holder = synchronizer.GetFlagHolder(-1);
-    if (!synchronizer.GetFlag(-1) || !IsCharacterLike(holder) || m_modeRepeatTimer > 0)
+    if (!synchronizer.GetFlag(-1) || !WorldModeUpdateIsCharacterLike(holder) || m_modeRepeatTimer > 0)
         return;
     if (synchronizer.IsServer())
-        synchronizer.IncKotHScore(holder, TeamOf(holder), 1);
+        synchronizer.IncKotHScore(holder, gamemodes::TeamOf(holder), 1);
     m_modeRepeatTimer = kHillInterval;
 }
 
@@ -134,7 +132,7 @@ void World::UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs)
 {
     const bool server = synchronizer.IsServer();
     std::int32_t mainPercent = -1;
-    for (std::int32_t zone = 0; zone < kZoneCount; ++zone) {
+    for (std::int32_t zone = 0; zone < gamemodes::kZoneCount; ++zone) {
         const std::int32_t a = synchronizer.CountZoneMembers(zone, 0);
         const std::int32_t b = synchronizer.CountZoneMembers(zone, 1);
         const std::int32_t owner = synchronizer.GetZoneOwnerTeam(zone);
@@ -158,7 +156,7 @@ void World::UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs)
         for (GameObject* member : synchronizer.GetZoneMembers(zone)) {
             const Character* character = member ? member->AsCharacter() : nullptr;
             // The perk's share comes from a table: kept within 0 to 100 %.
-            if (character && TeamOf(member) == team && character->perks.HasPerk(kPerkFastCapture)) {
+            if (character && gamemodes::TeamOf(member) == team && character->perks.HasPerk(kPerkFastCapture)) {
                 const std::int32_t share = std::clamp(character->GetPerkValue(kPerkFastCapture, 0), 0, 100);
                 captureTime = captureTime * (100 - share) / 100;
             }
@@ -175,11 +173,11 @@ void World::UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs)
         m_objectiveProgress[zone] = percent;
         if (m_mainCharacter && synchronizer.IsZoneMember(zone, m_mainCharacter)) {
             mainPercent = percent;
-            if (Hud* hud = CurrentHud())
+            if (Hud* hud = gamemodes::CurrentHud())
                 hud->SetActionBarPercent(percent);
         }
     }
-    ShowActionProgress(mainPercent);
+    gamemodes::ShowActionProgress(mainPercent);
     if (!server)
         return;
     m_conquestBroadcastTimer += dtMs;
@@ -191,19 +189,20 @@ void World::UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs)
 
 void World::UpdateBomb(WorldSynchronizer& synchronizer)
 {
-    Hud* hud = CurrentHud();
+    Hud* hud = gamemodes::CurrentHud();
     if (!hud)
         return;
-    ShowActionProgress(hud->actionBar.IsRunning() ? static_cast<std::int32_t>(hud->actionBar.GetPercent()) : -1);
+    gamemodes::ShowActionProgress(hud->actionBar.IsRunning() ? static_cast<std::int32_t>(hud->actionBar.GetPercent())
+                                                             : -1);
     if (!synchronizer.IsServer())
         return;
     GameObject* bomb = synchronizer.GetBomb();
     GameObject* owner = synchronizer.GetBombOwner();
-    const bool ownerIsSite = owner && owner->m_metatype == kMetatypeBombSite;
+    const bool ownerIsSite = owner && owner->m_metatype == gamemodes::kMetatypeBombSite;
     if (hud->actionBar.IsRunning() && hud->actionBar.GetPercent() >= 100.0f) {
-        GameObject* site = IsCharacterLike(owner) ? owner->GetLinkedObject() : nullptr;
-        if (site && site->m_metatype == kMetatypeBombSite) {
-            HandleMultiplayerEvent(owner->AsCharacter(), kBombPlanted, site);
+        GameObject* site = WorldModeUpdateIsCharacterLike(owner) ? owner->GetLinkedObject() : nullptr;
+        if (site && site->m_metatype == gamemodes::kMetatypeBombSite) {
+            HandleMultiplayerEvent(owner->AsCharacter(), gamemodes::kBombPlanted, site);
         } else if (ownerIsSite && bomb && !bomb->GetLinkedObject()) {
             synchronizer.OnBombScored();
         }
@@ -222,7 +221,7 @@ void World::UpdateBomb(WorldSynchronizer& synchronizer)
 
 void World::UpdateBombBeeps(WorldSynchronizer& synchronizer, std::int32_t dtMs)
 {
-    const Hud* hud = CurrentHud();
+    const Hud* hud = gamemodes::CurrentHud();
     if (!hud || synchronizer.IsWaitingForPlayers() || synchronizer.IsMatchOver())
         return;
     const ProgressBar& countdown = hud->countdownBar;
@@ -257,7 +256,7 @@ void World::UpdateVIPs(WorldSynchronizer& synchronizer, std::int32_t dtMs)
         // nobody is found, rather than leave the team without a VIP.
         GameObject* next = synchronizer.ChooseNextVIP(team);
         Character* character = next ? next->AsCharacter() : nullptr;
-        if (!character || !HandleMultiplayerEvent(character, kNewVIP, nullptr))
+        if (!character || !HandleMultiplayerEvent(character, gamemodes::kNewVIP, nullptr))
             synchronizer.StartVIPTimer(team);
     }
 }
@@ -292,7 +291,7 @@ void World::StartMP()
                 pickUp->Deactivate(0);
         std::vector<GameObject*> holders;
         for (GameObject* object = m_objectManager->GetHead(); object; object = object->m_next)
-            if ((object->m_flags | object->m_initialFlags) & kFlagBombHolder)
+            if ((object->m_flags | object->m_initialFlags) & gamemodes::kFlagBombHolder)
                 holders.push_back(object);
         for (GameObject* object : holders) {
             object->Deactivate(0);
@@ -305,8 +304,8 @@ void World::StartMP()
     if (SoundManager* sound = SoundManager::s_instance)
         sound->LoadSound(kSoundBombBeep, true);
     m_countdownBeepTimer = -1;
-    WorldSynchronizer* synchronizer = Synchronizer();
-    if (Hud* hud = CurrentHud()) {
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
+    if (Hud* hud = gamemodes::CurrentHud()) {
         hud->ClearCentreText();
         hud->ResetModeDisplay();
         if (synchronizer && synchronizer->GetMatchTime() >= 0 && !synchronizer->IsWaitingForPlayers() && settings) {
@@ -327,14 +326,14 @@ void World::StartMP()
 
 void World::UpdatePlayerDeath(std::int32_t dtMs)
 {
-    Hud* hud = CurrentHud();
+    Hud* hud = gamemodes::CurrentHud();
     if (!hud)
         return;
     hud->UpdateDamageEffect(dtMs);
     const Character* main = m_mainCharacter ? m_mainCharacter->AsCharacter() : nullptr;
     if (!IsMultiplayer() || !main || main->health > 0.0f || !IsReady())
         return;
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
     const Gameplay* gameplay = Gameplay::s_instance;
     if (synchronizer && synchronizer->IsMatchOver() && gameplay &&
         gameplay->endOfMatchCount >= (synchronizer->GetMatchState() == 3 ? 10000 : 5000))
@@ -348,7 +347,7 @@ void World::EnterMultiplayer()
         main->MakeCameraActive();
     if (!m_infraAvailable && PostEffects::s_instance)
         PostEffects::s_instance->SetInfraEnabled(false);
-    Hud* hud = CurrentHud();
+    Hud* hud = gamemodes::CurrentHud();
     if (IsMultiplayer()) {
         StartMP();
         if (hud)

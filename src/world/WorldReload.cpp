@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr std::int32_t kHiddenLevelObject = 2489;
-constexpr std::int32_t kLastChapter = 8;
-constexpr std::uint32_t kAllSoundGroups = 0xffffffffu;
+constexpr std::int32_t kWorldReloadHiddenLevelObject = 2489;
+constexpr std::int32_t kWorldReloadLastChapter = 8;
+constexpr std::uint32_t kWorldReloadAllSoundGroups = 0xffffffffu;
 constexpr std::uint32_t kReloadStoppedGroups = 12;
 constexpr std::int32_t kReloadStoppedSound = 6799;
 
-Character* AsCharacter(GameObject* object) { return dynamic_cast<Character*>(object); }
+Character* WorldReloadAsCharacter(GameObject* object) { return dynamic_cast<Character*>(object); }
 
 } // namespace
 
@@ -96,10 +96,10 @@ void World::ReloadCheckpoint()
     std::int32_t map = -1;
     if (gameplay)
         gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
-    m_missionStats.m_outsideChapter8 = chapter != kLastChapter ? 1 : 0;
+    m_missionStats.m_outsideChapter8 = chapter != kWorldReloadLastChapter ? 1 : 0;
     m_missionStats.m_scriptedKills = 0;
 
-    if (Character* player = AsCharacter(m_mainCharacter)) {
+    if (Character* player = WorldReloadAsCharacter(m_mainCharacter)) {
         player->m_checkpointStateWord = 0;
         if (player->fpArms)
             player->fpArms->ReleaseLevelState();
@@ -131,7 +131,7 @@ void World::ReloadCheckpoint()
     m_musicStarted = false;
     SoundManager* sound = SoundManager::s_instance;
     if (sound)
-        sound->StopGroups(kAllSoundGroups, 1, 0.5f);
+        sound->StopGroups(kWorldReloadAllSoundGroups, 1, 0.5f);
     LoadCheckPointFile(true);
     AKLogger::Log(AKLP_CHECKPOINT, 2, "Reloading checkpoint %d\n", m_checkpoint);
     if (!m_objectManager)
@@ -155,22 +155,22 @@ void World::ReloadCheckpoint()
     AKLogger::LogGeneral("World loading: game objects\n");
     GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
     LoadGmaps(record, frozen, true);
-    m_hiddenLevelObject = m_objectManager->CreateObject(kHiddenLevelObject, nullptr);
+    m_hiddenLevelObject = m_objectManager->CreateObject(kWorldReloadHiddenLevelObject, nullptr);
     if (m_hiddenLevelObject)
         m_hiddenLevelObject->Deactivate(false);
     GameObjectManager::CloseMetatypesFile(false);
 
     m_mainCharacter = FindMainCharacter();
     ResolveObjects();
-    if (m_aiManager && AsCharacter(m_mainCharacter))
-        m_aiManager->AssignAwareness(AsCharacter(m_mainCharacter));
+    if (m_aiManager && WorldReloadAsCharacter(m_mainCharacter))
+        m_aiManager->AssignAwareness(WorldReloadAsCharacter(m_mainCharacter));
 
     AKLogger::LogGeneral("World loading: initializing objects\n");
     m_objectManager->InitObjects(false);
     LoadCheckPointFile(false);
     if (gameplay)
         gameplay->m_missionStart = m_checkpoint < 1 && !m_isMultiplayer && gameplay->m_missionStartCount > 0;
-    Character* player = AsCharacter(m_mainCharacter);
+    Character* player = WorldReloadAsCharacter(m_mainCharacter);
     if (player && player->fpArms)
         player->fpArms->RunCheckpointStep();
 
@@ -203,7 +203,7 @@ void World::ReloadCheckpoint()
     m_missionStats.m_flags[0] = 0;
     m_tickCount = 3;
     StartMusic(true, 0);
-    m_blackoutTicks = std::max(m_blackoutTicks, chapter == kLastChapter ? 320 : 5);
+    m_blackoutTicks = std::max(m_blackoutTicks, chapter == kWorldReloadLastChapter ? 320 : 5);
     if (!m_infraAvailable && m_sceneManager)
         m_sceneManager->SetInfraMode(false);
     m_greenTint = 0.0f;

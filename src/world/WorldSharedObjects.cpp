@@ -15,13 +15,13 @@
 
 namespace {
 
-const char* ModelName(std::int32_t resourceId)
+const char* WorldSharedObjectsModelName(std::int32_t resourceId)
 {
     const char* name = FileManager::s_mgr ? FileManager::s_mgr->GetName(resourceId) : nullptr;
     return name ? name : "";
 }
 
-const char* NameOf(GameObject* object)
+const char* WorldSharedObjectsNameOf(GameObject* object)
 {
     const char* name = object ? object->GetName() : nullptr;
     return name ? name : "";
@@ -100,7 +100,8 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
         const bool conflict = m_time >= 1 && held != requester && !held->IsInactive() && chosen->takeTime == m_time;
         if (conflict) {
             AKLogger::LogGeneral("WARNING: 2 GameObjects are fighting for a shared SceneObject: %s (%s and %s)\n",
-                                 ModelName(resourceId), NameOf(requester), NameOf(held));
+                                 WorldSharedObjectsModelName(resourceId), WorldSharedObjectsNameOf(requester),
+                                 WorldSharedObjectsNameOf(held));
             const Character* asker = requester->AsCharacter();
             bool requesterWins = false;
             if (character && character->m_timeStamp >= 0)
@@ -110,7 +111,7 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
             else
                 requesterWins = held->GetTimeSinceActivation() > requester->GetTimeSinceActivation();
             if (requesterWins) {
-                AKLogger::LogGeneral("   (%s won)\n", NameOf(requester));
+                AKLogger::LogGeneral("   (%s won)\n", WorldSharedObjectsNameOf(requester));
                 GameObject* loser = held;
                 for (std::int32_t step = 0; step < GameObject::kMaxOwnerChain && loser->m_owner && loser->m_owner->m_sceneObject;
                      ++step)
@@ -176,7 +177,7 @@ void World::ShareGraphicalPoolAnimations(std::int32_t /*phase*/)
 bool World::ReportSharedSceneObjects()
 {
     const std::int32_t level = Gameplay::s_instance ? Gameplay::s_instance->m_levelResource : -1;
-    AKLogger::LogGeneral("ADVICE for %s:\n", ModelName(level));
+    AKLogger::LogGeneral("ADVICE for %s:\n", WorldSharedObjectsModelName(level));
     std::int32_t unused = 0;
     for (const auto& [resourceId, slots] : m_graphicalPool) {
         if (slots.empty())
@@ -185,18 +186,18 @@ bool World::ReportSharedSceneObjects()
         for (const PoolSlot& slot : slots) {
             if (!slot.user) {
                 ++unused;
-                AKLogger::LogGeneral("ERROR: unused shared object: %s\n", ModelName(resourceId));
+                AKLogger::LogGeneral("ERROR: unused shared object: %s\n", WorldSharedObjectsModelName(resourceId));
                 continue;
             }
             const bool shares = !slot.object || !first.object || slot.object->CheckSharedSetup(*first.object);
             if (!shares && first.user)
-                AKLogger::LogGeneral("Sharing incompatibility found between %s and %s\n", NameOf(slot.user),
-                                     NameOf(first.user));
+                AKLogger::LogGeneral("Sharing incompatibility found between %s and %s\n",
+                                     WorldSharedObjectsNameOf(slot.user), WorldSharedObjectsNameOf(first.user));
         }
         if (slots.size() > 2 && first.object && !first.object->HasLightData() && first.user &&
             first.user->m_type == GameObject::kTypeWeaponRackAlt)
             AKLogger::LogGeneral("    ADVICE: Add in graphicalPool: PoolEntryRSelfIllum(%i,Res.%s),\n",
-                                 static_cast<int>(slots.size()), ModelName(resourceId));
+                                 static_cast<int>(slots.size()), WorldSharedObjectsModelName(resourceId));
     }
     if (unused != 0)
         AKLogger::LogGeneral("ERROR: %d unused shared sceneObject loaded!!\n", unused);

@@ -17,8 +17,6 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
-using namespace gamemodes;
-
 namespace {
 
 constexpr float kExclusionRange = 1000000.0f;  // 1000 units, squared
@@ -30,31 +28,31 @@ constexpr std::int32_t kMaxTeamSpawnFallback = 6;
 
 // The point's game-mode mask and team from its record; a point without a
 // multiplayer record serves no mode.
-const Structs::SpawnPointMP* RecordOf(GameObject* point)
+const Structs::SpawnPointMP* WorldSpawnChoiceRecordOf(GameObject* point)
 {
     return point ? dynamic_cast<const Structs::SpawnPointMP*>(point->GetDescriptor()) : nullptr;
 }
 
 bool ServesMode(GameObject* point, std::int32_t mode)
 {
-    const Structs::SpawnPointMP* record = RecordOf(point);
+    const Structs::SpawnPointMP* record = WorldSpawnChoiceRecordOf(point);
     return record && mode >= 0 && mode < 32 && (record->values[1] >> mode & 1) != 0;
 }
 
 std::int32_t TeamOfPoint(GameObject* point)
 {
-    const Structs::SpawnPointMP* record = RecordOf(point);
+    const Structs::SpawnPointMP* record = WorldSpawnChoiceRecordOf(point);
     return record ? record->values[2] : -1;
 }
 
-bool IsActive(const GameObject* object) { return object && !object->IsInactive(); }
+bool WorldSpawnChoiceIsActive(const GameObject* object) { return object && !object->IsInactive(); }
 
-float DistanceSquared(const GameObject* a, const GameObject* b)
+float WorldSpawnChoiceDistanceSquared(const GameObject* a, const GameObject* b)
 {
     return a->GetPosition().getDistanceFromSQ(b->GetPosition());
 }
 
-struct Entry
+struct WorldSpawnChoiceEntry
 {
     std::int32_t point = 0;
     float score = 0.0f;
@@ -62,7 +60,7 @@ struct Entry
     bool dropped = false;
 };
 
-void Drop(Entry& entry) { entry = Entry{0, 0.0f, -1.0f, true}; }
+void Drop(WorldSpawnChoiceEntry& entry) { entry = WorldSpawnChoiceEntry{0, 0.0f, -1.0f, true}; }
 
 } // namespace
 
@@ -121,7 +119,7 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "World::ChooseSpawnPoint - No spawn point to choose from");
         return nullptr;
     }
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = gamemodes::Synchronizer();
     const std::int32_t mode = GetGameMode();
     const std::int32_t team = character->GetTeam();
     const auto randomPoint = [this] { return m_spawnPoints[GameRandom::Next() % m_spawnPointCount]; };
@@ -133,7 +131,7 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
         bool excluded[kMaxSpawnPoints] = {};
         const auto excludeNear = [&](GameObject* object) {
             for (std::int32_t i = 0; i < m_spawnPointCount; ++i)
-                if (DistanceSquared(object, m_spawnPoints[i]) < kExclusionRange)
+                if (WorldSpawnChoiceDistanceSquared(object, m_spawnPoints[i]) < kExclusionRange)
                     excluded[i] = true;
         };
         for (std::int32_t i = 0; i < m_spawnPointCount; ++i)
@@ -141,23 +139,23 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
         if (synchronizer) {
             for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
                 GameObject* player = synchronizer->GetPlayer(slot);
-                if (IsActive(player) && player->IsCharacterOrVehicle() && character->IsEnemyOf(player))
+                if (WorldSpawnChoiceIsActive(player) && player->IsCharacterOrVehicle() && character->IsEnemyOf(player))
                     excludeNear(player);
             }
             for (GameObject* object : {synchronizer->GetBomb(), synchronizer->GetFlag(-1), synchronizer->GetFlag(0),
                                        synchronizer->GetFlag(1)})
-                if (IsActive(object))
+                if (WorldSpawnChoiceIsActive(object))
                     excludeNear(object);
         }
 
         // Candidates.
-        std::vector<Entry> entries;
+        std::vector<WorldSpawnChoiceEntry> entries;
         for (std::int32_t i = 0; i < m_spawnPointCount; ++i) {
             GameObject* point = m_spawnPoints[i];
             if (excluded[i] || point == character->m_lastSpawnPoint || point == m_lastChosenSpawnPoint)
                 continue;
             const std::int32_t pointTeam = TeamOfPoint(point);
-            if (mode != kModeNoTeams && pointTeam != team && (strict || pointTeam != -1))
+            if (mode != gamemodes::kModeNoTeams && pointTeam != team && (strict || pointTeam != -1))
                 continue;
             entries.push_back({i});
         }
@@ -168,13 +166,13 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
         GameObject** characters = GetCharacters(&characterCount);
         for (std::int32_t i = 0; characters && i < characterCount; ++i) {
             Character* other = characters[i] ? characters[i]->AsCharacter() : nullptr;
-            if (other && other != character && other->IsHumanoid() && IsActive(other) && other->IsAlive() &&
-                synchronizer && synchronizer->GetNetworkId(other) >= 0)
+            if (other && other != character && other->IsHumanoid() && WorldSpawnChoiceIsActive(other) &&
+                other->IsAlive() && synchronizer && synchronizer->GetNetworkId(other) >= 0)
                 others.push_back(other);
         }
         if (!entries.empty() && others.empty()) {
             // Nobody else alive: any point of the team (or of the level).
-            if (mode == kModeNoTeams)
+            if (mode == gamemodes::kModeNoTeams)
                 return randomPoint();
             std::vector<GameObject*> teamPoints;
             for (std::int32_t i = 0; i < m_spawnPointCount; ++i)
@@ -189,11 +187,11 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
 
         // Scores. Distances are floored at 1 so that nobody standing on a
         // point makes its score infinite.
-        for (Entry& entry : entries) {
+        for (WorldSpawnChoiceEntry& entry : entries) {
             GameObject* point = m_spawnPoints[entry.point];
             for (Character* other : others) {
-                const float d2 = std::clamp(DistanceSquared(other, point), 1.0f, kDistanceCap);
-                if (mode == kModeNoTeams || other->GetTeam() != team) {
+                const float d2 = std::clamp(WorldSpawnChoiceDistanceSquared(other, point), 1.0f, kDistanceCap);
+                if (mode == gamemodes::kModeNoTeams || other->GetTeam() != team) {
                     if (entry.closestEnemy < 0.0f || d2 < entry.closestEnemy)
                         entry.closestEnemy = d2;
                     entry.score -= 1.0f / d2;
@@ -208,14 +206,14 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
             }
         }
         if (strict)
-            for (Entry& entry : entries)
+            for (WorldSpawnChoiceEntry& entry : entries)
                 if (entry.closestEnemy >= 0.0f && entry.closestEnemy <= kExclusionRange)
                     Drop(entry);
 
         // Keep the better half: the entries at or above the mean.
         float sum = 0.0f;
         std::int32_t n = 0;
-        for (const Entry& entry : entries)
+        for (const WorldSpawnChoiceEntry& entry : entries)
             if (!entry.dropped) {
                 sum += entry.score;
                 ++n;
@@ -225,7 +223,7 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
         float min = 0.0f;
         if (n > 0) {
             const float mean = sum / static_cast<float>(n);
-            for (Entry& entry : entries) {
+            for (WorldSpawnChoiceEntry& entry : entries) {
                 if (entry.dropped)
                     continue;
                 if (entry.score < mean) {
@@ -249,7 +247,7 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
             // point (it would be the level's first, whatever its team and
             // whoever stands on it).
             std::vector<std::int32_t> kept;
-            for (const Entry& entry : entries)
+            for (const WorldSpawnChoiceEntry& entry : entries)
                 if (!entry.dropped)
                     kept.push_back(entry.point);
             return m_spawnPoints[kept[static_cast<std::size_t>(GameRandom::Next() % k)]];
