@@ -10,6 +10,7 @@
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "hud/Hud.h"
+#include "kolvane/BackendEndpoints.h"
 #include "support/ApplicationFixture.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCampaign.h"
@@ -130,8 +131,14 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     effects.SetCurrentEffect(PostEffects::k_null);
     effects.m_passCount = 5;
     CallLog::Clear();
+    // A build that names a backend (one that never answers): the online
+    // services' first frame starts their chain.
+    kolvane::BackendEndpoints named;
+    named.environment = "https://environment.arkwarden.invalid:20001";
+    kolvane::BackendEndpoints::Set(named);
 
     s.FrameAt(1020);
+    kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     const std::vector<std::string> expected = {
         "CWlanIPhone::update",
         "state Update 20",
