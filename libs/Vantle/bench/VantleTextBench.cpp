@@ -89,6 +89,9 @@ void providerGlyphs(benchmark::State& state, const vantle::GlyphEffect& effect, 
     vantle::face_entity* face = provider.getFaceEntity("Sans", false, false);
     // Metrics without a cache are the same FreeType work as with one.
     vantle::FreeTypeGlyphProvider measuring(1024, 512, 1.0f);
+    // A glyph the cache did not take was not rasterised: a row that placed
+    // fewer than all 95 timed less work than FreeType's and is skipped.
+    bool placedAll = true;
     for (auto _ : state) {
         vantle::TextureCache cache(1024, 512, 1, false);
         float placed = 0;
@@ -97,11 +100,15 @@ void providerGlyphs(benchmark::State& state, const vantle::GlyphEffect& effect, 
             float advance;
             measuring.getGlyph(code, "Sans", false, false, size, bounds, &advance);
             float rect[4] = {};
-            provider.getGlyphRegion(&cache, code, face, size, effect, rect);
+            placedAll &= provider.getGlyphRegion(&cache, code, face, size, effect, rect);
             placed += rect[1] + advance;
         }
         benchmark::DoNotOptimize(placed);
         benchmark::DoNotOptimize(cache.mappedPixels);
+    }
+    if (!placedAll) {
+        state.SkipWithError("the glyph cache did not take every glyph");
+        return;
     }
     state.SetLabel(std::string(label) + std::to_string(size));
 }
@@ -114,7 +121,9 @@ BENCHMARK(BM_ProviderGlyphs)->Arg(12)->Arg(24)->Arg(48);
 
 void BM_ProviderGlowGlyphs(benchmark::State& state)
 {
-    providerGlyphs(state, {2, 0, 0}, "peer=BM_FreeTypeRender/");
+    // The glow of 2 is drawn around each glyph, which FreeType's plain render
+    // beside it does not do: more work on our side, a self-check.
+    providerGlyphs(state, {2, 0, 0}, "check=BM_FreeTypeRender/");
 }
 BENCHMARK(BM_ProviderGlowGlyphs)->Arg(12)->Arg(24)->Arg(48);
 

@@ -108,13 +108,21 @@ void BM_Md5HexUpper(benchmark::State& state)
 }
 BENCHMARK(BM_Md5HexUpper);
 
+// The peer writes the digest as upper-case hexadecimal too, as ours does, so
+// both sides hand back the same text.
 void Digest(benchmark::State& state, const EVP_MD* md)
 {
+    static const char kHex[] = "0123456789ABCDEF";
     unsigned char digest[EVP_MAX_MD_SIZE];
+    char text[2 * EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     for (auto _ : state) {
         EVP_Digest(Input().data(), Input().size(), digest, &length, md, nullptr);
-        benchmark::DoNotOptimize(digest);
+        for (unsigned int i = 0; i < length; ++i) {
+            text[2 * i] = kHex[digest[i] >> 4];
+            text[2 * i + 1] = kHex[digest[i] & 0x0F];
+        }
+        benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }

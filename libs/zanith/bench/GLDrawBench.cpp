@@ -235,7 +235,8 @@ void BM_DriverDraws(benchmark::State& state)
         state.SetLabel(peer(state));
         driver->setMaterial(nullptr, nullptr);
     }
-    core::SSharedString::poolHook(false);
+    // The string pool stays on: it is the process's, and cases run after this
+    // one (the fonts' static rigs among them) make names in it.
 }
 
 } // namespace

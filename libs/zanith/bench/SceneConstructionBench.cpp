@@ -79,7 +79,7 @@ struct SScene
     {
         database = collada::CColladaDatabase(boost::intrusive_ptr<collada::CResFile>());
         manager.reset();
-        core::SSharedString::poolHook(false);
+        // The string pool stays on: other cases of the program make names in it.
     }
 
     TempFolder folder;

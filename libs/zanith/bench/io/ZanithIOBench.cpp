@@ -778,7 +778,12 @@ int main(int argc, char** argv)
     Register("Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", FindIn1000, "", nullptr, benchmark::kMicrosecond);
     Register("Attributes/write_read_10000_in_memory/ours", AttributesMemoryOurs, "Attributes/write_read_10000_in_memory/peer_pugixml", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_read_10000_in_memory/peer_pugixml", AttributesMemoryPugi, "", nullptr, benchmark::kMillisecond);
-    Register("Attributes/write_10000_to_file/ours", AttributesFileOurs, "Attributes/write_10000_to_file/peer_pugixml_durable,Attributes/write_10000_to_file/peer_pugixml", nullptr, benchmark::kMillisecond);
+    // pugixml's own save neither syncs nor renames into place, which ours does:
+    // beside it the write is a self-check; the durable save is its peer.
+    benchsupport::RegisterLabelled("Attributes/write_10000_to_file/ours", AttributesFileOurs,
+                                   "peer=Attributes/write_10000_to_file/peer_pugixml_durable;"
+                                   "check=Attributes/write_10000_to_file/peer_pugixml",
+                                   nullptr, benchmark::kMillisecond);
     Register("Attributes/write_10000_to_file/peer_pugixml_durable", AttributesFilePugiDurable, "", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_10000_to_file/peer_pugixml", AttributesFilePugi, "", nullptr, benchmark::kMillisecond);
     return benchsupport::RunBenchmarks(argc, argv);

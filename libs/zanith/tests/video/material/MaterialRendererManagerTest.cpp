@@ -216,6 +216,28 @@ TEST_F(MaterialRendererManagerTest, MissingShadersAndEmptyRenderersFallBackToPin
     EXPECT_EQ(manager().createPinkWireframeRenderer(driver.get(), "bare"), bare);
 }
 
+// With the string pool stopped no technique can be named, so even the pink
+// fallback ends with none: the renderer fails once with a log line instead of
+// falling back to itself until the stack runs out.
+TEST_F(MaterialRendererManagerTest, AFallbackThatCannotBeMadeFailsInsteadOfRecursing)
+{
+    core::SSharedString::poolHook(false);
+    EXPECT_FALSE(manager().createPinkWireframeRenderer(driver.get(), "unnamed"));
+    EXPECT_TRUE(logged("finalizing renderer unnamed: the pink wireframe fallback has no technique", 3));
+
+    Holder holder;
+    manager().beginMaterialRenderer(holder, driver.get(), "plain", true);
+    EXPECT_EQ(manager().endMaterialRenderer(holder), 0xFFFF);
+    EXPECT_TRUE(logged("MaterialRenderer \"plain\" is not valid, using pink wireframe.", 3));
+    EXPECT_TRUE(logged("finalizing renderer plain: the pink wireframe fallback has no technique", 3));
+    core::SSharedString::poolHook(true);
+
+    // Once names can be made again the same names make renderers.
+    const auto renderer = manager().createPinkWireframeRenderer(driver.get(), "unnamed");
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->getTechniqueCount(), 1);
+}
+
 TEST_F(MaterialRendererManagerTest, FallbackProgramWithDiffuseColourGetsThePinkParameter)
 {
     driver->type = 8;

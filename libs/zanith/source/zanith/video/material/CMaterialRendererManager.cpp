@@ -28,6 +28,9 @@ namespace video {
 
 namespace {
 
+// Set on a thread while it finalises a pink wireframe fallback renderer.
+thread_local bool tMakingPinkFallback = false;
+
 using Inspect = detail::SShaderParameterTypeInspection;
 using RS = detail::renderpass::SRenderState;
 
@@ -247,10 +250,17 @@ std::uint16_t CMaterialRendererManager::endMaterialRenderer(SCreationContextHold
         renderer->setParameterCvt(pink, 0u, SColor(InvalidPinkColor));
     if (renderer->getTechniqueCount() == 0) {
         const std::string name = renderer->getName();
-        os::Printer::logf(3, "MaterialRenderer \"%s\" is not valid, using pink wireframe.", name.c_str());
         getProperties(id).DefaultMaterial.reset();
         remove(id, true);
         renderer.reset();
+        // The pink wireframe fallback itself came out without a technique (no
+        // technique name could be made): falling back again would recurse
+        // without end, so the renderer fails instead.
+        if (tMakingPinkFallback) {
+            os::Printer::logf(3, "finalizing renderer %s: the pink wireframe fallback has no technique", name.c_str());
+            return InvalidId;
+        }
+        os::Printer::logf(3, "MaterialRenderer \"%s\" is not valid, using pink wireframe.", name.c_str());
         const boost::intrusive_ptr<CMaterialRenderer> replacement = createPinkWireframeRenderer(m_driver, name.c_str());
         return replacement ? replacement->getID() : InvalidId;
     }
@@ -419,7 +429,10 @@ boost::intrusive_ptr<CMaterialRenderer> CMaterialRendererManager::createPinkWire
         holder->beginTechnique("invalid", true);
         holder->addFallbackPass();
         holder->endTechnique(false, 0);
+        const bool outer = tMakingPinkFallback;
+        tMakingPinkFallback = true;
         id = endMaterialRenderer(holder);
+        tMakingPinkFallback = outer;
     }
     return get(id);
 }
