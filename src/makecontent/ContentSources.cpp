@@ -521,6 +521,18 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
             ReadModel(*source, file.stem().string(), errors);
     if (rifle.impactMarks > 0 && !FindModel(kImpactModel))
         errors.push_back(rifle.origin + "the rifle's impact_marks need the model \"models/" + kImpactModel + ".txt\"");
+    // The player's throw is the arms' throw clip, whose dope event lets the
+    // grenade go.
+    if (!frag.origin.empty()) {
+        const Model* arms = FindModel("player_arms");
+        const bool throwClip = arms && std::any_of(arms->clips.begin(), arms->clips.end(),
+                                                   [](const ModelClip& clip) { return clip.name == "fp_throw"; });
+        if (!throwClip)
+            errors.push_back(frag.origin + "the frag needs the clip \"fp_throw\" of the model \"models/player_arms.txt\"");
+    }
+    if (frag.origin.empty() && (!flash.origin.empty() || !knife.origin.empty()))
+        errors.push_back((flash.origin.empty() ? knife.origin : flash.origin) +
+                         "a flash grenade or knife is thrown as the frag is: give \"[grenade frag]\" too");
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -756,7 +768,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         if (section.kind != "level") {
             if (!Admit(source, section,
                        {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective",
-                        "checkpoint", "ambience", "multiplayer", "spawn", "weapon", "weapon_pickup"},
+                        "checkpoint", "ambience", "multiplayer", "spawn", "weapon", "weapon_pickup", "grenade"},
                        "a level", geometryNames, errors))
                 continue;
             if (!started) {
@@ -783,6 +795,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
                 ReadPickup(source, section, levels.back(), errors);
             else if (section.kind == "weapon")
                 ReadRifle(source, section, errors);
+            else if (section.kind == "grenade")
+                ReadGrenade(source, section, errors);
             else if (section.kind == "weapon_pickup")
                 ReadWeapon(source, section, levels.back(), errors);
             else if (section.kind == "exit")
@@ -1110,6 +1124,73 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
     made.tracerColour = static_cast<std::uint32_t>(checked.Integer("tracer_colour", -1));
     made.origin = source.Where(section.line, "");
     given = made;
+    return true;
+}
+
+bool ContentSources::ReadGrenade(const SourceText& source, const SourceText::Section& section,
+                                 std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> fragRules = {{"fuse", Type::Integer, true, false},
+                                                {"damage", Type::Integer, true, false},
+                                                {"radius", Type::Integer, true, false},
+                                                {"count", Type::Integer, true, false},
+                                                {"carry", Type::Integer, true, false},
+                                                {"release", Type::Integer, true, false}};
+    static const std::vector<Rule> flashRules = {{"fuse", Type::Integer, true, false},
+                                                 {"radius", Type::Integer, true, false}};
+    static const std::vector<Rule> knifeRules = {{"damage", Type::Integer, true, false}};
+    Grenade* given = section.name == "frag" ? &frag : section.name == "flash" ? &flash
+                                                    : section.name == "knife" ? &knife
+                                                                              : nullptr;
+    if (!given) {
+        errors.push_back(source.Where(section.line,
+                                      "a grenade is \"[grenade frag]\", \"[grenade flash]\" or \"[grenade knife]\""));
+        return false;
+    }
+    if (!given->origin.empty()) {
+        errors.push_back(source.Where(section.line, "the " + section.name + " is given once, in one level"));
+        return false;
+    }
+    const std::vector<Rule>& rules = given == &frag ? fragRules : given == &flash ? flashRules : knifeRules;
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    // A fuse of a frame or more, up to a minute; a character's counts fit
+    // the HUD's two digits; the hand lets go within the arms' throw clip,
+    // which the player's automaton waits two seconds for at most.
+    struct Bound
+    {
+        const char* key;
+        std::int32_t low, high;
+        std::int32_t Grenade::*field;
+    };
+    static const Bound bounds[] = {{"fuse", 17, 60000, &Grenade::fuse},
+                                   {"damage", 1, 10000, &Grenade::damage},
+                                   {"radius", 1, 10000, &Grenade::radius},
+                                   {"count", 0, 99, &Grenade::count},
+                                   {"carry", 0, 99, &Grenade::carry},
+                                   {"release", 0, 1500, &Grenade::release}};
+    Grenade made;
+    for (const Bound& bound : bounds) {
+        const bool known = std::any_of(rules.begin(), rules.end(),
+                                       [&](const Rule& rule) { return std::string(rule.key) == bound.key; });
+        if (!known)
+            continue;
+        const std::int32_t value = checked.Integer(bound.key, 0);
+        if (value < bound.low || value > bound.high) {
+            errors.push_back(source.Where(checked.Find(bound.key)->line, "the " + section.name + "'s " + bound.key +
+                                                                             " is " + std::to_string(bound.low) +
+                                                                             " to " + std::to_string(bound.high)));
+            return false;
+        }
+        made.*bound.field = value;
+    }
+    if (given == &frag && made.count > made.carry) {
+        errors.push_back(source.Where(checked.Find("count")->line, "the frag's count is at most its carry"));
+        return false;
+    }
+    made.origin = source.Where(section.line, "");
+    *given = made;
     return true;
 }
 

@@ -239,6 +239,22 @@ public:
         std::int32_t impactMarks = 0;
         std::string origin; // empty: given nowhere
     };
+    // What a character throws: the frag grenade ("[grenade frag]": the
+    // milliseconds of its fuse from the moment it is taken in hand, the damage
+    // and radius of its blast, how many the player starts with and carries at
+    // most, and the milliseconds into the arms' throw clip at which the hand lets it go), the
+    // flash grenade ("[grenade flash]": fuse and the radius that blinds) and
+    // the throwing knife ("[grenade knife]": the damage of a hit).
+    struct Grenade
+    {
+        std::int32_t fuse = 0;
+        std::int32_t damage = 0;
+        std::int32_t radius = 0;
+        std::int32_t count = 0;
+        std::int32_t carry = 0;
+        std::int32_t release = 0;
+        std::string origin; // empty: given nowhere
+    };
     // A box inside one room that the game watches for the player: a trigger
     // zone.
     struct Zone
@@ -398,6 +414,10 @@ public:
     // The multiplayer players' secondary weapon ("[weapon pistol]"), of the
     // rifle's fields but its reserve and marks; given nowhere, none.
     Rifle pistol;
+    // The grenades and the knife, each given once among the levels.
+    Grenade frag;
+    Grenade flash;
+    Grenade knife;
     std::vector<Language> languages;
     Desktop desktop;
     // The files the effect descriptions make, by the name the engine opens
@@ -542,6 +562,7 @@ private:
     bool ReadWeapon(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
     bool ReadRifle(const SourceText& source, const SourceText::Section& section, std::vector<std::string>& errors);
+    bool ReadGrenade(const SourceText& source, const SourceText::Section& section, std::vector<std::string>& errors);
     // An exit's or a checkpoint's box, added to zones.
     bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
                   std::vector<Zone>& zones, std::vector<std::string>& errors);

@@ -59,6 +59,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -111,6 +112,14 @@ const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 const char* const kWeaponPickupAutomatonName = "weapon_pickup_automat";
 const char* const kPlayerAutomatonName = "player_automat";
 const char* const kArmsAutomatonName = "arms_automat";
+const char* const kArmsDopeName = "3d_player_arms_animations_dope";
+const char* const kGrenadeBodyName = "grenade_phys";
+const char* const kFragAutomatonName = "grenade_frag_automat";
+const char* const kFlashAutomatonName = "grenade_flash_automat";
+const char* const kKnifeAutomatonName = "knife_automat";
+const char* const kBlastAutomatonName = "blast_automat";
+const char* const kGrenadeModelName = "grenade_bsdb";
+const char* const kBlastModelName = "blast_bsdb";
 
 // The resource name of a HUD button's automaton.
 std::string HudAutomatonName(const HudSpec::Control& control) { return control.id + "_automat"; }
@@ -270,12 +279,31 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         for (const ContentSources::Surface& surface : level.surfaces)
             if (uniform.empty() && surface.name == ContentSources::kSoldierSurface)
                 uniform = LevelSurfaceImage(level, surface);
-    // The arms play their clips by an automaton of their own.
-    resources.push_back({"data/states/arms.automat", kArmsAutomatonName, -1, ArmsAutomaton(), ""});
-    // The player fires the rifle by its automaton, at the rifle's pace.
+    // The arms play their clips by an automaton of their own, the throw's
+    // too where the player throws.
+    const bool throws = !sources.frag.origin.empty();
+    resources.push_back({"data/states/arms.automat", kArmsAutomatonName, -1, ArmsAutomaton(throws), ""});
+    // The player fires the rifle by its automaton, at the rifle's pace, and
+    // throws.
     if (!sources.rifle.origin.empty())
         resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
-                             PlayerAutomaton(sources.rifle.fireInterval), sources.rifle.origin});
+                             PlayerAutomaton(sources.rifle.fireInterval, throws), sources.rifle.origin});
+    // What the characters throw: one body for every kind, an automaton for
+    // each that sets it off, and one that clears the blasts' effects.
+    if (throws) {
+        resources.push_back({"data/physics/grenade.phys", kGrenadeBodyName, -1, GrenadeBodyFile(), sources.frag.origin});
+        resources.push_back({"data/states/blast.automat", kBlastAutomatonName, -1, EffectAutomaton(), sources.frag.origin});
+        resources.push_back({"data/states/grenade_frag.automat", kFragAutomatonName, -1,
+                             GrenadeAutomaton(kActionExplode, sources.frag.radius, kMetatypeFragEffect),
+                             sources.frag.origin});
+        if (!sources.flash.origin.empty())
+            resources.push_back({"data/states/grenade_flash.automat", kFlashAutomatonName, -1,
+                                 GrenadeAutomaton(kActionFlashBlast, sources.flash.radius, kMetatypeFlashEffect),
+                                 sources.flash.origin});
+        if (!sources.knife.origin.empty())
+            resources.push_back({"data/states/knife.automat", kKnifeAutomatonName, -1, GrenadeAutomaton(0, 0, -1),
+                                 sources.knife.origin});
+    }
     // The picture the tracers of every shot are drawn with: the rifle's
     // tracer colour all over (the tracer's blend takes no alpha from it).
     if (!sources.rifle.origin.empty()) {
@@ -313,6 +341,22 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     written["player_arms"] = PlayerArmsModel(arms, sources.levelSurface);
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(written["player_arms"]), arms ? arms->origin : ""});
+    // The thrown kinds' model and their blasts', where a surface effect draws
+    // them.
+    if (throws && !sources.levelSurface.name.empty())
+        for (const auto& [modelName, resourceName] :
+             {std::pair{"grenade", kGrenadeModelName}, std::pair{"blast", kBlastModelName}})
+            if (const ContentSources::Model* model = sources.FindModel(modelName)) {
+                written[modelName] = ImpactModel(*model, sources.levelSurface);
+                resources.push_back({std::string("data/3d/models/") + modelName + ".bsdb", resourceName, -1,
+                                     contentkit::BuildSceneDatabase(written[modelName]), model->origin});
+            }
+    // The arms' dope file, which the game finds by the folder of their clips
+    // (its name is that folder's, "3d/player_arms", with "/" made "_"): the
+    // throw clip's event lets the grenade go.
+    if (throws)
+        resources.push_back({"data/3d/player_arms/3d_player_arms_animations.dope", kArmsDopeName, -1,
+                             ArmsDopeFile(sources.frag.release), sources.frag.origin});
     // The models' pictures, one of each colour of their parts, when a
     // surface effect draws them.
     if (!sources.levelSurface.name.empty())
@@ -327,14 +371,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 picture.first = picture.second = colour;
                 resources.push_back({path, name, -1, contentkit::TexturePng(picture), model.origin});
             }
-    // The clips of the models written, a loose animation folder per model:
-    // the game finds a clip by its file's name ("tp_die.bsdb" is
-    // "tp_die_bsdb").
+    // The clips of the models written, a loose animation folder per model
+    // ("data/3d/<model>/animations/"), whose path gives the name of the
+    // model's dope file: the game finds a clip by its file's name
+    // ("tp_die.bsdb" is "tp_die_bsdb").
     for (const ContentSources::Model& model : sources.models) {
         const auto scene = written.find(model.name);
         if (scene != written.end())
             for (const ContentSources::ModelClip& clip : model.clips)
-                resources.push_back({"data/3d/animations/" + model.name + "/" + clip.name + ".bsdb",
+                resources.push_back({"data/3d/" + model.name + "/animations/" + clip.name + ".bsdb",
                                      clip.name + "_bsdb", -1,
                                      contentkit::BuildAnimationClip(ModelClipSpec(model, clip, scene->second)),
                                      model.origin});
@@ -464,6 +509,20 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     const auto impactModel = levelIds.find(kImpactModelName);
     if (impactModel != levelIds.end())
         player.impactModel = impactModel->second;
+    player.frag = sources.frag;
+    player.flash = sources.flash;
+    player.knife = sources.knife;
+    const auto idOf = [&levelIds](const char* name) {
+        const auto found = levelIds.find(name);
+        return found != levelIds.end() ? found->second : -1;
+    };
+    player.grenadeBody = idOf(kGrenadeBodyName);
+    player.fragAutomaton = idOf(kFragAutomatonName);
+    player.flashAutomaton = idOf(kFlashAutomatonName);
+    player.knifeAutomaton = idOf(kKnifeAutomatonName);
+    player.effectAutomaton = idOf(kBlastAutomatonName);
+    player.grenadeModel = idOf(kGrenadeModelName);
+    player.blastModel = idOf(kBlastModelName);
     std::vector<std::string> multiplayerMaps;
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;

@@ -4,9 +4,12 @@
 
 #include "characters/Character.h"
 #include "contentkit/Conditions.h"
+#include "contentkit/DopeFileWriter.h"
 #include "contentkit/FramedRecords.h"
 #include "contentkit/ObjectStateWriter.h"
 #include "contentkit/ObjectRecordWriter.h"
+#include "contentkit/PhysicsFileWriter.h"
+#include "characters/AnimDope.h"
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "weapons/Objective.h"
@@ -91,6 +94,27 @@ constexpr std::int32_t kActionEndReload = 66;
 constexpr std::int32_t kReloadMs = 500;
 // The state's own clip has played to its end (which also stops its loop).
 constexpr std::int32_t kConditionAnimationDone = 22;
+// A throw: the grenade taken in hand (pending action 15), the hand empty
+// (or the fuse run out in it, which lets it go), the throw ended (action
+// 71, which moves the choice on when the stock of the kind is spent), and
+// a grenade still in hand put away with the action ended.
+constexpr std::int32_t kConditionThrowing = 342;
+constexpr std::int32_t kConditionHandLetGo = 341;
+constexpr std::int32_t kActionEndThrow = 71;
+constexpr std::int32_t kActionPutAwayHeld = 62;
+// A thrown kind's fuse run out (or its rest reached), its effect placed
+// where it is, and the object out of play.
+constexpr std::int32_t kConditionFuseOver = 391;
+constexpr std::int32_t kActionSpawnHere = 330;
+constexpr std::int32_t kActionLeavePlay = 326;
+// The grenade types of a character's stock: the frag is the first.
+constexpr std::size_t kGrenadeTypeFrag = 0;
+// A thrown kind's body: a 10 cm box of 0.4 kg that bounces a little.
+constexpr float kGrenadeHalfSize = 0.05f;
+constexpr float kGrenadeMass = 0.4f;
+constexpr float kGrenadeRestitution = 0.3f;
+// Dope frames run at 30 a second.
+constexpr std::int32_t kDopeFramesPerSecond = 30;
 constexpr std::int32_t kPickupRadius = 60;
 // A zone's fixed event that is no number: its events count who is inside.
 constexpr std::int32_t kEventIsInsideCount = -1;
@@ -191,6 +215,14 @@ Bytes PlayerRecord(const std::int32_t (&position)[3], std::int32_t facing, const
         fields.initialAmmo = {player.rifle.reserve};
         fields.maxAmmo = {player.rifle.reserve};
     }
+    // Its frag grenades, the first grenade type: what it starts with and the
+    // most it carries, which a pick-up of grenades fills up to.
+    if (!player.frag.origin.empty()) {
+        fields.initialGrenades.assign(kGrenadeTypeFrag + 1, 0);
+        fields.maxGrenades.assign(kGrenadeTypeFrag + 1, 0);
+        fields.initialGrenades[kGrenadeTypeFrag] = player.frag.count;
+        fields.maxGrenades[kGrenadeTypeFrag] = player.frag.carry;
+    }
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
@@ -287,6 +319,44 @@ Bytes FixedKindRecord(std::int32_t metatype, const char* name)
 {
     contentkit::BasicFields basic = Basic(GameObject::kTypePlain, metatype, name);
     basic.flags &= ~GameObject::kFlagVisible;
+    return contentkit::BuildBasicRecord(basic);
+}
+
+// A thrown kind: a grenade of its record's damage (what a knife's hit or a
+// frag's blast takes), its fuse (negative: it goes off at rest), flying on
+// the body of the physics file given and drawn with the model given (-1:
+// none), run by its automaton.
+Bytes ThrownRecord(std::int32_t metatype, const char* name, std::int32_t damage, std::int32_t fuse,
+                   bool settleOnCharacterHit, std::int32_t automaton, const PlayerResources& player)
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypeGrenade, metatype, name);
+    basic.damage = damage;
+    basic.physicsResourceId = player.grenadeBody;
+    if (player.grenadeModel >= 0) {
+        basic.modelResourceId = player.grenadeModel;
+        basic.flags |= GameObject::kFlagNotPooledModel;
+    }
+    if (automaton >= 0)
+        basic.automatonIds = {automaton};
+    contentkit::GrenadeFields fields;
+    fields.settleOnCharacterHit = settleOnCharacterHit ? 1 : 0;
+    fields.fuseTime = fuse;
+    return Record(basic, contentkit::BuildGrenadeFields(fields));
+}
+
+// A blast's effect: a plain object drawn with the blast's model where the
+// blast went off, for a moment.
+Bytes EffectRecord(std::int32_t metatype, const char* name, const PlayerResources& player)
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypePlain, metatype, name);
+    if (player.blastModel >= 0) {
+        basic.modelResourceId = player.blastModel;
+        basic.flags |= GameObject::kFlagNotPooledModel;
+    } else {
+        basic.flags &= ~GameObject::kFlagVisible;
+    }
+    if (player.effectAutomaton >= 0)
+        basic.automatonIds = {player.effectAutomaton};
     return contentkit::BuildBasicRecord(basic);
 }
 
@@ -706,6 +776,33 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
                 OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model,
                              !player.pistol.origin.empty());
         }
+    // The thrown kinds and their effects, where the frag is given.
+    std::vector<std::pair<std::int32_t, Bytes>> thrown;
+    if (!player.frag.origin.empty()) {
+        const ContentSources::Grenade& frag = player.frag;
+        thrown.emplace_back(kMetatypeFragEffect, EffectRecord(kMetatypeFragEffect, "FragBlast", player));
+        thrown.emplace_back(kMetatypePlayerFragGrenade,
+                            ThrownRecord(kMetatypePlayerFragGrenade, "PlayerFragGrenade", frag.damage, frag.fuse,
+                                         false, player.fragAutomaton, player));
+        thrown.emplace_back(kMetatypeFragGrenade, ThrownRecord(kMetatypeFragGrenade, "FragGrenade", frag.damage,
+                                                               frag.fuse, false, player.fragAutomaton, player));
+    }
+    if (!player.flash.origin.empty()) {
+        thrown.emplace_back(kMetatypeFlashEffect, EffectRecord(kMetatypeFlashEffect, "FlashBlast", player));
+        thrown.emplace_back(kMetatypeFlashGrenade, ThrownRecord(kMetatypeFlashGrenade, "FlashGrenade", 0,
+                                                                player.flash.fuse, false, player.flashAutomaton, player));
+    }
+    // The knife stops where it strikes a character, and leaves play once
+    // it lies still.
+    if (!player.knife.origin.empty())
+        thrown.emplace_back(kMetatypeThrowingKnife, ThrownRecord(kMetatypeThrowingKnife, "ThrowingKnife",
+                                                                 player.knife.damage, -1, true,
+                                                                 player.knifeAutomaton, player));
+    for (auto& [metatype, record] : thrown) {
+        if (records.size() <= static_cast<std::size_t>(metatype))
+            records.resize(static_cast<std::size_t>(metatype) + 1);
+        records[static_cast<std::size_t>(metatype)] = std::move(record);
+    }
     const std::pair<std::int32_t, const char*> fixedKinds[] = {
         {kMetatypeMaterial7Impact, "ImpactMaterial7"},
         {kMetatypePlayerLeftHandProp, "PlayerLeftHandProp"},
@@ -777,7 +874,7 @@ Bytes WeaponPickupAutomaton()
     return contentkit::BuildAutomaton({lying, taken});
 }
 
-Bytes PlayerAutomaton(std::int32_t fireInterval)
+Bytes PlayerAutomaton(std::int32_t fireInterval, bool throws)
 {
     namespace cond = contentkit::cond;
     // A shot takes a round: with the clip empty the trigger fires nothing
@@ -785,9 +882,14 @@ Bytes PlayerAutomaton(std::int32_t fireInterval)
     const auto firing = cond::and_(cond::var(kConditionTriggerHeld), cond::gt(cond::var(kConditionClipAmmo), cond::k(0)));
     const auto reloading = cond::var(kConditionReloading);
     const auto waited = cond::ge(cond::var(kConditionMsInState), cond::k(fireInterval));
-    enum : std::int32_t { kReady, kFire, kFireAgain, kReloading, kRefill, kReloaded };
-    contentkit::StateSpec ready =
-        contentkit::ObjectState(kStateRunsAction, {}, {cond::to(reloading, kReloading), cond::to(firing, kFire)});
+    enum : std::int32_t { kReady, kFire, kFireAgain, kReloading, kRefill, kReloaded, kThrowing, kThrown, kPutAway };
+    std::vector<std::vector<std::int32_t>> readyWays;
+    // A grenade in hand comes first: a throw runs until it ends.
+    if (throws)
+        readyWays.push_back(cond::to(cond::var(kConditionThrowing), kThrowing));
+    readyWays.push_back(cond::to(reloading, kReloading));
+    readyWays.push_back(cond::to(firing, kFire));
+    contentkit::StateSpec ready = contentkit::ObjectState(kStateRunsAction, {}, readyWays);
     ready.name = "ready";
     // Two shot states in turn, so that each shot enters a state anew: the
     // next one once the interval is over with the trigger still held and a
@@ -816,19 +918,101 @@ Bytes PlayerAutomaton(std::int32_t fireInterval)
     endFields.action = kActionEndReload;
     contentkit::StateSpec reloaded = contentkit::ObjectState(kStateRunsAction, endFields, {cond::to(cond::k(1), kReady)});
     reloaded.name = "reloaded";
-    return contentkit::BuildAutomaton(
-        {ready, shotState("fire", kFireAgain), shotState("fire_again", kFire), reload, refill, reloaded});
+    std::vector<contentkit::StateSpec> states = {
+        ready, shotState("fire", kFireAgain), shotState("fire_again", kFire), reload, refill, reloaded};
+    if (throws) {
+        // The arms' throw clip lets the grenade go (or its fuse does, in the
+        // hand); a hand that never lets go puts the grenade away, so that no
+        // throw holds the player's hands for ever.
+        contentkit::StateSpec throwing = contentkit::ObjectState(
+            kStateRunsAction, {},
+            {cond::to(cond::var(kConditionHandLetGo), kThrown),
+             cond::to(cond::ge(cond::var(kConditionMsInState), cond::k(kThrowWaitMs)), kPutAway)});
+        throwing.name = "throwing";
+        contentkit::ObjectStateFields thrownFields;
+        thrownFields.action = kActionEndThrow;
+        contentkit::StateSpec thrown = contentkit::ObjectState(kStateRunsAction, thrownFields, {cond::to(cond::k(1), kReady)});
+        thrown.name = "thrown";
+        contentkit::ObjectStateFields putAwayFields;
+        putAwayFields.action = kActionPutAwayHeld;
+        contentkit::StateSpec putAway = contentkit::ObjectState(kStateRunsAction, putAwayFields, {cond::to(cond::k(1), kReady)});
+        putAway.name = "put_away";
+        states.insert(states.end(), {throwing, thrown, putAway});
+    }
+    return contentkit::BuildAutomaton(states);
 }
 
-Bytes ArmsAutomaton()
+Bytes GrenadeAutomaton(std::int32_t blastAction, std::int32_t blastArgument, std::int32_t effect)
 {
     namespace cond = contentkit::cond;
-    // What the arms ask is their owner's: the trigger firing rounds and the
-    // reload under way; the clip's end is the arms' own.
+    std::vector<contentkit::StateSpec> states;
+    const auto next = [&states] { return static_cast<std::int32_t>(states.size()) + 1; };
+    contentkit::StateSpec live =
+        contentkit::ObjectState(kStateRunsAction, {}, {cond::to(cond::var(kConditionFuseOver), next())});
+    live.name = "live";
+    states.push_back(live);
+    const auto step = [&](const char* name, std::int32_t action, std::int32_t argument) {
+        contentkit::ObjectStateFields fields;
+        fields.action = action;
+        fields.actionParam = argument;
+        contentkit::StateSpec state = contentkit::ObjectState(kStateRunsAction, fields, {cond::to(cond::k(1), next())});
+        state.name = name;
+        states.push_back(state);
+    };
+    if (blastAction > 0)
+        step("blast", blastAction, blastArgument);
+    if (effect >= 0)
+        step("effect", kActionSpawnHere, effect);
+    contentkit::ObjectStateFields goneFields;
+    goneFields.action = kActionLeavePlay;
+    contentkit::StateSpec gone = contentkit::ObjectState(kStateRunsAction, goneFields);
+    gone.name = "gone";
+    states.push_back(gone);
+    return contentkit::BuildAutomaton(states);
+}
+
+Bytes EffectAutomaton()
+{
+    namespace cond = contentkit::cond;
+    contentkit::StateSpec shown = contentkit::ObjectState(
+        kStateRunsAction, {}, {cond::to(cond::ge(cond::var(kConditionMsInState), cond::k(kEffectMs)), 1)});
+    shown.name = "shown";
+    contentkit::ObjectStateFields goneFields;
+    goneFields.action = kActionLeavePlay;
+    contentkit::StateSpec gone = contentkit::ObjectState(kStateRunsAction, goneFields);
+    gone.name = "gone";
+    return contentkit::BuildAutomaton({shown, gone});
+}
+
+Bytes GrenadeBodyFile()
+{
+    contentkit::PhysicsBodySpec body;
+    body.name = "Grenade";
+    body.size[0] = body.size[1] = body.size[2] = kGrenadeHalfSize;
+    body.mass = kGrenadeMass;
+    body.restitution = kGrenadeRestitution;
+    body.motionType = PhysicsBody::kMotionDynamic;
+    return contentkit::BuildPhysicsFile({{body}});
+}
+
+Bytes ArmsDopeFile(std::int32_t releaseMs)
+{
+    contentkit::DopeSheet sheet;
+    sheet.animation = std::string(kArmsAnimationPrefix) + "throw";
+    sheet.events.push_back({releaseMs * kDopeFramesPerSecond / 1000, contentkit::DopeKind(Structs::AnimDope::kGrenade)});
+    return contentkit::BuildDopeFile({sheet});
+}
+
+Bytes ArmsAutomaton(bool throws)
+{
+    namespace cond = contentkit::cond;
+    // What the arms ask is their owner's: the trigger firing rounds, the
+    // reload and the throw under way; the clip's end is the arms' own.
     const auto firing = cond::and_(cond::var(kConditionTriggerHeld), cond::gt(cond::var(kConditionClipAmmo), cond::k(0)));
     const auto reloading = cond::var(kConditionReloading);
+    const auto throwing = cond::var(kConditionThrowing);
     const auto played = cond::var(kConditionAnimationDone);
-    enum : std::int32_t { kIdle, kShoot, kShootAgain, kReload };
+    enum : std::int32_t { kIdle, kShoot, kShootAgain, kReload, kThrow };
     const auto clipState = [](const char* name, const char* clip, std::vector<std::vector<std::int32_t>> transitions) {
         contentkit::ObjectStateFields fields;
         fields.animation = clip;
@@ -836,17 +1020,28 @@ Bytes ArmsAutomaton()
         state.name = name;
         return state;
     };
+    // A throw, once the grenade is in hand, plays out whatever the arms do.
+    const auto ways = [&](std::vector<std::vector<std::int32_t>> rest) {
+        if (throws)
+            rest.insert(rest.begin(), cond::to(throwing, kThrow));
+        return rest;
+    };
     // Two shoot states in turn, so that each kick plays from its start: the
     // next once the kick is over with the trigger still firing.
     const auto shootState = [&](const char* name, std::int32_t next) {
         return clipState(name, "shoot",
-                         {cond::to(reloading, kReload), cond::to(cond::and_(played, firing), next),
-                          cond::to(cond::and_(played, cond::not_(firing)), kIdle)});
+                         ways({cond::to(reloading, kReload), cond::to(cond::and_(played, firing), next),
+                               cond::to(cond::and_(played, cond::not_(firing)), kIdle)}));
     };
-    return contentkit::BuildAutomaton(
-        {clipState("idle", "idle", {cond::to(reloading, kReload), cond::to(firing, kShoot)}),
-         shootState("shoot", kShootAgain), shootState("shoot_again", kShoot),
-         clipState("reload", "reload", {cond::to(cond::not_(reloading), kIdle)})});
+    std::vector<contentkit::StateSpec> states = {
+        clipState("idle", "idle", ways({cond::to(reloading, kReload), cond::to(firing, kShoot)})),
+        shootState("shoot", kShootAgain), shootState("shoot_again", kShoot),
+        clipState("reload", "reload", ways({cond::to(cond::not_(reloading), kIdle)}))};
+    // The throw's clip lets the grenade go by its dope event, then the arms
+    // rest.
+    if (throws)
+        states.push_back(clipState("throw", "throw", {cond::to(played, kIdle)}));
+    return contentkit::BuildAutomaton(states);
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

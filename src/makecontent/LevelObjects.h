@@ -55,6 +55,17 @@ constexpr std::int32_t kMetatypePlayerLeftHandProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightHandProp = 1491;
 constexpr std::int32_t kMetatypeHiddenLevelObject = 2489;
 
+// The kinds a character throws, which every character pools and takes in
+// hand by these numbers (the player's frag grenade is a kind of its own),
+// and the effects their blasts leave where they go off: grenades that fly
+// under physics, each run by an automaton that waits for its fuse.
+constexpr std::int32_t kMetatypeFlashEffect = 990;
+constexpr std::int32_t kMetatypeFragEffect = 991;
+constexpr std::int32_t kMetatypeFlashGrenade = 1306;
+constexpr std::int32_t kMetatypePlayerFragGrenade = 1309;
+constexpr std::int32_t kMetatypeFragGrenade = 1310;
+constexpr std::int32_t kMetatypeThrowingKnife = 1312;
+
 // The player's eye over its feet, in world units: where the arms' camera
 // stands.
 constexpr float kPlayerEyeHeight = 160.0f;
@@ -95,6 +106,20 @@ struct PlayerResources
     std::int32_t impactModel = -1;
     // The automaton of the player's first-person arms (-1 none).
     std::int32_t armsAutomaton = -1;
+    // What the characters throw (given nowhere: nothing is made of it), the
+    // physics file of their bodies, the automata that set them off and that
+    // clear their effects, and the models they and their effects are drawn
+    // with (resource ids, -1 for none).
+    ContentSources::Grenade frag;
+    ContentSources::Grenade flash;
+    ContentSources::Grenade knife;
+    std::int32_t grenadeBody = -1;
+    std::int32_t fragAutomaton = -1;
+    std::int32_t flashAutomaton = -1;
+    std::int32_t knifeAutomaton = -1;
+    std::int32_t effectAutomaton = -1;
+    std::int32_t grenadeModel = -1;
+    std::int32_t blastModel = -1;
 };
 
 // The soldier's model: the bones the game finds on a humanoid, the head
@@ -161,14 +186,39 @@ contentkit::Bytes CheckpointAutomaton();
 contentkit::Bytes WeaponPickupAutomaton();
 
 // The automaton of the player's firing: ready until the trigger is held,
-// then a shot, and another every fireInterval ms while it stays held.
-contentkit::Bytes PlayerAutomaton(std::int32_t fireInterval);
+// then a shot, and another every fireInterval ms while it stays held. With
+// throws, a grenade taken in hand (pending action 15) is waited for until
+// the hand lets it go (the arms' throw clip, or its fuse run out), which
+// ends the throw; one still in hand after kThrowWaitMs is put away.
+contentkit::Bytes PlayerAutomaton(std::int32_t fireInterval, bool throws = false);
+constexpr std::int32_t kThrowWaitMs = 2000;
+
+// The automaton of a thrown kind: it waits for the fuse (or, for a kind
+// that goes off at rest, for rest), then runs the blast action with its
+// argument (none for 0), places one effect of that metatype where it is
+// (none for -1) and leaves play.
+contentkit::Bytes GrenadeAutomaton(std::int32_t blastAction, std::int32_t blastArgument, std::int32_t effect);
+// The frag's blast (damage of the record within the radius given) and the
+// flash's (blinding within it).
+constexpr std::int32_t kActionExplode = 93;
+constexpr std::int32_t kActionFlashBlast = 96;
+
+// The automaton of a blast's effect: shown for kEffectMs, then out of play.
+contentkit::Bytes EffectAutomaton();
+constexpr std::int32_t kEffectMs = 600;
+
+// The physics file of a thrown kind's body: one dynamic box.
+contentkit::Bytes GrenadeBodyFile();
+
+// The dope file of the arms' clips: the hand lets the grenade go at the
+// frag's release time into "fp_throw" (the clip's name, 30 frames a second).
+contentkit::Bytes ArmsDopeFile(std::int32_t releaseMs);
 
 // The automaton of the player's first-person arms, which plays the arms'
 // clips (named with the arms' record prefix "fp_"): "idle" at rest, "shoot"
 // once for each shot while the trigger fires rounds, "reload" while the
-// player reloads.
-contentkit::Bytes ArmsAutomaton();
+// player reloads and, with throws, "throw" once while a throw runs.
+contentkit::Bytes ArmsAutomaton(bool throws = false);
 
 // The prefix of the arms' clips, which their record names.
 constexpr const char* kArmsAnimationPrefix = "fp_";

@@ -10,39 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "contentkit/DopeFileWriter.h"
 #include "support/LevelKit.h"
 
 namespace gametest {
 
-struct DopeEvent
-{
-    std::int32_t frame;
-    Bytes record;
-};
-
-struct DopeSheet
-{
-    std::string animation;
-    std::vector<DopeEvent> events;
-    // Stored instead of the number of events when 0 or more.
-    std::int32_t storedCount = -1;
-};
-
-inline Bytes BuildDopeFile(const std::vector<DopeSheet>& sheets)
-{
-    RecordBytes out;
-    for (const DopeSheet& sheet : sheets) {
-        out.Word(0).String(sheet.animation);
-        out.Word(sheet.storedCount >= 0 ? sheet.storedCount : static_cast<std::int32_t>(sheet.events.size()));
-        for (const DopeEvent& event : sheet.events)
-            out.Word(event.frame).Raw(event.record);
-    }
-    return out.Get();
-}
-
-// Records without fields after their kind (2, 5, 6, 8, 9, 13), or a bare
-// kind word of any value.
-inline Bytes DopeKind(std::int32_t kind) { return RecordBytes().Word(kind).Get(); }
+// The dope file's writer is the content kit's, which the content tool uses
+// too.
+using contentkit::BuildDopeFile;
+using contentkit::DopeEvent;
+using contentkit::DopeKind;
+using contentkit::DopeSheet;
 
 struct DopeSfxFields
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "contentkit/LevelMeshWriter.h"
+#include "contentkit/PhysicsFileWriter.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
@@ -33,33 +34,11 @@ namespace gametest {
 // World bounds of a physics manager that holds every test level.
 inline constexpr float kPhysicsBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
 
-struct PhysicsConstraintSpec
-{
-    std::uint32_t kind = PhysicsFile::kConstraintBallAndSocket;
-    std::uint32_t parent = 0;
-    float pivotChild[3] = {0.0f, 0.0f, 0.0f};
-    float pivotParent[3] = {0.0f, 0.0f, 0.0f};
-    float axisChild[3] = {1.0f, 0.0f, 0.0f};
-    float axisParent[3] = {1.0f, 0.0f, 0.0f};
-    float limits[3] = {0.5f, 0.5f, 0.5f};
-    float breakingImpulse = 0.0f;
-};
-
-struct PhysicsBodySpec
-{
-    std::string name = "Body";
-    std::uint32_t shape = PhysicsFile::kShapeBox;
-    // Half extents, a radius, or radius and half height.
-    float size[3] = {0.5f, 0.5f, 0.5f};
-    float mass = 0.0f;
-    std::uint32_t filterInfo = 0;
-    std::uint32_t motionType = PhysicsBody::kMotionFixed;
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float friction = 0.5f;
-    float restitution = 0.0f;
-    std::vector<PhysicsConstraintSpec> constraints;
-};
+// The physics file's writer is the content kit's, which the content tool
+// uses too.
+using contentkit::BuildPhysicsFile;
+using contentkit::PhysicsBodySpec;
+using contentkit::PhysicsConstraintSpec;
 
 inline void PutFloat(RecordBytes& out, float value)
 {
@@ -72,40 +51,6 @@ inline void PutFloats(RecordBytes& out, const float* values, int count)
 {
     for (int i = 0; i < count; ++i)
         PutFloat(out, values[i]);
-}
-
-// A physics file of these systems (a list of bodies each).
-inline Bytes BuildPhysicsFile(const std::vector<std::vector<PhysicsBodySpec>>& systems,
-                              std::uint32_t version = PhysicsFile::kVersion)
-{
-    RecordBytes out;
-    out.Word(static_cast<std::int32_t>(PhysicsFile::kMagic)).Word(static_cast<std::int32_t>(version));
-    out.Word(static_cast<std::int32_t>(systems.size()));
-    for (const auto& bodies : systems) {
-        out.Word(static_cast<std::int32_t>(bodies.size()));
-        for (const PhysicsBodySpec& body : bodies) {
-            out.String(body.name).Word(static_cast<std::int32_t>(body.shape));
-            const int sizes = body.shape == PhysicsFile::kShapeBox ? 3 : body.shape == PhysicsFile::kShapeSphere ? 1 : 2;
-            PutFloats(out, body.size, sizes);
-            PutFloat(out, body.mass);
-            out.Word(static_cast<std::int32_t>(body.filterInfo)).Word(static_cast<std::int32_t>(body.motionType));
-            PutFloats(out, body.position, 3);
-            PutFloats(out, body.rotation, 4);
-            PutFloat(out, body.friction);
-            PutFloat(out, body.restitution);
-            out.Word(static_cast<std::int32_t>(body.constraints.size()));
-            for (const PhysicsConstraintSpec& c : body.constraints) {
-                out.Word(static_cast<std::int32_t>(c.kind)).Word(static_cast<std::int32_t>(c.parent));
-                PutFloats(out, c.pivotChild, 3);
-                PutFloats(out, c.pivotParent, 3);
-                PutFloats(out, c.axisChild, 3);
-                PutFloats(out, c.axisParent, 3);
-                PutFloats(out, c.limits, 3);
-                PutFloat(out, c.breakingImpulse);
-            }
-        }
-    }
-    return out.Get();
 }
 
 // The ragdoll file: a root ("Ragdoll_Bip01_Pelvis") and two forearms hung

@@ -82,22 +82,15 @@ bool SaysSomethingWentWrong(const std::string& line)
 }
 
 // Lines still said today, each until the piece of the game that removes it
-// lands, and the notes a desktop rightly gives once. A line not listed here
+// lands, by a text each holds: none now (the content makes every kind the
+// game's code pools or makes by fixed metatypes). A line not listed here
 // fails the test.
-const char* const kKnownLines[] = {
-    // The object kinds the game's code pools or makes by fixed metatypes
-    // that the content does not make yet, each by its number (any other
-    // missing kind fails): the flash and frag grenades' effects, the flash
-    // grenade, the player's and the others' frag grenades and the throwing
-    // knife.
-    "ERROR: no metatype 990:", "ERROR: no metatype 991:", "ERROR: no metatype 1306:",
-    "ERROR: no metatype 1309:", "ERROR: no metatype 1310:", "ERROR: no metatype 1312:",
-};
+const std::vector<std::string> kKnownLines;
 
 bool IsKnown(const std::string& line)
 {
     return std::any_of(std::begin(kKnownLines), std::end(kKnownLines),
-                       [&](const char* known) { return line.find(known) != std::string::npos; });
+                       [&](const std::string& known) { return line.find(known) != std::string::npos; });
 }
 
 struct Level
