@@ -527,8 +527,10 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         const Model* arms = FindModel("player_arms");
         const bool throwClip = arms && std::any_of(arms->clips.begin(), arms->clips.end(),
                                                    [](const ModelClip& clip) { return clip.name == "fp_throw"; });
-        if (!throwClip)
-            errors.push_back(frag.origin + "the frag needs the clip \"fp_throw\" of the model \"models/player_arms.txt\"");
+        if (!arms)
+            errors.push_back(frag.origin + "the frag needs the model \"models/player_arms.txt\" and its clip \"fp_throw\"");
+        else if (!throwClip)
+            errors.push_back(arms->origin + "the arms throw the frag by a clip \"fp_throw\", which is not given");
     }
     if (frag.origin.empty() && (!flash.origin.empty() || !knife.origin.empty()))
         errors.push_back((flash.origin.empty() ? knife.origin : flash.origin) +

@@ -30,6 +30,7 @@
 #include "objects/ObjectRecords.h"
 #include "records/Chapter.h"
 #include "records/Character.h"
+#include "records/Grenade.h"
 #include "records/FramedRecordIndex.h"
 #include "records/AmbientSound.h"
 #include "records/PickableObject.h"
@@ -512,7 +513,7 @@ const Refusal kRefusals[] = {
     {"macros/front_join.txt", "repeat = 90", "repeat = 0", "repeat = 0", "a step repeats 1 to 36000 times"},
     {"macros/front_join.txt", "repeat = 90", "repeat = 36000", "[step continue]",
      "a macro plays at most 216000 frames (an hour of play)"},
-    {"macros/mission.txt", "frames = 120", "hold = w", "[step load]", "a step lasts some frames, or plays a macro"},
+    {"macros/mission.txt", "frames = 220", "hold = w", "[step load]", "a step lasts some frames, or plays a macro"},
     {"macros/front_join.txt", "tap = 867 277", "tap = 867 720", "tap = 867 720",
      "a tap is a pixel x y of the 1280 x 720 screen"},
     {"macros/front_join.txt", "tap = 867 277\nframes = 30", "tap = 867 277\nframes = 1", "tap = 867 277",
@@ -531,6 +532,14 @@ const Refusal kRefusals[] = {
      "the pistol is given once, in one level"},
     {"levels/outpost.txt", "damage = 25", "reserve = 30\ndamage = 25", "reserve = 30",
      "unknown key \"reserve\" in a weapon"},
+    {"levels/outpost.txt", "[grenade frag]\nfuse", "[grenade bomb]\nfuse", "[grenade bomb]",
+     "a grenade is \"[grenade frag]\", \"[grenade flash]\" or \"[grenade knife]\""},
+    {"levels/range.txt", "", "[grenade knife]\ndamage = 10\n", "[grenade knife]",
+     "the knife is given once, in one level"},
+    {"levels/outpost.txt", "release = 330", "release = 1501", "release = 1501", "the frag's release is 0 to 1500"},
+    {"levels/outpost.txt", "count = 2", "count = 4", "count = 4", "the frag's count is at most its carry"},
+    {"models/player_arms.txt", "[clip fp_throw]", "[clip fp_toss]", "# The player's first-person arms",
+     "the arms throw the frag by a clip \"fp_throw\", which is not given"},
     {"progression.txt", "object = pistol", "object = bow", "object = bow", "no weapon \"bow\" is made (rifle, pistol)"},
     {"levels/outpost.txt", "tracer_width = 16", "tracer_width = 101", "tracer_width = 101",
      "the rifle's tracer_width is 0 to 100"},
@@ -1330,7 +1339,7 @@ TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
     ASSERT_NE(sources.macros.end(), mission);
     EXPECT_EQ(contentkit::MacroFrames(mission->spec), macro.GetTotalFrames());
     const std::size_t key = text.find("IET_KEY_PRESSED 204 none 0 0 0 " + std::to_string(HudBindings::kKeyW) + " 0\n");
-    EXPECT_EQ(0u, text.find("NEW_FRAME 99 234\n")) << "120 frames of loading and 115 standing, then the walk";
+    EXPECT_EQ(0u, text.find("NEW_FRAME 99 334\n")) << "220 frames of loading and 115 standing, then the walk";
     EXPECT_EQ(text.find('\n') + 1, key);
 }
 
@@ -1624,6 +1633,60 @@ TEST_F(ContentReadBack, TheKindsTheCodeAsksByNumberLieAtTheirNumbers)
     EXPECT_EQ(nullptr, kinds[static_cast<std::size_t>(kMetatypeMaterial7Impact) - 1]);
 }
 
+// What the characters throw lies at the numbers the code pools: grenades
+// (type 13) on the one dynamic body, drawn with the grenade's model and run
+// by the automaton of their kind, with the source's fuse and damage (the
+// knife goes off at rest and stops on the character it strikes); the blasts'
+// effects are plain objects drawn with the burst's model that clear
+// themselves. The player starts with the source's frags and carries up to
+// its maximum; the arms' dope file lies under the name the game derives from
+// their clips' folder.
+TEST_F(ContentReadBack, TheThrownKindsLieAtTheirNumbersOnABodyRunByTheirAutomata)
+{
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    ASSERT_EQ(static_cast<std::size_t>(kMetatypeHiddenLevelObject) + 1, kinds.size());
+    const struct
+    {
+        std::int32_t metatype;
+        const char* automaton;
+        std::int32_t fuse;
+        std::int32_t damage;
+        std::int32_t settles;
+    } thrown[] = {{kMetatypePlayerFragGrenade, "grenade_frag_automat", 2500, 150, 0},
+                  {kMetatypeFragGrenade, "grenade_frag_automat", 2500, 150, 0},
+                  {kMetatypeFlashGrenade, "grenade_flash_automat", 2000, 0, 0},
+                  {kMetatypeThrowingKnife, "knife_automat", -1, 60, 1}};
+    for (const auto& kind : thrown) {
+        const auto* grenade = dynamic_cast<const Structs::Grenade*>(kinds[static_cast<std::size_t>(kind.metatype)].get());
+        ASSERT_NE(nullptr, grenade) << kind.metatype;
+        EXPECT_EQ(GameObject::kTypeGrenade, grenade->typeId) << kind.metatype;
+        EXPECT_EQ(kind.metatype, grenade->metatype);
+        EXPECT_EQ(Id("grenade_phys"), grenade->physicsResourceId) << kind.metatype;
+        EXPECT_EQ(Id("grenade_bsdb"), grenade->modelResourceId) << kind.metatype;
+        ASSERT_EQ(1, grenade->automatonIds.count) << kind.metatype;
+        EXPECT_EQ(Id(kind.automaton), grenade->automatonIds.data[0]) << kind.metatype;
+        EXPECT_EQ(kind.fuse, grenade->fuseTime) << kind.metatype;
+        EXPECT_EQ(kind.damage, grenade->damage) << kind.metatype;
+        EXPECT_EQ(kind.settles, grenade->settleOnCharacterHit) << kind.metatype;
+    }
+    for (const std::int32_t metatype : {kMetatypeFragEffect, kMetatypeFlashEffect}) {
+        const Structs::GameObjectBasic* effect = kinds[static_cast<std::size_t>(metatype)].get();
+        ASSERT_NE(nullptr, effect) << metatype;
+        EXPECT_EQ(GameObject::kTypePlain, effect->typeId) << metatype;
+        EXPECT_EQ(Id("blast_bsdb"), effect->modelResourceId) << metatype;
+        ASSERT_EQ(1, effect->automatonIds.count) << metatype;
+        EXPECT_EQ(Id("blast_automat"), effect->automatonIds.data[0]) << metatype;
+    }
+    const auto* player = dynamic_cast<const Structs::Character*>(kinds[kMetatypePlayer].get());
+    ASSERT_NE(nullptr, player);
+    ASSERT_GE(player->initialGrenades.count, 1);
+    ASSERT_GE(player->maxGrenades.count, 1);
+    EXPECT_EQ(2, player->initialGrenades.data[0]);
+    EXPECT_EQ(3, player->maxGrenades.data[0]);
+    EXPECT_GE(Id("3d_player_arms_animations_dope"), 0);
+    EXPECT_EQ("data/3d/player_arms/animations/fp_throw.bsdb", std::string(FileManager::s_mgr->GetPath(Id("fp_throw_bsdb"))));
+}
+
 // The outpost places its player at the start: a character with the player's
 // flag, first-person arms whose model holds the view's camera, and a rifle.
 TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
@@ -1823,7 +1886,7 @@ TEST_F(ContentReadBack, TheModelsClipsAreAnimationFoldersOfPositionTracks)
         std::vector<std::string> nodes;
     } models[] = {
         {"player_arms.bsdb", "fp_reload_bsdb",
-         {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 500.0f}},
+         {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 500.0f}, {"fp_throw_bsdb", 700.0f}},
          {"fp_hands", "muzzle_flash"}},
         {"soldier.bsdb", "tp_die_bsdb", {{"tp_idle_bsdb", 3000.0f}, {"tp_hit_bsdb", 250.0f}, {"tp_die_bsdb", 700.0f}},
          {"Bip01_Head", "Bip01_Spine"}},
