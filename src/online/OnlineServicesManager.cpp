@@ -651,17 +651,18 @@ void OnlineServicesManager::PollAlerts(std::int32_t dt)
         return;
     if (m_alertPollTimer > 0)
         m_alertPollTimer -= dt;
-    if (!m_alert.IsRequestRunning()) {
-        if (m_alertPollTimer <= 0) {
-            m_alertPollTimer = kAlertPollMs;
-            m_alert.GetAlerts();
-        }
-        return;
-    }
+    // An event is taken one per frame, also after its stream has ended: a
+    // stream that delivers its last event and closes between two frames
+    // would otherwise lose that event, and the next request would drop it.
     if (m_alert.HasServerSideEvent()) {
         webmoor::ServerSideEvent event;
         if (kolvane::IsOperationSuccess(m_alert.PopServerSideEvent(event)))
             HandleAlertData(event.GetData());
+        return;
+    }
+    if (!m_alert.IsRequestRunning() && m_alertPollTimer <= 0) {
+        m_alertPollTimer = kAlertPollMs;
+        m_alert.GetAlerts();
     }
 }
 

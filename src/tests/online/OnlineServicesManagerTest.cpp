@@ -822,15 +822,23 @@ TEST_F(OnlineChain, AlertsAreListenedToAgainEveryFiveMinutesAndAConnectionAlertI
     };
     EXPECT_FALSE(errorShown()) << "another type of alert is no error";
 
-    // The stream has ended; five minutes on, the manager listens again and
-    // hears a connection alert.
+    // The stream has ended and its event is taken; five minutes on, the
+    // manager listens again and hears a connection alert, here from a stream
+    // that has ended before the manager's next frame.
+    ASSERT_TRUE(Run([&] {
+        return OnlineSessionAccess::AlertRequestEnded(manager()) && !OnlineSessionAccess::AlertEventWaits(manager());
+    }));
     portal.StreamAlerts({R"({"type":"Connection"})"});
     recorder.Clear();
     std::string out = Printed([&] {
         manager().Update(Manager::kAlertPollMs);
+        ASSERT_TRUE(kolvanetest::PumpUntil([] {}, [&] {
+            return listened() == 2 && OnlineSessionAccess::AlertRequestEnded(manager());
+        }));
+        ASSERT_TRUE(OnlineSessionAccess::AlertEventWaits(manager()));
         ASSERT_TRUE(Run(errorShown));
     });
-    EXPECT_EQ(2u, listened());
+    EXPECT_EQ(2u, listened()) << "the ended stream's alert is heard, not the next one's";
     EXPECT_NE(std::string::npos, out.find("Application::ShowErrorMP - Error 25")) << out;
     EXPECT_EQ(Manager::OSMS_LOGGED_IN, manager().GetState()) << "logged in, the error returns to the lobby";
 }

@@ -41,6 +41,9 @@ struct OnlineSessionAccess
     }
     static std::int32_t PresetSaveTimer(const OnlineServicesManager& manager) { return manager.m_presetSaveTimer; }
     static std::int32_t RestartTimer(const OnlineServicesManager& manager) { return manager.m_restartTimer; }
+    // The alert request has ended, and whether an event of it waits.
+    static bool AlertRequestEnded(const OnlineServicesManager& manager) { return !manager.m_alert.IsRequestRunning(); }
+    static bool AlertEventWaits(const OnlineServicesManager& manager) { return manager.m_alert.HasServerSideEvent(); }
     // A count of players online as if the stats service had answered it.
     static void SetPlayersOnline(OnlineServicesManager& manager, std::int32_t count)
     {
