@@ -832,7 +832,9 @@ TEST_F(OnlineChain, AlertsAreListenedToAgainEveryFiveMinutesAndAConnectionAlertI
     recorder.Clear();
     std::string out = Printed([&] {
         manager().Update(Manager::kAlertPollMs);
-        ASSERT_TRUE(kolvanetest::PumpUntil([] {}, [&] {
+        // Only the client is stepped: its step sees the stream's event and
+        // its end together, as a frame on a slow machine does.
+        ASSERT_TRUE(kolvanetest::PumpUntil([&] { OnlineSessionAccess::StepClient(manager()); }, [&] {
             return listened() == 2 && OnlineSessionAccess::AlertRequestEnded(manager());
         }));
         ASSERT_TRUE(OnlineSessionAccess::AlertEventWaits(manager()));

@@ -41,6 +41,8 @@ struct OnlineSessionAccess
     }
     static std::int32_t PresetSaveTimer(const OnlineServicesManager& manager) { return manager.m_presetSaveTimer; }
     static std::int32_t RestartTimer(const OnlineServicesManager& manager) { return manager.m_restartTimer; }
+    // The online client's own step of a frame, without the manager's.
+    static void StepClient(OnlineServicesManager& manager) { manager.m_client.Update(); }
     // The alert request has ended, and whether an event of it waits.
     static bool AlertRequestEnded(const OnlineServicesManager& manager) { return !manager.m_alert.IsRequestRunning(); }
     static bool AlertEventWaits(const OnlineServicesManager& manager) { return manager.m_alert.HasServerSideEvent(); }
