@@ -9,13 +9,15 @@
 # default, under the tests' CTest time-out, so that a run that gives up
 # still shows its programs' output).
 set -u
+. "$(dirname "$0")/../child_processes.sh"
 program=$1
 root=$(mktemp -d)
 deadline=$(($(date +%s) + ${ARKWARDEN_MATCH_TEST_SECONDS:-2700}))
 export ARKWARDEN_DATA="$2"
 pids=""
 cleanup() {
-  for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
+  # The programs already waited for are no longer ours to end.
+  for pid in $pids; do kill_child "$pid"; done
   rm -rf "$root"
 }
 trap cleanup EXIT
