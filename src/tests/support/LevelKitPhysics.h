@@ -40,19 +40,6 @@ using contentkit::BuildPhysicsFile;
 using contentkit::PhysicsBodySpec;
 using contentkit::PhysicsConstraintSpec;
 
-inline void PutFloat(RecordBytes& out, float value)
-{
-    std::int32_t word;
-    std::memcpy(&word, &value, 4);
-    out.Word(word);
-}
-
-inline void PutFloats(RecordBytes& out, const float* values, int count)
-{
-    for (int i = 0; i < count; ++i)
-        PutFloat(out, values[i]);
-}
-
 // The ragdoll file: a root ("Ragdoll_Bip01_Pelvis") and two forearms hung
 // on it by ragdoll joints, the right one named with spaces and its joint
 // breakable.
