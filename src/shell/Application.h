@@ -626,6 +626,9 @@ public:
     std::int32_t m_screenWidth = 0;
     std::int32_t m_screenHeight = 0;
     std::int32_t m_pendingMPError = -1;
+    // The pending code was told once already while no menu could show it:
+    // each later frame's retry waits for a menu without telling it again.
+    bool m_pendingMPErrorTold = false;
     std::int32_t m_pendingDialogKey = -1;
     char m_dataFolder[512] = {};
     bool m_menusOverScene = true;

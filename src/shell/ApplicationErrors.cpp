@@ -94,9 +94,16 @@ bool Application::ShowErrorMP(std::int32_t code, bool deferred)
         startMatchmaking(mode, true);
         return false;
     }
+    // A code already told, still waiting for a menu to show it.
+    if (!deferred && movie == -1 && m_pendingMPErrorTold && m_pendingMPError == code) {
+        if (Gameplay::s_instance != nullptr)
+            Gameplay::s_instance->RequestMainMenu();
+        return true;
+    }
     BITrackingManager::TrackFailure(code);
     if (deferred) {
         m_pendingMPError = code;
+        m_pendingMPErrorTold = false;
         return true;
     }
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "Application::ShowErrorMP - Error %i", static_cast<int>(code));
@@ -105,6 +112,7 @@ bool Application::ShowErrorMP(std::int32_t code, bool deferred)
         std::printf("MPLOCAL disconnect else\n");
         std::fflush(stdout);
         m_pendingMPError = code;
+        m_pendingMPErrorTold = true;
         if (Gameplay::s_instance != nullptr)
             Gameplay::s_instance->RequestMainMenu();
         return true;

@@ -227,16 +227,20 @@ void Application::UpdateTransport()
     else if (status == Comms::HOST_DISCONNECTED)
     {
         AKLogger::Log(9, 1, "HOST_DISCONNECTED application::update");
-        // A program started to join a match has no menu to go back to: once
-        // the host admitted it, the host's loss ends it as failed, saying so.
+        // A program started to join a match has no menu to go back to, and
+        // nothing joins again once the transport is gone: the host's loss,
+        // before it admitted the program (a handshake refused or run out of
+        // time) or after, ends it as failed, saying which.
         const bool admitted = m_transport->m_connectionId != -1;
         ShowErrorMP(11, true);
         DestroyComms();
         const Gameplay* gameplay = Gameplay::s_instance;
-        if (admitted && gameplay != nullptr && gameplay->m_localMatch)
+        if (gameplay != nullptr && gameplay->m_localMatch)
         {
-            AKLogger::Log(AKLP_MULTIPLAYER, 3, "local match: the host left or stopped answering: leaving the match\n");
-            std::fprintf(stderr, "arkwarden: the match's host left or stopped answering: leaving the match\n");
+            const char* why = admitted ? "the match's host left or stopped answering: leaving the match"
+                                       : "the match's host did not admit this program: giving up";
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "local match: %s\n", why);
+            std::fprintf(stderr, "arkwarden: %s\n", why);
             StopWithFailure();
         }
     }

@@ -305,21 +305,35 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
         EXPECT_NE(std::string::npos, next.Take().find("Application::ShowErrorMP - Error " + std::to_string(c.error)));
         EXPECT_FALSE(Logged("CWlanIPhone::update"));
         EXPECT_EQ(c.error, s.app.m_pendingMPError);
+
+        // Told once: the frames after it wait for a menu in silence.
+        gametest::ConsoleCapture later;
+        gametest::StandinScope::SetTime(1200);
+        s.app.Frame();
+        gametest::StandinScope::SetTime(1300);
+        s.app.Frame();
+        const std::string quiet = later.Take();
+        EXPECT_EQ(std::string::npos, quiet.find("ShowErrorMP")) << quiet;
+        EXPECT_EQ(std::string::npos, quiet.find("MPLOCAL")) << quiet;
+        EXPECT_EQ(std::string::npos, quiet.find("FAIL Reason")) << quiet;
+        EXPECT_EQ(c.error, s.app.m_pendingMPError);
     }
 }
 
 // A program that joined a match from the command line has no menu to go
-// back to: once admitted, the loss of its host ends the run as failed,
-// saying so; a program the host never admitted (its secret refused), or a
-// match not joined from the command line, goes on.
+// back to: the loss of its host, once admitted or before (its secret
+// refused, its handshake out of time), ends the run as failed, saying
+// which; a match not joined from the command line goes on.
 TEST(ApplicationFrame, AJoinedLocalMatchEndsAsFailedWhenItsHostIsLost)
 {
     const struct
     {
         bool localMatch;
         std::int32_t connectionId;
-        bool ends;
-    } cases[] = {{true, 1, true}, {true, -1, false}, {false, 1, false}};
+        const char* said;
+    } cases[] = {{true, 1, "arkwarden: the match's host left or stopped answering: leaving the match\n"},
+                 {true, -1, "arkwarden: the match's host did not admit this program: giving up\n"},
+                 {false, 1, ""}};
     for (const auto& c : cases) {
         Started s;
         Gameplay level;
@@ -334,8 +348,8 @@ TEST(ApplicationFrame, AJoinedLocalMatchEndsAsFailedWhenItsHostIsLost)
         const std::string said = testing::internal::GetCapturedStderr();
         Gameplay::s_instance = nullptr;
         EXPECT_EQ(nullptr, s.app.m_transport);
-        EXPECT_EQ(c.ends, s.app.HasFailed()) << c.localMatch << " " << c.connectionId;
-        EXPECT_EQ(c.ends ? "arkwarden: the match's host left or stopped answering: leaving the match\n" : "", said);
+        EXPECT_EQ(c.localMatch, s.app.HasFailed()) << c.connectionId;
+        EXPECT_EQ(c.said, said);
     }
 }
 

@@ -8,7 +8,8 @@
 # and loads the match's world (which its own command line does not choose),
 # and each side places the other's player in a character of its outfit,
 # and the host begins play, which deploys both players; one with another
-# secret is never admitted and gives up, saying so. Every program ends with status 0 on SIGTERM.
+# secret is never admitted and gives up, saying so, with status 1. Every
+# other program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
 . "$(dirname "$0")/match_programs.sh"
 
@@ -57,18 +58,26 @@ wait_for "$root/host.txt" "DecodeRespawnRequest"
 wait_for "$root/host.txt" "DecodeConfirmRespawn - networkId 1"
 # A program with another secret finds the match too, but never proves the
 # secret: the host gives it no place, and after its three handshakes it
-# gives up and says so.
+# gives up, says so and ends as failed.
+# Its leak check is off: a program that ends before it loaded a level has
+# Mesa's driver module unloaded by its display's teardown, and the block the
+# driver's one-time start-up allocates in eglInitialize, still held by the
+# module's globals, is then reported from an unknown module, which no
+# suppression can name (kept loaded, the module reports nothing). The
+# programs that played end through the same teardown with their checks on.
 start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \
-  ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
+  ARKWARDEN_MP_PORT="$port" "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" -- outpost_mp.lvl -join
 stranger=$last
 wait_for "$root/stranger.txt" "did not authenticate in time: dropped"
+ended $stranger "the stranger" 1
+grep -a -q -F "arkwarden: the match's host did not admit this program: giving up" "$root/stranger.txt" ||
+  fail "the stranger did not say why it ended"
 grep -a -q -F "Received match settings" "$root/stranger.txt" && fail "the stranger was given the match's settings"
 grep -a -q -F "Comms - device 1 authenticated" "$root/host.txt" && fail "the host admitted the stranger"
 # Neither side left the match for want of a character (the programs' own
 # ends, below, say goodbye the same way).
 grep -a -q -F "Sending disconnected" "$root/host.txt" "$root/client.txt" && fail "a player was given up"
 sanitized
-stop $stranger "the stranger"
 stop $client "the client"
 stop $host "the host"
 sanitized
