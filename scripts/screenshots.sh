@@ -588,7 +588,12 @@ kill -TERM $host $join
 for pid in $host $join; do
   wait $pid || { cat "$work/results_page.txt" "$work/results_join.txt"; echo "a run for the results page ended with status $?"; exit 1; }
 done
-shot hud 3 "" "NEW_FRAME 99 1"
+# The HUD as play begins, once the player's view has settled: the picture
+# follows a key that nothing is bound to (k, 20) pressed at frame 450 of the
+# recorded run (its first frames are the level's loading). Taken a few
+# seconds of the clock after play began, it caught a busy machine's view
+# still settling, with more of the wall behind the lower left's controls.
+shot hud 1 "IET_KEY_PRESSED: 20" "NEW_FRAME 99 450" "$(press 20)" "NEW_FRAME 99 2" "$(release 20)" "NEW_FRAME 99 10"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in
 # the store begins and again as it ends.
