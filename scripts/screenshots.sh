@@ -52,11 +52,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # when its program ends, or after ARKWARDEN_SCREENSHOT_SECONDS (an hour by
 # default), a deadline for a program that hangs.
 patience=${ARKWARDEN_SCREENSHOT_SECONDS:-3600}
-# running <pid>: the process has not ended (one that ended and was not
-# waited for yet is a zombie, which kill -0 still finds).
-running() {
-  kill -0 "$1" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]
-}
+# running <pid>: whether the process has not ended.
+. "$here/src/tests/child_processes.sh"
 # A display of its own (Xvfb picks a free number and writes it to fd 3),
 # whose screen it keeps in the file Xvfb_screen0 (XWD form) of the folder.
 mkdir "$work/screen"

@@ -1163,8 +1163,6 @@ public:
     static constexpr std::int32_t kDamageScriptedDeath = 2;
     static constexpr std::int32_t kDamageHeadshot = 3;
     static constexpr std::int32_t kDamageScriptedTarget = 5;
-    // The throwing knife, which hurts and falls as no other object does.
-    static constexpr std::int32_t kMetatypeThrowingKnife = 1312;
     // The slow motion of a blast on the player and of the player's death.
     static constexpr std::int32_t kHitSlowMotionMs = 2500;
     static constexpr float kHitSlowMotionScale = 0.5f;

@@ -17,6 +17,7 @@
 #include "profile/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ std::int32_t ShopGrenades(std::int32_t type)
 }
 
 // The grenade object of each grenade type (type 0: the others' frag; the
-// player's is kPlayerFrag); -1 for none.
-constexpr std::int32_t kGrenadeMetatypes[Structs::Character::kGrenadeTypes] = {1310, 1306, -1,   1303, 1312,
-                                                                               1319, 1321, 1316, 1317, 1301};
-constexpr std::int32_t kPlayerFrag = 1309;
+// player's is a kind of its own); -1 for none.
+constexpr std::int32_t kGrenadeMetatypes[Structs::Character::kGrenadeTypes] = {
+    weapons::kMetatypeFragGrenade, weapons::kMetatypeFlashGrenade, -1, 1303, weapons::kMetatypeThrowingKnife,
+    1319, 1321, 1316, 1317, 1301};
 
 std::int32_t Upgraded(std::int32_t value, bool upgrade)
 {
@@ -220,7 +221,7 @@ void Character::ConsumeHeldGrenade()
     const std::int32_t metatype = heldObject->m_metatype;
     std::int32_t type = -1;
     for (std::int32_t g = 0; g < kGrenadeTypes && type < 0; ++g)
-        if (kGrenadeMetatypes[g] == metatype || (g == 0 && metatype == kPlayerFrag))
+        if (kGrenadeMetatypes[g] == metatype || (g == 0 && metatype == weapons::kMetatypePlayerFragGrenade))
             type = g;
     // A frag grenade picked up in the world was never part of the stock.
     if (type < 0 || (type == 0 && heldObjectFromWorld))
@@ -246,7 +247,7 @@ std::int32_t Character::GetGrenadeMetatype(std::int32_t type, bool player)
 {
     if (type < 0 || type >= kGrenadeTypes)
         return -1;
-    return type == 0 && player ? kPlayerFrag : kGrenadeMetatypes[type];
+    return type == 0 && player ? weapons::kMetatypePlayerFragGrenade : kGrenadeMetatypes[type];
 }
 
 void Character::TakeGrenadeInHand()

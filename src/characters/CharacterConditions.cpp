@@ -33,6 +33,7 @@
 #include "weapons/Grenade.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -75,8 +76,6 @@ constexpr std::int32_t kFactionNeutral = 3;
 constexpr std::int32_t kTypeRocket = 14;
 constexpr std::int32_t kPerkSwapToLoaded = 39;
 constexpr std::int32_t kMetatypeClaymore = 923;
-constexpr std::int32_t kMetatypeFragGrenade = 1310;
-constexpr std::int32_t kMetatypeFlashGrenade = 1306;
 constexpr std::int32_t kGrenadeTypeFlash = 1;
 
 constexpr std::int32_t kDuckTimerMs = 3000;
@@ -626,11 +625,12 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
 
     // ---- Grenades.
     case 225: return GetGrenadeCount(0);
-    case 226: return CharacterConditionsTruth(CanThrowGrenadeNow(selectedGrenadeType, kMetatypeFragGrenade, 1));
+    case 226:
+        return CharacterConditionsTruth(CanThrowGrenadeNow(selectedGrenadeType, weapons::kMetatypeFragGrenade, 1));
     case 227: {
         AIManager* manager = world ? world->m_aiManager : nullptr;
         if (!manager || manager->GetGrenadeCooldown() > 0 ||
-            !CanThrowGrenadeNow(selectedGrenadeType, kMetatypeFragGrenade, 1))
+            !CanThrowGrenadeNow(selectedGrenadeType, weapons::kMetatypeFragGrenade, 1))
             return 0;
         GameObject* aim = target;
         if (!aim && detectedObject && IsAwareOf(detectedObject))
@@ -660,7 +660,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         if (GameRandom::Next() % 100 >= GetConditionValueB())
             return 0;
         return CharacterConditionsTruth(detectedObject && IsAwareOf(detectedObject) &&
-                     world->CountFreeObjects(kMetatypeFlashGrenade) >= 2);
+                     world->CountFreeObjects(weapons::kMetatypeFlashGrenade) >= 2);
     }
     case 341: {
         GameObject* held = heldObject;

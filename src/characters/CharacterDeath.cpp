@@ -24,6 +24,7 @@
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
                 m_world->m_missionStats.AddHeadshot();
         } else if (damage > kStrongDeathDamage) {
             const bool grenadeDeath = lastDamageKind == kSourceGrenade && killerCharacter &&
-                                      killerCharacter->lastGrenadeMetatype != kMetatypeThrowingKnife;
+                                      killerCharacter->lastGrenadeMetatype != weapons::kMetatypeThrowingKnife;
             if (killerCharacter && killerCharacter->IsHumanoid()) {
                 if (!match)
                     RaiseDeathKind(kDeathMedium);
@@ -207,7 +208,7 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
                 else if (grenadeDeath)
                     RaiseDeathKind(kDeathStrong);
             } else if (!match) {
-                if (!(killer && killer->m_metatype == kMetatypeThrowingKnife))
+                if (!(killer && killer->m_metatype == weapons::kMetatypeThrowingKnife))
                     RaiseDeathKind(kDeathStrong);
             } else if (grenadeDeath) {
                 RaiseDeathKind(kDeathStrong);
@@ -274,7 +275,7 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
     }
 
     // 15. The held object, the busy mark and the body.
-    if (heldObject && heldObject->m_metatype == kMetatypeThrowingKnife)
+    if (heldObject && heldObject->m_metatype == weapons::kMetatypeThrowingKnife)
         heldObject->Deactivate(0);
     else
         DropHeldObjectAndEndAction();

@@ -39,6 +39,7 @@
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -349,15 +350,15 @@ void Character::CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pa
     std::memcpy(table.pairs, pairs, sizeof(table.pairs[0]) * static_cast<std::size_t>(table.count));
 
     const bool player = IsPlayer();
-    table.Add(4, player ? 1309 : 1310);
-    table.Add(8, 991);
-    table.Add(4, 1306);
-    table.Add(8, 990);
+    table.Add(4, player ? weapons::kMetatypePlayerFragGrenade : weapons::kMetatypeFragGrenade);
+    table.Add(8, weapons::kMetatypeFragEffect);
+    table.Add(4, weapons::kMetatypeFlashGrenade);
+    table.Add(8, weapons::kMetatypeFlashEffect);
     if (GetGrenadeCount(3) > 0) {
         table.Add(8, 1303);
         table.Add(8, 987);
     }
-    table.Add(4, kMetatypeThrownKnife);
+    table.Add(4, weapons::kMetatypeThrowingKnife);
     if (GetGrenadeCount(5) > 0)
         table.Add(4, 1319);
     if (GetGrenadeCount(6) > 0)
@@ -624,7 +625,7 @@ void Character::Reset()
     landed = 0;
     healOverTimeRate = healOverTimeDelay = 0;
 
-    if (heldObject && heldObject->m_metatype == kMetatypeThrownKnife)
+    if (heldObject && heldObject->m_metatype == weapons::kMetatypeThrowingKnife)
         heldObject->Deactivate(0);
 
     const std::int32_t difficulty = CurrentDifficulty();

@@ -12,6 +12,7 @@
 #include "physics/PhysicsManager.h"
 #include "random/GameRandom.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool Character::UpdateRagdoll()
         }
         if (deathKind != kCharacterRagdollDeathScripted && lastAttacker) {
             vector3df direction = m_position - lastAttacker->m_position;
-            if (lastAttacker->m_metatype == kMetatypeThrowingKnife)
+            if (lastAttacker->m_metatype == weapons::kMetatypeThrowingKnife)
                 direction = lastAttacker->m_velocity;
             if (direction.getLengthSQ() > 0.0f) {
                 direction.normalize();

@@ -18,6 +18,7 @@
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 // ---- Throws and launches: the hand grenade let go of, the weapon's
 // grenade, the rocket and the dropped sentry turret. Each picks its object,
@@ -95,7 +96,7 @@ void Character::ReleaseThrow(float speed)
         if (m_world)
             m_world->m_throwPreview = World::ThrowPreview();
     }
-    const bool knife = object->m_metatype == Grenade::kMetatypeThrowingKnife;
+    const bool knife = object->m_metatype == weapons::kMetatypeThrowingKnife;
     if (speed < 0.0f)
         speed = knife ? kThrowSpeedKnife : kThrowSpeed;
 

@@ -8,13 +8,12 @@
 #include "hud/HUDControl.h"
 #include "hud/HUDControlSWF.h"
 #include "objects/GameObject.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
-// The perk that shows where recent attackers are, and the flash grenade's
-// metatype.
+// The perk that shows where recent attackers are.
 constexpr std::int32_t kPerkShowsThreats = 35;
-constexpr std::int32_t kFlashGrenadeMetatype = 1306;
 constexpr std::int32_t kEventIndicators = 4;
 
 void RunDisplayStep(HUDControl* control)
@@ -117,7 +116,7 @@ void Hud::DrawGrenadeDirection()
     for (GameObject* grenade : m_throwbackGrenades) {
         if (!grenade)
             continue;
-        const bool flash = grenade->m_metatype == kFlashGrenadeMetatype;
+        const bool flash = grenade->m_metatype == weapons::kMetatypeFlashGrenade;
         bool& shown = flash ? flashShown : grenadeShown;
         HUDControl* control = flash ? m_ctlFlashGrenadeDirection : m_ctlGrenadeDirection;
         if (shown || !control)

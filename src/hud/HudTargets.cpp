@@ -21,6 +21,7 @@
 #include "weapons/Weapon.h"
 #include "world/RayCast.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 // What the player aims at: the targets projected on screen, those under the
 // reticle, the lock and its aim zones, the shot's screen point and what it
@@ -527,8 +528,8 @@ bool Hud::AddThrowbackGrenade(GameObject* grenade)
     World* world = player->GetWorld();
     Character* mainCharacter = world && world->m_mainCharacter ? world->m_mainCharacter->AsCharacter() : player;
     const std::int32_t metatype = grenade->m_metatype;
-    if (thrower == player || (mainCharacter && mainCharacter->mountedOnTurret) || metatype == 1312 ||
-        metatype == 1317 || metatype == 2631)
+    if (thrower == player || (mainCharacter && mainCharacter->mountedOnTurret) ||
+        metatype == weapons::kMetatypeThrowingKnife || metatype == 1317 || metatype == 2631)
         return false;
     if (hudinput::IsMultiplayerMatch() && thrower && thrower->IsCharacterOrVehicle() && !player->IsEnemyOf(thrower))
         return false;

@@ -294,11 +294,11 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back({"data/physics/grenade.phys", kGrenadeBodyName, -1, GrenadeBodyFile(), sources.frag.origin});
         resources.push_back({"data/states/blast.automat", kBlastAutomatonName, -1, EffectAutomaton(), sources.frag.origin});
         resources.push_back({"data/states/grenade_frag.automat", kFragAutomatonName, -1,
-                             GrenadeAutomaton(kActionExplode, sources.frag.radius, kMetatypeFragEffect),
+                             GrenadeAutomaton(kActionExplode, sources.frag.radius, weapons::kMetatypeFragEffect),
                              sources.frag.origin});
         if (!sources.flash.origin.empty())
             resources.push_back({"data/states/grenade_flash.automat", kFlashAutomatonName, -1,
-                                 GrenadeAutomaton(kActionFlashBlast, sources.flash.radius, kMetatypeFlashEffect),
+                                 GrenadeAutomaton(kActionFlashBlast, sources.flash.radius, weapons::kMetatypeFlashEffect),
                                  sources.flash.origin});
         if (!sources.knife.origin.empty())
             resources.push_back({"data/states/knife.automat", kKnifeAutomatonName, -1, GrenadeAutomaton(0, 0, -1),

@@ -780,24 +780,28 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     std::vector<std::pair<std::int32_t, Bytes>> thrown;
     if (!player.frag.origin.empty()) {
         const ContentSources::Grenade& frag = player.frag;
-        thrown.emplace_back(kMetatypeFragEffect, EffectRecord(kMetatypeFragEffect, "FragBlast", player));
-        thrown.emplace_back(kMetatypePlayerFragGrenade,
-                            ThrownRecord(kMetatypePlayerFragGrenade, "PlayerFragGrenade", frag.damage, frag.fuse,
-                                         false, player.fragAutomaton, player));
-        thrown.emplace_back(kMetatypeFragGrenade, ThrownRecord(kMetatypeFragGrenade, "FragGrenade", frag.damage,
-                                                               frag.fuse, false, player.fragAutomaton, player));
+        thrown.emplace_back(weapons::kMetatypeFragEffect,
+                            EffectRecord(weapons::kMetatypeFragEffect, "FragBlast", player));
+        thrown.emplace_back(weapons::kMetatypePlayerFragGrenade,
+                            ThrownRecord(weapons::kMetatypePlayerFragGrenade, "PlayerFragGrenade", frag.damage,
+                                         frag.fuse, false, player.fragAutomaton, player));
+        thrown.emplace_back(weapons::kMetatypeFragGrenade,
+                            ThrownRecord(weapons::kMetatypeFragGrenade, "FragGrenade", frag.damage, frag.fuse, false,
+                                         player.fragAutomaton, player));
     }
     if (!player.flash.origin.empty()) {
-        thrown.emplace_back(kMetatypeFlashEffect, EffectRecord(kMetatypeFlashEffect, "FlashBlast", player));
-        thrown.emplace_back(kMetatypeFlashGrenade, ThrownRecord(kMetatypeFlashGrenade, "FlashGrenade", 0,
-                                                                player.flash.fuse, false, player.flashAutomaton, player));
+        thrown.emplace_back(weapons::kMetatypeFlashEffect,
+                            EffectRecord(weapons::kMetatypeFlashEffect, "FlashBlast", player));
+        thrown.emplace_back(weapons::kMetatypeFlashGrenade,
+                            ThrownRecord(weapons::kMetatypeFlashGrenade, "FlashGrenade", 0, player.flash.fuse, false,
+                                         player.flashAutomaton, player));
     }
     // The knife stops where it strikes a character, and leaves play once
     // it lies still.
     if (!player.knife.origin.empty())
-        thrown.emplace_back(kMetatypeThrowingKnife, ThrownRecord(kMetatypeThrowingKnife, "ThrowingKnife",
-                                                                 player.knife.damage, -1, true,
-                                                                 player.knifeAutomaton, player));
+        thrown.emplace_back(weapons::kMetatypeThrowingKnife,
+                            ThrownRecord(weapons::kMetatypeThrowingKnife, "ThrowingKnife", player.knife.damage, -1,
+                                         true, player.knifeAutomaton, player));
     for (auto& [metatype, record] : thrown) {
         if (records.size() <= static_cast<std::size_t>(metatype))
             records.resize(static_cast<std::size_t>(metatype) + 1);

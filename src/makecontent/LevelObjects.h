@@ -5,6 +5,7 @@
 #include "contentkit/RecordWriter.h"
 #include "contentkit/SceneDatabaseWriter.h"
 #include "makecontent/ContentSources.h"
+#include "weapons/ThrownKinds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,17 +55,6 @@ constexpr std::int32_t kMetatypeMaterial7Impact = 900;
 constexpr std::int32_t kMetatypePlayerLeftHandProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightHandProp = 1491;
 constexpr std::int32_t kMetatypeHiddenLevelObject = 2489;
-
-// The kinds a character throws, which every character pools and takes in
-// hand by these numbers (the player's frag grenade is a kind of its own),
-// and the effects their blasts leave where they go off: grenades that fly
-// under physics, each run by an automaton that waits for its fuse.
-constexpr std::int32_t kMetatypeFlashEffect = 990;
-constexpr std::int32_t kMetatypeFragEffect = 991;
-constexpr std::int32_t kMetatypeFlashGrenade = 1306;
-constexpr std::int32_t kMetatypePlayerFragGrenade = 1309;
-constexpr std::int32_t kMetatypeFragGrenade = 1310;
-constexpr std::int32_t kMetatypeThrowingKnife = 1312;
 
 // The player's eye over its feet, in world units: where the arms' camera
 // stands.

@@ -536,7 +536,6 @@ public:
     // The linked character or vehicle takes the damage (type 5) and the link
     // is cleared once it was applied; in a multiplayer game only a thrown
     // knife on the server does so (type 0).
-    static constexpr std::int32_t kMetatypeThrownKnife = 1312;
     void DamageTarget(float amount);
 
     // Script targets. ResolveTarget answers the object a script's target name

@@ -23,6 +23,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "weapons/SpawnPoint.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -486,7 +487,7 @@ void GameObject::DamageTarget(float amount)
         return;
     std::int32_t type = kDamageScripted;
     if (m_world && m_world->IsMultiplayer()) {
-        if (!IsServerDevice() || m_metatype != kMetatypeThrownKnife) {
+        if (!IsServerDevice() || m_metatype != weapons::kMetatypeThrowingKnife) {
             AKLogger::Log(AKLP_MULTIPLAYER, 1,
                           "GameObject::DamageTarget - It works only on server and with a grenade knife\n");
             return;

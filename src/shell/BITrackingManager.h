@@ -10,6 +10,7 @@ class BITrackingManager
 {
 public:
     static void Shutdown();
-    // Prints "FAIL Reason: <reason>", flushes standard output; answers 0.
+    // Prints the line "FAIL Reason: <reason>", flushes standard output;
+    // answers 0.
     static std::int32_t TrackFailure(std::int32_t reason);
 };

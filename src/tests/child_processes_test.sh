@@ -7,18 +7,12 @@ fail() {
   echo "$1"
   exit 1
 }
-# alive <pid>: the process runs (one killed stays a zombie a while, which
-# kill -0 still finds).
-alive() {
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $1 }')
-  [ -n "$state" ] && [ "$state" != Z ]
-}
 # Not this shell's child: started by a shell that has ended since.
 other=$(sh -c 'sleep 60 > /dev/null 2>&1 & echo $!')
-alive "$other" || fail "the other process did not start"
+running "$other" || fail "the other process did not start"
 kill_child "$other"
 sleep 0.2
-if ! alive "$other"; then
+if ! running "$other"; then
   fail "kill_child ended a process that is not the shell's child"
 fi
 kill -KILL "$other"

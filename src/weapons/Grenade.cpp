@@ -18,6 +18,7 @@
 #include "records/Grenade.h"
 #include "world/RayCast.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void Grenade::Update(std::int32_t dt)
 
 void Grenade::HitCharacter(Character* character)
 {
-    if (m_metatype == kMetatypeThrowingKnife) {
+    if (m_metatype == weapons::kMetatypeThrowingKnife) {
         m_linkedObject = character;
         DamageTarget(m_record ? static_cast<float>(m_record->damage) : 0.0f);
     }

@@ -21,7 +21,6 @@ class Grenade;
 class Grenade : public GameObject
 {
 public:
-    static constexpr std::int32_t kMetatypeThrowingKnife = 1312;
     static constexpr std::int32_t kMetatypeSnappedToFloor = 1303;
     static constexpr std::int32_t kSoundBounce = 515;
     // At most this many bounce sounds per throw.

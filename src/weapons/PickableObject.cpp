@@ -10,6 +10,7 @@
 #include "shell/Gameplay.h"
 #include "weapons/GrenadeRack.h"
 #include "world/World.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ constexpr std::int32_t kLastGrenadeKind = 11;
 // Item kinds 9 to 11 give grenades of kinds 0, 1 and 3.
 constexpr std::int32_t kGrenadeOfItem[3] = {0, 1, 3};
 // The thrown grenade and its effect that a level pools for each.
-constexpr std::int32_t kThrownMetatype[3] = {1309, 1306, 1303};
-constexpr std::int32_t kEffectMetatype[3] = {991, 990, 987};
+constexpr std::int32_t kThrownMetatype[3] = {weapons::kMetatypePlayerFragGrenade, weapons::kMetatypeFlashGrenade, 1303};
+constexpr std::int32_t kEffectMetatype[3] = {weapons::kMetatypeFragEffect, weapons::kMetatypeFlashEffect, 987};
 constexpr std::int32_t kLeastThrown = 4;
 constexpr std::int32_t kLeastEffects = 8;
 

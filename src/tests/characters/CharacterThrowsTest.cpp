@@ -35,6 +35,7 @@
 #include "weapons/Grenade.h"
 #include "weapons/Rocket.h"
 #include "zanith/scene/CCameraSceneNode.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST_F(CharacterThrows, UntargetedThrowsGoAheadAtTheirSpeed)
     } cases[] = {
         {"default", kFrag, -1.0f, false, vector3df(0, 0.09f, 1).normalize() * 1900.0f},
         {"given speed", kFrag, 800.0f, false, vector3df(0, 0.09f, 1).normalize() * 800.0f},
-        {"knife", Grenade::kMetatypeThrowingKnife, -1.0f, false, vector3df(0, 0, 6000)},
+        {"knife", weapons::kMetatypeThrowingKnife, -1.0f, false, vector3df(0, 0, 6000)},
         {"target straight above", kFrag, -1.0f, true, vector3df(0, 0.09f, 1).normalize() * 1900.0f},
     };
     for (const Case& c : cases) {

@@ -1652,10 +1652,10 @@ TEST_F(ContentReadBack, TheThrownKindsLieAtTheirNumbersOnABodyRunByTheirAutomata
         std::int32_t fuse;
         std::int32_t damage;
         std::int32_t settles;
-    } thrown[] = {{kMetatypePlayerFragGrenade, "grenade_frag_automat", 2500, 150, 0},
-                  {kMetatypeFragGrenade, "grenade_frag_automat", 2500, 150, 0},
-                  {kMetatypeFlashGrenade, "grenade_flash_automat", 2000, 0, 0},
-                  {kMetatypeThrowingKnife, "knife_automat", -1, 60, 1}};
+    } thrown[] = {{weapons::kMetatypePlayerFragGrenade, "grenade_frag_automat", 2500, 150, 0},
+                  {weapons::kMetatypeFragGrenade, "grenade_frag_automat", 2500, 150, 0},
+                  {weapons::kMetatypeFlashGrenade, "grenade_flash_automat", 2000, 0, 0},
+                  {weapons::kMetatypeThrowingKnife, "knife_automat", -1, 60, 1}};
     for (const auto& kind : thrown) {
         const auto* grenade = dynamic_cast<const Structs::Grenade*>(kinds[static_cast<std::size_t>(kind.metatype)].get());
         ASSERT_NE(nullptr, grenade) << kind.metatype;
@@ -1669,7 +1669,7 @@ TEST_F(ContentReadBack, TheThrownKindsLieAtTheirNumbersOnABodyRunByTheirAutomata
         EXPECT_EQ(kind.damage, grenade->damage) << kind.metatype;
         EXPECT_EQ(kind.settles, grenade->settleOnCharacterHit) << kind.metatype;
     }
-    for (const std::int32_t metatype : {kMetatypeFragEffect, kMetatypeFlashEffect}) {
+    for (const std::int32_t metatype : {weapons::kMetatypeFragEffect, weapons::kMetatypeFlashEffect}) {
         const Structs::GameObjectBasic* effect = kinds[static_cast<std::size_t>(metatype)].get();
         ASSERT_NE(nullptr, effect) << metatype;
         EXPECT_EQ(GameObject::kTypePlain, effect->typeId) << metatype;

@@ -21,6 +21,7 @@
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -266,8 +267,8 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
 {
     AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
     Character* soldier = AddCharacter("Soldier", 2);
-    GameObject* knife = Add(MakePooledObject("Knife", GameObject::kMetatypeThrownKnife, nullptr, &world));
-    knife->m_metatype = GameObject::kMetatypeThrownKnife;
+    GameObject* knife = Add(MakePooledObject("Knife", weapons::kMetatypeThrowingKnife, nullptr, &world));
+    knife->m_metatype = weapons::kMetatypeThrowingKnife;
     GameObject* trap = Add(MakePooledObject("Trap", 3, nullptr, &world));
 
     // Nothing without a character to damage.

@@ -114,7 +114,7 @@ TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
     ErrorPopup e;
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(e.app.ShowErrorMP(5, true));
-    EXPECT_EQ("FAIL Reason: 5", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("FAIL Reason: 5\n", ::testing::internal::GetCapturedStdout());
     EXPECT_EQ((std::vector<std::string>{kRestoreButton}), e.Told());
     EXPECT_EQ(5, e.app.m_pendingMPError);
 

@@ -234,7 +234,7 @@ TEST(BITrackingManager, AFailureIsOneLineOnStandardOutputAndShutdownIsIdle)
     EXPECT_EQ(0, BITrackingManager::TrackFailure(262357));
     BITrackingManager::Shutdown();
     BITrackingManager::Shutdown();
-    EXPECT_EQ("FAIL Reason: -1FAIL Reason: 262357", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("FAIL Reason: -1\nFAIL Reason: 262357\n", ::testing::internal::GetCapturedStdout());
 }
 
 } // namespace

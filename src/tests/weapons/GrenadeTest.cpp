@@ -26,6 +26,7 @@
 #include "records/GrenadeRackZone.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
+#include "weapons/ThrownKinds.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_F(GrenadeTest, ContactsWithObjectsAndCharacters)
     EXPECT_EQ(frag->m_physicsObject->GetBody()->GetRigidBody()->getLinearVelocity().length(), 0.0f) << "drops";
     EXPECT_FLOAT_EQ(soldier->health, 100.0f);
 
-    Grenade* knife = AddGrenade(Grenade::kMetatypeThrowingKnife, {0, 100, 0});
+    Grenade* knife = AddGrenade(weapons::kMetatypeThrowingKnife, {0, 100, 0});
     knife->m_record->damage = 40;
     knife->m_settleOnCharacterHit = true;
     knife->Reset();

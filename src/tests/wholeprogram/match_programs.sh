@@ -56,12 +56,6 @@ start() {
   eval "pid_$name=$!"
 }
 
-# running <pid>: the process has not ended (a child that ended and was not
-# waited for yet is a zombie, which kill -0 still finds).
-running() {
-  kill -0 "$1" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]
-}
-
 # wait_for <file> <text>: until the output holds the text (fixed string);
 # fails when the program started to write that file ends first, or at the
 # run's deadline.
