@@ -136,9 +136,25 @@ bool Comms::SendCustomMessage(const std::uint8_t* data, std::uint32_t length, st
     }
     if (device >= DEVICE_MAX || !m_bDevicesCnx[device])
         return true;
-    // The packet is built in place: header, frame, payload.
+    // The packet is built in place, header, frame and payload: a reliable
+    // one in the record that keeps it for resending, so that its payload is
+    // copied once on the way to its datagram.
+    if (reliable) {
+        if (PacketRecord* record = NewReliableRecord(device)) {
+            WriteCustomFrame(record->bytes + kHeaderSize, data, length, device);
+            SendReliableRecord(*record, kHeaderSize + 3 + length, device);
+        }
+        return true;
+    }
     std::uint8_t packet[kHeaderSize + 3 + kMaxPayload];
-    std::uint8_t* frame = packet + kHeaderSize;
+    WriteCustomFrame(packet + kHeaderSize, data, length, device);
+    SendPacket(packet, kHeaderSize + 3 + length, device, false);
+    return true;
+}
+
+void Comms::WriteCustomFrame(std::uint8_t* frame, const std::uint8_t* data, std::uint32_t length,
+                             std::uint8_t device) const
+{
     frame[0] = BT_MESSAGE_CUSTOM;
     frame[1] = static_cast<std::uint8_t>(length + 3);
     frame[2] = static_cast<std::uint8_t>((length + 3) >> 8);
@@ -146,8 +162,6 @@ bool Comms::SendCustomMessage(const std::uint8_t* data, std::uint32_t length, st
         std::memcpy(frame + 3, data, length);
     if (m_mode == COMMS_MODE_ONLINE)
         ScramblePayload(frame + 3, length, device);
-    SendPacket(packet, kHeaderSize + 3 + length, device, reliable);
-    return true;
 }
 
 void Comms::SendMessage(const std::uint8_t* body, std::uint32_t size, std::uint8_t device, bool reliable)
@@ -175,12 +189,20 @@ void Comms::SendPacket(std::uint8_t* packet, std::uint32_t length, std::uint8_t 
                       length - kHeaderSize);
         return;
     }
-    packet[0] = reliable ? 1 : 0;
     if (!reliable) {
+        packet[0] = 0;
         std::memset(packet + 1, 0, kHeaderSize - 1);
         Transmit(packet, length, device, false);
         return;
     }
+    if (PacketRecord* record = NewReliableRecord(device)) {
+        std::memcpy(record->bytes, packet, length);
+        SendReliableRecord(*record, length, device);
+    }
+}
+
+Comms::PacketRecord* Comms::NewReliableRecord(std::uint8_t device)
+{
     std::list<PacketRecord>& sent = m_sentPackets[device];
     if (sent.size() >= kMaxUnsentRecords) {
         // A device that acknowledges nothing for this long is gone; its list
@@ -188,25 +210,31 @@ void Comms::SendPacket(std::uint8_t* packet, std::uint32_t length, std::uint8_t 
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms::SendMessage - device %u left %u packets unacknowledged: disconnected\n",
                       static_cast<unsigned>(device), static_cast<unsigned>(sent.size()));
         DisconnectDevice(device);
-        return;
+        return nullptr;
     }
-    const std::uint64_t now = Now();
-    m_lastAckTime[device] = now;
-    const std::uint32_t sequence = m_localSequence[device];
-    WriteU32(packet + 1, sequence);
-    WriteU32(packet + 5, m_remoteSequence[device]);
-    WriteU32(packet + 9, BuildAckBits(device));
     if (m_spareRecords.empty())
         sent.emplace_back();
     else
         sent.splice(sent.end(), m_spareRecords, m_spareRecords.begin());
-    PacketRecord& record = sent.back();
+    return &sent.back();
+}
+
+void Comms::SendReliableRecord(PacketRecord& record, std::uint32_t length, std::uint8_t device)
+{
+    const std::uint64_t now = Now();
+    m_lastAckTime[device] = now;
+    const std::uint32_t sequence = m_localSequence[device];
+    std::uint8_t* packet = record.bytes;
+    packet[0] = 1;
+    WriteU32(packet + 1, sequence);
+    WriteU32(packet + 5, m_remoteSequence[device]);
+    WriteU32(packet + 9, BuildAckBits(device));
     record.sequence = sequence;
     record.time = now;
     record.length = length;
     record.device = device;
     record.sent = false;
-    std::memcpy(record.bytes, packet, length);
+    const std::list<PacketRecord>& sent = m_sentPackets[device];
     if (LinkOpen(device) && (sent.size() == 1 || sequence - sent.front().sequence < kWindowSize)) {
         Transmit(record.bytes, record.length, device, true);
         record.sent = true;

@@ -280,6 +280,16 @@ private:
     // A packet (header and link message) built in place, length bytes:
     // numbered and kept for resending when reliable, then transmitted.
     void SendPacket(std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
+    // The record a reliable packet is built in, at the end of the device's
+    // unacknowledged ones; null, with the device dropped, when it has left
+    // too many unacknowledged.
+    PacketRecord* NewReliableRecord(std::uint8_t device);
+    // Numbers the packet of length bytes built in the device's newest record
+    // (its header written here) and transmits it when the window allows.
+    void SendReliableRecord(PacketRecord& record, std::uint32_t length, std::uint8_t device);
+    // A custom message's frame (type, size, payload, scrambled online) at frame.
+    void WriteCustomFrame(std::uint8_t* frame, const std::uint8_t* data, std::uint32_t length,
+                          std::uint8_t device) const;
     // One packet to a device: into the device's open batch, or at once in a
     // datagram of its own.
     void Transmit(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
