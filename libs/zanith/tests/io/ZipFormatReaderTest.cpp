@@ -147,9 +147,15 @@ TEST(ZipFormatReader, DeflatedMembersInflateIntoMemoryFiles)
 TEST(ZipFormatReader, BadMembersAreRefusedWithAnError)
 {
     const std::string text = longText();
-    Bytes zip = buildZip({{"odd.bin", "data", 12}, {"bad.txt", text, 8}, {"liar.txt", text, 8}, {"huge.txt", text, 8}});
+    Bytes zip = buildZip({{"odd.bin", "data", 12},
+                          {"bad.txt", text, 8},
+                          {"liar.txt", text, 8},
+                          {"long.txt", text, 8},
+                          {"short.txt", text, 8},
+                          {"huge.txt", text, 8}});
     // Corrupt the deflate data of bad.txt, understate the size of liar.txt and
-    // claim a size above the inflate limit for huge.txt.
+    // overstate that of long.txt, end the data of short.txt one byte before its
+    // stream does, and claim a size above the inflate limit for huge.txt.
     auto headerOf = [&](const char* name) {
         const std::string needle(name);
         auto it = std::search(zip.begin(), zip.end(), needle.begin(), needle.end());
@@ -159,10 +165,12 @@ TEST(ZipFormatReader, BadMembersAreRefusedWithAnError)
     for (std::size_t i = 0; i < 16; ++i)
         zip[bad + 30 + 7 + 4 + i] = 0xFF;
     set32(zip, headerOf("liar.txt") + 22, static_cast<std::uint32_t>(text.size() - 1));
+    set32(zip, headerOf("long.txt") + 22, static_cast<std::uint32_t>(text.size() + 1));
+    set32(zip, headerOf("short.txt") + 18, getLittleEndian32(&zip[headerOf("short.txt") + 18]) - 1);
     set32(zip, headerOf("huge.txt") + 22, 0x7FFFFFF0u);
 
     auto reader = makeReader(zip, false, false);
-    ASSERT_EQ(reader->getFileCount(), 4);
+    ASSERT_EQ(reader->getFileCount(), 6);
     const struct
     {
         const char* name;
@@ -171,6 +179,8 @@ TEST(ZipFormatReader, BadMembersAreRefusedWithAnError)
         {"odd.bin", "file has unsupported compression method.: odd.bin"},
         {"bad.txt", "Error decompressing: bad.txt"},
         {"liar.txt", "Error decompressing: liar.txt"},
+        {"long.txt", "Error decompressing: long.txt"},
+        {"short.txt", "Error decompressing: short.txt"},
         {"huge.txt", "Not enough memory for decompressing: huge.txt"},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,7 @@
 #include "zanith/io/readLittleEndian.h"
 #include "zanith/os/Printer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +57,19 @@ bool hasZip64Extra(const std::uint8_t* extra, std::size_t size)
 }
 
 std::uint32_t s_maxInflatedSize = 256u * 1024u * 1024u;
+
+// The decompressor builds its fixed-code tables once and keeps them, which is
+// most of the cost of a small member; it may serve one thread at a time, and
+// members are opened on several threads at once, so each thread keeps its own.
+// Null when it could not be allocated (tried again on the next member).
+libdeflate_decompressor* threadDecompressor()
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+        nullptr, libdeflate_free_decompressor);
+    if (!decompressor)
+        decompressor.reset(libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
 
 } // namespace
 
@@ -502,20 +515,16 @@ IReadFilePtr CZipReader::inflateMember(const SZipEntry& entry)
         return IReadFilePtr();
     }
 
-    z_stream stream = {};
-    stream.next_in = input.get();
-    stream.avail_in = compressedSize;
-    stream.next_out = output.get();
-    stream.avail_out = uncompressedSize;
-    // Raw deflate, no zlib header.
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        os::Printer::log("Error decompressing", hint, 3);
-        return IReadFilePtr();
-    }
-    const int result = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != uncompressedSize) {
+    // Raw deflate, no zlib header, decoded in one call into the member's block.
+    // The stream must end within the compressed bytes and fill the block
+    // exactly: data that end early, or inflate to more or fewer bytes than the
+    // header says, are refused.
+    libdeflate_decompressor* decompressor = threadDecompressor();
+    const bool whole = decompressor && libdeflate_deflate_decompress(decompressor, input.get(), compressedSize,
+                                                                     output.get(), uncompressedSize,
+                                                                     nullptr) == LIBDEFLATE_SUCCESS;
+    input.reset();
+    if (!whole) {
         os::Printer::log("Error decompressing", hint, 3);
         return IReadFilePtr();
     }
