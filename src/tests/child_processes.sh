@@ -1,9 +1,8 @@
 # Sourced by the process tests' shell helpers: whether a program they started
 # still runs, and ending it without ending another process that was given its
-# number. A child that
-# ended and was waited for gives its number back, and on a busy machine
-# numbers come round again within minutes (pid_max is often 32768), so a
-# number kept from an earlier start may by now name any process.
+# number. A child that ended and was waited for gives its number back, and on
+# a busy machine numbers come round again within minutes (pid_max is often
+# 32768), so a number kept from an earlier start may by now name any process.
 
 # stat_field <pid> <n>: field n of the process's /proc/<pid>/stat, counted
 # after its command name, which may hold spaces and parentheses (1 is its
