@@ -166,7 +166,10 @@ void BM_RawScreenQuadsRecording(benchmark::State& state)
 BENCHMARK(BM_RawScreenQuadsRecording)->Arg(100)->Arg(1000);
 
 // The same screens on the pbuffer. The raw quads are the screen's own,
-// recorded once on a recording driver and issued with the pbuffer's textures.
+// recorded on a recording driver and issued with the pbuffer's textures.
+// Made by each case that draws on it, never kept across cases: the EGL display
+// is one for the whole program, and a case that ends its own context
+// terminates it, which takes every other context on it along.
 struct SPbuffer
 {
     SPbuffer()
@@ -210,19 +213,13 @@ struct SPbuffer
     video::ITexture* font = nullptr;
 };
 
-SPbuffer& pbuffer()
-{
-    static SPbuffer instance;
-    return instance;
-}
-
 void BM_ElementScreenPbuffer(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     // The quads issued straight leave out the elements' own work (skin, layout, clipping): less work, a
     // self-check.
     state.SetLabel("check=BM_RawScreenQuadsPbuffer/" + std::to_string(count));
-    SPbuffer& p = pbuffer();
+    SPbuffer p;
     if (!p.started) {
         state.SkipWithError(p.why.c_str());
         return;
@@ -237,7 +234,7 @@ BENCHMARK(BM_ElementScreenPbuffer)->Arg(100)->Arg(1000);
 void BM_RawScreenQuadsPbuffer(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    SPbuffer& p = pbuffer();
+    SPbuffer p;
     if (!p.started) {
         state.SkipWithError(p.why.c_str());
         return;

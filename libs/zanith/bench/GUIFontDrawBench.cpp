@@ -109,6 +109,9 @@ void BM_RawGlyphQuadsRecording(benchmark::State& state)
 }
 BENCHMARK(BM_RawGlyphQuadsRecording);
 
+// Made by each case that draws on it, never kept across cases: the EGL display
+// is one for the whole program, and a case that ends its own context
+// terminates it, which takes every other context on it along.
 struct SPbuffer
 {
     SPbuffer()
@@ -138,17 +141,11 @@ struct SPbuffer
     SQuads quads;
 };
 
-SPbuffer& pbuffer()
-{
-    static SPbuffer instance;
-    return instance;
-}
-
 void BM_FontPagePbuffer(benchmark::State& state)
 {
     // The precomputed quads leave out the font's lookups, pen and sprite choice: less work, a self-check.
     state.SetLabel("check=BM_RawGlyphQuadsPbuffer");
-    SPbuffer& p = pbuffer();
+    SPbuffer p;
     if (!p.started) {
         state.SkipWithError(p.why.c_str());
         return;
@@ -162,7 +159,7 @@ BENCHMARK(BM_FontPagePbuffer);
 
 void BM_RawGlyphQuadsPbuffer(benchmark::State& state)
 {
-    SPbuffer& p = pbuffer();
+    SPbuffer p;
     if (!p.started || p.quads.positions.size() != static_cast<std::size_t>(Glyphs)) {
         state.SkipWithError(p.started ? "the font drew another number of glyphs" : p.why.c_str());
         return;
