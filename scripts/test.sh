@@ -50,6 +50,14 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The tests' programs write into the home folder what a player's would (the
+# console file, the online layer's device id, the sound server's cookie): each
+# pass gives them one in its build folder, never the developer's own. Set for
+# ctest alone, so that the builds keep the compiler cache of the real home.
+home() {
+  mkdir -p "$1/home"
+  echo "$1/home"
+}
 # Every entry takes one of $jobs cores, but those labelled "waits" (a peer's
 # time-out, a paced run, a poll), which take none: ctest may run up to twice
 # $jobs entries, so that a wait does not leave a core idle
@@ -59,7 +67,7 @@ cores() {
     > "$1/cores.json"
   echo "$1/cores.json"
 }
-(cd "$build" && ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$build")" --timeout 600 \
+(cd "$build" && HOME=$(home "$build") ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$build")" --timeout 600 \
   "${ctest_args[@]}" "$@")
 
 [ $release_pass -eq 1 ] || exit 0
@@ -88,5 +96,5 @@ release="$root/build/release"
 "$root/scripts/configure-release.sh"
 cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests \
   all_benchmarks
-(cd "$release" && ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$release")" --timeout 600 \
+(cd "$release" && HOME=$(home "$release") ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$release")" --timeout 600 \
   -L "process|soak|concurrency" -E "$sanitizer_only")

@@ -19,11 +19,13 @@ const std::string& BankPath()
 {
     static const std::string path = [] {
         const char* folder = std::getenv("TMPDIR");
-        std::string p = std::string(folder && *folder ? folder : "/tmp") + "/arkwarden-fuzz-reverb-" +
-                        std::to_string(::getpid()) + ".fxb";
-        std::atexit([] { std::remove(BankPath().c_str()); });
-        return p;
+        return std::string(folder && *folder ? folder : "/tmp") + "/arkwarden-fuzz-reverb-" +
+               std::to_string(::getpid()) + ".fxb";
     }();
+    // Registered once the path is made, so that it runs before the path's
+    // own destructor does.
+    static const bool removedAtExit = std::atexit([] { std::remove(BankPath().c_str()); }) == 0;
+    (void)removedAtExit;
     return path;
 }
 

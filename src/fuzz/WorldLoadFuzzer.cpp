@@ -8,12 +8,9 @@
 // and is destroyed without leaks.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "brum/Fs.h"
 #include "records/RecordReader.h"
 #include "records/WorldDescriptor.h"
 #include "resources/AKLogger.h"
@@ -32,12 +29,9 @@ constexpr std::uint8_t kNoGameplay = 0x8;
 constexpr std::uint8_t kReload = 0x10;
 constexpr std::uint8_t kRealDriver = 0x20;
 
-// Its temporary home and data folders, removed at exit.
-std::string g_folders[2];
-
 // Kept to the end of the process: its application may not be destroyed
-// after the engine's thread state, which goes first at exit; only its
-// folders are removed then.
+// after the engine's thread state, which goes first at exit. Its home and
+// data folders are removed then all the same, as every fixture's are.
 gametest::LoadedLevel& Level()
 {
     static gametest::LoadedLevel* const level = [] {
@@ -46,15 +40,6 @@ gametest::LoadedLevel& Level()
         AKLogger::s_akLogLevel = 4;
         auto* made = new gametest::LoadedLevel();
         made->Mount();
-        g_folders[0] = made->scope.Home().string();
-        g_folders[1] = brum::Fs::sFs ? brum::Fs::sFs->GetDataPath() : "";
-        std::atexit([] {
-            for (const std::string& folder : g_folders)
-                if (!folder.empty()) {
-                    std::error_code ignored;
-                    std::filesystem::remove_all(folder, ignored);
-                }
-        });
         return made;
     }();
     return *level;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -413,7 +414,16 @@ TEST(TympFileSystemDeathTest, CallbacksMustNotChangeWhileFilesAreOpen)
     folders.WriteData("a.wav", "x");
     FileInterface* file = FileSystemInterface::GetInstance()->OpenFile("a.wav", TYMP_FILE_RB);
     ASSERT_NE(file, nullptr);
-    EXPECT_DEATH(FileSystemInterface::SetIOFunctions(TympIOFunctions()), "callbacks changed");
+    // The threadsafe child runs the test again from its start and dies
+    // without running destructors, so it removes its own copy of the folders
+    // first (the open file stays open).
+    EXPECT_DEATH(
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folders.Folder().Root(), ignored);
+            FileSystemInterface::SetIOFunctions(TympIOFunctions());
+        },
+        "callbacks changed");
     FileSystemInterface::GetInstance()->CloseFile(file);
 }
 #endif

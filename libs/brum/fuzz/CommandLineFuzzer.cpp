@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the App's start-up as its command line: the bytes
 // are cut into arguments at zero bytes.
+#include "FuzzFolder.h"
 #include "FuzzFramework.h"
 #include "brum/Fs.h"
 #include "brum/Globals.h"
@@ -18,14 +19,12 @@ namespace {
 // with the data and home folders in a folder of their own.
 brum::Globals* MakeGlobals()
 {
+    static const fuzz::FuzzFolder scratch;
     brum::Globals* globals = brum::CreateGlobals();
-    char pattern[] = "/tmp/arkwarden-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::abort();
-    globals->fs.SetDataPath(pattern);
-    globals->fs.SetHomePath(pattern);
+    const std::string& folder = scratch.Path();
+    globals->fs.SetDataPath(folder.c_str());
+    globals->fs.SetHomePath(folder.c_str());
     // A macro that the options can name, where it is loaded from and saved to.
-    const std::string folder = std::string(pattern);
     ::mkdir((folder + "/macros").c_str(), 0700);
     for (const std::string& path : {folder + "/m", folder + "/macros/m"}) {
         if (std::FILE* file = std::fopen(path.c_str(), "wb")) {

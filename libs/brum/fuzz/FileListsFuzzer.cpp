@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "brum/CrcChecker.h"
 #include "brum/FileScrambling.h"
 #include "brum/FileLogger.h"
@@ -19,15 +20,12 @@ struct Folder
 {
     Folder()
     {
-        char pattern[] = "/tmp/arkwarden-fuzz-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            std::abort();
-        path = pattern;
         fs.SetDataPath(path.c_str());
         fs.SetHomePath(path.c_str());
         fs.SetLocationPath(brum::ios::LOC_LOG, path.c_str());
     }
-    std::string path;
+    fuzz::FuzzFolder scratch;
+    const std::string& path = scratch.Path();
     brum::Fs fs;
 };
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the tweakables: as a file that Load reads, and as
 // value text that SetValue converts into a variable of every kind.
+#include "FuzzFolder.h"
 #include "brum/Fs.h"
 #include "brum/Tweakable.h"
 
@@ -39,15 +40,9 @@ struct Registry : brum::debugger::Tweakable
 
 struct Folder
 {
-    Folder()
-    {
-        char pattern[] = "/tmp/arkwarden-fuzz-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            std::abort();
-        path = pattern;
-        fs.SetDataPath(path.c_str());
-    }
-    std::string path;
+    Folder() { fs.SetDataPath(path.c_str()); }
+    fuzz::FuzzFolder scratch;
+    const std::string& path = scratch.Path();
     brum::Fs fs;
 };
 

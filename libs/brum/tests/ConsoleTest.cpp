@@ -129,7 +129,7 @@ TEST_F(ConsoleWithoutHomeTest, WritesToStandardOutputOnly)
             ::unsetenv("HOME");
             brum::SetOutputDebugString(true);
             brum::Println("no home");
-            std::exit(std::filesystem::exists(home / "consoleOutput.txt") ? 1 : 0);
+            ExitChild(std::filesystem::exists(home / "consoleOutput.txt") ? 1 : 0);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -89,6 +89,15 @@ protected:
         std::filesystem::remove_all(root, ignored);
     }
 
+    // Ends the child of a threadsafe death test with the status: the child
+    // runs the test again from its SetUp, and its TearDown would never run,
+    // so the folders it made go first.
+    [[noreturn]] void ExitChild(int status)
+    {
+        TearDown();
+        std::exit(status);
+    }
+
     std::filesystem::path root, data, home, temp, log;
     brum::Fs fileSystem;
 };

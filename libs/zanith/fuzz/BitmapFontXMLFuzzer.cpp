@@ -16,18 +16,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace zanith;
-    static test::GuiRig* rig = [] {
-        auto* made = new test::GuiRig(320, 240);
-        made->folder.write("glyphs.bmp", std::string(reinterpret_cast<const char*>(gui::BuiltInFontData),
-                                                     gui::BuiltInFontDataSize));
-        return made;
+    // Kept for the whole run; its folder goes with it at exit.
+    static test::GuiRig rig(320, 240);
+    static const bool textureWritten = [] {
+        rig.folder.write("glyphs.bmp", std::string(reinterpret_cast<const char*>(gui::BuiltInFontData),
+                                                   gui::BuiltInFontDataSize));
+        return true;
     }();
+    (void)textureWritten;
     if (size > (1u << 20))
         return 0;
-    rig->driver->quads.clear();
+    rig.driver->quads.clear();
     // A fresh environment, so that fonts and banks of earlier inputs go.
     boost::intrusive_ptr<gui::CGUIEnvironment> environment(
-        new gui::CGUIEnvironment(rig->fileSystem, rig->driver, nullptr));
+        new gui::CGUIEnvironment(rig.fileSystem, rig.driver, nullptr));
     io::IReadFilePtr file;
     io::createMemoryReadFile(file, data, static_cast<std::int32_t>(size), "font.xml", false);
     io::IXMLReaderPtr reader = io::createXMLReader(file);

@@ -15,17 +15,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace zanith;
-    static test::GuiRig* rig = new test::GuiRig(320, 240);
+    // Kept for the whole run; its folder goes with it at exit.
+    static test::GuiRig rig(320, 240);
     if (size < 2 || size > (4u << 20))
         return 0;
     const std::uint32_t pixels = 1u + data[0] % 64u;
-    rig->driver->quads.clear();
+    rig.driver->quads.clear();
     io::IReadFilePtr file;
     io::createMemoryReadFile(file, data + 1, static_cast<std::int32_t>(size - 1), "face.ttf", false);
     boost::intrusive_ptr<gui::CGUITTFace> face(new gui::CGUITTFace());
     if (!face->loadFromReadFile(file))
         return 0;
-    boost::intrusive_ptr<gui::CGUITTFont> font(new gui::CGUITTFont(rig->driver));
+    boost::intrusive_ptr<gui::CGUITTFont> font(new gui::CGUITTFont(rig.driver));
     if (!font->attach(face, pixels, 0, video::SColor(0)))
         return 0;
     const wchar_t* const text = L"Ag \xE9\x20AC\x2003\x01\xFFFF";

@@ -1,4 +1,5 @@
 #include "QuietApp.h"
+#include "TempFolder.h"
 #include "brum/App.h"
 #include "brum/Console.h"
 #include "brum/CoreEvent.h"
@@ -41,17 +42,41 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> lines;
 };
 
+// HOME pointed at a folder of its own while the object lives, where the
+// console opens its file again; when it goes, the file is closed, HOME put
+// back and the folder removed.
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        if (const char* home = std::getenv("HOME"))
+            previous = home;
+        setenv("HOME", folder.path("").c_str(), 1);
+        brum::ResetConsoleFile();
+    }
+    ~ScratchHome()
+    {
+        brum::ResetConsoleFile();
+        if (previous.empty())
+            unsetenv("HOME");
+        else
+            setenv("HOME", previous.c_str(), 1);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+private:
+    zanith::test::TempFolder folder;
+    std::string previous;
+};
+
 // An application with its event manager, the console switched on (writing its file
 // into a scratch folder) and standard output captured.
 class EngineLogger : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::string home = ::testing::TempDir();
-        setenv("HOME", home.c_str(), 1);
-        previousOutput = brum::SetOutputDebugString(true);
-    }
+    void SetUp() override { previousOutput = brum::SetOutputDebugString(true); }
     void TearDown() override
     {
         events.RemoveEventReceiver(&recorder);
@@ -67,6 +92,7 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
+    ScratchHome home;
     brum::EventManager events;
     zanith::test::QuietApp app{&events};
     LogEventRecorder recorder;
@@ -172,8 +198,7 @@ TEST_F(EngineLogger, WithoutReceiversOrApplicationMessagesGoToTheConsole)
 TEST(EngineLoggerWithoutApplication, PrintsOnTheConsole)
 {
     ASSERT_EQ(brum::App::GetInstance(), nullptr);
-    static std::string home = ::testing::TempDir();
-    setenv("HOME", home.c_str(), 1);
+    ScratchHome home;
     const bool previous = brum::SetOutputDebugString(true);
     CLogger logger;
     ::testing::internal::CaptureStdout();

@@ -26,9 +26,11 @@ namespace {
 
 const char* const kLinksPath = "/assets/assets/links_AKW";
 
+// One backend for the program's tests, stopped (its certificates' folder
+// removed with it) when the program ends.
 orreltest::FakeOrrelBackend& Backend()
 {
-    static orreltest::FakeOrrelBackend* backend = orreltest::StartTrustedBackend();
+    static orreltest::FakeOrrelBackend* backend = orreltest::StartProgramBackend();
     return *backend;
 }
 

@@ -18,6 +18,7 @@
 #include "standin/GraphicsSettings.h"
 #include "profile/SaveGameManager.h"
 #include "support/RecordingSoundManager.h"
+#include "support/ProgramFolder.h"
 #include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
 #include "zanith/IOSOperator.h"
@@ -128,9 +129,7 @@ public:
         Reset();
         zanith::os::Timer::stop();
         zanith::os::Timer::setTime(1000);
-        char pattern[] = "/tmp/arkwarden-saves-XXXXXX";
-        if (::mkdtemp(pattern) != nullptr)
-            m_saves = pattern;
+        m_saves = MakeProgramFolder("arkwarden-saves");
         // A settings scope made first keeps its own save folder.
         m_savedFolder = savemanager::SaveGameManager::s_saveFolder;
         if (m_savedFolder.empty())
@@ -141,10 +140,7 @@ public:
         zanith::os::Timer::start();
         Reset();
         savemanager::SaveGameManager::s_saveFolder = m_savedFolder;
-        if (!m_saves.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_saves, ignored);
-        }
+        RemoveProgramFolder(m_saves);
         if (m_ownGlobals) {
             delete brum::gGlobals;
             brum::gGlobals = nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ArchiveBuilders.h"
+#include "ProgramFolder.h"
 #include "brum/Fs.h"
 #include "contentkit/ResourceFiles.h"
 #include "resources/ArchiveRecord.h"
@@ -54,9 +55,7 @@ class GameFiles
 public:
     explicit GameFiles(bool withDevice = true)
     {
-        char pattern[] = "/tmp/arkwarden-data-XXXXXX";
-        if (::mkdtemp(pattern))
-            m_root = pattern;
+        m_root = MakeProgramFolder("arkwarden-data");
         m_fs.SetDataPath(m_root.c_str());
         if (!m_home.empty())
             m_fs.SetHomePath(m_home.c_str());
@@ -67,8 +66,7 @@ public:
     {
         m_application.m_device.reset();
         m_device.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
+        RemoveProgramFolder(m_root);
     }
     GameFiles(const GameFiles&) = delete;
     GameFiles& operator=(const GameFiles&) = delete;

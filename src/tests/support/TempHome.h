@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ProgramFolder.h"
 #include "brum/Fs.h"
 
 namespace gametest {
@@ -17,16 +18,10 @@ class TempHome
 public:
     TempHome()
     {
-        char pattern[] = "/tmp/arkwarden-home-XXXXXX";
-        if (::mkdtemp(pattern))
-            m_path = pattern;
+        m_path = MakeProgramFolder("arkwarden-home");
         m_fs.SetHomePath(m_path.c_str());
     }
-    ~TempHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    ~TempHome() { RemoveProgramFolder(m_path.string()); }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 

@@ -213,7 +213,7 @@ TEST_F(ASyncReadTest, TheProcessCanExitWhileTheReadThreadRuns)
             file.ReadASync(buffer.data(), 100, 0, Record, &outcome);
             file.WaitForASyncReads(-1);
             file.Close();
-            std::exit(Await(outcome) == 100 ? 0 : 1);
+            ExitChild(Await(outcome) == 100 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
