@@ -57,12 +57,14 @@ vantle_test::Bytes dejaVuSans()
     return bytes;
 }
 
-// The player with a host serving DejaVu Sans and a renderer whose bitmaps
-// hold their pixels in memory.
+// The player with a host serving DejaVu Sans. It installs no renderer: each
+// case installs its own for its lifetime. One kept here for the whole run
+// would not stay installed, since a case's renderer restores, when it goes,
+// the one it found, and a case whose renderer came before this one's would
+// leave none (and later glyph caches bitmaps that map no pixels).
 struct Started
 {
     vantle_test::MemoryFileHost host;
-    vantle_test::RecordingRenderHandler handler;
 
     Started()
     {
@@ -84,6 +86,8 @@ Started& started()
 void providerGlyphs(benchmark::State& state, const vantle::GlyphEffect& effect, const char* label)
 {
     started();
+    // Bitmaps that hold their pixels, which the glyph cache writes into.
+    vantle_test::RecordingRenderHandler handler;
     const std::int32_t size = std::int32_t(state.range(0));
     vantle::FreeTypeGlyphProvider provider(0, 0, 1.0f);
     vantle::face_entity* face = provider.getFaceEntity("Sans", false, false);
