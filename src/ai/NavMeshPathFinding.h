@@ -173,7 +173,9 @@ private:
         return static_cast<std::uint64_t>(bits) << 32 | (static_cast<std::uint32_t>(number) ^ 0x80000000u);
     }
     static bool OpenBefore(const OpenKey& a, const OpenKey& b) { return a.order < b.order; }
-    void OpenPush(NavMeshPathFindingNode* node);
+    // replaceFront: the node takes the front entry's place (which the caller
+    // has done with) instead of a new one.
+    void OpenPush(NavMeshPathFindingNode* node, bool replaceFront);
     // The first node of the open set (null when it is empty), left there.
     NavMeshPathFindingNode* OpenFront();
     void OpenRemoveFront();
@@ -217,4 +219,14 @@ private:
                                   std::uint32_t z);
     std::vector<CornerNode> m_cornerNodes;
     std::size_t m_cornerNodeCount = 0;
+    // SmoothPath's portals, by place in the chain (kept to spare an
+    // allocation per path): the two shrunk ends, the first on the funnel's
+    // first side, and whether the node has a portal at all.
+    struct FunnelPortal
+    {
+        vector3df a;
+        vector3df b;
+        bool passable = false;
+    };
+    std::vector<FunnelPortal> m_portals;
 };

@@ -57,13 +57,6 @@ public:
     // GetStepCost for a link whose node n (not null) the caller has already
     // resolved: the same cost and the same entry point written.
     float GetStepCostTo(std::int32_t link, NavMeshPathFindingNode* n, float secondaryFactor);
-    // GetStepCostTo's cost and entry point without writing the point into
-    // n (which must not be this node): false (the cost then that of no
-    // usable edge, and no point) when the link has no edge to enter by. A
-    // direct link's step reads only this node and its mesh, so n may be
-    // null there.
-    bool MeasureStep(std::int32_t link, const NavMeshPathFindingNode* n, float secondaryFactor, vector3df& point,
-                     float& cost) const;
     float GetHeuristic() const;
 
     std::int8_t GetFlags() const { return static_cast<std::int8_t>(m_flags); }
@@ -258,18 +251,23 @@ inline void NavMeshPathFindingNode::ChooseEntryPoint(vector3df& out, const NavMe
                                                      const NavMeshEdge& edge) const
 {
     const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
-    const vector3df candidates[3] = {m_mesh->GetVertex(edge.vertexLo), m_mesh->GetVertex(edge.vertexHi),
-                                     edge.midpoint};
+    // The three candidates and, last, the answer when none scores below
+    // the bound.
+    const vector3df candidates[4] = {m_mesh->GetVertex(edge.vertexLo), m_mesh->GetVertex(edge.vertexHi),
+                                     edge.midpoint, vector3df()};
+    // The first of the least scores wins. The pick is made without a branch:
+    // which candidate wins varies from step to step, and a mispredicted
+    // branch here cost more than the scores themselves.
     float best = 9999999.0f;
-    out = vector3df();
-    for (const vector3df& candidate : candidates) {
-        const float score = ApproximateSqrt(candidate.getDistanceFromSQ(target)) +
-                            ApproximateSqrt(candidate.getDistanceFromSQ(from->m_entryPoint));
-        if (score < best) {
-            best = score;
-            out = candidate;
-        }
+    std::int32_t pick = 3;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const float score = ApproximateSqrt(candidates[k].getDistanceFromSQ(target)) +
+                            ApproximateSqrt(candidates[k].getDistanceFromSQ(from->m_entryPoint));
+        const bool better = score < best;
+        best = better ? score : best;
+        pick = better ? k : pick;
     }
+    out = candidates[pick];
 }
 
 inline float NavMeshPathFindingNode::GetStepCost(std::int32_t link, float secondaryFactor, std::int32_t /*mask*/)
@@ -295,18 +293,6 @@ inline bool NavMeshPathFindingNode::ChooseStep(std::int32_t link, const NavMeshP
     if (!edge)
         return false;
     ChooseEntryPoint(point, this, *edge);
-    return true;
-}
-
-inline bool NavMeshPathFindingNode::MeasureStep(std::int32_t link, const NavMeshPathFindingNode* n,
-                                                float secondaryFactor, vector3df& point, float& cost) const
-{
-    float factor;
-    if (!ChooseStep(link, n, secondaryFactor, point, factor)) {
-        cost = k_noCost;
-        return false;
-    }
-    cost = factor * ApproximateSqrt(m_entryPoint.getDistanceFromSQ(point));
     return true;
 }
 

@@ -85,7 +85,7 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
     start->m_parent = nullptr;
     start->m_g = 0.0f;
     start->m_f = start->GetHeuristic();
-    OpenPush(start);
+    OpenPush(start, false);
     for (;;) {
         NavMeshPathFindingNode* current = OpenFront();
         if (!current)
@@ -96,11 +96,8 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             return true;
         }
         // The node's edges and its neighbours' first lines are asked for
-        // together, before the open set's removal (whose work overlaps their
-        // misses), and the direct links' steps (which read only this node,
-        // its edges and their vertices) measured while they come in: the
-        // misses overlap instead of following one another, and the steps
-        // are ready before the first neighbour is read.
+        // together, ahead of the links' tests and steps, so that their
+        // misses overlap instead of following one another.
         const std::int32_t total = current->GetNeighbourCount();
         const std::int32_t direct = current->GetDirectNeighbourCount();
         for (std::int32_t k = 0; k < 3; ++k)
@@ -112,7 +109,10 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             if (neighbours[i])
                 __builtin_prefetch(neighbours[i]);
         }
-        OpenRemoveFront();
+        // The front entry (this node's) stays until the first node the
+        // expansion puts in the open set takes its place, or is removed
+        // after the links when none does: one sift instead of two.
+        bool frontToReplace = true;
         current->m_openIndex = -1;
         current->m_isClosed = true;
         m_closed.push_back(current);
@@ -120,22 +120,14 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
         ++m_totalExpansions;
         if (m_searchExpansions >= k_maxExpansions)
             return false;
-        // A triangle has three edges: more direct links than that are rare
-        // and measured when they are taken.
-        constexpr std::int32_t kMeasured = 4;
-        const std::int32_t measured = std::min(direct, kMeasured);
-        vector3df entries[kMeasured];
-        float steps[kMeasured];
-        bool entered[kMeasured];
-        for (std::int32_t i = 0; i < measured; ++i)
-            entered[i] = current->MeasureStep(i, nullptr, secondaryFactor, entries[i], steps[i]);
-        // GetStepCostTo: the step's cost, its entry point written into n.
+        // A step is measured only for a neighbour that can take it (not
+        // closed, or the goal): the parent and most of the others are closed,
+        // and the measure is the search's dearest work. A step reads this
+        // node's entry point, which no step of its own writes (this node is
+        // closed, so no link back to it is taken), so the order the steps are
+        // measured in does not change them.
         const auto stepTo = [&](std::int32_t i, NavMeshPathFindingNode* n) {
-            if (i >= measured)
-                return current->GetStepCostTo(i, n, secondaryFactor);
-            if (entered[i])
-                n->SetEntryPoint(entries[i]);
-            return steps[i];
+            return current->GetStepCostTo(i, n, secondaryFactor);
         };
         NavMeshPathFindingNode* parent = current->m_parent;
         // Reached across a disabled node: the parent shares no edge with it
@@ -180,11 +172,14 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             n->m_parent = current;
             n->m_g = newG;
             n->m_f = newG + n->GetHeuristic();
-            OpenPush(n);
+            OpenPush(n, frontToReplace);
+            frontToReplace = false;
             // Most nodes the search expands were put in the open set just
             // before: their links are asked for now, while the search goes on.
             n->PrefetchLinks();
         }
+        if (frontToReplace)
+            OpenRemoveFront();
     }
 }
 
@@ -230,12 +225,19 @@ void NavMeshPathFinding::BuildChain(NavMeshPathFindingNode* goal, std::vector<Na
         std::swap(chain[a], chain[b - 1]);
 }
 
-void NavMeshPathFinding::OpenPush(NavMeshPathFindingNode* node)
+void NavMeshPathFinding::OpenPush(NavMeshPathFindingNode* node, bool replaceFront)
 {
     const std::int32_t serial = m_openSerial++;
     node->m_openIndex = serial;
+    const OpenKey key = {OpenOrder(node->m_f, node->GetNumber()), serial};
+    if (replaceFront) {
+        m_open.front() = node;
+        m_openKeys.front() = key;
+        OpenSiftDown(0);
+        return;
+    }
     m_open.push_back(node);
-    m_openKeys.push_back({OpenOrder(node->m_f, node->GetNumber()), serial});
+    m_openKeys.push_back(key);
     OpenSiftUp(m_open.size() - 1);
 }
 
@@ -358,29 +360,42 @@ bool NavMeshPathFinding::SmoothPath(const vector3df& start, const vector3df& tar
         side1 = side2 = toSide1 = toSide2 = vector3df();
     };
     const auto m = static_cast<std::int32_t>(chain.size());
+    // The portal of every node of the chain but the ends, each measured
+    // once: after a corner the funnel walks back to a side's portal and
+    // passes the same ones again.
+    m_portals.resize(chain.size());
+    for (std::int32_t i = 1; i + 1 < m; ++i) {
+        FunnelPortal& portal = m_portals[static_cast<std::size_t>(i)];
+        const NavMeshPathFindingNode* here = chain[static_cast<std::size_t>(i)];
+        const NavMeshPathFindingNode* next = chain[static_cast<std::size_t>(i) + 1];
+        const std::int32_t slot = here->GetEdgeSlotTo(next);
+        const NavMeshEdge* edge = slot >= 0 ? here->GetEdge(slot) : nullptr;
+        if (!edge)
+            edge = ClosestEdge(here, next);
+        // A node without edges has no portal to pass.
+        portal.passable = edge != nullptr;
+        if (!edge)
+            continue;
+        vector3df lo = here->GetMesh()->GetVertex(edge->vertexLo);
+        vector3df hi = here->GetMesh()->GetVertex(edge->vertexHi);
+        vector3df d = hi - lo;
+        d.normalize();
+        lo += d * k_portalShrink;
+        hi -= d * k_portalShrink;
+        const vector3df& o = here->GetPosition();
+        const float s = (hi.Z - o.Z) * (lo.X - o.X) - (hi.X - o.X) * (lo.Z - o.Z);
+        portal.a = s >= 0.0f ? hi : lo;
+        portal.b = s >= 0.0f ? lo : hi;
+    }
     std::int32_t steps = 0;
     for (std::int32_t i = 1; i < m && steps < k_maxFunnelSteps; ++i, ++steps) {
         vector3df a = target, b = target;
         if (i != m - 1) {
-            const NavMeshPathFindingNode* here = chain[static_cast<std::size_t>(i)];
-            const NavMeshPathFindingNode* next = chain[static_cast<std::size_t>(i) + 1];
-            const std::int32_t slot = here->GetEdgeSlotTo(next);
-            const NavMeshEdge* edge = slot >= 0 ? here->GetEdge(slot) : nullptr;
-            if (!edge)
-                edge = ClosestEdge(here, next);
-            // A node without edges has no portal to pass.
-            if (!edge)
+            const FunnelPortal& portal = m_portals[static_cast<std::size_t>(i)];
+            if (!portal.passable)
                 continue;
-            vector3df lo = here->GetMesh()->GetVertex(edge->vertexLo);
-            vector3df hi = here->GetMesh()->GetVertex(edge->vertexHi);
-            vector3df d = hi - lo;
-            d.normalize();
-            lo += d * k_portalShrink;
-            hi -= d * k_portalShrink;
-            const vector3df& o = here->GetPosition();
-            const float s = (hi.Z - o.Z) * (lo.X - o.X) - (hi.X - o.X) * (lo.Z - o.Z);
-            a = s >= 0.0f ? hi : lo;
-            b = s >= 0.0f ? lo : hi;
+            a = portal.a;
+            b = portal.b;
         }
         if (a == side1) {
             portal1 = i;

@@ -1,6 +1,7 @@
 // NavMeshPathFinding: keeping a circle around a point clear of the edges of
 // the walkable area, in the XZ plane (y is neither read nor changed).
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/NavMesh.h"
@@ -31,6 +32,25 @@ float DistanceXZSQ(const float* a, const float* b)
     const float dx = a[0] - b[0];
     const float dz = a[1] - b[1];
     return dx * dx + dz * dz;
+}
+
+// Whether the segment's box lies farther from the point, in x or in z, than
+// the radius and a margin: every point of the segment is then out of the
+// circle, and the exact test (the closest point and its distance, both
+// rounded) cannot find it inside, since the margin (a unit, and a ten
+// thousandth of the largest coordinate) is far above their rounding. Most
+// edges of the nodes a walk visits are that far, and the exact test (a
+// square root and two divisions, then another root) is the walk's dearest
+// work.
+bool IsClearlyOutOfReach(const float* segment, const float* point, float radius)
+{
+    const float largest = std::max({std::fabs(segment[0]), std::fabs(segment[1]), std::fabs(segment[2]),
+                                    std::fabs(segment[3]), std::fabs(point[0]), std::fabs(point[1])});
+    const float reach = radius + 1.0f + 1e-4f * largest;
+    const auto gap = [](float end1, float end2, float at) {
+        return std::max(std::min(end1, end2) - at, at - std::max(end1, end2));
+    };
+    return gap(segment[0], segment[2], point[0]) > reach || gap(segment[1], segment[3], point[1]) > reach;
 }
 
 } // namespace
@@ -91,6 +111,8 @@ bool NavMeshPathFinding::CollectWalls(const vector3df& p, NavMeshPathFindingNode
                 walk.visited[walk.visitedCount++] = other;
             continue;
         }
+        if (IsClearlyOutOfReach(segment, point, radius))
+            continue;
         float q[2];
         Geometry::ClosestPointOnSegment2D(q, segment, point);
         const float d = DistanceXZ(point, q);
