@@ -44,13 +44,17 @@ float DistanceXZSQ(const float* a, const float* b)
 // work.
 bool IsClearlyOutOfReach(const float* segment, const float* point, float radius)
 {
-    const float largest = std::max({std::fabs(segment[0]), std::fabs(segment[1]), std::fabs(segment[2]),
-                                    std::fabs(segment[3]), std::fabs(point[0]), std::fabs(point[1])});
-    const float reach = radius + 1.0f + 1e-4f * largest;
     const auto gap = [](float end1, float end2, float at) {
         return std::max(std::min(end1, end2) - at, at - std::max(end1, end2));
     };
-    return gap(segment[0], segment[2], point[0]) > reach || gap(segment[1], segment[3], point[1]) > reach;
+    const float farther = std::max(gap(segment[0], segment[2], point[0]), gap(segment[1], segment[3], point[1]));
+    // The edges in reach leave here, before the margin is measured.
+    if (!(farther > radius + 1.0f))
+        return false;
+    const auto largest = [](float a, float b) { return std::max(std::fabs(a), std::fabs(b)); };
+    const float scale = std::max(std::max(largest(segment[0], segment[1]), largest(segment[2], segment[3])),
+                                 largest(point[0], point[1]));
+    return farther > radius + 1.0f + 1e-4f * scale;
 }
 
 } // namespace
