@@ -121,11 +121,12 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
         if (m_searchExpansions >= k_maxExpansions)
             return false;
         // A step is measured only for a neighbour that can take it (not
-        // closed, or the goal): the parent and most of the others are closed,
-        // and the measure is the search's dearest work. A step reads this
-        // node's entry point, which no step of its own writes (this node is
-        // closed, so no link back to it is taken), so the order the steps are
-        // measured in does not change them.
+        // closed, or the goal): the parent is always closed and often another
+        // neighbour is (two links in five on a grid), and the measure is the
+        // search's dearest work. A step reads this node's entry point, which
+        // no step of its own writes (this node is closed, so no link back to
+        // it is taken), so the order the steps are measured in does not
+        // change them.
         const auto stepTo = [&](std::int32_t i, NavMeshPathFindingNode* n) {
             return current->GetStepCostTo(i, n, secondaryFactor);
         };
