@@ -167,9 +167,8 @@ BENCHMARK(BM_RawScreenQuadsRecording)->Arg(100)->Arg(1000);
 
 // The same screens on the pbuffer. The raw quads are the screen's own,
 // recorded on a recording driver and issued with the pbuffer's textures.
-// Made by each case that draws on it, never kept across cases: the EGL display
-// is one for the whole program, and a case that ends its own context
-// terminates it, which takes every other context on it along.
+// Made by each case that draws on it, as every draw case makes its own
+// context: its context is then the current one while the case runs.
 struct SPbuffer
 {
     SPbuffer()

@@ -109,9 +109,8 @@ void BM_RawGlyphQuadsRecording(benchmark::State& state)
 }
 BENCHMARK(BM_RawGlyphQuadsRecording);
 
-// Made by each case that draws on it, never kept across cases: the EGL display
-// is one for the whole program, and a case that ends its own context
-// terminates it, which takes every other context on it along.
+// Made by each case that draws on it, as every draw case makes its own
+// context: its context is then the current one while the case runs.
 struct SPbuffer
 {
     SPbuffer()

@@ -9,6 +9,7 @@
 #include <EGL/eglext.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
             why = "no EGL display";
             return false;
         }
+        initialized = true;
+        ++liveDisplays();
         const EGLint depth = depthStencil ? 24 : 0;
         const EGLint stencil = depthStencil ? 8 : 0;
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
@@ -79,7 +82,11 @@ public:
             eglDestroyContext(display, shared);
         if (context != EGL_NO_CONTEXT)
             eglDestroyContext(display, context);
-        eglTerminate(display);
+        // Every caller in the process gets the same default display, and
+        // terminating it destroys every context on it: only the last context
+        // alive terminates it.
+        if (initialized && --liveDisplays() == 0)
+            eglTerminate(display);
         eglReleaseThread();
     }
 
@@ -99,7 +106,15 @@ public:
     EGLContext getContext() const { return context; }
 
 private:
+    // The objects that initialised the display and have not yet ended.
+    static std::atomic<int>& liveDisplays()
+    {
+        static std::atomic<int> count{0};
+        return count;
+    }
+
     EGLDisplay display = EGL_NO_DISPLAY;
+    bool initialized = false;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLConfig chosen = nullptr;
