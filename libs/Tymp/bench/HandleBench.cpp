@@ -1,9 +1,8 @@
 // Resolving a data handle under the data lock's read side: the fast path of a
 // confirmed handle and the map path of a handle whose slot saw a destruction,
-// beside a plain hash-map lookup under the same read lock. One lookup a lock
-// costs about the lock's two atomic adds on either side, which the lock's
-// round trip alone shows; a batch of lookups under one read lock shows what
-// the lookups themselves cost.
+// beside a plain hash-map lookup under the same read lock. Both sides pay the
+// lock's round trip, which a row of its own shows; a batch of lookups under
+// one read lock shows what the lookups themselves cost.
 #include "tymp_data_obj.h"
 #include "tymp_engine_internal.h"
 #include "tymp_new.h"

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,6 +113,116 @@ TEST(TympRWLock, WritesCompleteUnderAPausingReaderLoop)
         r.join();
     EXPECT_EQ(shared, 50);
     EXPECT_EQ(lock.GetWriter(), 0);
+}
+
+// More threads than the lock has counters of their own hold it for reading at
+// once: the writer waits for every one of them, those on the shared counter
+// too, and the counters are whole again once they have gone.
+TEST(TympRWLock, AWriterWaitsForEveryReaderOfManyThreads)
+{
+    tymp::RWLock lock;
+    constexpr int kThreads = int(tymp::RWLock::kThreadSlots) + 5;
+    std::atomic<int> inside{0};
+    std::atomic<bool> leave{false};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kThreads; ++i)
+        readers.emplace_back([&] {
+            lock.ReadLock();
+            ++inside;
+            while (!leave)
+                std::this_thread::sleep_for(1ms);
+            lock.ReadUnlock();
+        });
+    ASSERT_TRUE(Eventually([&] { return inside.load() == kThreads; }));
+    EXPECT_EQ(lock.GetReaders(), kThreads);
+
+    std::atomic<bool> writerInside{false};
+    std::thread writer([&] {
+        lock.WriteLock();
+        writerInside = true;
+        lock.WriteUnlock();
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(writerInside.load());
+    leave = true;
+    for (auto& r : readers)
+        r.join();
+    writer.join();
+    EXPECT_TRUE(writerInside.load());
+    EXPECT_EQ(lock.GetReaders(), 0);
+    EXPECT_EQ(lock.GetWriter(), 0);
+}
+
+// Readers on many threads, the ended ones' counters taken by new threads, never
+// see a writer's two writes apart, and every write goes through.
+TEST(TympRWLock, ReadersNeverSeeAWriteHalfDone)
+{
+    tymp::RWLock lock;
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<long> reads{0};
+    // Bursts of reads with pauses between them, as the engine's callers make:
+    // readers that overlap without a pause would keep the writer out.
+    auto read = [&](int bursts) {
+        for (int burst = 0; burst < bursts && !stop; ++burst) {
+            for (int i = 0; i < 100; ++i) {
+                lock.ReadLock();
+                int a = first.load(std::memory_order_relaxed);
+                int b = second.load(std::memory_order_relaxed);
+                lock.ReadUnlock();
+                if (a != b)
+                    ++torn;
+                ++reads;
+            }
+            std::this_thread::sleep_for(20us);
+        }
+    };
+    std::vector<std::thread> steady;
+    for (int i = 0; i < 3; ++i)
+        steady.emplace_back([&] { read(1 << 30); });
+    // The writes begin once the readers read, and go on until the readers have
+    // read a good while beside them (or a generous deadline passes: a writer
+    // that never let a reader in would otherwise write for ever).
+    constexpr int kWrites = 300;
+    constexpr long kReadsBeside = 200000;
+    std::atomic<int> writes{0};
+    std::atomic<long> readsBeside{0};
+    std::thread writer([&] {
+        if (!Eventually([&] { return reads.load() > 0; }))
+            return;
+        long readsBefore = reads.load();
+        auto deadline = std::chrono::steady_clock::now() + 30s;
+        for (int i = 1; i <= kWrites || (readsBeside = reads.load() - readsBefore) < kReadsBeside; ++i) {
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
+            lock.WriteLock();
+            first.store(i, std::memory_order_relaxed);
+            std::this_thread::yield();
+            second.store(i, std::memory_order_relaxed);
+            lock.WriteUnlock();
+            writes = i;
+        }
+        stop = true;
+    });
+    // Generations of short-lived readers: more threads over the run than the
+    // lock has counters, so ended threads' counters are given out again.
+    while (!stop) {
+        std::vector<std::thread> generation;
+        for (int i = 0; i < 6; ++i)
+            generation.emplace_back(read, 2);
+        for (auto& r : generation)
+            r.join();
+    }
+    writer.join();
+    for (auto& r : steady)
+        r.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GE(writes.load(), kWrites);
+    EXPECT_GE(readsBeside.load(), kReadsBeside);
+    EXPECT_EQ(second.load(), writes.load());
+    EXPECT_EQ(lock.GetReaders(), 0);
 }
 
 }
