@@ -236,7 +236,7 @@ void BM_DriverDraws(benchmark::State& state)
         driver->setMaterial(nullptr, nullptr);
     }
     // The string pool stays on: it is the process's, and cases run after this
-    // one (the fonts' static rigs among them) make names in it.
+    // one (the fonts' rigs among them) make names in it.
 }
 
 } // namespace

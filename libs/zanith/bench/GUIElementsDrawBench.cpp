@@ -127,19 +127,13 @@ struct SRecording
     bool recorded = false;
 };
 
-SRecording& recording(int count)
-{
-    static SRecording hundred(100), thousand(1000);
-    return count == 100 ? hundred : thousand;
-}
-
 void BM_ElementScreenRecording(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     // The quads issued straight leave out the elements' own work (skin, layout, clipping): less work, a
     // self-check.
     state.SetLabel("check=BM_RawScreenQuadsRecording/" + std::to_string(count));
-    SRecording& r = recording(count);
+    SRecording r(count);
     for (auto _ : state) {
         r.rig.environment->drawAll();
         r.rig.driver->quads.clear();
@@ -151,7 +145,7 @@ BENCHMARK(BM_ElementScreenRecording)->Arg(100)->Arg(1000);
 void BM_RawScreenQuadsRecording(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    SRecording& r = recording(count);
+    SRecording r(count);
     if (!r.recorded) {
         state.SkipWithError("the screen drew through another material");
         return;

@@ -35,17 +35,11 @@ struct SGUIFile
     std::string bytes;
 };
 
-SGUIFile& guiFile()
-{
-    static SGUIFile file;
-    return file;
-}
-
 void BM_LoadGUIFile(benchmark::State& state)
 {
     // Reading the blocks alone makes no element: less work, a self-check.
     state.SetLabel("check=BM_ReadGUIFileBlocksOnly");
-    SGUIFile& file = guiFile();
+    SGUIFile file;
     for (auto _ : state) {
         if (!file.rig.environment->loadGUI(test::guiReadFile(file.bytes), nullptr))
             state.SkipWithError("the file did not load");
@@ -59,7 +53,7 @@ BENCHMARK(BM_LoadGUIFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGUIFileBlocksOnly(benchmark::State& state)
 {
-    SGUIFile& file = guiFile();
+    SGUIFile file;
     const boost::intrusive_ptr<video::IVideoDriver> driver = file.rig.driver;
     for (auto _ : state) {
         const io::IXMLReaderPtr reader = io::createXMLReader(test::guiReadFile(file.bytes));

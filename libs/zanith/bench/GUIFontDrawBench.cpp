@@ -74,17 +74,11 @@ struct SRecording
     SQuads quads;
 };
 
-SRecording& recording()
-{
-    static SRecording instance;
-    return instance;
-}
-
 void BM_FontPageRecording(benchmark::State& state)
 {
     // The precomputed quads leave out the font's lookups, pen and sprite choice: less work, a self-check.
     state.SetLabel("check=BM_RawGlyphQuadsRecording");
-    SRecording& r = recording();
+    SRecording r;
     const boost::intrusive_ptr<gui::IGUIFont> font = r.rig.environment->getBuiltInFont();
     for (auto _ : state) {
         font->draw(r.text, core::recti(0, 0, 256, 256), Ink, false, false, nullptr);
@@ -96,7 +90,7 @@ BENCHMARK(BM_FontPageRecording);
 
 void BM_RawGlyphQuadsRecording(benchmark::State& state)
 {
-    SRecording& r = recording();
+    SRecording r;
     if (r.quads.positions.size() != static_cast<std::size_t>(Glyphs)) {
         state.SkipWithError("the font drew another number of glyphs");
         return;

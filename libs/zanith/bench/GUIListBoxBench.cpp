@@ -61,17 +61,11 @@ struct SListScreen
     std::vector<test::GuiRecordingDriver::SQuad> quads;
 };
 
-SListScreen& screen()
-{
-    static SListScreen s;
-    return s;
-}
-
 void BM_ListBoxDraw(benchmark::State& state)
 {
     // The visible rows' quads issued straight leave out the box's own work: less work, a self-check.
     state.SetLabel("check=BM_RawListRowQuads");
-    SListScreen& s = screen();
+    SListScreen s;
     for (auto _ : state) {
         s.rig.environment->drawAll();
         s.rig.driver->quads.clear();
@@ -82,7 +76,7 @@ BENCHMARK(BM_ListBoxDraw);
 
 void BM_RawListRowQuads(benchmark::State& state)
 {
-    SListScreen& s = screen();
+    SListScreen s;
     video::ITexture* font =
         static_cast<gui::IGUIFontBitmap&>(*s.rig.environment->getSkin()->getFont()).getSpriteBank()->getTexture(0).get();
     if (s.quads.empty()) {
@@ -106,7 +100,7 @@ BENCHMARK(BM_RawListRowQuads);
 void BM_ListBoxTypeAhead(benchmark::State& state)
 {
     state.SetLabel("peer=BM_PlainPrefixScan");
-    SListScreen& s = screen();
+    SListScreen s;
     s.rig.environment->setFocus(s.box);
     const brum::KeyEvent key = test::keyRecord(brum::IET_KEY_PRESSED, 35, 0, L'z');
     std::uint32_t time = 0;

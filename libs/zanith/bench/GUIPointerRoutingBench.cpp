@@ -53,17 +53,11 @@ struct STree
     std::vector<brum::MouseEvent> moves;
 };
 
-STree& tree()
-{
-    static STree instance;
-    return instance;
-}
-
 void BM_GuiPointerMoves(benchmark::State& state)
 {
     // The rectangle tests are the least hit testing must do, without the routing: less work, a self-check.
     state.SetLabel("check=BM_FlatRectangleHits");
-    STree& t = tree();
+    STree t;
     brum::EventReceiver& receiver = static_cast<gui::IGUIEnvironment&>(*t.rig.environment);
     for (auto _ : state) {
         for (const brum::MouseEvent& move : t.moves)
@@ -75,7 +69,7 @@ BENCHMARK(BM_GuiPointerMoves);
 
 void BM_FlatRectangleHits(benchmark::State& state)
 {
-    STree& t = tree();
+    STree t;
     for (auto _ : state) {
         for (const brum::MouseEvent& move : t.moves) {
             const core::vector2di point(move.position.x, move.position.y);

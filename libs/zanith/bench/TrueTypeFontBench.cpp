@@ -64,17 +64,11 @@ struct SParagraph
     std::vector<core::recti> sources;
 };
 
-SParagraph& paragraphRig()
-{
-    static SParagraph instance;
-    return instance;
-}
-
 void BM_TrueTypeParagraphWarm(benchmark::State& state)
 {
     // The precomputed quads leave out the font's glyph look-ups and layout: less work, a self-check.
     state.SetLabel("check=BM_RawTrueTypeQuads");
-    SParagraph& p = paragraphRig();
+    SParagraph p;
     for (auto _ : state) {
         p.font->draw(p.text, core::recti(0, 0, 256, 256), Ink, false, false, nullptr);
         p.rig.driver->quads.clear();
@@ -85,7 +79,7 @@ BENCHMARK(BM_TrueTypeParagraphWarm);
 
 void BM_RawTrueTypeQuads(benchmark::State& state)
 {
-    SParagraph& p = paragraphRig();
+    SParagraph p;
     for (auto _ : state) {
         for (std::size_t i = 0; i < p.textures.size(); ++i)
             p.rig.driver->draw2DImage(p.textures[i], p.positions[i], p.sources[i], nullptr, Ink, true);
@@ -99,7 +93,7 @@ BENCHMARK(BM_RawTrueTypeQuads);
 void BM_TrueTypeFirstUse(benchmark::State& state)
 {
     state.SetLabel("peer=BM_BareFreeTypeRender");
-    SParagraph& p = paragraphRig();
+    SParagraph p;
     std::vector<FT_ULong> codes;
     for (FT_ULong c = 0x21; codes.size() < FirstUseGlyphs && c < 0x3000; ++c)
         if (FT_Get_Char_Index(p.face->Face, c) != 0)
@@ -121,7 +115,7 @@ BENCHMARK(BM_TrueTypeFirstUse);
 
 void BM_BareFreeTypeRender(benchmark::State& state)
 {
-    SParagraph& p = paragraphRig();
+    SParagraph p;
     FT_Face face = p.face->Face;
     std::vector<FT_UInt> glyphs;
     for (FT_ULong c = 0x21; glyphs.size() < FirstUseGlyphs && c < 0x3000; ++c)

@@ -123,6 +123,11 @@ public:
     io::IFileSystem* fileSystem = nullptr;
 };
 
+// The rig's application is the process's application while the rig lives, and
+// the OpenGL ES driver asks the process's application whether its thread holds
+// a context. A rig kept in a static past its case would make every OpenGL ES
+// driver made after it queue its binds for a graphics thread that never comes:
+// in a program that makes such drivers, make one rig per case.
 struct GuiRig
 {
     explicit GuiRig(std::int32_t width = 800, std::int32_t height = 600)
