@@ -127,9 +127,6 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
         // no step of its own writes (this node is closed, so no link back to
         // it is taken), so the order the steps are measured in does not
         // change them.
-        const auto stepTo = [&](std::int32_t i, NavMeshPathFindingNode* n) {
-            return current->GetStepCostTo(i, n, secondaryFactor);
-        };
         NavMeshPathFindingNode* parent = current->m_parent;
         // Reached across a disabled node: the parent shares no edge with it
         // (asked at the first secondary link, the only ones it matters to).
@@ -158,13 +155,13 @@ bool NavMeshPathFinding::Search(NavMeshPathFindingNode* start, NavMeshPathFindin
             }
             if (!exactGoal && n == goal) {
                 goal->m_parent = current;
-                cost = current->m_g + stepTo(i, n);
+                cost = current->m_g + current->GetStepCostTo(i, n, secondaryFactor);
                 BuildChain(goal, chain);
                 return true;
             }
             if (IsClosed(n))
                 continue;
-            const float newG = current->m_g + stepTo(i, n);
+            const float newG = current->m_g + current->GetStepCostTo(i, n, secondaryFactor);
             if (IsOpen(n) && !(newG < n->m_g))
                 continue;
             // A node already in the open set leaves its earlier entry behind:
