@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,7 @@ int main(int argc, char** argv)
         args.push_back(word.data());
     args.push_back(nullptr);
     const int status = brum::Main(static_cast<int>(words.size()), args.data(), &CreateGame);
-    std::system(("rm -rf '" + root + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
     return status != 0 ? status : s_status;
 }

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
@@ -23,6 +21,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LocalMultiplayerMovie.h"
 #include "support/MenuCommandStack.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -35,14 +34,10 @@ struct Fixture
 {
     Fixture()
     {
-        static char folder[] = "/tmp/arkwarden-fuzz-server-rows-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
+        const std::string folder = gametest::MakeProgramFolder("arkwarden-fuzz-server-rows");
+        if (folder.empty())
             std::abort();
         savemanager::SaveGameManager::s_saveFolder = folder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
         kit.Start();
         WorldSynchronizer::s_mapWorldIds = {900, 901, 902, 903, 904, 905, 906, 907, 908};
         stack = new gametest::MenuCommandStack(gametest::LocalMultiplayerSpec());

@@ -12,6 +12,7 @@
 #include "brum/InputManager.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/gui/CGUIEvent.h"
+#include "support/ProgramFolder.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -85,9 +86,8 @@ int ButtonClickDemo::sFrames = 0;
 
 TEST(EngineGuiClick, AButtonClickedThroughSDLsMouseReachesTheApplicationAsAButtonClick)
 {
-    char pattern[] = "/tmp/arkwarden-gui-click-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string root = pattern;
+    const std::string root = gametest::MakeProgramFolder("arkwarden-gui-click");
+    ASSERT_FALSE(root.empty());
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("ARKWARDEN_DATA", root.c_str(), 1);
@@ -104,7 +104,7 @@ TEST(EngineGuiClick, AButtonClickedThroughSDLsMouseReachesTheApplicationAsAButto
     testing::internal::CaptureStdout();
     const int status = brum::Main(1, argv, [](int, char**) -> brum::App* { return new ButtonClickDemo(); });
     testing::internal::GetCapturedStdout();
-    std::system(("rm -rf '" + root + "'").c_str());
+    gametest::RemoveProgramFolder(root);
 
     EXPECT_EQ(0, status);
     EXPECT_EQ(1, ButtonClickDemo::sClicks);

@@ -12,6 +12,7 @@
 #include "shell/iFPS.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/video/IVideoDriver.h"
+#include "support/ProgramFolder.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -47,9 +48,8 @@ class Process : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/arkwarden-process-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
+        root = gametest::MakeProgramFolder("arkwarden-process");
+        ASSERT_FALSE(root.empty());
         setenv("ARKWARDEN_HEADLESS", "1", 1);
         setenv("XDG_DATA_HOME", root.c_str(), 1);
         setenv("ARKWARDEN_DATA", root.c_str(), 1);
@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(egl.make(why)) << why;
     }
 
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+    void TearDown() override { gametest::RemoveProgramFolder(root); }
 
     std::string Properties() const
     {

@@ -80,6 +80,7 @@
 #include "progression/AttachmentsMP.h"
 #include "progression/GrenadeMP.h"
 #include "progression/WeaponUpgradeSP.h"
+#include "support/ProgramFolder.h"
 
 #include <png.h>
 
@@ -134,18 +135,11 @@ void WriteText(const fs::path& path, const std::string& text)
 class ContentFolders
 {
 public:
-    ContentFolders()
+    ContentFolders() : m_root(gametest::MakeProgramFolder("arkwarden-content"))
     {
-        char pattern[] = "/tmp/arkwarden-content-XXXXXX";
-        if (::mkdtemp(pattern))
-            m_root = pattern;
         fs::copy(ARKWARDEN_GAME_SOURCES_DIR, Sources(), fs::copy_options::recursive);
     }
-    ~ContentFolders()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    ~ContentFolders() { gametest::RemoveProgramFolder(m_root); }
     ContentFolders(const ContentFolders&) = delete;
     ContentFolders& operator=(const ContentFolders&) = delete;
 

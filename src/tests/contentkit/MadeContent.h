@@ -11,6 +11,7 @@
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
 #include "support/ResourceFixtures.h"
+#include "support/ProgramFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,12 +34,11 @@ protected:
     {
         namespace fs = std::filesystem;
         s_made = new Made();
-        char pattern[] = "/tmp/arkwarden-made-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
+        s_made->root = gametest::MakeProgramFolder("arkwarden-made");
+        if (s_made->root.empty()) {
             s_made->error = "no folder for the made content";
             return;
         }
-        s_made->root = pattern;
         std::vector<std::string> errors;
         if (!s_made->sources.Read(kSources, errors)) {
             s_made->error = errors.empty() ? "the sources are refused" : errors.front();
@@ -53,10 +53,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (s_made != nullptr && !s_made->root.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(s_made->root, ignored);
-        }
+        if (s_made != nullptr)
+            gametest::RemoveProgramFolder(s_made->root);
         delete s_made;
         s_made = nullptr;
     }

@@ -25,6 +25,7 @@
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
+#include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -212,17 +213,8 @@ Seen RunProgram(const std::string& root, std::vector<std::string> words, Plan pl
 // A home folder of its own, gone at the end.
 struct Home
 {
-    Home()
-    {
-        char pattern[] = "/tmp/arkwarden-campaign-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            root = pattern;
-    }
-    ~Home()
-    {
-        if (!root.empty())
-            std::filesystem::remove_all(root);
-    }
+    Home() : root(gametest::MakeProgramFolder("arkwarden-campaign")) {}
+    ~Home() { gametest::RemoveProgramFolder(root); }
     // The settings record, which holds the player's profile.
     std::filesystem::path Save() const { return std::filesystem::path(root) / "arkwarden" / "SaveGame.bin"; }
     std::string root;

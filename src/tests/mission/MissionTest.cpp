@@ -30,6 +30,7 @@
 #include "world/World.h"
 #include "zanith/os/Timer.h"
 #include "menus/MenuManager.h"
+#include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -201,10 +202,9 @@ Played PlayTheMission(const char* rate)
         run.out = why ? why : "no GL context";
         return run;
     }
-    char pattern[] = "/tmp/arkwarden-mission-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const std::string root = gametest::MakeProgramFolder("arkwarden-mission");
+    if (root.empty())
         return run;
-    const std::string root = pattern;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("ARKWARDEN_HEADLESS_RATE", rate, 1);
     setenv("ARKWARDEN_AUDIO", "null", 1);
@@ -225,7 +225,7 @@ Played PlayTheMission(const char* rate)
     run.nextDraw = GameRandom::Next();
     sRun = nullptr;
     unsetenv("ARKWARDEN_HEADLESS_RATE");
-    std::system(("rm -rf '" + root + "'").c_str());
+    gametest::RemoveProgramFolder(root);
     return run;
 }
 

@@ -24,6 +24,7 @@
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
 #include "zanith/os/Timer.h"
+#include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -150,10 +151,9 @@ Played PlayTheRange()
         run.out = why ? why : "no GL context";
         return run;
     }
-    char pattern[] = "/tmp/arkwarden-range-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const std::string root = gametest::MakeProgramFolder("arkwarden-range");
+    if (root.empty())
         return run;
-    const std::string root = pattern;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("ARKWARDEN_AUDIO", "null", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
@@ -171,7 +171,7 @@ Played PlayTheRange()
     run.out = testing::internal::GetCapturedStdout();
     CallLog::Clear();
     sRun = nullptr;
-    std::system(("rm -rf '" + root + "'").c_str());
+    gametest::RemoveProgramFolder(root);
     return run;
 }
 

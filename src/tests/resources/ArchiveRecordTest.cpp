@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/ArchiveRecord.h"
+#include "support/ProgramFolder.h"
 
 #include <zlib.h>
 
@@ -85,17 +86,8 @@ TEST(ArchiveRecord, RefusesARecordThatIsNotWhole)
 class ArchiveFolder : public ::testing::Test
 {
 public:
-    ArchiveFolder()
-    {
-        char pattern[] = "/tmp/arkwarden-archives-XXXXXX";
-        if (::mkdtemp(pattern) != nullptr)
-            m_folder = pattern;
-    }
-    ~ArchiveFolder() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    ArchiveFolder() : m_folder(gametest::MakeProgramFolder("arkwarden-archives")) {}
+    ~ArchiveFolder() override { gametest::RemoveProgramFolder(m_folder); }
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
     void Write(const std::string& name, const std::string& bytes) const
     {

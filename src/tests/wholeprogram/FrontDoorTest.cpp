@@ -20,6 +20,7 @@
 #include "shell/LoadingState.h"
 #include "settings/GameSettings.h"
 #include "shell/iFPS.h"
+#include "support/ProgramFolder.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -436,17 +437,8 @@ int RunThrough(Road road, std::string& out, const std::string& home = {}, std::v
 // A home folder kept across runs, gone at the end.
 struct Home
 {
-    Home()
-    {
-        char pattern[] = "/tmp/arkwarden-settings-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            root = pattern;
-    }
-    ~Home()
-    {
-        if (!root.empty())
-            std::filesystem::remove_all(root);
-    }
+    Home() : root(gametest::MakeProgramFolder("arkwarden-settings")) {}
+    ~Home() { gametest::RemoveProgramFolder(root); }
     std::filesystem::path File(const char* name) const { return std::filesystem::path(root) / "arkwarden" / name; }
     // One byte of a file flipped in its middle.
     bool Damage(const char* name) const

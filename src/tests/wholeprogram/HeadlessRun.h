@@ -15,6 +15,7 @@
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "world/World.h"
+#include "support/ProgramFolder.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -207,14 +208,13 @@ int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::
 template <class Game>
 int RunHeadless(std::vector<std::string> words, std::string& out)
 {
-    char pattern[] = "/tmp/arkwarden-run-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const std::string root = gametest::MakeProgramFolder("arkwarden-run");
+    if (root.empty()) {
         ADD_FAILURE() << "no temporary folder";
         return -1;
     }
-    const std::string root = pattern;
     const int status = RunHeadlessIn<Game>(root, std::move(words), out);
-    std::system(("rm -rf '" + root + "'").c_str());
+    gametest::RemoveProgramFolder(root);
     return status;
 }
 

@@ -37,6 +37,7 @@
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/TriggerZone.h"
+#include "support/ProgramFolder.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -67,9 +68,8 @@ struct ThreeFrames : DemoState
 
 TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
 {
-    char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string root = pattern;
+    const std::string root = gametest::MakeProgramFolder("arkwarden-whole");
+    ASSERT_FALSE(root.empty());
     sDrawn = 0;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
@@ -88,7 +88,7 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
     const int status = brum::Main(1, argv, &Application::CreateApplication);
     const std::string out = testing::internal::GetCapturedStdout();
     iFPS::s_stateFactory = nullptr;
-    std::system(("rm -rf '" + root + "'").c_str());
+    gametest::RemoveProgramFolder(root);
 
     EXPECT_EQ(0, status) << out;
     EXPECT_EQ(3, sDrawn) << out;
@@ -338,10 +338,9 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
         out = why != nullptr ? why : "no GL context";
         return -1;
     }
-    char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const std::string root = gametest::MakeProgramFolder("arkwarden-whole");
+    if (root.empty())
         return -1;
-    const std::string root = pattern;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
@@ -369,7 +368,7 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
-    std::system(("rm -rf '" + root + "'").c_str());
+    gametest::RemoveProgramFolder(root);
     return status;
 }
 
