@@ -8,8 +8,6 @@
 // rifle's rounds), the level's soldiers, the World's shot count and the
 // mission's kills.
 
-#include "EGLTestContext.h"
-
 #include "brum/Globals.h"
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
@@ -31,6 +29,7 @@
 #include "zanith/os/Timer.h"
 #include "menus/MenuManager.h"
 #include "support/ProgramFolder.h"
+#include "wholeprogram/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -167,13 +166,6 @@ struct MissionGame : iFPS
         if (GetImpl()->GetAutoStartMacro() == nullptr || sRun->samples.size() >= kFrameLimit)
             Shutdown(true);
     }
-    static brum::App* Create(int argc, char** argv)
-    {
-        new MissionGame(new brum::App::Impl());
-        brum::gGlobals->argc = argc;
-        brum::gGlobals->argv = argv;
-        return Application::s_instance;
-    }
 };
 
 std::string ReadText(const std::string& path)
@@ -194,33 +186,15 @@ Played PlayTheMission(const char* rate)
     macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
     run.macroFrames = macro.CountFrames();
 
-    // Mesa keeps a few blocks of its draws in its globals until exit; its
-    // driver must stay loaded for the leak check to see them reachable.
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    if (!egl.make(why)) {
-        run.out = why ? why : "no GL context";
-        return run;
-    }
     const std::string root = gametest::MakeProgramFolder("arkwarden-mission");
     if (root.empty())
         return run;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("ARKWARDEN_HEADLESS_RATE", rate, 1);
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", "outpost.lvl", "-startDataMacro", kMacro};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     sRun = &run;
     CallLog::Clear();
-    testing::internal::CaptureStdout();
-    run.status = brum::Main(static_cast<int>(words.size()), argv.data(), &MissionGame::Create);
-    run.out = testing::internal::GetCapturedStdout();
+    run.status = wholeprogram::RunHeadlessIn<MissionGame>(
+        root, {"arkwarden", "outpost.lvl", "-startDataMacro", kMacro}, run.out);
     CallLog::Clear();
     run.nextDraw = GameRandom::Next();
     sRun = nullptr;

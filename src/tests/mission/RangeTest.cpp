@@ -8,8 +8,6 @@
 // is a count of the run's frames, which go by the fixed step of recorded
 // runs.
 
-#include "EGLTestContext.h"
-
 #include "brum/Globals.h"
 #include "brum/ImplAppBase.h"
 #include "characters/Character.h"
@@ -25,6 +23,7 @@
 #include "world/World.h"
 #include "zanith/os/Timer.h"
 #include "support/ProgramFolder.h"
+#include "wholeprogram/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -133,42 +132,19 @@ struct RangeGame : iFPS
         if (GetImpl()->GetAutoStartMacro() == nullptr || sRun->samples.size() >= kFrameLimit)
             Shutdown(true);
     }
-    static brum::App* Create(int argc, char** argv)
-    {
-        new RangeGame(new brum::App::Impl());
-        brum::gGlobals->argc = argc;
-        brum::gGlobals->argv = argv;
-        return Application::s_instance;
-    }
 };
 
 Played PlayTheRange()
 {
     Played run;
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    if (!egl.make(why)) {
-        run.out = why ? why : "no GL context";
-        return run;
-    }
     const std::string root = gametest::MakeProgramFolder("arkwarden-range");
     if (root.empty())
         return run;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", "range.lvl", "-startDataMacro", kMacro};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     sRun = &run;
     CallLog::Clear();
-    testing::internal::CaptureStdout();
-    run.status = brum::Main(static_cast<int>(words.size()), argv.data(), &RangeGame::Create);
-    run.out = testing::internal::GetCapturedStdout();
+    run.status = wholeprogram::RunHeadlessIn<RangeGame>(root, {"arkwarden", "range.lvl", "-startDataMacro", kMacro},
+                                                        run.out);
     CallLog::Clear();
     sRun = nullptr;
     gametest::RemoveProgramFolder(root);
