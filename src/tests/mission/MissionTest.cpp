@@ -123,14 +123,7 @@ struct MissionGame : iFPS
     void UpdateStates(std::int32_t dt) override
     {
         iFPS::UpdateStates(dt);
-        // The menus pushed since the last frame: those past what stayed.
-        const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
-        std::size_t kept = 0;
-        while (kept < pushed.size() && kept < sRun->pushedBefore.size() && pushed[kept] == sRun->pushedBefore[kept])
-            ++kept;
-        for (std::size_t i = kept; i < pushed.size(); ++i)
-            sRun->menusPushed.push_back(pushed[i].second);
-        sRun->pushedBefore = pushed;
+        wholeprogram::NoteMenusPushed(sRun->pushedBefore, sRun->menusPushed);
         World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
         auto* player = world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr;
         if (player == nullptr)

@@ -97,13 +97,7 @@ struct RangeGame : iFPS
     void UpdateStates(std::int32_t dt) override
     {
         iFPS::UpdateStates(dt);
-        const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
-        std::size_t kept = 0;
-        while (kept < pushed.size() && kept < sRun->pushedBefore.size() && pushed[kept] == sRun->pushedBefore[kept])
-            ++kept;
-        for (std::size_t i = kept; i < pushed.size(); ++i)
-            sRun->menusPushed.push_back(pushed[i].second);
-        sRun->pushedBefore = pushed;
+        wholeprogram::NoteMenusPushed(sRun->pushedBefore, sRun->menusPushed);
         Gameplay* gameplay = Gameplay::s_instance;
         World* world = gameplay ? gameplay->m_world : nullptr;
         const Hud* hud = Gameplay::CurrentHud();

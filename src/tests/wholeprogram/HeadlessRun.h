@@ -9,6 +9,7 @@
 
 #include "brum/Globals.h"
 #include "characters/Character.h"
+#include "menus/MenuManager.h"
 #include "platform/AppImpl.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -72,6 +73,20 @@ inline void PushMouseButton(std::int32_t x, std::int32_t y, bool down)
     sdl.button.x = x;
     sdl.button.y = y;
     SDL_PushEvent(&sdl);
+}
+
+// The menus the host pushed since the list `before` was taken, those past
+// what stayed of it, added to `names` by name; `before` becomes the list as
+// it is now.
+inline void NoteMenusPushed(std::vector<std::pair<std::int32_t, std::string>>& before, std::vector<std::string>& names)
+{
+    const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
+    std::size_t kept = 0;
+    while (kept < pushed.size() && kept < before.size() && pushed[kept] == before[kept])
+        ++kept;
+    for (std::size_t i = kept; i < pushed.size(); ++i)
+        names.push_back(pushed[i].second);
+    before = pushed;
 }
 
 // The game's own states; once play runs, each frame of it goes to Play with
