@@ -45,34 +45,10 @@ using wholeprogram::ReadBack;
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kMainMenuState = 3;
 
-// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
-// the frame's, its middle rows shown. A stage point on the screen.
-constexpr std::int32_t ScreenX(std::int32_t x) { return x * 1280 / 960; }
-constexpr std::int32_t ScreenY(std::int32_t y) { return (y * 1280 - (640 * 1280 - 720 * 960) / 2) / 960; }
-
-struct Rgb
-{
-    std::uint8_t r, g, b;
-};
-
-Rgb At(const ReadBack& frame, std::int32_t x, std::int32_t y)
-{
-    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
-        return {0, 0, 0};
-    const std::size_t at = (static_cast<std::size_t>(frame.height - 1 - y) * frame.width + x) * 4;
-    return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
-}
-
-// The pixels of a box of the stage that pass a test, on the screen.
-template <typename Test>
-int Count(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Test test)
-{
-    int n = 0;
-    for (std::int32_t y = ScreenY(y0); y < ScreenY(y1); ++y)
-        for (std::int32_t x = ScreenX(x0); x < ScreenX(x1); ++x)
-            n += test(At(frame, x, y));
-    return n;
-}
+using wholeprogram::CountOnStage;
+using wholeprogram::Rgb;
+using wholeprogram::ScreenX;
+using wholeprogram::ScreenY;
 
 // The pages' colours (menus/main.txt): their navy ground, the buttons' blue,
 // the quit button's red and the title's gold rule.
@@ -490,11 +466,11 @@ TEST(FrontDoor, TheMainMenuShowsAndItsQuitButtonEndsTheProgram)
     ASSERT_FALSE(sSeen.mainMenu.rgba.empty()) << out;
     ASSERT_EQ(1280, sSeen.mainMenu.width);
     ASSERT_EQ(720, sSeen.mainMenu.height);
-    EXPECT_GT(Count(sSeen.mainMenu, 0, 200, 300, 600, Ground), 100000);
-    EXPECT_GT(Count(sSeen.mainMenu, 280, 160, 680, 166, Gold), 1000);
+    EXPECT_GT(CountOnStage(sSeen.mainMenu, 0, 200, 300, 600, Ground), 100000);
+    EXPECT_GT(CountOnStage(sSeen.mainMenu, 280, 160, 680, 166, Gold), 1000);
     for (const std::int32_t y : {220, 296, 372})
-        EXPECT_GT(Count(sSeen.mainMenu, 380, y, 580, y + 56, Blue), 5000) << y;
-    EXPECT_GT(Count(sSeen.mainMenu, 380, 448, 580, 504, Red), 5000);
+        EXPECT_GT(CountOnStage(sSeen.mainMenu, 380, y, 580, y + 56, Blue), 5000) << y;
+    EXPECT_GT(CountOnStage(sSeen.mainMenu, 380, 448, 580, 504, Red), 5000);
     EXPECT_EQ(std::string::npos, out.find("did not load")) << out;
 }
 
@@ -508,11 +484,11 @@ TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
     std::string out;
     EXPECT_EQ(0, RunThrough(Road::kCampaign, out)) << out;
     ASSERT_FALSE(sSeen.campaign.rgba.empty()) << out;
-    EXPECT_GT(Count(sSeen.campaign, 380, 260, 580, 316, Blue), 5000);
-    EXPECT_EQ(0, Count(sSeen.campaign, 380, 448, 580, 504, Red));
-    EXPECT_GT(Count(sSeen.campaign, 280, 160, 680, 166, Gold), 1000);
-    EXPECT_GT(Count(sSeen.campaign, 380, 336, 580, 392, Dimmed), 5000);
-    EXPECT_EQ(0, Count(sSeen.campaign, 380, 336, 580, 392, Blue));
+    EXPECT_GT(CountOnStage(sSeen.campaign, 380, 260, 580, 316, Blue), 5000);
+    EXPECT_EQ(0, CountOnStage(sSeen.campaign, 380, 448, 580, 504, Red));
+    EXPECT_GT(CountOnStage(sSeen.campaign, 280, 160, 680, 166, Gold), 1000);
+    EXPECT_GT(CountOnStage(sSeen.campaign, 380, 336, 580, 392, Dimmed), 5000);
+    EXPECT_EQ(0, CountOnStage(sSeen.campaign, 380, 336, 580, 392, Blue));
     EXPECT_GE(sSeen.loadedWorld, 0) << out;
     EXPECT_EQ(sSeen.firstWorld, sSeen.loadedWorld);
 }
@@ -527,11 +503,11 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     std::string out;
     EXPECT_EQ(0, RunThrough(Road::kMissions, out)) << out;
     ASSERT_FALSE(sSeen.loading.rgba.empty()) << out;
-    EXPECT_GT(Count(sSeen.loading, 0, 200, 300, 600, Ground), 100000);
-    EXPECT_GT(Count(sSeen.loading, 280, 160, 680, 166, Gold), 1000);
-    EXPECT_GT(Count(sSeen.loading, 380, 448, 580, 504, Blue), 5000);
-    EXPECT_GT(Count(sSeen.loading, 280, 190, 680, 238, Gold), 50);
-    EXPECT_GT(Count(sSeen.loading, 180, 260, 780, 380, White), 300);
+    EXPECT_GT(CountOnStage(sSeen.loading, 0, 200, 300, 600, Ground), 100000);
+    EXPECT_GT(CountOnStage(sSeen.loading, 280, 160, 680, 166, Gold), 1000);
+    EXPECT_GT(CountOnStage(sSeen.loading, 380, 448, 580, 504, Blue), 5000);
+    EXPECT_GT(CountOnStage(sSeen.loading, 280, 190, 680, 238, Gold), 50);
+    EXPECT_GT(CountOnStage(sSeen.loading, 180, 260, 780, 380, White), 300);
     ASSERT_EQ(2u, sSeen.chapters.size()) << out;
     EXPECT_NE(sSeen.chapters[0], sSeen.chapters[1]);
     EXPECT_TRUE(sSeen.debriefShown) << out;
@@ -581,15 +557,15 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     const Stored set{25, defaults.sounds, 75, true};
     EXPECT_EQ(set, sSeen.changed) << out;
     ASSERT_FALSE(sSeen.settings.rgba.empty()) << out;
-    EXPECT_GT(Count(sSeen.settings, 0, 540, 300, 640, Ground), 20000);
-    EXPECT_GT(Count(sSeen.settings, 280, 130, 680, 136, Gold), 1000);
+    EXPECT_GT(CountOnStage(sSeen.settings, 0, 540, 300, 640, Ground), 20000);
+    EXPECT_GT(CountOnStage(sSeen.settings, 280, 130, 680, 136, Gold), 1000);
     // The rows' choices (music's five, invert's two) and Back.
     for (const std::int32_t x : {380, 472, 564, 656, 748})
-        EXPECT_GT(Count(sSeen.settings, x, 288, x + 80, 336, Blue), 1500) << x;
-    EXPECT_GT(Count(sSeen.settings, 380, 224, 552, 272, Blue), 3000);
-    EXPECT_GT(Count(sSeen.settings, 380, 528, 580, 584, Blue), 5000);
+        EXPECT_GT(CountOnStage(sSeen.settings, x, 288, x + 80, 336, Blue), 1500) << x;
+    EXPECT_GT(CountOnStage(sSeen.settings, 380, 224, 552, 272, Blue), 3000);
+    EXPECT_GT(CountOnStage(sSeen.settings, 380, 528, 580, 584, Blue), 5000);
     // The main page's red Quit is hidden under the settings page.
-    EXPECT_EQ(0, Count(sSeen.settings, 380, 448, 580, 504, Red));
+    EXPECT_EQ(0, CountOnStage(sSeen.settings, 380, 448, 580, 504, Red));
 
     EXPECT_FALSE(sSeen.words.fullscreen);
     EXPECT_TRUE(sSeen.keyTaken) << out;

@@ -53,6 +53,36 @@ inline ReadBack ReadFrame()
     return frame;
 }
 
+// A pixel of a frame read back, from the top left; black outside the frame.
+struct Rgb
+{
+    std::uint8_t r, g, b;
+};
+
+inline Rgb PixelAt(const ReadBack& frame, std::int32_t x, std::int32_t y)
+{
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+        return {0, 0, 0};
+    const std::size_t at = (static_cast<std::size_t>(frame.height - 1 - y) * frame.width + x) * 4;
+    return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
+}
+
+// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
+// the frame's, its middle rows shown. A stage point on the screen.
+constexpr std::int32_t ScreenX(std::int32_t x) { return x * 1280 / 960; }
+constexpr std::int32_t ScreenY(std::int32_t y) { return (y * 1280 - (640 * 1280 - 720 * 960) / 2) / 960; }
+
+// The pixels of a box of the stage that pass a test, on the screen.
+template <typename Test>
+int CountOnStage(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Test test)
+{
+    int n = 0;
+    for (std::int32_t y = ScreenY(y0); y < ScreenY(y1); ++y)
+        for (std::int32_t x = ScreenX(x0); x < ScreenX(x1); ++x)
+            n += test(PixelAt(frame, x, y));
+    return n;
+}
+
 // A key, and the mouse's left button at a window pixel, pressed or let go
 // as the window system gives them, into SDL's queue.
 inline void PushKey(SDL_Keycode key, bool down)

@@ -47,33 +47,11 @@ struct MenuReturningGame : wholeprogram::CapturingGame
     }
 };
 
-// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
-// the frame's, its middle rows shown. A stage point on the screen.
-constexpr std::int32_t ScreenX(std::int32_t x) { return x * 1280 / 960; }
-constexpr std::int32_t ScreenY(std::int32_t y) { return (y * 1280 - (640 * 1280 - 720 * 960) / 2) / 960; }
-
-struct Rgb
-{
-    std::uint8_t r, g, b;
-};
-
-// A pixel of a frame read back (rows from the bottom), from the top left.
-Rgb At(const ReadBack& frame, std::int32_t x, std::int32_t y)
-{
-    const std::size_t at = (static_cast<std::size_t>(frame.height - 1 - y) * frame.width + x) * 4;
-    return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
-}
-
-// The pixels of a box of the stage that pass a test, on the screen.
-template <typename Test>
-int Count(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Test test)
-{
-    int n = 0;
-    for (std::int32_t y = ScreenY(y0); y < ScreenY(y1); ++y)
-        for (std::int32_t x = ScreenX(x0); x < ScreenX(x1); ++x)
-            n += test(At(frame, x, y));
-    return n;
-}
+using wholeprogram::CountOnStage;
+using wholeprogram::PixelAt;
+using wholeprogram::Rgb;
+using wholeprogram::ScreenX;
+using wholeprogram::ScreenY;
 
 // The mean brightness of the frame's upper band, which the menus' veil
 // darkens and no menu text covers.
@@ -82,7 +60,7 @@ int Brightness(const ReadBack& frame)
     long sum = 0, n = 0;
     for (std::int32_t y = 0; y < ScreenY(120); y += 4)
         for (std::int32_t x = 0; x < frame.width; x += 4, ++n) {
-            const Rgb p = At(frame, x, y);
+            const Rgb p = PixelAt(frame, x, y);
             sum += p.r + p.g + p.b;
         }
     return n > 0 ? static_cast<int>(sum / n) : 0;
@@ -142,12 +120,13 @@ TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
 
     EXPECT_LT(Brightness(sDebriefing), Brightness(sPlaying) * 3 / 4);
     // The title, the rule and result, each button's text.
-    EXPECT_GT(Count(sDebriefing, 230, 150, 730, 206, White), Count(sPlaying, 230, 150, 730, 206, White) + 100);
-    EXPECT_GT(Count(sDebriefing, 230, 214, 730, 220, Gold), 1000);
-    EXPECT_EQ(0, Count(sPlaying, 230, 214, 730, 220, Gold));
-    EXPECT_GT(Count(sDebriefing, 230, 228, 730, 260, Gold), 100);
-    EXPECT_GT(Count(sDebriefing, 400, 308, 560, 340, White), 40);
-    EXPECT_GT(Count(sDebriefing, 400, 372, 560, 404, White), 40);
+    EXPECT_GT(CountOnStage(sDebriefing, 230, 150, 730, 206, White),
+              CountOnStage(sPlaying, 230, 150, 730, 206, White) + 100);
+    EXPECT_GT(CountOnStage(sDebriefing, 230, 214, 730, 220, Gold), 1000);
+    EXPECT_EQ(0, CountOnStage(sPlaying, 230, 214, 730, 220, Gold));
+    EXPECT_GT(CountOnStage(sDebriefing, 230, 228, 730, 260, Gold), 100);
+    EXPECT_GT(CountOnStage(sDebriefing, 400, 308, 560, 340, White), 40);
+    EXPECT_GT(CountOnStage(sDebriefing, 400, 372, 560, 404, White), 40);
     // The menus read the pointer in their own frame step, so the click's
     // release reaches the button a frame after the platform's event; the
     // mission is left long before the run's own shutdown.
@@ -248,7 +227,8 @@ TEST_P(PauseMenuAnswers, ThePauseMenuAnswers)
         EXPECT_FALSE(sSeen.pausedAfter);
         EXPECT_GT(Brightness(sSeen.after), playing * 9 / 10);
         // The menu's title is gone with it.
-        EXPECT_LT(Count(sSeen.after, 380, 200, 580, 248, White), Count(sSeen.paused, 380, 200, 580, 248, White) - 40);
+        EXPECT_LT(CountOnStage(sSeen.after, 380, 200, 580, 248, White),
+                  CountOnStage(sSeen.paused, 380, 200, 580, 248, White) - 40);
     } else {
         EXPECT_TRUE(sSeen.after.rgba.empty());
         EXPECT_LE(PausedGame::s_playFrames, PausedGame::kAnswer + kClickFrames);
