@@ -289,6 +289,15 @@ struct BatchScene
     boost::intrusive_ptr<zanith::scene::SDrawCompiler> compiler;
 };
 
+// The pixel tests' flat program: each vertex through the world-view-
+// projection, every pixel the colour of its "Tint" parameter.
+inline const char* const kTintedVertex = "attribute vec4 Position;\n"
+                                         "uniform mat4 matWorldViewProjection;\n"
+                                         "void main() { gl_Position = matWorldViewProjection * Position; }\n";
+inline const char* const kTintedFragment = "precision mediump float;\n"
+                                           "uniform vec4 Tint;\n"
+                                           "void main() { gl_FragColor = Tint; }\n";
+
 // A GLSL program of the pixel tests from one vertex and one fragment
 // source, added to the driver's shaders under name; null when it does not
 // link.

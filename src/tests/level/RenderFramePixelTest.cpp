@@ -25,20 +25,11 @@
 #include "support/LevelKitRooms.h"
 #include "support/LevelSceneFixture.h"
 #include "zanith/scene/ICameraSceneNode.h"
-#include "zanith/video/shader/CGLSLShader.h"
-#include "zanith/video/shader/CGLSLShaderCode.h"
 
 namespace {
 
 using namespace zanith;
 using RenderState = video::detail::renderpass::SRenderState;
-
-const char* const kVertex = "attribute vec4 Position;\n"
-                            "uniform mat4 matWorldViewProjection;\n"
-                            "void main() { gl_Position = matWorldViewProjection * Position; }\n";
-const char* const kFragment = "precision mediump float;\n"
-                              "uniform vec4 Tint;\n"
-                              "void main() { gl_FragColor = Tint; }\n";
 
 // Probe colours, 0xAABBGGRR.
 constexpr std::uint32_t kBlack = 0xFF000000u;
@@ -56,13 +47,9 @@ protected:
         if (HasFatalFailure())
             return;
         gametest::LoadFrameTechniqueMaps(*driver);
-        const char* const vs[] = {kVertex, nullptr};
-        const char* const fs[] = {kFragment, nullptr};
-        shader = new video::CGLSLShader(driver->getShaderManager()->getNextId(), "flat",
-                                        new video::CGLSLShaderCode("v", vs, 6, driver.get(), false),
-                                        new video::CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get());
-        ASSERT_TRUE(static_cast<video::CGLSLShader*>(shader.get())->isLinked());
-        ASSERT_TRUE(driver->getShaderManager()->addShader("flat", shader));
+        shader = gametest::AddPixelTestProgram(driver.get(), "flat", gametest::kTintedVertex,
+                                               gametest::kTintedFragment);
+        ASSERT_TRUE(shader);
 
         // One room around the camera; its node holds the quads.
         kit = std::make_unique<gametest::LevelRooms>(driver);

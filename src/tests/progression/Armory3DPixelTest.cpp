@@ -32,8 +32,6 @@
 #include "support/ApplicationFixture.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"
-#include "zanith/video/shader/CGLSLShader.h"
-#include "zanith/video/shader/CGLSLShaderCode.h"
 
 namespace armory3dpixels {
 
@@ -45,13 +43,6 @@ constexpr std::int32_t kWeaponModel = 9101;
 constexpr std::int32_t kWeaponId = 2;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kRed = 0xFF0000FFu;
-
-const char* const kVertex = "attribute vec4 Position;\n"
-                            "uniform mat4 matWorldViewProjection;\n"
-                            "void main() { gl_Position = matWorldViewProjection * Position; }\n";
-const char* const kFragment = "precision mediump float;\n"
-                              "uniform vec4 Tint;\n"
-                              "void main() { gl_FragColor = Tint; }\n";
 
 // The room's camera, as the scene database's factory types it.
 class RoomCamera : public scene::CCameraSceneNode
@@ -70,13 +61,9 @@ protected:
         if (HasFatalFailure())
             return;
         gametest::LoadFrameTechniqueMaps(*driver);
-        const char* const vs[] = {kVertex, nullptr};
-        const char* const fs[] = {kFragment, nullptr};
-        shader = new video::CGLSLShader(driver->getShaderManager()->getNextId(), "flat",
-                                        new video::CGLSLShaderCode("v", vs, 6, driver.get(), false),
-                                        new video::CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get());
-        ASSERT_TRUE(static_cast<video::CGLSLShader*>(shader.get())->isLinked());
-        ASSERT_TRUE(driver->getShaderManager()->addShader("flat", shader));
+        shader = gametest::AddPixelTestProgram(driver.get(), "flat", gametest::kTintedVertex,
+                                               gametest::kTintedFragment);
+        ASSERT_TRUE(shader);
 
         using gametest::ModelNode;
         models.Add(kRoomModel, "armory3d_bsdb",

@@ -24,13 +24,6 @@ namespace {
 
 using namespace zanith;
 
-const char* const kVertex = "attribute vec4 Position;\n"
-                            "uniform mat4 matWorldViewProjection;\n"
-                            "void main() { gl_Position = matWorldViewProjection * Position; }\n";
-const char* const kFragment = "precision mediump float;\n"
-                              "uniform vec4 Tint;\n"
-                              "void main() { gl_FragColor = Tint; }\n";
-
 // The buffer entries of a frame, as the scene manager would list them.
 class BufferEntries : public scene::INodeRegisterer
 {
@@ -53,7 +46,8 @@ protected:
         GLDriverFixture::SetUp();
         if (HasFatalFailure())
             return;
-        shader = gametest::AddPixelTestProgram(driver.get(), "tinted", kVertex, kFragment);
+        shader = gametest::AddPixelTestProgram(driver.get(), "tinted", gametest::kTintedVertex,
+                                               gametest::kTintedFragment);
         ASSERT_TRUE(shader);
         scene = new test::TestSceneManager(driver.get(), nullptr, new scene::CSceneGraphCuller);
     }
