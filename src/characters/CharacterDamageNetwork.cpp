@@ -56,7 +56,7 @@ bool Character::ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t leng
     const std::size_t size = static_cast<std::size_t>(std::max(GetNetworkStateSize(), 0));
     if (!buffer || length < size) {
         if (buffer && length > 0)
-            AKLogger::Log(AKLP_MULTIPLAYER, 2, "Character::ReadNetworkSnapshot - %s: %zu bytes, %zu needed\n",
+            AKLogger::Log(AKLP_MULTIPLAYER, 2, "Character::ReadNetworkSnapshot - %s: %lu bytes, %lu needed\n",
                           GetName() ? GetName() : "(null)", length, size);
         return GameObject::ReadNetworkSnapshot(buffer, length);
     }

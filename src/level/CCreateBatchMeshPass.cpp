@@ -257,7 +257,7 @@ void CCreateBatchMeshPass<TOwner>::compile(CSceneManager* sceneManager, SDrawCom
         if (m_startOfBatch && batchMaterial)
             m_startOfBatch->onStartOfBatch(batchMaterial);
         if (!templateStreams || !batchMaterial || vertexSum > 0xFFFFFFFFull) {
-            AKLogger::LogGeneral("WARNING: batch of %s cannot be baked; its %zu draws are left out\n",
+            AKLogger::LogGeneral("WARNING: batch of %s cannot be baked; its %lu draws are left out\n",
                                  model.node ? model.node->getName() : "?", end - begin);
             continue;
         }

@@ -38,7 +38,7 @@ void CGpuInstancingRenderableProxy<TOwner>::render(std::uint32_t renderId)
 {
     if (!renderId || renderId > m_entries.size()) {
         if (!m_badRenderIdLogged)
-            AKLogger::LogGeneral("WARNING: instancing proxy of %s has no render id %u (%zu entries)\n",
+            AKLogger::LogGeneral("WARNING: instancing proxy of %s has no render id %u (%lu entries)\n",
                                  m_source ? m_source->getName() : "?", renderId, m_entries.size());
         m_badRenderIdLogged = true;
         return;

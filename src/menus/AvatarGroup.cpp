@@ -77,12 +77,12 @@ bool AvatarGroup::AddPicture(const std::string& name, const void* bytes, std::si
     // refused.
     const std::string textureName = m_prefix + "_" + name;
     if (textureName.size() > kMaxTextureName) {
-        AKLogger::Log(AKLP_MENU, 3, "AvatarGroup::AddPicture: the name of %zu bytes does not fit group %s",
+        AKLogger::Log(AKLP_MENU, 3, "AvatarGroup::AddPicture: the name of %lu bytes does not fit group %s",
                       name.size(), m_prefix.c_str());
         return false;
     }
     if (size > static_cast<std::size_t>(INT32_MAX)) {
-        AKLogger::Log(AKLP_MENU, 3, "AvatarGroup::AddPicture: a picture of %zu bytes is refused", size);
+        AKLogger::Log(AKLP_MENU, 3, "AvatarGroup::AddPicture: a picture of %lu bytes is refused", size);
         return false;
     }
     // The picture is read from memory, never from a file: a copy the file

@@ -185,7 +185,7 @@ bool AvatarsManager::AddRequest(std::int32_t group, const char* name)
     const std::size_t length = name != nullptr ? std::strlen(name) : 0;
     if (group < 0 || group >= kGroupCount || length == 0 || length > kMaxRequestName ||
         GetPendingRequestCount() >= kMaxPending) {
-        AKLogger::Log(AKLP_MENU, 3, "AvatarsManager::AddRequest: request refused (group %d, name of %zu bytes)",
+        AKLogger::Log(AKLP_MENU, 3, "AvatarsManager::AddRequest: request refused (group %d, name of %lu bytes)",
                       static_cast<int>(group), length);
         return false;
     }

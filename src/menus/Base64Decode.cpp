@@ -13,7 +13,7 @@ bool InAlphabet(char c)
 bool Base64DecodeRefuse(const char* why, std::size_t length, std::vector<std::uint8_t>& out)
 {
     out.clear();
-    AKLogger::Log(AKLP_MENU, 3, "Base64Decode: %s (text of %zu bytes)", why, length);
+    AKLogger::Log(AKLP_MENU, 3, "Base64Decode: %s (text of %lu bytes)", why, length);
     return false;
 }
 

@@ -159,7 +159,7 @@ bool GameObject::ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t len
     const std::size_t size = GetNetworkSnapshotSize();
     if (!buffer || length < size) {
         const char* name = GetName();
-        AKLogger::Log(AKLP_MULTIPLAYER, 3, "GameObject::ReadNetworkSnapshot - %s: %zu bytes, %zu needed\n",
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "GameObject::ReadNetworkSnapshot - %s: %lu bytes, %lu needed\n",
                       name ? name : "(null)", buffer ? length : 0, size);
         return false;
     }

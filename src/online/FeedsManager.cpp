@@ -233,7 +233,7 @@ bool FeedsManager::ReadFeed(const std::string& text, std::vector<FeedEntry>& ent
         entries.push_back(ReadEntry(*entry));
     }
     if (full)
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "The news feed holds more than %zu entries: the rest are left out", limit);
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "The news feed holds more than %lu entries: the rest are left out", limit);
     return true;
 }
 

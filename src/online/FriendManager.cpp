@@ -392,7 +392,7 @@ void ForEachObject(const webmoor::Json::Value& answer, std::size_t limit, Visit 
         if (!element.isObject())
             continue;
         if (taken++ >= limit) {
-            AKLogger::Log(AKLP_MULTIPLAYER, 2, "The social answer holds more than %zu entries: the rest are left out",
+            AKLogger::Log(AKLP_MULTIPLAYER, 2, "The social answer holds more than %lu entries: the rest are left out",
                           limit);
             return;
         }

@@ -548,7 +548,7 @@ void ProfileOperations::RunSuccessStep(ProfileRequest& request)
             request.profile->SetServerTime(seconds);
             request.profile->SetServerTimeValid(true);
         } else {
-            AKLogger::Log(AKLP_ONLINE_PROFILE, 3, "ERROR : ProfileOperations: unreadable server time (%zu bytes)",
+            AKLogger::Log(AKLP_ONLINE_PROFILE, 3, "ERROR : ProfileOperations: unreadable server time (%lu bytes)",
                           request.answer.size());
             RunFailureStep(request, 1);
         }

@@ -173,7 +173,7 @@ std::int32_t DataStream::WriteString16(const char* text)
 {
     std::size_t length = text ? std::strlen(text) : 0;
     if (length > 0x7FFF) {
-        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: DataStream::WriteString16: a string of %zu bytes is cut to 32767\n",
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: DataStream::WriteString16: a string of %lu bytes is cut to 32767\n",
                       length);
         length = 0x7FFF;
     }

@@ -88,7 +88,7 @@ bool ReadBindings(DataStream& stream)
         const auto action = static_cast<InputBindings::Action>(a);
         InputBindings::Binding binding;
         if (text[0] != '\0' && !InputBindings::Parse(text, binding)) {
-            AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - %s's binding names no input (%zu bytes)",
+            AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - %s's binding names no input (%lu bytes)",
                           InputBindings::GetName(action), std::strlen(text));
             return false;
         }

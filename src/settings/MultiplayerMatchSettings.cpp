@@ -164,7 +164,7 @@ std::int32_t MultiplayerMatchSettings::WriteToGameParam(char* buffer, std::size_
                       ruleFlag4 ? 1 : 0, gameMode != kFlagFiveOffMode ? 1 : 0, customGame ? 1 : 0, 1, roomName);
     if (length < 0 || static_cast<std::size_t>(length) >= capacity) {
         buffer[0] = '\0';
-        AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "WriteToGameParam : the string does not fit %zu bytes",
+        AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "WriteToGameParam : the string does not fit %lu bytes",
                       capacity);
         return 0;
     }

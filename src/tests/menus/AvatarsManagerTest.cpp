@@ -10,6 +10,8 @@
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/core/String.h"
 #include "vantle/render/RenderFX.h"
@@ -128,7 +130,15 @@ TEST_F(Avatars, PicturesThatCannotBeAddedAddNothing)
     avatars.AddAvatarPicture(7, png.data(), png.size(), "Seven");
     // "avatar_friends_" and 17 characters do not fit a texture name: cut,
     // the key could name another player.
-    avatars.AddAvatarPicture(AvatarsManager::kFriends, png.data(), png.size(), "SeventeenLetters1");
+    {
+        // The refusal says the name's size: the logger's sizes are read as
+        // its format names them, and the group's name after it.
+        gametest::LogFilterScope logging;
+        gametest::ConsoleCapture console;
+        avatars.AddAvatarPicture(AvatarsManager::kFriends, png.data(), png.size(), "SeventeenLetters1");
+        EXPECT_NE(std::string::npos,
+                  console.Take().find("AvatarGroup::AddPicture: the name of 17 bytes does not fit group avatar_friends"));
+    }
     avatars.AddAvatarPicture(AvatarsManager::kFriends, png.data(), png.size(), "SixteenLetters16");
     EXPECT_EQ((Names{"Kestrel", "SixteenLetters16"}), Held(AvatarsManager::kFriends));
     EXPECT_EQ(0xFFFF, driver.manager.getTextureId("avatar_friends_Junk"));

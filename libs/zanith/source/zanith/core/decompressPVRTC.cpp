@@ -252,7 +252,7 @@ bool decompressPVRTC(const void* data, std::size_t dataSize, bool twoBitsPerPixe
     }
     const std::size_t needed = getPVRTCDataSize(twoBitsPerPixel, width, height);
     if (!data || !output || dataSize < needed) {
-        os::Printer::logf(2, "PVRTC decompression: %zu bytes of data for a %dx%d image that needs %zu", dataSize,
+        os::Printer::logf(2, "PVRTC decompression: %lu bytes of data for a %dx%d image that needs %lu", dataSize,
                           width, height, needed);
         return false;
     }

@@ -340,7 +340,7 @@ void CTerrainSceneNode::setPatchLODs(std::int32_t level)
 bool CTerrainSceneNode::setPatchLODs(const std::vector<std::int32_t>& levels)
 {
     if (levels.size() < m_data.Patches.size()) {
-        os::Printer::logf(3, "Terrain patch levels refused: %zu levels for %zu patches", levels.size(),
+        os::Printer::logf(3, "Terrain patch levels refused: %lu levels for %lu patches", levels.size(),
                           m_data.Patches.size());
         return false;
     }

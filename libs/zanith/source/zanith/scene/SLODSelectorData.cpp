@@ -89,7 +89,7 @@ bool SLODSelectorData::writeRecord(io::IWriteFile* file, std::uint32_t type) con
     if (thresholds.size() > std::numeric_limits<std::uint8_t>::max()
         || offsets.size() > std::numeric_limits<std::uint8_t>::max()
         || name.size() > std::numeric_limits<std::uint16_t>::max()) {
-        os::Printer::logf(3, "Cannot write the LOD selector \"%s\": %zu thresholds, %zu offsets and a %zu-byte name "
+        os::Printer::logf(3, "Cannot write the LOD selector \"%s\": %lu thresholds, %lu offsets and a %lu-byte name "
                              "exceed the record's 255 values and 65535 bytes",
                           name.c_str(), thresholds.size(), offsets.size(), name.size());
         return false;

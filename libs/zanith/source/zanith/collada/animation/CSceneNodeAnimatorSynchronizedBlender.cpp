@@ -29,7 +29,7 @@ CSceneNodeAnimatorSet* CSceneNodeAnimatorSynchronizedBlender::checkedChild(std::
 {
     if (child < m_childSets.size() && m_childSets[child])
         return m_childSets[child].get();
-    os::Printer::logf(2, "Synchronized blender: child %u of %zu ignored", child, m_childSets.size());
+    os::Printer::logf(2, "Synchronized blender: child %u of %lu ignored", child, m_childSets.size());
     return nullptr;
 }
 

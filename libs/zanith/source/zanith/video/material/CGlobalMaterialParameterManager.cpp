@@ -192,7 +192,7 @@ void CGlobalMaterialParameterManager::shrinkToFit()
     if (n > 0) {
         block = static_cast<std::uint8_t*>(allocateValueStorage(n));
         if (!block) {
-            os::Printer::logf(2, "global material parameters: no memory to shrink the value buffer to %zu bytes", n);
+            os::Printer::logf(2, "global material parameters: no memory to shrink the value buffer to %lu bytes", n);
             return;
         }
         std::memcpy(block, m_values.begin, n);
