@@ -32,11 +32,13 @@ std::string LoggedLength(std::size_t size)
 }
 
 // Every manager shares one core of the web library: the first one initialises
-// it with the default settings, the last one releases it.
+// it with the default settings, the last one releases it. The lock is never
+// destroyed: the layer may be shut down by an exit handler that runs after
+// the statics made since its registration are gone.
 webmoor::Mutex& LibraryMutex()
 {
-    static webmoor::Mutex mutex;
-    return mutex;
+    static webmoor::Mutex* const mutex = new webmoor::Mutex;
+    return *mutex;
 }
 webmoor::Webmoor g_library;
 int g_libraryUsers = 0;

@@ -17,10 +17,12 @@ namespace orrel {
 
 namespace {
 
+// Never destroyed: the layer may be shut down by an exit handler that runs
+// after the statics made since its registration are gone.
 webmoor::Mutex& IdentityMutex()
 {
-    static webmoor::Mutex mutex;
-    return mutex;
+    static webmoor::Mutex* const mutex = new webmoor::Mutex;
+    return *mutex;
 }
 std::string g_folder;
 bool g_loaded = false;

@@ -25,10 +25,12 @@ const char* const kServiceNames[Orrel::kServiceCount] = {
     "storage", "message", "feeds", "leaderboard", "social", "asset", "matchmaker", "lottery", "voice", "auth", "vardis",
 };
 
+// Never destroyed: the layer may be shut down by an exit handler that runs
+// after the statics made since its registration are gone.
 webmoor::Mutex& InstanceMutex()
 {
-    static webmoor::Mutex mutex;
-    return mutex;
+    static webmoor::Mutex* const mutex = new webmoor::Mutex;
+    return *mutex;
 }
 
 BaseServiceManager* MakeOstrel(const std::string& url, const std::string& clientId)

@@ -8,10 +8,12 @@
 namespace orrel {
 
 namespace {
+// Never destroyed: the layer may be shut down by an exit handler that runs
+// after the statics made since its registration are gone.
 webmoor::Mutex& ThreadManagerMutex()
 {
-    static webmoor::Mutex mutex;
-    return mutex;
+    static webmoor::Mutex* const mutex = new webmoor::Mutex;
+    return *mutex;
 }
 ThreadManager* g_instance = nullptr;
 } // namespace

@@ -21,15 +21,17 @@ namespace {
 
 const char* const kVardisErrorFormat = "[ServiceManager Error]: \n Request URL: %s \n Request payload: %s \n Response code %d \n";
 
+// Never destroyed: the layer may be shut down by an exit handler that runs
+// after the statics made since its registration are gone.
 webmoor::Mutex& EndpointMutex()
 {
-    static webmoor::Mutex mutex;
-    return mutex;
+    static webmoor::Mutex* const mutex = new webmoor::Mutex;
+    return *mutex;
 }
 std::string& Endpoint()
 {
-    static std::string endpoint = ORREL_LOCATOR_ENDPOINT;
-    return endpoint;
+    static std::string* const endpoint = new std::string(ORREL_LOCATOR_ENDPOINT);
+    return *endpoint;
 }
 
 // The locator's own address with the scheme its URLs use: https, or http only
