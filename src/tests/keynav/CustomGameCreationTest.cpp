@@ -47,21 +47,6 @@ std::string SwitchValue(std::int32_t row, const char* value)
 const Log kReads = {"get " + kModes + " value", "get " + kMaps + " value"};
 const Log kPanelShown = {Visible(kPanel), Alpha(kPanel)};
 
-Log Join(std::initializer_list<Log> parts)
-{
-    Log joined;
-    for (const Log& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
-vantle::ASValue Number(double number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
-}
-
 enum class Panel { Hidden, Faded, Shown };
 
 // The menu: the three buttons resting at frame 23 (the back button's text

@@ -36,14 +36,6 @@ Log RestAll()
     return log;
 }
 
-Log Join(std::initializer_list<Log> parts)
-{
-    Log joined;
-    for (const Log& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 // The browser with a list of that length and its eight item clips, all
 // shown, then the row's changes.
 void BuildBrowser(RecordingMenuMovie& movie, double length, const SceneTweaks& tweaks)

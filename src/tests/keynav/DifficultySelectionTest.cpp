@@ -27,13 +27,6 @@ std::string Button(std::int32_t n) { return "root.menu_selectDiff.btn" + std::to
 std::string Title(std::int32_t n) { return Button(n) + ".mc_title.tf"; }
 Log Lit(std::int32_t n) { return {"set " + Title(n) + " textColor 16711680", Stop(Button(n), "29")}; }
 Log Rest(std::int32_t n) { return {"set " + Title(n) + " textColor 13684944", Stop(Button(n), "24")}; }
-Log Join(std::initializer_list<Log> parts)
-{
-    Log joined;
-    for (const Log& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
 const std::string kReadDisabled = "get " + Button(3) + " disabled";
 
 vantle::ASValue Bool(bool value)

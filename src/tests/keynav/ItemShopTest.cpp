@@ -65,14 +65,6 @@ Log Select(long long n, double length = 5)
             "call " + kList + " getItemByDataIndex " + std::to_string(n), Event(item, "tap")};
 }
 
-Log Join(std::initializer_list<Log> parts)
-{
-    Log all;
-    for (const Log& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 void Build(RecordingMenuMovie& movie, const Scene& scene)
 {
     movie.Add(kShopClip).members["_currentType"] = vantle::ASValue(scene.type);

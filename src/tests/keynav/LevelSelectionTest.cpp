@@ -51,21 +51,6 @@ const char* const kTitleLines = "textfield at 0\ntextfield at 2\n";
 Log Label(const std::string& color) { return {"children " + kDetails, "set " + kDetails + "#4 textColor " + color}; }
 const Log kReads = {"get " + kMenu + " _selectedDiff", "get " + kMenu + " _currentMap", "get " + kList + " dataLength"};
 
-Log Join(std::initializer_list<Log> parts)
-{
-    Log joined;
-    for (const Log& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
-vantle::ASValue Number(double number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
-}
-
 // The menu with its list (items answered by index as their paths), the
 // locked levels, the titles, a details panel whose fifth child is the
 // difficulty label, choices 1 dimmed, 2 lit, 3 at one half and 4 just

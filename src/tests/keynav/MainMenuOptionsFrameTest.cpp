@@ -44,8 +44,6 @@ std::string Title(const std::string& page) { return "root." + page + ".mc_title.
 std::string Red(const std::string& path) { return "set " + path + " textColor 16711680"; }
 std::string Alpha(int n) { return "get " + Opt(n) + " alpha"; }
 
-vantle::ASValue Number(double n) { return vantle::ASValue(n); }
-
 Flags Only(std::int32_t page)
 {
     Flags flags{};

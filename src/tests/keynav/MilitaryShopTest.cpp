@@ -39,21 +39,6 @@ Log Select(std::int32_t index)
             Event(kList + ".item" + std::to_string(index), "tap")};
 }
 
-Log Join(std::initializer_list<Log> parts)
-{
-    Log joined;
-    for (const Log& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
-vantle::ASValue Number(double number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
-}
-
 // How a buy or equip button stands.
 enum class Button { Hidden, Frame38, Usable };
 

@@ -30,13 +30,6 @@ std::string Row(std::int32_t row) { return "root.menu_militarySupport.row" + std
 std::string Option(std::int32_t cell) { return Row(cell / 3) + ".option" + std::to_string(cell % 3); }
 std::string Hover(std::int32_t cell) { return Option(cell) + ".hover_mc"; }
 
-vantle::ASValue Number(double number)
-{
-    vantle::ASValue value;
-    value.setNumber(number);
-    return value;
-}
-
 // The grid with every hover clip dark, the rows choosing options 0, the
 // buttons at rest (the back button's label on frame 23).
 struct Scene

@@ -40,7 +40,6 @@ std::string Title(const std::string& page) { return "root." + page + ".mc_title.
 std::string Red(const std::string& page) { return "set " + Title(page) + " textColor 16711680"; }
 std::string Alpha(int n) { return "get " + Advanced(n) + " alpha"; }
 
-vantle::ASValue Number(double n) { return vantle::ASValue(n); }
 vantle::ASValue Text(const char* text)
 {
     vantle::ASValue value;

@@ -34,8 +34,6 @@ const std::string kCredits = "root.right_infos.credits_mc";
 std::string Btn(int n) { return "root.btn" + std::to_string(n); }
 std::string Alpha(int n) { return "get " + Btn(n) + " alpha"; }
 
-vantle::ASValue Number(double n) { return vantle::ASValue(n); }
-
 // The pause menu: six buttons whose alpha is 1, the back button with its
 // label, the credits display; every clip shown at frame 1.
 struct Scene

@@ -39,14 +39,6 @@ Log Rest(const std::string& button, const std::string& text, const char* label)
 {
     return {Color(text, kGrey), Stop(button, label)};
 }
-Log Join(std::initializer_list<Log> parts)
-{
-    Log joined;
-    for (const Log& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 // Every clip at rest: the buttons on "focus_out" (19) or "24" (23), the
 // back button, its label and the credits display on "24".
 void BuildMpStart(RecordingMenuMovie& movie, const SceneTweaks& tweaks)

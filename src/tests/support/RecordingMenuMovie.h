@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,6 +215,18 @@ inline std::string Stop(const std::string& path, const char* label) { return "st
 inline std::string Event(const std::string& path, const char* type) { return "event " + path + " " + type; }
 inline std::string Visible(const std::string& path) { return "visible " + path; }
 inline std::string Frame(const std::string& path) { return "frame " + path; }
+
+// The lines of several expected logs, one after the other.
+inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> joined;
+    for (const std::vector<std::string>& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// A script number, as a movie's member answers it.
+inline vantle::ASValue Number(double number) { return vantle::ASValue(number); }
 
 } // namespace movielog
 
