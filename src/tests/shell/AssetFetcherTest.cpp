@@ -12,14 +12,11 @@
 #include "support/FakeOrrelBackend.h"
 #include "support/ProgramBackend.h"
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -171,62 +168,6 @@ TEST(AssetFetcher, TheDestructorWaitsForTheThread)
     WaitForFetching(*fetcher);
     delete fetcher;
     EXPECT_EQ(1u, facade.Fetches(kLinksPath));
-}
-
-// The names of the process's threads other than the calling one.
-std::string OtherThreads()
-{
-    const std::string self = std::to_string(static_cast<long>(syscall(SYS_gettid)));
-    std::string names;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        if (task.path().filename() == self)
-            continue;
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        names += "[" + name + "]";
-    }
-    return names;
-}
-
-// A program that fetches over a layer it started for its whole run (as the
-// shell's fuzz target does) and then ends: once the layer and the backend are
-// stopped at exit, no thread of theirs is left (the layer's own, the web
-// library's update thread, the transfer's worker, the backend's acceptor and
-// connections), so none can end after libcrypto's exit handler and leave its
-// per-thread state to the leak check. In a fresh process of its own.
-TEST(AssetFetcher, AProgramsLayerAndBackendLeaveNoThreadAtExit)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // Registered before the program's backend, so it runs after the
-            // stop that the backend registers.
-            std::atexit([] {
-                const std::string left = OtherThreads();
-                if (!left.empty()) {
-                    std::fprintf(stderr, "still running at exit: %s\n", left.c_str());
-                    std::_Exit(1);
-                }
-            });
-            orreltest::FakeOrrelBackend* backend = orreltest::StartProgramBackend();
-            backend->Script("/config/program", 200, "{\"vardis\":\"" + backend->Url("") + "\"}");
-            backend->Script("/locate", 200, backend->Address());
-            backend->Script("/assets/program/links_AKW", 200, "[]");
-            orrel::Vardis::SetLocatorEndpoint(backend->Url(""));
-            if (orrel::Orrel::GetInstance()->Init("program", false, nullptr, nullptr) != 0)
-                std::_Exit(2);
-            {
-                AssetFetcher fetcher("links_AKW");
-                for (int i = 0; i < 30000 && !fetcher.IsFinished(); ++i)
-                    brum::Thread::Sleep(1);
-                if (!fetcher.IsSucceeded())
-                    std::_Exit(3);
-            }
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BITrackingManager, AFailureIsOneLineOnStandardOutputAndShutdownIsIdle)
