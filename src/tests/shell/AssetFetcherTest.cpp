@@ -12,10 +12,6 @@
 #include "support/FakeOrrelBackend.h"
 #include "support/ProgramBackend.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 

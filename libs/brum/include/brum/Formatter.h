@@ -13,7 +13,9 @@
 // fixed-point form with at most 9 fraction digits. %w prints nothing and skips
 // the format character that follows it. %n takes its pointer argument and
 // stores nothing. Any other conversion character prints nothing and takes no
-// argument.
+// argument, so a directive the C library reads but this one does not (%zu:
+// z is no length modifier here) leaves its argument to the next directive.
+// A size goes as %lu.
 namespace brum {
 
 int Vsnprintf(char* buffer, std::uint32_t size, const char* format, va_list arguments);
