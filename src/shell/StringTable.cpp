@@ -160,6 +160,12 @@ void StringTable::DeletePacks()
     m_packs.clear();
     m_packCount = -1;
     m_loggedBadIds.clear();
+    m_loggedUnfitTexts.clear();
+}
+
+bool StringTable::FirstRefusal(std::set<std::int32_t>& logged, std::int32_t id)
+{
+    return logged.size() < kLoggedBadIds && logged.insert(id).second;
 }
 
 bool StringTable::LoadLanguage(std::int32_t language)
@@ -200,7 +206,7 @@ const char* StringTable::GetString(std::int32_t id)
     const std::int32_t entry = id & 0xFFFF;
     if (pack < m_packs.size() && entry < m_packs[pack]->m_entryCount)
         return m_packs[pack]->GetEntryText(entry);
-    if (m_loggedBadIds.size() < kLoggedBadIds && m_loggedBadIds.insert(id).second)
+    if (FirstRefusal(m_loggedBadIds, id))
         AKLogger::LogGeneral("ERROR: GetString(), Wrong string id: %d\n", id);
     return "";
 }
@@ -416,9 +422,10 @@ std::string StringTable::FormatLocalised(std::int32_t textId, const char* format
         i = c.end - 1;
     }
     if (!fits || conversions.size() != count) {
-        // Main thread only, as the table itself; a bounded memory of ids.
-        static std::set<std::int32_t> logged;
-        if (logged.size() < kLoggedBadIds && logged.insert(textId).second)
+        // Remembered by the table whose language the text came from, so a
+        // new language, or a new table, tells of its own texts again.
+        StringTable* table = GetInstance();
+        if (table == nullptr || FirstRefusal(table->m_loggedUnfitTexts, textId))
             AKLogger::Log(AKLP_GENERAL, 3,
                           "ERROR: the text %d does not take the values it is formatted with; it is shown as it is\n",
                           textId);

@@ -103,7 +103,8 @@ public:
     // and any other "%" stays as it is. The text is used as a format only
     // when its conversions are exactly the arguments given, in count and
     // kind; otherwise it is answered as it is and one line is logged for
-    // textId (once per id). Nothing of the text ever reaches printf.
+    // textId (once per id and loaded language of the current table, every
+    // time without a table). Nothing of the text ever reaches printf.
     static std::string FormatLocalised(std::int32_t textId, const char* format,
                                        std::initializer_list<FormatArgument> arguments);
     static std::string FormatLocalised(std::int32_t textId, const char* format, const FormatArgument* arguments,
@@ -121,12 +122,17 @@ private:
     static constexpr std::size_t kLoggedBadIds = 1024;
 
     void DeletePacks();
+    // Whether a refusal of id is still to be logged: false once its id was
+    // noted in logged, or when logged holds kLoggedBadIds ids already.
+    static bool FirstRefusal(std::set<std::int32_t>& logged, std::int32_t id);
 
     std::int32_t m_language = kNoLanguage;
     // -1 until a language file was read.
     std::int32_t m_packCount = -1;
     std::vector<std::unique_ptr<StringPack>> m_packs;
     std::set<std::int32_t> m_loggedBadIds;
+    // The texts that did not take their values, already logged.
+    std::set<std::int32_t> m_loggedUnfitTexts;
 };
 
 // Amounts by the current language: digit groups and currency sign. Negative

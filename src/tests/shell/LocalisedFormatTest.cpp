@@ -47,6 +47,8 @@ TEST(LocalisedFormat, ConversionsTakeTheirTypedValues)
 
 TEST(LocalisedFormat, TextsThatDoNotTakeTheValuesAreShownAsTheyAre)
 {
+    // The table the texts come from remembers which were told of.
+    StringTable strings;
     struct Case
     {
         const char* format;
