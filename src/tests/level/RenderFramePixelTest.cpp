@@ -76,7 +76,6 @@ protected:
     void TearDown() override
     {
         gametest::StandinScope::ResetRenderSettings();
-        Application::s_drawMask = 0x3037;
         kit.reset();
         shader.reset();
         GLDriverFixture::TearDown();

@@ -154,7 +154,6 @@ protected:
     ~RenderFrameTest() override
     {
         gametest::StandinScope::ResetRenderSettings();
-        Application::s_drawMask = 0x3037;
     }
 
     boost::intrusive_ptr<FrameNode> Node(const char* name, bool light = false)

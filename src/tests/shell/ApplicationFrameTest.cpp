@@ -52,9 +52,6 @@ struct Started
         return testing::internal::GetCapturedStdout();
     }
 
-    // What the application's frames load into the logger's filters is put
-    // back when the test ends.
-    gametest::LogFilterScope filters{false, 0};
     StandinScope standins;
     TestApplication app;
     RecordingState* state = nullptr;

@@ -17,6 +17,7 @@
 #include "graphics/PostEffects.h"
 #include "standin/GraphicsSettings.h"
 #include "profile/SaveGameManager.h"
+#include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ProgramFolder.h"
 #include "shell/iFPS.h"
@@ -155,6 +156,7 @@ public:
     // before the application's start-up takes them.
     static void ResetRenderSettings()
     {
+        Application::s_drawMask = 0x3037;
         Application::s_shadowMaps = false;
         Application::s_shadowFitting = false;
         Application::s_planeReflection = false;
@@ -195,6 +197,9 @@ private:
         iFPS::s_stateFactory = nullptr;
     }
 
+    // What an application's start-up loads into the logger's filters is put
+    // back at the end.
+    LogFilterScope m_filters{LogFilterScope::Keep{}};
     bool m_ownGlobals = false;
     // Settings saved by a start-up land here, not in the working folder.
     std::string m_saves;

@@ -2,7 +2,8 @@
 
 // Sets the logger's switches and minimum level for one test and puts back
 // what was there before (everything off and level 0 in a fresh process). The
-// filters are not saved meanwhile.
+// filters are not saved meanwhile. Made with Keep, it changes nothing and
+// only puts back at its end what the scope found.
 
 #include "resources/AKLogger.h"
 
@@ -11,6 +12,16 @@ namespace gametest {
 class LogFilterScope
 {
 public:
+    struct Keep
+    {
+    };
+    explicit LogFilterScope(Keep)
+    {
+        m_saveFilters = AKLogger::s_saveFilters;
+        m_level = AKLogger::s_akLogLevel.load();
+        for (int i = 0; i < AKLogger::kCategoryCount; ++i)
+            m_switches[i] = AKLogger::IsCategoryEnabled(i);
+    }
     // All categories on or off, at the given minimum level.
     explicit LogFilterScope(bool allOn = true, int level = 0)
     {
