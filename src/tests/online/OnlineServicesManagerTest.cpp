@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "support/ScriptedProfileStorage.h"
 #include "support/StageAnswers.h"
 #include "support/VersionUpdaterAccess.h"
+#include "support/TrustedCaScope.h"
 #include "vantle/render/CharacterHandle.h"
 #include "webmoor/Console.h"
 #include "webmoor/TextEncoding.h"
@@ -543,7 +545,7 @@ protected:
     {
         OnlineManager::SetUp();
         Application::s_pid = 7;
-        setenv("ARKWARDEN_CA_BUNDLE", portal.CaPath().c_str(), 1);
+        trust.emplace(portal.CaPath());
         kolvane::BackendEndpoints::Set(portal.Endpoints());
         std::string clientId;
         webmoor::EncodeRfc3986(Application::GetClientId(), clientId);
@@ -584,7 +586,7 @@ protected:
     {
         LocalStoreMP::s_instance = nullptr;
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
-        unsetenv("ARKWARDEN_CA_BUNDLE");
+        trust.reset();
         Application::s_pid = 0;
         OnlineManager::TearDown();
     }
@@ -627,6 +629,7 @@ protected:
     static bool RightLogin(const std::string& token, const std::string& nonce) { return token == "ENC(" + nonce + ")"; }
 
     StreamingPortal portal{"linux", 7};
+    std::optional<webmoortest::TrustedCaScope> trust;
     kolvanetest::LoopbackLobbyServer lobbyServer{&RightLogin};
     gametest::FakeOnlineProfileHost profiles;
     GameSettings settings;

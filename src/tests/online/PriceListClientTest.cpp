@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "support/PumpUntil.h"
 #include "support/SettingsFixtures.h"
 #include "support/StoreFixtures.h"
+#include "support/TrustedCaScope.h"
 #include "webmoor/Thread.h"
 
 namespace {
@@ -36,7 +38,7 @@ protected:
     void SetUp() override
     {
         kolvane::BackendEndpoints::Set(m_service.Endpoints());
-        setenv("ARKWARDEN_CA_BUNDLE", m_service.CaPath().c_str(), 1);
+        m_trust.emplace(m_service.CaPath());
         m_service.Configure(kClientId);
         ASSERT_EQ(kolvane::kSuccess, m_client.Create());
         ASSERT_EQ(kolvane::kSuccess, m_client.Initialize({"1:2", "dev-1", {}}));
@@ -46,7 +48,7 @@ protected:
         m_priceList.Shutdown();
         m_client.Terminate();
         m_client.Release();
-        unsetenv("ARKWARDEN_CA_BUNDLE");
+        m_trust.reset();
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     }
 
@@ -75,6 +77,7 @@ protected:
     }
 
     kolvanetest::FakePriceList m_service;
+    std::optional<webmoortest::TrustedCaScope> m_trust;
     kolvane::Client m_client;
     PriceListClient m_priceList;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/PortalOperationsFixtures.h"
+#include "support/TrustedCaScope.h"
 #include "webmoor/TextEncoding.h"
 #include "webmoor/Thread.h"
 #include "webmoor/Webmoor.h"
@@ -67,7 +69,7 @@ protected:
     {
         Application::s_pid = 7;
         Application::s_qpi = 9;
-        setenv("ARKWARDEN_CA_BUNDLE", portal.CaPath().c_str(), 1);
+        trust.emplace(portal.CaPath());
         kolvane::BackendEndpoints::Set(portal.Endpoints());
         portal.AnswerConfiguration("1%3A2",
                                    FakeAnswer{200, "application/json", R"({"vardis":")" + portal.Url() + "\"}"});
@@ -146,7 +148,7 @@ protected:
         menus.reset();
         movies.reset();
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
-        unsetenv("ARKWARDEN_CA_BUNDLE");
+        trust.reset();
         Application::s_pid = 0;
         Application::s_qpi = 0;
     }
@@ -196,6 +198,7 @@ protected:
     MultiplayerGameSettings* CurrentGameSettings() { return settings.GetProfile()->GetMultiplayerGameSettings(); }
 
     FakePortal portal{"linux", 7};
+    std::optional<webmoortest::TrustedCaScope> trust;
     std::unique_ptr<gametest::LevelResources> resources;
     std::unique_ptr<StringTable> strings;
     GameSettings settings;

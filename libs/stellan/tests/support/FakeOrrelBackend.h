@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/LoopbackHttpServer.h"
 #include "support/TestCa.h"
+#include "support/TrustedCaScope.h"
 #include "webmoor/Thread.h"
 
 namespace orreltest {
@@ -107,23 +109,24 @@ public:
     }
     std::size_t RequestCount() { return m_server->RequestCount(); }
     void Stop() { m_server->Stop(); }
+    // The web library trusts this backend's CA until the backend is deleted.
+    void Trust() { m_trust.emplace(CaPath()); }
 
 private:
     std::unique_ptr<webmoortest::TestCa> m_ca;
     std::unique_ptr<webmoortest::LoopbackHttpServer> m_server;
+    std::optional<webmoortest::TrustedCaScope> m_trust;
 };
 
-// A suite's backend whose test CA the web library trusts (through
-// ARKWARDEN_CA_BUNDLE) while it runs.
+// A suite's backend whose test CA the web library trusts while it runs.
 inline FakeOrrelBackend* StartTrustedBackend()
 {
     auto* backend = new FakeOrrelBackend();
-    setenv("ARKWARDEN_CA_BUNDLE", backend->CaPath().c_str(), 1);
+    backend->Trust();
     return backend;
 }
 inline void StopTrustedBackend(FakeOrrelBackend*& backend)
 {
-    unsetenv("ARKWARDEN_CA_BUNDLE");
     delete backend;
     backend = nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "kolvane/Service.h"
 #include "support/PumpUntil.h"
 #include "support/ServiceBackend.h"
+#include "support/TrustedCaScope.h"
 #include "webmoor/Thread.h"
 
 namespace kolvanetest {
@@ -26,7 +28,7 @@ protected:
     void SetUp() override
     {
         kolvane::BackendEndpoints::Set(m_backend.Endpoints());
-        setenv("ARKWARDEN_CA_BUNDLE", m_backend.CaPath().c_str(), 1);
+        m_trust.emplace(m_backend.CaPath());
         ASSERT_EQ(kolvane::kSuccess, m_client.Create());
         ASSERT_EQ(kolvane::kSuccess, m_client.Initialize({"1:2", "dev-1", {}}));
         kolvane::Session session = m_client.GetSession();
@@ -39,7 +41,7 @@ protected:
     {
         m_client.Terminate();
         m_client.Release();
-        unsetenv("ARKWARDEN_CA_BUNDLE");
+        m_trust.reset();
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     }
 
@@ -71,6 +73,7 @@ protected:
     }
 
     ServiceBackend m_backend;
+    std::optional<webmoortest::TrustedCaScope> m_trust;
     kolvane::Client m_client;
 };
 

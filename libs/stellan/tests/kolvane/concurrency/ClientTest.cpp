@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "kolvane/TokenManager.h"
 #include "kolvane/api/Feeds.h"
 #include "support/EchoOperation.h"
+#include "support/TrustedCaScope.h"
 #include "webmoor/TextEncoding.h"
 
 using namespace kolvane;
@@ -40,7 +42,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        setenv("ARKWARDEN_CA_BUNDLE", m_backend.CaPath().c_str(), 1);
+        m_trust.emplace(m_backend.CaPath());
         m_backend.AnswerConfiguration(kClientId,
                                       FakeAnswer{200, "application/json", R"({"vardis":")" + m_backend.Url() + "\"}"});
         m_backend.AnswerLocate(FakeAnswer{200, "text/plain", m_backend.Address()});
@@ -50,7 +52,7 @@ protected:
 
     void TearDown() override
     {
-        unsetenv("ARKWARDEN_CA_BUNDLE");
+        m_trust.reset();
         BackendFixture::TearDown();
     }
 
@@ -107,6 +109,8 @@ protected:
         webmoor::EncodeRfc3986(scope, encoded);
         return "scope=" + encoded;
     }
+
+    std::optional<webmoortest::TrustedCaScope> m_trust;
 };
 
 std::vector<std::type_index> g_updates;

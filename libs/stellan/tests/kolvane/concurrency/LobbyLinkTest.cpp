@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BackendFixture.h"
@@ -15,6 +16,7 @@
 #include "kolvane/UserCore.h"
 #include "support/LoopbackLobbyServer.h"
 #include "support/RoomJsonBuilder.h"
+#include "support/TrustedCaScope.h"
 
 using namespace kolvane;
 using kolvanetest::FakeAnswer;
@@ -32,7 +34,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        setenv("ARKWARDEN_CA_BUNDLE", m_backend.CaPath().c_str(), 1);
+        m_trust.emplace(m_backend.CaPath());
         m_server.SetNonce("n");
         m_backend.AnswerConfiguration(kClientId,
                                       FakeAnswer{200, "application/json", R"({"vardis":")" + m_backend.Url() + "\"}"});
@@ -54,7 +56,7 @@ protected:
     void TearDown() override
     {
         m_client.Terminate();
-        unsetenv("ARKWARDEN_CA_BUNDLE");
+        m_trust.reset();
         BackendFixture::TearDown();
     }
 
@@ -70,6 +72,7 @@ protected:
 
     LoopbackLobbyServer m_server{&LoginIsRight};
     Client m_client;
+    std::optional<webmoortest::TrustedCaScope> m_trust;
 };
 
 TEST_F(LobbyLinks, LocatesLogsInWithTheSettingsAndARefusedJoinFailsTheLink)
