@@ -286,6 +286,10 @@ TEST_F(DeviceTest, WindowResize)
     ASSERT_TRUE(device);
     // The null driver's screen starts at the configured window size.
     const std::uint32_t configuredWidth = device->getVideoDriver()->getScreenWidth();
+    // The last size seen is the process's: 0 by 0 at its start, what this
+    // test leaves when it runs again in the same process.
+    static std::uint32_t s_lastWidth = 0;
+    static std::uint32_t s_lastHeight = 0;
 
     app.SetWindowSize(1, 500);
     EXPECT_TRUE(device->checkWindowResize());
@@ -299,8 +303,8 @@ TEST_F(DeviceTest, WindowResize)
     EXPECT_EQ(device->getVideoDriver()->getScreenHeight(), 480u);
     events.DispatchEvents();
     ASSERT_EQ(recorder.resizes.size(), 1u);
-    EXPECT_EQ(recorder.resizes[0].previousWidth, 0u);
-    EXPECT_EQ(recorder.resizes[0].previousHeight, 0u);
+    EXPECT_EQ(recorder.resizes[0].previousWidth, s_lastWidth);
+    EXPECT_EQ(recorder.resizes[0].previousHeight, s_lastHeight);
     EXPECT_EQ(recorder.resizes[0].width, 800u);
     EXPECT_EQ(recorder.resizes[0].height, 480u);
 
@@ -316,6 +320,8 @@ TEST_F(DeviceTest, WindowResize)
     EXPECT_EQ(recorder.resizes[1].previousWidth, 800u);
     EXPECT_EQ(recorder.resizes[1].width, 640u);
     EXPECT_TRUE(logged("Ignoring resize operation to (0 0)", 1));
+    s_lastWidth = 640;
+    s_lastHeight = 480;
 }
 
 TEST_F(DeviceTest, VersionSleepAndCursor)

@@ -129,12 +129,19 @@ TEST_F(VantleDictionary, EntriesAreReadWrittenAndDeletedByKey)
 
 TEST_F(VantleDictionary, GetTimerCountsFromItsFirstCall)
 {
-    // The first call of the process: only this test calls it.
-    EXPECT_EQ(call(vantle::getTimer, {}).toNumber(), 0);
+    // Only this test calls it: its first run makes the process's first
+    // call, which answers 0; a run again in the same process finds the
+    // clock going.
+    static bool s_firstRun = true;
+    const double first = call(vantle::getTimer, {}).toNumber();
+    if (s_firstRun) {
+        EXPECT_EQ(first, 0);
+    }
+    s_firstRun = false;
     vantle::sleepMs(20);
     double later = call(vantle::getTimer, {}).toNumber();
-    EXPECT_GE(later, 20);
-    EXPECT_LT(later, 10000);
+    EXPECT_GE(later - first, 20);
+    EXPECT_LT(later, first + 10000);
 
     const struct
     {

@@ -40,12 +40,16 @@ std::uint32_t RegisterCore(TestCore& core)
 TEST(HandleTable, TypeIdsRunFromOneTo128)
 {
     using Table = webmoor::HandleTable<TypeIdTable>;
+    // The table's ids are the process's: the test's first run takes them
+    // all, a run again in the same process finds them used up.
+    static bool s_firstRun = true;
     std::uint32_t typeId = 0;
-    for (std::uint32_t expected = 1; expected <= 128; ++expected) {
+    for (std::uint32_t expected = 1; s_firstRun && expected <= 128; ++expected) {
         ASSERT_TRUE(Table::NewTypeId(typeId));
         EXPECT_EQ(expected, typeId);
     }
-    EXPECT_EQ(0u, Table::MakeId(typeId, 0, 0)); // 128 is 0 in seven bits
+    s_firstRun = false;
+    EXPECT_EQ(0u, Table::MakeId(128, 0, 0)); // 128 is 0 in seven bits
     typeId = 77;
     EXPECT_FALSE(Table::NewTypeId(typeId));
     EXPECT_EQ(77u, typeId);

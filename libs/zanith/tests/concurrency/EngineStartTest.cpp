@@ -179,6 +179,10 @@ TEST_F(EngineStart, AdoptedPlatformThreadsDropTheirContextAtExit)
 // thread's thread-local objects, its heap's guard among them, are gone.
 TEST_F(EngineStart, AnEngineEndedAfterTheMainThreadsExitFindsNoHeap)
 {
+    // The child starts afresh: a copy forked from a process whose other
+    // tests left threads waiting (the framework's read thread) would wait
+    // for them for ever at its exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_TRUE(zanith::initialize());
     ASSERT_NE(zanith::thread::this_thread::getContext(), nullptr);
     EXPECT_EXIT(
