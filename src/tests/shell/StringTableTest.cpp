@@ -125,6 +125,22 @@ TEST_F(StringTableTest, BadIdsAnswerEmptyTextAndAreLoggedOnce)
                               "ERROR: GetString(), Wrong string id: 2147418112\n");
 }
 
+// A text that does not take its values is told of once for each language
+// the table loads: another language's text of the same id is another text.
+TEST_F(StringTableTest, TextsThatDoNotTakeTheirValuesAreLoggedOncePerLanguage)
+{
+    Mount({{"text_en_lang", gametest::BuildLanguageFile(kPacks)},
+           {"text_sp_lang", gametest::BuildLanguageFile({{"Menu", {{"Play", "Jugar"}}}})}});
+    const std::string line = "ERROR: the text 7 does not take the values it is formatted with; it is shown as it is\n";
+    for (const std::int32_t language : {StringTable::LANG_EN, StringTable::LANG_SP}) {
+        ASSERT_TRUE(m_table.LoadLanguage(language));
+        gametest::ConsoleCapture console;
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ("%d%%", StringTable::FormatLocalised(7, "%d%%", {"a text"}));
+        EXPECT_EQ(line, console.Take()) << StringTable::LANGUAGE_NAMES[language];
+    }
+}
+
 // Every count, length, offset and terminator is checked against the
 // declared blocks and the bytes left; a damaged file leaves no packs and one
 // line.
