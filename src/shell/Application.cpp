@@ -62,7 +62,7 @@ std::int32_t Application::s_qpi = 0;
 char Application::s_platform[32] = "linux";
 char Application::s_shop[16] = "linux";
 std::int32_t Application::s_port = 7895;
-std::int32_t Application::s_drawMask = 0x3037;
+std::int32_t Application::s_drawMask = kStartDrawMask;
 bool Application::s_LaunchAutoLogin = false;
 
 bool gyroscopeSensorSupported = false;

@@ -536,6 +536,7 @@ public:
     static char s_shop[16];
     static std::int32_t s_port;
     // Bits 0x37 enable the scene pass, bit 0x2000 the menus' pass over the scene.
+    static constexpr std::int32_t kStartDrawMask = 0x3037;
     static std::int32_t s_drawMask;
     static bool s_LaunchAutoLogin;
 

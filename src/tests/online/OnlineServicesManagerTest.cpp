@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -545,7 +544,6 @@ protected:
     {
         OnlineManager::SetUp();
         Application::s_pid = 7;
-        trust.emplace(portal.CaPath());
         kolvane::BackendEndpoints::Set(portal.Endpoints());
         std::string clientId;
         webmoor::EncodeRfc3986(Application::GetClientId(), clientId);
@@ -586,7 +584,6 @@ protected:
     {
         LocalStoreMP::s_instance = nullptr;
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
-        trust.reset();
         Application::s_pid = 0;
         OnlineManager::TearDown();
     }
@@ -629,7 +626,7 @@ protected:
     static bool RightLogin(const std::string& token, const std::string& nonce) { return token == "ENC(" + nonce + ")"; }
 
     StreamingPortal portal{"linux", 7};
-    std::optional<webmoortest::TrustedCaScope> trust;
+    webmoortest::TrustedCaScope trust{portal.CaPath()};
     kolvanetest::LoopbackLobbyServer lobbyServer{&RightLogin};
     gametest::FakeOnlineProfileHost profiles;
     GameSettings settings;

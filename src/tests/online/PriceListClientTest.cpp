@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,6 @@ protected:
     void SetUp() override
     {
         kolvane::BackendEndpoints::Set(m_service.Endpoints());
-        m_trust.emplace(m_service.CaPath());
         m_service.Configure(kClientId);
         ASSERT_EQ(kolvane::kSuccess, m_client.Create());
         ASSERT_EQ(kolvane::kSuccess, m_client.Initialize({"1:2", "dev-1", {}}));
@@ -48,7 +46,6 @@ protected:
         m_priceList.Shutdown();
         m_client.Terminate();
         m_client.Release();
-        m_trust.reset();
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     }
 
@@ -77,7 +74,7 @@ protected:
     }
 
     kolvanetest::FakePriceList m_service;
-    std::optional<webmoortest::TrustedCaScope> m_trust;
+    webmoortest::TrustedCaScope m_trust{m_service.CaPath()};
     kolvane::Client m_client;
     PriceListClient m_priceList;
 };

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +68,6 @@ protected:
     {
         Application::s_pid = 7;
         Application::s_qpi = 9;
-        trust.emplace(portal.CaPath());
         kolvane::BackendEndpoints::Set(portal.Endpoints());
         portal.AnswerConfiguration("1%3A2",
                                    FakeAnswer{200, "application/json", R"({"vardis":")" + portal.Url() + "\"}"});
@@ -148,7 +146,6 @@ protected:
         menus.reset();
         movies.reset();
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
-        trust.reset();
         Application::s_pid = 0;
         Application::s_qpi = 0;
     }
@@ -198,7 +195,7 @@ protected:
     MultiplayerGameSettings* CurrentGameSettings() { return settings.GetProfile()->GetMultiplayerGameSettings(); }
 
     FakePortal portal{"linux", 7};
-    std::optional<webmoortest::TrustedCaScope> trust;
+    webmoortest::TrustedCaScope trust{portal.CaPath()};
     std::unique_ptr<gametest::LevelResources> resources;
     std::unique_ptr<StringTable> strings;
     GameSettings settings;

@@ -503,7 +503,7 @@ TEST(ApplicationFrame, RenderScreenPassesFollowTheDrawMaskAndRestoreTheScale)
     Application::s_drawMask = 0x1000;
     s.state->postEffects = false;
     s.app.RenderScreen(0);
-    Application::s_drawMask = 0x3037;
+    Application::s_drawMask = Application::kStartDrawMask;
     EXPECT_FALSE(Logged("state DrawScene 0"));
     EXPECT_FALSE(Logged("driver begin2D")) << "no post-effect pass";
     EXPECT_EQ(0, effects.m_passCount);

@@ -156,7 +156,7 @@ public:
     // before the application's start-up takes them.
     static void ResetRenderSettings()
     {
-        Application::s_drawMask = 0x3037;
+        Application::s_drawMask = Application::kStartDrawMask;
         Application::s_shadowMaps = false;
         Application::s_shadowFitting = false;
         Application::s_planeReflection = false;

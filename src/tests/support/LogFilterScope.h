@@ -23,15 +23,11 @@ public:
             m_switches[i] = AKLogger::IsCategoryEnabled(i);
     }
     // All categories on or off, at the given minimum level.
-    explicit LogFilterScope(bool allOn = true, int level = 0)
+    explicit LogFilterScope(bool allOn = true, int level = 0) : LogFilterScope(Keep{})
     {
-        m_saveFilters = AKLogger::s_saveFilters;
         AKLogger::s_saveFilters = nullptr;
-        m_level = AKLogger::s_akLogLevel.load();
-        for (int i = 0; i < AKLogger::kCategoryCount; ++i) {
-            m_switches[i] = AKLogger::IsCategoryEnabled(i);
+        for (int i = 0; i < AKLogger::kCategoryCount; ++i)
             AKLogger::SetCategoryEnabled(i, allOn);
-        }
         AKLogger::s_akLogLevel = level;
     }
     ~LogFilterScope()

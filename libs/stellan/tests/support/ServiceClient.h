@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@ protected:
     void SetUp() override
     {
         kolvane::BackendEndpoints::Set(m_backend.Endpoints());
-        m_trust.emplace(m_backend.CaPath());
         ASSERT_EQ(kolvane::kSuccess, m_client.Create());
         ASSERT_EQ(kolvane::kSuccess, m_client.Initialize({"1:2", "dev-1", {}}));
         kolvane::Session session = m_client.GetSession();
@@ -41,7 +39,6 @@ protected:
     {
         m_client.Terminate();
         m_client.Release();
-        m_trust.reset();
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
     }
 
@@ -73,7 +70,7 @@ protected:
     }
 
     ServiceBackend m_backend;
-    std::optional<webmoortest::TrustedCaScope> m_trust;
+    webmoortest::TrustedCaScope m_trust{m_backend.CaPath()};
     kolvane::Client m_client;
 };
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -42,7 +41,6 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        m_trust.emplace(m_backend.CaPath());
         m_backend.AnswerConfiguration(kClientId,
                                       FakeAnswer{200, "application/json", R"({"vardis":")" + m_backend.Url() + "\"}"});
         m_backend.AnswerLocate(FakeAnswer{200, "text/plain", m_backend.Address()});
@@ -52,7 +50,6 @@ protected:
 
     void TearDown() override
     {
-        m_trust.reset();
         BackendFixture::TearDown();
     }
 
@@ -109,8 +106,8 @@ protected:
         webmoor::EncodeRfc3986(scope, encoded);
         return "scope=" + encoded;
     }
-
-    std::optional<webmoortest::TrustedCaScope> m_trust;
+    // The web library trusts the backend's test CA while the fixture lives.
+    webmoortest::TrustedCaScope m_trust{m_backend.CaPath()};
 };
 
 std::vector<std::type_index> g_updates;

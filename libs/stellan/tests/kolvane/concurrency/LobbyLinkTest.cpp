@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "BackendFixture.h"
@@ -34,7 +33,6 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        m_trust.emplace(m_backend.CaPath());
         m_server.SetNonce("n");
         m_backend.AnswerConfiguration(kClientId,
                                       FakeAnswer{200, "application/json", R"({"vardis":")" + m_backend.Url() + "\"}"});
@@ -56,7 +54,6 @@ protected:
     void TearDown() override
     {
         m_client.Terminate();
-        m_trust.reset();
         BackendFixture::TearDown();
     }
 
@@ -70,9 +67,10 @@ protected:
         return accessToken == "ENC(" + nonce + ")";
     }
 
+    // The web library trusts the backend's test CA while the fixture lives.
+    webmoortest::TrustedCaScope m_trust{m_backend.CaPath()};
     LoopbackLobbyServer m_server{&LoginIsRight};
     Client m_client;
-    std::optional<webmoortest::TrustedCaScope> m_trust;
 };
 
 TEST_F(LobbyLinks, LocatesLogsInWithTheSettingsAndARefusedJoinFailsTheLink)
