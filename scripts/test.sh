@@ -17,6 +17,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
+# The number readers and writers are also tested under a locale whose decimal
+# mark is a comma, as a player's may be: Debian installs none by default, so
+# the test command generates one into the system's locale archive.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
 
 sanitize="address,undefined"
 build="$root/build/test"
