@@ -3,9 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (a compiler warning fails the
 # build, in both passes), and runs all tests with CTest
 # (the fuzz targets included, each for a short time); then builds the program,
-# the libraries and the benchmarks in release mode with GCC (RelWithDebInfo, in
-# the run command's folder, as the program is built) with the tests that only
-# optimised code can show, and runs those again.
+# the libraries and the tests that only optimised code can show in release
+# mode with GCC (RelWithDebInfo, in the run command's folder, as the program is
+# built; the benchmarks are scripts/bench.sh's), and runs those again.
 #
 #   scripts/test.sh           the full test run
 #   scripts/test.sh --tsan    the concurrency tests under ThreadSanitizer instead
@@ -87,8 +87,8 @@ cores() {
 # every library (WholeProgram) and the recorded mission played whole twice, at
 # the machine's speed and at 60 frames a second (Mission). The other tests'
 # behaviour the sanitizer pass has already shown; building them again with
-# GCC was over half of this pass. The libraries, the program and the
-# benchmarks are all compiled here, warnings as errors.
+# GCC was over half of this pass. The libraries and the program are compiled
+# here, warnings as errors.
 # Left to the sanitizer pass: the other runs of one program on its fixed step
 # (the campaign, the range, the front door, the clean starts, the HUD, menu,
 # view and input checks), whose every frame is the same game time whatever
@@ -102,7 +102,9 @@ sanitizer_only+='|GuiInput|HudOnScreen|HudPopUps|InGameMenus|InGameMenus/PauseMe
 sanitizer_only+='|RifleInView|SoldiersOnALevel|WarrenCulling)$'
 release="$root/build/release"
 "$root/scripts/configure-release.sh"
-cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests \
-  all_benchmarks
+# What this pass runs and what ships, and no benchmark: none runs here, and
+# they were two fifths of this build (scripts/bench.sh builds them all in the
+# same folder before it runs them).
+cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests
 (cd "$release" && HOME=$(home "$release") ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$release")" --timeout 600 \
   -L "process|soak|concurrency" -E "$sanitizer_only")
