@@ -2,6 +2,7 @@
 #include "menus/EventAnswer.h"
 #include "menus/EventRequest.h"
 
+#include "multiplayer/Comms.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "progression/MPGameMode.h"
@@ -220,13 +221,17 @@ void onCreateCustomGame(const vantle::ASNativeEventState& state)
         answer.Succeed("ON_LOADING_START");
         return;
     }
-    // On the local network this player hosts: the world's load opens the
-    // match with the secret the multiplayer page holds (none: the host
-    // refuses and says so), and play begins once a second player is in.
+    // On the local network this player hosts: its transport opens the match
+    // now with the secret the multiplayer page holds (none: the host refuses
+    // and says so), in place of whatever transport was there, such as the
+    // client one with which the custom-games list searched; the world's load
+    // keeps it, and play begins once a second player is in.
     settings->loopbackConnection = false;
     gameplay->m_localMatch = true;
     gameplay->m_beginsLocalMatch = true;
     gameplay->SetCurrentWorld(world, false);
+    app->DestroyComms();
+    app->CreateComms(Comms::COMMS_MODE_LOCAL, true, nullptr, 0, 0);
     match.leadingValue = 0;
     if (FlashMenu* menu = FlashMenu::s_instance)
         menu->RequestLevelStart();

@@ -14,7 +14,6 @@
 #include "progression/SPBoost.h"
 #include "progression/SPWeaponUpgrade.h"
 #include "progression/WeaponUpgradeSP.h"
-#include "records/Chapter.h"
 #include "records/Weapon.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -167,15 +166,6 @@ void PlayShopSound(std::int32_t id)
                             nullptr);
 }
 
-// Whether the current world belongs to a chapter of the campaign that has
-// a chapter after it.
-bool HasNextChapter()
-{
-    const Gameplay* gameplay = Gameplay::s_instance;
-    const std::int32_t chapter = gameplay != nullptr ? gameplay->FindWorldInCampaign() : -1;
-    return chapter >= 0 && gameplay->GetCampaignChapter(chapter + 1) != nullptr;
-}
-
 bool IsBoostBuyable(std::int32_t boost, const PlayerProfileLocal& profile)
 {
     Character* player = Player();
@@ -191,7 +181,7 @@ bool IsBoostBuyable(std::int32_t boost, const PlayerProfileLocal& profile)
     case kTimedBoost:
         return !profile.IsTimedBoostActive();
     case kSkipBoost:
-        return HasNextChapter();
+        return PlayerProfileLocal::ChapterSkipWorld() >= 0;
     default:
         if (boost >= kFirstGrenadeBoost && boost <= kLastGrenadeBoost)
             return profile.GetShopItemCount(kGrenadeKinds[boost - kFirstGrenadeBoost]) <= kGrenadeBoostLimit;

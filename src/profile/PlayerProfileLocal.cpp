@@ -15,6 +15,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "world/World.h"
 
 using webmoor::Json::Value;
 
@@ -142,14 +143,19 @@ void PlayerProfileLocal::SaveSettings()
         settings->Save();
 }
 
-template <class Apply> bool PlayerProfileLocal::Buy(std::int32_t boostRecord, std::int32_t& price, Apply apply)
+std::int32_t PlayerProfileLocal::BoostPrice(std::int32_t boostRecord)
 {
-    const std::int32_t credits = GetCredits();
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     const BoostSP* boosts = manager != nullptr ? manager->m_boosts : nullptr;
     const auto* boost = boosts != nullptr ? boosts->GetBoost(boostRecord) : nullptr;
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    price = boost != nullptr && store != nullptr ? store->GetDiscountedPrice(boost->storeItemId, 0) : -1;
+    return boost != nullptr && store != nullptr ? store->GetDiscountedPrice(boost->storeItemId, 0) : -1;
+}
+
+template <class Apply> bool PlayerProfileLocal::Buy(std::int32_t boostRecord, std::int32_t& price, Apply apply)
+{
+    const std::int32_t credits = GetCredits();
+    price = BoostPrice(boostRecord);
     if (price < 0 || price > credits)
         return false;
     RemoveCredits(price);
@@ -187,21 +193,38 @@ bool PlayerProfileLocal::BuyTimedBoost(std::int32_t& price)
     });
 }
 
-bool PlayerProfileLocal::BuyChapterSkip(std::int32_t& price) { return Buy(kChapterSkipBoost, price, SkipChapter); }
+bool PlayerProfileLocal::BuyChapterSkip(std::int32_t& price)
+{
+    // In the last chapter there is nothing to skip to: a movie that offers
+    // the skip there anyway takes no credits for it.
+    const std::int32_t next = ChapterSkipWorld();
+    if (next < 0) {
+        price = BoostPrice(kChapterSkipBoost);
+        return false;
+    }
+    return Buy(kChapterSkipBoost, price, [next] { SkipChapter(next); });
+}
 
-void PlayerProfileLocal::SkipChapter()
+std::int32_t PlayerProfileLocal::ChapterSkipWorld()
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const std::int32_t chapter = gameplay != nullptr ? gameplay->FindWorldInCampaign() : -1;
+    const Structs::Chapter* next = chapter >= 0 ? gameplay->GetCampaignChapter(chapter + 1) : nullptr;
+    return next != nullptr && next->GetWorldId(0) >= 0 ? next->GetWorldId(0) : -1;
+}
+
+// The skipped mission ends as a debriefed one that earns nothing (no
+// achievements, no mission credits, no best result), and the next chapter
+// starts afresh: the loadout does not go on with the player, as it would
+// into a further map of this chapter.
+void PlayerProfileLocal::SkipChapter(std::int32_t nextWorld)
 {
     Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay == nullptr)
-        return;
-    Hud* hud = Gameplay::CurrentHud();
-    const std::int32_t chapter = gameplay->FindWorldInCampaign();
-    const Structs::Chapter* next = chapter >= 0 ? gameplay->GetCampaignChapter(chapter + 1) : nullptr;
-    if (next != nullptr && next->GetWorldId(0) >= 0)
-        gameplay->CompleteMission(next->GetWorldId(0));
-    else if (hud != nullptr)
-        hud->Pause(true, true, true);
-    if (hud != nullptr)
+    if (gameplay->m_world != nullptr)
+        gameplay->m_world->m_hasNextMap = false;
+    gameplay->m_noReward = true;
+    gameplay->CompleteMission(nextWorld);
+    if (Hud* hud = Gameplay::CurrentHud())
         hud->RefreshDisplayNames();
 }
 

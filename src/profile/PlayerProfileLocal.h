@@ -91,7 +91,11 @@ public:
     bool BuyExtraGrenades(std::int32_t grenadeKind, std::int32_t& price);
     bool BuyTurret(std::int32_t& price);
     bool BuyTimedBoost(std::int32_t& price);
+    // Refused, at no cost, where the current world has no later chapter.
     bool BuyChapterSkip(std::int32_t& price);
+    // The first world of the chapter after the current world's; -1 outside
+    // the in-game state, outside the campaign and in its last chapter.
+    static std::int32_t ChapterSkipWorld();
 
     // Use of the items.
     bool ThrowTurret();
@@ -102,8 +106,10 @@ public:
 private:
     // Steps 1 to 4 of every purchase; apply runs once paid.
     template <class Apply> bool Buy(std::int32_t boostRecord, std::int32_t& price, Apply apply);
+    // The store's price of a boost record; -1 when it prices none.
+    static std::int32_t BoostPrice(std::int32_t boostRecord);
     static void SaveSettings();
-    static void SkipChapter();
+    static void SkipChapter(std::int32_t nextWorld);
 
     std::int32_t m_extraArmor = 0;
     std::int32_t m_extraGrenades[kGrenadeSlots] = {};

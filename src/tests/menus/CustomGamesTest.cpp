@@ -19,6 +19,8 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "support/ComponentTestMovie.h"
+#include "support/EnvScope.h"
+#include "support/FakeTimer.h"
 #include "support/GameplayFixture.h"
 #include "support/LanRooms.h"
 #include "support/LanguagePacks.h"
@@ -26,6 +28,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/ScriptJson.h"
+#include "support/UdpLink.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
@@ -259,6 +262,80 @@ TEST_F(CustomGames, OnlineTheRequestWaitsForTheListingAndTheListIsPushedWhenItAr
     online.Update(16);
     EXPECT_EQ((std::vector<std::string>{"CUSTOM_GAMES_READY {\"rooms\":[],\"selected\":-1}"}), heard.Take());
     EXPECT_EQ(OnlineServicesManager::OSMS_LOGGED_IN, online.GetState());
+}
+
+// A game created on the local network after the player has browsed the
+// list (whose search made a client transport) is hosted: the creator's
+// transport is a server that advertises the created game, and a second
+// player's transport finds it, proves the match secret and joins.
+TEST_F(CustomGames, AGameCreatedAfterBrowsingTheListIsHostedAndAPlayerJoinsIt)
+{
+    // The local network on loopback, a port of the system's choice, and the
+    // secret that the joining player knows too.
+    struct LocalNetwork
+    {
+        LocalNetwork()
+        {
+            const std::string secret = gametest::kUdpTestSecret;
+            Comms::SetLocalMatchSecret(std::vector<std::uint8_t>(secret.begin(), secret.end()));
+            Application::s_networkProbe = [] { return true; };
+        }
+        ~LocalNetwork()
+        {
+            Application::s_instance->DestroyComms();
+            Application::s_networkProbe = probe;
+            Comms::SetLocalMatchSecret({});
+        }
+        bool (*probe)() = Application::s_networkProbe;
+        gametest::EnvScope port{CWlanIPhone::kPortVariable, "0"};
+        gametest::EnvScope broadcast{CWlanIPhone::kBroadcastVariable, "127.0.0.1"};
+        // Both transports' clock, kept until the host is gone.
+        gametest::FakeTimer clock;
+    } network;
+    kit.app->DestroyComms();
+    transport = nullptr;
+
+    Raise("ASK_FOR_CUSTOM_GAMES", {{"id", gametest::Number(0)}});
+    EXPECT_EQ((std::vector<std::string>{"CUSTOM_GAMES_READY {\"rooms\":[],\"selected\":-1}"}), heard.Take());
+    ASSERT_NE(nullptr, kit.app->m_transport);
+    EXPECT_FALSE(kit.app->m_transport->IsServer()) << "the list's search";
+
+    MultiplayerMatchSettings& match = GameSettings::GetInstance()->matchSettings;
+    match.leadingValue = 7;
+    Raise("CREATE_CUSTOM_GAME", {{"mapID", gametest::Number(1)}, {"modeID", gametest::Number(2)}});
+    ASSERT_NE(nullptr, kit.app->m_transport);
+    CWlanIPhone& host = *kit.app->m_transport;
+    EXPECT_TRUE(host.IsServer());
+    EXPECT_TRUE(host.m_connected);
+    EXPECT_EQ(0, match.leadingValue);
+    EXPECT_EQ(kFirstWorld + 1, kit.gameplay->m_currentWorldId);
+
+    gametest::FakeTimer& clock = network.clock;
+    clock.now = 10000;
+    host.SetClock(&clock);
+    gametest::UdpTransport joining;
+    joining.SetClock(&clock);
+    joining.m_port = host.GetBoundPort();
+    joining.SetBroadcastAddress("127.0.0.1");
+    joining.StartClient();
+    joining.DiscoverServers();
+    const auto pump = [&](const auto& done) {
+        for (int round = 0; round < 500 && !done(); ++round) {
+            host.update();
+            joining.update();
+            clock.now += 10;
+        }
+        return done();
+    };
+    ASSERT_TRUE(pump([&] { return joining.GetDevicesCount() == 1; })) << "the host answers the search";
+    EXPECT_EQ(kFirstWorld + 1, joining.GetDevice(0)->m_matchSettings.worldId & 0xFFFFFF);
+    EXPECT_EQ(2, joining.GetDevice(0)->m_matchSettings.gameMode);
+    ASSERT_TRUE(joining.Connect(0));
+    EXPECT_TRUE(pump([&] {
+        joining.RequestConnectionId();
+        return joining.m_connectionId != -1;
+    }));
+    EXPECT_EQ(1u, host.GetConnectedDevicesCount());
 }
 
 TEST(CustomGameRoomOnline, AttributesWithoutValueShowTheirDefaultsAndAMapIndexIsChecked)

@@ -20,6 +20,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "support/ConsoleCapture.h"
+#include "support/EnvScope.h"
 #include "support/FakeTimer.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
@@ -42,39 +43,12 @@
 
 namespace localmultiplayerscreenstest {
 
+using gametest::EnvScope;
 using gametest::LocalMultiplayerSpec;
 using gametest::ServerRowPath;
 
 constexpr const char* kSearch = gametest::kServerSearchScreen;
 constexpr const char* kList = gametest::kServerList;
-
-// An environment variable set for a scope, and put back.
-class EnvScope
-{
-public:
-    EnvScope(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope()
-    {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 // The multiplayer chapter's maps for one test.
 class MapsScope

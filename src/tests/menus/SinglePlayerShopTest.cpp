@@ -4,7 +4,10 @@
 // and what buying and using each kind of item changes and saves.
 
 #include "contentkit/LanguageWriter.h"
+#include "menus/MenuManager.h"
+#include "menus/NextMissionOrMatch.h"
 #include "menus/SinglePlayerShopNatives.h"
+#include "progression/AchievementsManager.h"
 #include "profile/PlayerProfileLocal.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
@@ -13,10 +16,12 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
 #include "support/LocalProfileKit.h"
+#include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/RecordingSoundManager.h"
 #include "support/SaveFiles.h"
 #include "support/StoreFixtures.h"
+#include "support/TrophyTable.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASArray.h"
@@ -24,6 +29,7 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/FunctionCall.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +343,60 @@ TEST_F(SinglePlayerShop, BoostsArePaidAppliedAndSaved)
     for (const std::int32_t nothing : {9, 10, -1})
         EXPECT_EQ("false", Text(Use(kBoosts, nothing))) << nothing;
     EXPECT_EQ(held, profile.GetCredits());
+}
+
+// The skip ends the mission (campaign chapter 0, worlds 100 and 101) as
+// debriefed but unrewarded: a finish in 37.5 seconds, unhurt, would earn
+// the time and unhurt trophies and the mission's 2000 credits. The next
+// chapter then starts as a new mission, the loadout left behind.
+TEST_F(SinglePlayerShop, TheSkipBoostEndsTheMissionWithoutRewardsAndOnlyWhereAChapterFollows)
+{
+    ASSERT_TRUE(gametest::LoadTrophies());
+    GameSettings& settings = *GameSettings::GetInstance();
+    settings.currentDifficulty = 2;
+    World& world = *kit.Scripted();
+    world.m_missionResult = 37.5f;
+    world.m_missionResultStats[0] = 6;
+    world.m_missionResultStats[1] = 9;
+    world.m_hasNextMap = true;
+    player->selectedGrenadeType = 4;
+    GameSettings::SetMainCharacterGrenadeId(-1);
+    gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_debrief"});
+
+    EXPECT_EQ("true", Text(Use(kBoosts, 8)));
+    EXPECT_EQ(900, Profile().GetCredits()) << "the price taken, no mission credits";
+    EXPECT_TRUE(gametest::TakeSettingsSave());
+    EXPECT_EQ(0, AchievementsManager::singleton()->GetUnlockedCount());
+    EXPECT_EQ(0, settings.GetBestResult(0));
+    EXPECT_TRUE(kit.gameplay->m_noReward);
+    EXPECT_FALSE(world.m_hasNextMap);
+    EXPECT_TRUE(pushes.Shown("menu_debrief"));
+    EXPECT_EQ(200, kit.gameplay->m_nextWorldAfterDebrief);
+
+    GoToNextMissionOrMatch();
+    EXPECT_EQ(200, kit.gameplay->m_currentWorldId);
+    EXPECT_EQ(1, kit.gameplay->m_levelAction) << "a new mission, not a further section";
+    EXPECT_EQ(-1, GameSettings::GetMainCharacterGrenadeId()) << "the loadout stays behind";
+    GameSettings::SetMainCharacterGrenadeId(-1);
+    GameSettings::ClearMainCharacterWeaponAttachments();
+}
+
+// Where no chapter follows, a movie that calls the skip anyway gets false
+// and pays nothing.
+TEST_F(SinglePlayerShop, TheSkipBoostTakesNothingWhereNoChapterFollows)
+{
+    gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_debrief"});
+    for (const std::int32_t world : {200, 201, 900}) {
+        kit.gameplay->m_currentWorldId = world;
+        EXPECT_EQ("false", Text(Use(kBoosts, 8))) << world;
+        EXPECT_EQ(1000, Profile().GetCredits()) << world;
+        EXPECT_FALSE(gametest::TakeSettingsSave()) << world;
+        EXPECT_FALSE(kit.gameplay->m_noReward) << world;
+        EXPECT_FALSE(pushes.Pushed("menu_debrief")) << world;
+        std::int32_t price = 0;
+        EXPECT_FALSE(Profile().BuyChapterSkip(price)) << world;
+        EXPECT_EQ(100, price) << "the price found is still written";
+    }
 }
 
 TEST_F(SinglePlayerShop, WeaponUpgradesAreListedForTheWeaponInHand)
