@@ -687,19 +687,17 @@ public:
         return found == m_matchResult.players.end() ? nullptr : &found->second;
     }
     // A participant's name is the one in its slot's record, as every device
-    // has it; an object outside the slots has the name given to it here.
-    // Null for an object without a name.
+    // has it. Null for an object outside the slots or a record without a
+    // name.
     const char* GetPlayerName(const GameObject* player) const
     {
         for (std::uint32_t slot = 0; player != nullptr && slot < m_playerSlotCount && slot < kPlayerSlots; ++slot)
             if (m_playerSlots[slot].player == player && m_playerSlots[slot].info.GetName()[0] != '\0')
                 return m_playerSlots[slot].info.GetName();
-        auto found = m_playerNames.find(player);
-        return found == m_playerNames.end() ? nullptr : found->second.c_str();
+        return nullptr;
     }
     bool m_resultSilent = false;
     MatchResultView m_matchResult;
-    std::map<const GameObject*, std::string> m_playerNames;
 
     // ---- Combat messages.
     // "kHit" (7 bytes): victim, attacker, damage type, the damage in tenths

@@ -626,8 +626,9 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
     tables.SetEvents(events);
     auto bot = gametest::MakeCharacter("Bot", 2);
     m.player->m_flags |= GameObject::kFlagHumanControlled;
-    m.sync->m_playerNames[m.player.get()] = "Player";
-    m.sync->m_playerNames[bot.get()] = "Bot";
+    m.sync->m_playerSlots[0].info.SetName("Player");
+    gametest::PutInSlot(*m.sync, 1, bot.get(), 1);
+    m.sync->m_playerSlots[1].info.SetName("Bot");
     ASSERT_NE(m.game().m_hud, nullptr);
     MenuMultiMessage* messages = m.game().m_hud->m_menuMultiMessage;
     ASSERT_NE(messages, nullptr);
