@@ -567,16 +567,15 @@ public:
     void UseKillStreak(GameObject* player, std::int32_t index);
     void SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param);
     // The lottery messages from a peer: the request (66) changes nothing,
-    // the result (67) goes to the world's lottery; both recorded. Answers
-    // what the world answered (false for any other message).
+    // the result (67) goes to the world's lottery. Answers what the world
+    // answered (false for any other message).
     static constexpr std::int32_t kLotteryRequest = 66;
     static constexpr std::int32_t kLotteryResult = 67;
     bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
-    // What the HUD's radar and mode widgets read (set by tests until the
-    // modes keep them): the active sabotage device, the first of
-    // m_sabotageDevices (below) that is enabled with health left (-1 and
-    // null when none); a conquest zone's members of a team
-    // (whether it is contested and its object: IsZoneContested and
+    // What the HUD's radar and mode widgets read: the active sabotage
+    // device, the first of m_sabotageDevices (below) that is enabled with
+    // health left (-1 and null when none); a conquest zone's members of a
+    // team (whether it is contested and its object: IsZoneContested and
     // GetZoneObject below); whether a team owns zone 0 with players in it
     // (mode 9's radar zone); the placed objects and the network objects the
     // radar shows as devices. The placed objects are those the server spawns
@@ -594,7 +593,7 @@ public:
     const std::vector<GameObject*>& GetNetworkObjects() const { return m_networkObjects; }
 
     // The score copy an explosion takes and the changes it sends after its
-    // damage, and kills reported to the peers (recorded).
+    // damage; a kill the server counts and tells every client of.
     void SnapshotScores();
     void SendScoreChanges();
     void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
@@ -603,8 +602,8 @@ public:
     // tells every client, a client tells the server. False, and nothing
     // sent, without a transport or for a thrower whose actions reach this
     // machine by message (a living human player); the caller then drops
-    // its own projectile. An owned object placed for its owner on every
-    // machine is recorded.
+    // its own projectile. The server places an object that a character
+    // launched at the character and spawns it on every peer.
     bool SendThrowGrenade(std::int32_t metatype, GameObject* thrower, const zanith::core::vector3df& position,
                           const zanith::core::vector3df& velocity, std::int32_t fuseMs);
     bool SendThrowRocket(GameObject* shooter, GameObject* target, const zanith::core::vector3df& start,
@@ -635,8 +634,7 @@ public:
     void PlaySpawnSound(GameObject* character);
     void RemoveTaggedPlayer(GameObject* character);
     // The tag list: the first slot that is empty or already holds the
-    // character takes it (the peers are told, recorded); false when all
-    // slots hold others.
+    // character takes it; false when all slots hold others.
     static constexpr std::int32_t kTagSlots = 11;
     bool AddTaggedPlayer(GameObject* character);
     GameObject* m_taggedPlayers[kTagSlots] = {};
