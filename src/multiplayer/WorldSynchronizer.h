@@ -414,44 +414,27 @@ private:
     std::unique_ptr<MultiplayerStatsManager> m_ownedStats;
 
 public:
-    // ---- What the settings read of the room (set by tests until the
-    // room's rank and player count are built), and capture-the-flag
-    // carriers as room membership reads them.
-    std::int32_t GetMatchRank() const { return m_matchRank; }
-    std::int32_t GetConnectedPlayerCount() const { return m_connectedPlayers; }
-    std::int32_t m_matchRank = 0;
-    std::int32_t m_connectedPlayers = 0;
-    bool IsCaptureTheFlag() const { return m_captureTheFlag; }
-    GameObject* GetCarriedFlag(GameObject* character) const
-    {
-        for (const Carry& carry : m_carries)
-            if (carry.carrier == character)
-                return carry.flag;
-        return nullptr;
-    }
-    struct Carry
-    {
-        GameObject* carrier;
-        GameObject* flag;
-    };
-    bool m_captureTheFlag = false;
-    Carry m_carries[4] = {};
+    // ---- What the match settings publish of the room: the rank value of
+    // its players (GetRoomRankValue) and the number of player slots that
+    // hold a player. Capture the flag is game mode 2; a character carries
+    // the flag (a team's or the hill's) whose holder it is, which the rooms
+    // take along with their carrier.
+    std::int32_t GetMatchRank() const { return GetRoomRankValue(); }
+    std::int32_t GetConnectedPlayerCount() const { return static_cast<std::int32_t>(GetPlayerCount()); }
+    static bool IsCaptureTheFlag();
+    // Null for a character that carries no flag.
+    GameObject* GetCarriedFlag(const GameObject* character) const;
 
-    // ---- Game modes: a functional fake of the match as the game-mode
-    // events, the timed mode step and the match start use it (set by tests
-    // unless said otherwise). Roles and match state: the match host, waiting
-    // for players, the end phase, the match state number and the remaining
-    // match time (-1 without a time limit). The local player's index is
-    // this device's slot (-1 none). Flags of teams 0 and 1 and the neutral hill
+    // ---- Game modes: the roles and state the game-mode events, the timed
+    // mode step and the match start read. The local player's index is this
+    // device's slot (-1 none). Flags of teams 0 and 1 and the neutral hill
     // flag (team -1), each with its holder, the two flag bases and the hill
     // point. The bomb's owner and reference point, the defusers. Conquest
-    // zones with their members, owners and progress timers advanced by ms x
-    // a rate, and the points queued for the conquest broadcast. Sabotage
+    // zones with their members, owners and point timers advanced by ms x a
+    // rate, and the points queued for the conquest broadcast. Sabotage
     // devices and the current one's health. VIPs with their replacement
-    // timers (-1 stopped) and the candidates the next VIP is chosen from.
-    // Team and player scores. Messages to the peers and score-display
-    // refreshes are recorded; RequestGameplayMessage declines while
-    // m_declineMessages is set.
+    // timers (-1 stopped). Team scores. RequestGameplayMessage declines
+    // while m_declineMessages is set.
     static constexpr std::int32_t kZoneCount = 3;
     static constexpr std::int32_t kNoTimer = -1;
     std::int32_t GetLocalPlayerIndex() const { return m_localSlot; }
@@ -563,7 +546,6 @@ public:
     std::vector<GameObject*> m_doneSabotageDevices;
     GameObject* m_vips[2] = {};
     std::int32_t m_vipTimers[2] = {kNoTimer, kNoTimer};
-    std::vector<std::pair<GameObject*, std::int32_t>> m_playerScores;
     // Counts the score display's refreshes, which follow every change of
     // the scores: the HUD re-sends the scoreboard when it moves.
     std::int32_t m_scoreDisplayUpdates = 0;
@@ -585,16 +567,15 @@ public:
     void UseKillStreak(GameObject* player, std::int32_t index);
     void SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param);
     // The lottery messages from a peer: the request (66) changes nothing,
-    // the result (67) goes to the world's lottery; both recorded. Answers
-    // what the world answered (false for any other message).
+    // the result (67) goes to the world's lottery. Answers what the world
+    // answered (false for any other message).
     static constexpr std::int32_t kLotteryRequest = 66;
     static constexpr std::int32_t kLotteryResult = 67;
     bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
-    // What the HUD's radar and mode widgets read (set by tests until the
-    // modes keep them): the active sabotage device, the first of
-    // m_sabotageDevices (below) that is enabled with health left (-1 and
-    // null when none); a conquest zone's members of a team
-    // (whether it is contested and its object: IsZoneContested and
+    // What the HUD's radar and mode widgets read: the active sabotage
+    // device, the first of m_sabotageDevices (below) that is enabled with
+    // health left (-1 and null when none); a conquest zone's members of a
+    // team (whether it is contested and its object: IsZoneContested and
     // GetZoneObject below); whether a team owns zone 0 with players in it
     // (mode 9's radar zone); the placed objects and the network objects the
     // radar shows as devices. The placed objects are those the server spawns
@@ -610,10 +591,9 @@ public:
     bool TeamHoldsRadarZone(std::int32_t team) const;
     const std::vector<GameObject*>& GetDeployedObjects() const { return m_deployedObjects; }
     const std::vector<GameObject*>& GetNetworkObjects() const { return m_networkObjects; }
-    // ---- End of the game-mode fake.
 
     // The score copy an explosion takes and the changes it sends after its
-    // damage, and kills reported to the peers (recorded).
+    // damage; a kill the server counts and tells every client of.
     void SnapshotScores();
     void SendScoreChanges();
     void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
@@ -622,24 +602,21 @@ public:
     // tells every client, a client tells the server. False, and nothing
     // sent, without a transport or for a thrower whose actions reach this
     // machine by message (a living human player); the caller then drops
-    // its own projectile. An owned object placed for its owner on every
-    // machine is recorded.
+    // its own projectile. The server places an object that a character
+    // launched at the character and spawns it on every peer.
     bool SendThrowGrenade(std::int32_t metatype, GameObject* thrower, const zanith::core::vector3df& position,
                           const zanith::core::vector3df& velocity, std::int32_t fuseMs);
     bool SendThrowRocket(GameObject* shooter, GameObject* target, const zanith::core::vector3df& start,
                          const zanith::core::vector3df& direction);
     void SpawnNetworkObjectAtOwner(GameObject* object, GameObject* owner);
-    // The match-over test and the top entry of the score table (set by tests).
-    std::int32_t GetLeadingScore() const { return m_leadingScore; }
-    std::int32_t m_leadingScore = 0;
-
-    // Network ids, as conditions and network snapshots read them (set by
-    // tests): ids 0 to 11 are the player slots (each with its team), ids
-    // from 12 on index the other networked objects. A lookup beyond both,
-    // or of an empty slot, answers null; an object the synchroniser does
-    // not know has no id (-1) and no player team (-1). Conquest zones by
-    // object (-1 for none) with the team that captured each (-1 for none),
-    // and the bomb.
+    // Network ids, as conditions and network snapshots read them: ids 0 to
+    // 11 are the player slots (each with its team), ids from 12 on index
+    // the other networked objects. A lookup beyond both, or of an empty
+    // slot, answers null; an object the synchroniser does not know has no
+    // id (-1) and no player team (-1). The conquest zones of the mode's set
+    // by object, as collected at set-up (-1 for any other object), with the
+    // team that captured each (-1 for none; the world's capture and the
+    // server's zone block set it), and the bomb.
     std::vector<std::pair<GameObject*, std::int32_t>> m_zoneObjects;
     std::vector<std::int32_t> m_zoneOwnerTeams;
     GameObject* m_bomb = nullptr;
@@ -649,28 +626,28 @@ public:
 
     // A character's life in the match: the respawn request and its
     // confirmation (see the respawn block below), the spawn sound and the
-    // end of a tag (recorded); the per-team test of the game mode (teams
-    // listed in m_modeTeams pass).
+    // end of a tag; the per-team test of conquest on the second zone set
+    // (mode 9): the team owns zone 2, whose capture fills its players'
+    // ammunition (false in every other mode).
     bool RequestRespawn(GameObject* character);
     void ConfirmRespawn(GameObject* character);
     void PlaySpawnSound(GameObject* character);
     void RemoveTaggedPlayer(GameObject* character);
     // The tag list: the first slot that is empty or already holds the
-    // character takes it (the peers are told, recorded); false when all
-    // slots hold others.
+    // character takes it; false when all slots hold others.
     static constexpr std::int32_t kTagSlots = 11;
     bool AddTaggedPlayer(GameObject* character);
     GameObject* m_taggedPlayers[kTagSlots] = {};
     bool IsModeTeam(std::int32_t team) const;
-    std::vector<std::int32_t> m_modeTeams;
 
     // ---- The end of a match: whether the result is announced silently and
-    // the local player won, the map the vote chose, the match result (the
-    // winner's network id, the winning record's value, the two team scores
-    // and each player's entry by network id, with or without a score) and
-    // the players' names (all set by tests); refreshing the ranked result
-    // from the match state, starting the next match and sending the match
-    // state to a peer (255: every one).
+    // whether the local player won (IsWinner of its character), the match
+    // result as the end of a match reads it (the first-ranked player's
+    // network id and objective points, the two team scores and each ranked
+    // player's score by network id, rebuilt with the ranked result) and the
+    // players' names; refreshing the ranked result from the match state,
+    // starting the next match and sending the match state to a peer (255:
+    // every one).
     struct PlayerResult
     {
         bool hasScore = true;
@@ -686,7 +663,7 @@ public:
         bool barOneFirst = false;
     };
     bool IsResultSilent() const { return m_resultSilent; }
-    bool IsWinner() const { return m_winner; }
+    bool IsWinner() { return IsWinner(GetPlayer(m_localSlot)); }
     // The in-game state's names for beginning play once the between-matches
     // clock has run out and for telling the match state.
     void StartNextMatch() { BeginMatch(); }
@@ -695,28 +672,30 @@ public:
     // since its decision goes to every client with them.
     void SendMatchState(std::int32_t peer);
     void RefreshMatchResult();
-    const MatchResultView& GetMatchResultView() const { return m_matchResult; }
-    // Null for a network id the result does not hold.
-    const PlayerResult* GetPlayerResult(std::int32_t networkId) const
+    const MatchResultView& GetMatchResultView()
     {
+        GetMatchResult();
+        return m_matchResult;
+    }
+    // Null for a network id the result does not rank.
+    const PlayerResult* GetPlayerResult(std::int32_t networkId)
+    {
+        GetMatchResult();
         auto found = m_matchResult.players.find(networkId);
         return found == m_matchResult.players.end() ? nullptr : &found->second;
     }
     // A participant's name is the one in its slot's record, as every device
-    // has it; an object outside the slots has the name given to it here.
-    // Null for an object without a name.
+    // has it. Null for an object outside the slots or a record without a
+    // name.
     const char* GetPlayerName(const GameObject* player) const
     {
         for (std::uint32_t slot = 0; player != nullptr && slot < m_playerSlotCount && slot < kPlayerSlots; ++slot)
             if (m_playerSlots[slot].player == player && m_playerSlots[slot].info.GetName()[0] != '\0')
                 return m_playerSlots[slot].info.GetName();
-        auto found = m_playerNames.find(player);
-        return found == m_playerNames.end() ? nullptr : found->second.c_str();
+        return nullptr;
     }
     bool m_resultSilent = false;
-    bool m_winner = false;
     MatchResultView m_matchResult;
-    std::map<const GameObject*, std::string> m_playerNames;
 
     // ---- Combat messages.
     // "kHit" (7 bytes): victim, attacker, damage type, the damage in tenths
@@ -948,6 +927,8 @@ private:
     // RequestGameplayMessage once the event is not declined.
     bool RelayGameplayEvent(GameObject* character, std::int32_t event, GameObject* object);
     void RebuildMatchResult();
+    // The end-of-match view of the ranked result just built.
+    void RebuildMatchResultView();
     ::MatchResult m_rankedResult;
     std::uint32_t m_matchResultRefreshes = 0;
 

@@ -36,8 +36,8 @@ void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool ty
     SendSyncMatchState(Comms::kAllDevices);
 }
 
-// ---- Game modes, combat and killstreaks: what their callers reach until
-// those operations are built, answering values that tests set.
+// ---- The modes' membership lists: defusers, zone members, queued
+// conquest points and the sabotage devices done.
 
 namespace {
 
@@ -182,8 +182,19 @@ bool WorldSynchronizer::AddTaggedPlayer(GameObject* character)
 
 bool WorldSynchronizer::IsModeTeam(std::int32_t team) const
 {
-    for (const std::int32_t listed : m_modeTeams)
-        if (listed == team)
-            return true;
-    return false;
+    return Settings().gameMode == 9 && (team == 0 || team == 1) && GetZoneOwnerTeam(2) == team;
+}
+
+bool WorldSynchronizer::IsCaptureTheFlag() { return Settings().gameMode == 2; }
+
+GameObject* WorldSynchronizer::GetCarriedFlag(const GameObject* character) const
+{
+    if (character == nullptr)
+        return nullptr;
+    // The flag's own holder field: the cached holder follows it a frame
+    // later (CheckFlagHolders).
+    for (GameObject* flag : m_modeFlags)
+        if (flag != nullptr && flag->m_ownerMP == character)
+            return flag;
+    return nullptr;
 }

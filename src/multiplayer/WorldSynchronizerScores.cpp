@@ -61,6 +61,20 @@ void WorldSynchronizer::RebuildMatchResult()
         result.entries[result.playerCount++] = entry;
     }
     result.Sort(Settings().gameMode, m_localSlot);
+    RebuildMatchResultView();
+}
+
+void WorldSynchronizer::RebuildMatchResultView()
+{
+    const ::MatchResult& result = m_rankedResult;
+    MatchResultView& view = m_matchResult;
+    view.winnerNetworkId = result.playerCount > 0 ? result.entries[0].slot : -1;
+    view.winningValue = result.playerCount > 0 ? result.entries[0].stats->GetObjectivePoints() : 0;
+    view.teamScores[0] = m_matchState.teamScores[0];
+    view.teamScores[1] = m_matchState.teamScores[1];
+    view.players.clear();
+    for (std::int32_t i = 0; i < result.playerCount && i < ::MatchResult::kEntries; ++i)
+        view.players[result.entries[i].slot] = {true, result.entries[i].stats->GetScore()};
 }
 
 const ::MatchResult& WorldSynchronizer::GetMatchResult()

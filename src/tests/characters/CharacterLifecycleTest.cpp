@@ -1113,7 +1113,7 @@ TEST_F(CharacterLifecycleTest, MaxAmmoMultiNeedsTheSynchroniserAndQuartersInMode
     level.combat.Network(true);
     level.combat.settings.matchSettings.gameMode = 9;
     EXPECT_EQ(soldier->GetMaxAmmoMulti(2, -1), 30);
-    level.combat.synchronizer.m_modeTeams = {1};
+    level.combat.synchronizer.SetZoneOwnerTeam(2, 1);
     EXPECT_EQ(soldier->GetMaxAmmoMulti(2, -1), 123);
     EXPECT_EQ(soldier->GetMaxAmmoMulti(2, 0), 30);
     level.combat.settings.matchSettings.gameMode = 2;

@@ -460,7 +460,9 @@ TEST(HudTeamBars, TheMatchLabelsTheBarsByTeamOrByTheCutPlayerName)
     Character* player = owned.get();
     hud.SetPlayer(player);
     WorldSynchronizer sync;
-    sync.m_playerNames[player] = "ABCDEFGHIJKL";
+    sync.m_playerSlots[0].player = player;
+    sync.m_playerSlotCount = 1;
+    sync.m_playerSlots[0].info.SetName("ABCDEFGHIJKL");
     p.game().m_synchronizer = &sync;
     MultiplayerMatchSettings& match = *Gameplay::MatchSettings();
     match.scoreLimit = 75;
@@ -484,7 +486,7 @@ TEST(HudTeamBars, TheMatchLabelsTheBarsByTeamOrByTheCutPlayerName)
     EXPECT_FALSE(hud.m_progressBar2->IsVisible(ProgressBar::kBar));
     EXPECT_EQ(hud.m_progressBar3->GetValue(), 0);
     // A player without a name gets an empty label.
-    sync.m_playerNames.clear();
+    sync.m_playerSlots[0].info.SetName("");
     match.gameMode = 0;
     hud.InitTeamBars();
     EXPECT_STREQ(hud.m_progressBar2->GetText(), "");

@@ -67,8 +67,8 @@ protected:
     Character* MatchPlayer(const char* name, std::int32_t slot)
     {
         Character* character = level.AddCharacter(name, 2, {0.0f, 0.0f, 0.0f});
-        level.synchronizer.m_playerNames[character] = name;
         level.synchronizer.m_playerSlots[slot].player = character;
+        level.synchronizer.m_playerSlots[slot].info.SetName(name);
         if (level.synchronizer.m_playerSlotCount <= static_cast<std::uint32_t>(slot))
             level.synchronizer.m_playerSlotCount = static_cast<std::uint32_t>(slot) + 1;
         return character;

@@ -136,7 +136,9 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
     std::unique_ptr<Character> killer = MakeCharacter("Enemy", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
-    sync.m_playerNames[killer.get()] = "Killer";
+    sync.m_playerSlots[1].player = killer.get();
+    sync.m_playerSlotCount = 2;
+    sync.m_playerSlots[1].info.SetName("Killer");
 
     struct Case
     {

@@ -301,8 +301,6 @@ TEST(WorldSynchronizerRecords, EachSideNamesEveryParticipantByItsSlotsRecord)
         EXPECT_STREQ("Host", sync.GetPlayerName(sync.GetPlayer(0)));
         EXPECT_STREQ("Guest0", sync.GetPlayerName(sync.GetPlayer(1)));
         EXPECT_EQ(nullptr, sync.GetPlayerName(peer->objects[0])) << "no participant";
-        sync.m_playerNames[peer->objects[0]] = "Named";
-        EXPECT_STREQ("Named", sync.GetPlayerName(peer->objects[0]));
         EXPECT_EQ(nullptr, sync.GetPlayerName(nullptr));
     }
 }

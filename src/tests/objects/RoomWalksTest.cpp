@@ -6,6 +6,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "level/SceneObject.h"
+#include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
@@ -335,10 +336,11 @@ TEST_F(RoomMembershipTest, SetRoomInheritAndCarriedFlags)
     EXPECT_TRUE(always->InheritRoom(fixture.Add("Always2", nullptr, 0, GameObject::kFlagAlwaysUpdated)));
     EXPECT_EQ(always->m_room, nullptr);
 
-    // Capture the flag: a carrier takes its flag along; carriers that carry
-    // each other (or themselves) end.
+    // Capture the flag (mode 2): a carrier takes the flag it holds along;
+    // carriers that carry each other (or themselves) end.
+    GameSettings settings;
+    settings.matchSettings.gameMode = 2;
     WorldSynchronizer synchronizer;
-    synchronizer.m_captureTheFlag = true;
     Gameplay gameplay;
     gameplay.m_synchronizer = &synchronizer;
     Gameplay::s_instance = &gameplay;
@@ -346,18 +348,23 @@ TEST_F(RoomMembershipTest, SetRoomInheritAndCarriedFlags)
     WalkedObject* flag = fixture.Add("Flag", room[0]);
     WalkedObject* a = fixture.Add("A", room[0], GameObject::kTypeCharacter);
     WalkedObject* b = fixture.Add("B", room[0], GameObject::kTypeVehicle);
-    synchronizer.m_carries[0] = {carrier, flag};
-    synchronizer.m_carries[1] = {a, b};
-    synchronizer.m_carries[2] = {b, a};
+    const auto hold = [&](std::int32_t slot, GameObject* held, GameObject* holder) {
+        synchronizer.m_modeFlags[slot] = held;
+        if (held != nullptr)
+            held->m_ownerMP = holder;
+    };
+    hold(0, flag, carrier);
+    hold(1, b, a);
+    hold(2, a, b);
     carrier->SetRoom(room[1]);
     EXPECT_EQ(flag->m_room, room[1]);
     a->SetRoom(room[1]);
     EXPECT_EQ(b->m_room, room[1]);
-    synchronizer.m_carries[3] = {b, b};
-    synchronizer.m_carries[2] = {nullptr, nullptr};
+    hold(2, b, b);
+    hold(1, nullptr, nullptr);
     b->SetRoom(room[0]);
     EXPECT_EQ(b->m_room, room[0]);
-    synchronizer.m_captureTheFlag = false;
+    settings.matchSettings.gameMode = 0;
     carrier->SetRoom(room[0]);
     EXPECT_EQ(flag->m_room, room[1]);
     Gameplay::s_instance = nullptr;

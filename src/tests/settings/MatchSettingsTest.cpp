@@ -6,7 +6,9 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/SettingsFixtures.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -47,16 +49,20 @@ TEST(MatchSettings, WritesTheGameParameterString)
     EXPECT_STREQ("2|0|10|5|0|0|1|0|0|12|0|1|1|1|", text);
     EXPECT_EQ(static_cast<std::int32_t>(std::strlen(text)) + 1, length);
 
-    // Rank and players from the match's synchroniser; mode 8 clears field 12.
+    // Rank and players from the match's synchroniser (two players; without
+    // a rank table every rank reads as 1); mode 8 clears field 12.
+    auto first = gametest::MakeCharacter("First", 1);
+    auto second = gametest::MakeCharacter("Second", 2);
     WorldSynchronizer synchronizer;
-    synchronizer.m_matchRank = 7;
+    gametest::PutInSlot(synchronizer, 0, first.get(), -1);
+    gametest::PutInSlot(synchronizer, 3, second.get(), -1);
     Gameplay level;
     level.m_synchronizer = &synchronizer;
     Gameplay::s_instance = &level;
     match.SetGameMode(8);
     match.SetRoomName("room");
     match.WriteToGameParam(text, sizeof text);
-    EXPECT_STREQ("2|8|10|5|7|0|1|0|1|12|0|0|1|1|room", text);
+    EXPECT_STREQ("2|8|10|5|1|0|1|0|2|12|0|0|1|1|room", text);
 
     // Not a multiplayer map, or no room for the string: nothing written.
     std::memset(text, 'x', sizeof text);

@@ -58,6 +58,8 @@ struct Match
         player->m_team = 0;
         p.world().m_mainCharacter = player.get();
         gametest::PutInSlot(*sync, 0, player.get(), 0);
+        sync->m_localSlot = 0;
+        sync->m_matchResultDirty = true;
         match = &GameSettings::GetInstance()->matchSettings;
         // The HUD's movie, loaded behind the current one, for the menus
         // that cover it.
@@ -66,6 +68,16 @@ struct Match
         menus->LoadMovie(kHudMovie, false, true, false, false);
         menus->m_currentMovie = current;
         CallLog::Clear();
+    }
+    // The local player loses the decided match: a rival of team 1 leads
+    // on kills and on team score.
+    void Lose()
+    {
+        rival = gametest::MakeCharacter("Leader", 2);
+        gametest::PutInSlot(*sync, 1, rival.get(), 1);
+        sync->m_matchState.players[1].SetKills(1);
+        sync->m_matchState.teamScores[1] = 1;
+        sync->m_matchResultDirty = true;
     }
     static constexpr std::int32_t kHudMovie = 14212;
     static bool HudMovieActive() { return MenuManager::GetInstance()->GetMovie(kHudMovie)->active; }
@@ -90,6 +102,7 @@ struct Match
     gametest::PlayingLevel p;
     WorldSynchronizer* sync = nullptr;
     std::unique_ptr<Character> player;
+    std::unique_ptr<Character> rival;
     MultiplayerMatchSettings* match = nullptr;
     // The menus the match's phases push.
     gametest::MenuPushWitness pushes{MenuManager::GetInstance(), {"menu_armory", "menu_matchLobby", "menu_report"}};
@@ -203,7 +216,8 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
         Match m;
         m.sync->m_matchState.state = static_cast<std::uint8_t>(c.state);
         m.sync->m_resultSilent = c.silent;
-        m.sync->m_winner = c.won;
+        if (!c.won)
+            m.Lose();
         m.game().UpdateEndOfMatchMP(0);
         EXPECT_EQ(c.timer, m.game().m_endOfMatchTimer) << c.state << c.silent;
         if (c.announcement != nullptr) {
@@ -328,7 +342,6 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
     m.sync->m_stats = nullptr;
     m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
-    m.sync->m_winner = true;
     m.sync->m_matchState.clock = 120000;
     m.match->gameMode = 0;
     m.match->timeLimit = 5;
@@ -352,6 +365,7 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     lost.sync->m_matchState.state = static_cast<std::uint8_t>(3);
     gametest::SetSyncRole(true);
     lost.match->gameMode = 7;
+    lost.Lose();
     EXPECT_TRUE(sendsMatchState(lost));
     EXPECT_EQ(1, lostProfile.GetLoses(7));
     EXPECT_EQ(0, lostProfile.GetWins(7));
@@ -366,7 +380,6 @@ TEST(GameplayMatch, WithoutTeamsTheHostPaysTheWinToTheWinnerAlone)
     MultiplayerStatsManager stats;
     m.sync->m_stats = &stats;
     m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
-    m.sync->m_winner = false;
     gametest::SetSyncRole(true);
     m.match->gameMode = 0;
     auto rival = gametest::MakeCharacter("Rival", 1);
@@ -404,7 +417,6 @@ TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
     MultiplayerStatsManager stats;
     m.sync->m_stats = &stats;
     m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
-    m.sync->m_winner = true;
     gametest::SetSyncRole(true);
     m.match->gameMode = 2;
     Application::s_instance->m_onlineServices.online = true;
@@ -429,7 +441,7 @@ TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
     PlayerProfileOnline* mateProfile = profiles.GetProfile("mate");
     ASSERT_NE(nullptr, mateProfile);
     mateProfile->ValidateProfile();
-    m.sync->m_matchResult.players = {{0, {true, 3100}}, {2, {false, 0}}};
+    m.sync->m_matchState.players[0].SetScore(3100);
     gametest::LogFilterScope filters(true, 3);
     gametest::ConsoleCapture console;
     m.game().UpdateEndOfMatchMP(16);
@@ -468,6 +480,7 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     m.sync->m_stats = &stats;
     m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     m.match->gameMode = 6;
+    m.Lose();
     auto bomb = gametest::MakeCharacter("Bomb", 2);
     bomb->SetPosition({10.0f, 20.0f, 30.0f});
     m.sync->m_bomb = bomb.get();
@@ -486,7 +499,6 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     Match won;
     won.sync->m_stats = &stats;
     won.sync->m_matchState.state = static_cast<std::uint8_t>(1);
-    won.sync->m_winner = true;
     won.match->gameMode = 6;
     won.game().UpdateEndOfMatchMP(16);
     EXPECT_EQ(nullptr, won.game().m_endOfMatchObject);
@@ -614,8 +626,9 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
     tables.SetEvents(events);
     auto bot = gametest::MakeCharacter("Bot", 2);
     m.player->m_flags |= GameObject::kFlagHumanControlled;
-    m.sync->m_playerNames[m.player.get()] = "Player";
-    m.sync->m_playerNames[bot.get()] = "Bot";
+    m.sync->m_playerSlots[0].info.SetName("Player");
+    gametest::PutInSlot(*m.sync, 1, bot.get(), 1);
+    m.sync->m_playerSlots[1].info.SetName("Bot");
     ASSERT_NE(m.game().m_hud, nullptr);
     MenuMultiMessage* messages = m.game().m_hud->m_menuMultiMessage;
     ASSERT_NE(messages, nullptr);

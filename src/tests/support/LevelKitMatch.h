@@ -238,7 +238,8 @@ public:
         hud.m_menuMultiMessage = &messages;
         for (auto& team : players)
             for (Character* c : team)
-                sync.m_playerNames[c] = c->GetName();
+                if (const std::int32_t slot = sync.GetNetworkId(c); slot >= 0 && slot < WorldSynchronizer::kPlayerSlots)
+                    sync.m_playerSlots[slot].info.SetName(c->GetName());
         std::vector<contentkit::EventSource> events(kModeEventCount);
         for (std::int32_t e = 0; e < kModeEventCount; ++e) {
             contentkit::EventSource& event = events[static_cast<std::size_t>(e)];
