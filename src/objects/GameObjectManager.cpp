@@ -55,6 +55,24 @@ void LeaveScene(GameObject* object)
         object->m_portal->RemoveObject(object);
 }
 
+// Whether a checkpoint reload keeps the object: it belongs to a frozen gmap,
+// or it carries no pooled mark and its owner (or that owner's owner, and so
+// on) is kept. What an object carries (a soldier's weapons and arms, a
+// weapon's attachments) was made at its load and has no gmap of its own:
+// deleting it would leave the kept owner without it.
+bool KeptAtReload(const GameObject* object, const std::int32_t* gmaps, const std::int32_t* gmapsEnd)
+{
+    // Owner chains are short; the bound stops a chain that loops.
+    for (std::int32_t depth = 0; object && depth <= GameObject::kMaxOwnedObjects; ++depth) {
+        if (gmaps != gmapsEnd && std::find(gmaps, gmapsEnd, object->GetCheckpointSlot()) != gmapsEnd)
+            return true;
+        if (object->m_runtimeFlags & GameObject::kRuntimePooled)
+            return false;
+        object = object->m_owner;
+    }
+    return false;
+}
+
 // Whether first comes before second in the room's run.
 bool IsAheadInRun(const SceneRoom* room, const GameObject* first, const GameObject* second)
 {
@@ -350,7 +368,7 @@ void GameObjectManager::PrepareCheckpointReload(const std::int32_t* gmaps, std::
     GameObject* next = nullptr;
     for (GameObject* object = GetHead(); object; object = next) {
         next = object->m_next;
-        if (gmaps != gmapsEnd && std::find(gmaps, gmapsEnd, object->GetCheckpointSlot()) != gmapsEnd) {
+        if (KeptAtReload(object, gmaps, gmapsEnd)) {
             object->SetFrozen();
             const char* name = object->GetName();
             AKLogger::Log(AKLP_CHECKPOINT, 2, "Freezing object %s for current checkpoint\n", name ? name : "(null)");

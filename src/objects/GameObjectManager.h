@@ -84,8 +84,9 @@ public:
     // Owned objects first, then a loading pump and the object's Init; an
     // object already initialised (or being initialised) is left alone.
     void InitObject(GameObject* object);
-    // Objects of the frozen gmaps (count entries of gmaps; may be null) are
-    // frozen and kept, pooled ones deactivated and kept, all others deleted.
+    // Objects of the frozen gmaps (count entries of gmaps; may be null) and
+    // the objects they carry (owned, not pooled) are frozen and kept, pooled
+    // ones deactivated and kept, all others deleted.
     void PrepareCheckpointReload(const std::int32_t* gmaps, std::int32_t count);
     // Takes the object out of its room and portal, the list and every
     // remaining object's link, and tells the World; not deleted.

@@ -230,6 +230,52 @@ TEST_F(GameObjectManagerTest, CheckpointReloadFreezesKeepsPoolsAndDeletesTheRest
     EXPECT_EQ(Names(), (std::vector<std::string>{"Pooled"}));
 }
 
+// Found from outside: a frozen soldier came back from a reload without the
+// weapons and arms it made at its load (no gmap of theirs, so deleted), still
+// pointing at them, and the level held fewer objects than when the gmap was
+// made again. What a kept object carries stays with it, down its owners;
+// pooled objects stay pooled, and what a deleted object carries goes.
+TEST_F(GameObjectManagerTest, CheckpointReloadKeepsWhatAFrozenObjectCarries)
+{
+    WalkedObject* soldier = fixture.Add("Soldier");
+    soldier->SetCheckpointSlot(kGmapA);
+    WalkedObject* weapon = fixture.Add("Weapon");
+    weapon->m_owner = soldier;
+    WalkedObject* attachment = fixture.Add("Attachment");
+    attachment->m_owner = weapon;
+    WalkedObject* borrowed = fixture.Add("Borrowed");
+    borrowed->m_runtimeFlags |= GameObject::kRuntimePooled;
+    borrowed->m_owner = soldier;
+    WalkedObject* carriedByBorrowed = fixture.Add("CarriedByBorrowed");
+    carriedByBorrowed->m_owner = borrowed;
+    WalkedObject* placed = fixture.Add("Placed");
+    placed->SetCheckpointSlot(kGmapB);
+    WalkedObject* carriedByPlaced = fixture.Add("CarriedByPlaced");
+    carriedByPlaced->m_owner = placed;
+    // Owners that loop end the walk up them.
+    WalkedObject* loopA = fixture.Add("LoopA");
+    WalkedObject* loopB = fixture.Add("LoopB");
+    loopA->m_owner = loopB;
+    loopB->m_owner = loopA;
+
+    const std::int32_t frozenGmaps[] = {kGmapA};
+    fixture.manager().PrepareCheckpointReload(frozenGmaps, 1);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Soldier", "Weapon", "Attachment", "Borrowed"}));
+    for (GameObject* kept : {static_cast<GameObject*>(soldier), static_cast<GameObject*>(weapon),
+                             static_cast<GameObject*>(attachment)})
+        EXPECT_TRUE(kept->IsFrozen()) << kept->GetName();
+    EXPECT_FALSE(borrowed->IsFrozen());
+    EXPECT_EQ(weapon->m_owner, soldier);
+    EXPECT_EQ(attachment->m_owner, weapon);
+    EXPECT_EQ(std::count(fixture.order.begin(), fixture.order.end(), "deactivate 1 Borrowed"), 1);
+
+    // The initialisation after the reload only thaws them.
+    fixture.order.clear();
+    fixture.manager().InitObjects(false);
+    EXPECT_TRUE(fixture.order.empty());
+    EXPECT_FALSE(weapon->IsFrozen());
+}
+
 // Found from outside: a reload deleted objects that the frozen and pooled
 // objects it kept still held (linked object, owner, user, targets), and a kept
 // object playing a sound then read the deleted owner.

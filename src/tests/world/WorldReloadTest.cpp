@@ -264,6 +264,97 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     gametest::HandWeapon(player, nullptr);
 }
 
+// Found from outside: the guard of a gmap that the checkpoint keeps came
+// back from the reload without the two objects it made at its load (they
+// belong to no gmap, so they were deleted), and a reload that kept the gmap
+// gave a level of two objects fewer than one that made it again. Twenty
+// rounds of play, save and reload each give the level of the first: with the
+// gmap kept at every checkpoint the same objects, in their state of the
+// play; with it kept at checkpoint 1 only (each save counts one checkpoint
+// more) the first keeps them and the later ones make them again, and the
+// level is the same all the same.
+TEST(WorldReloadRounds, EveryRoundOfPlaySaveAndReloadGivesTheLevelOfTheFirst)
+{
+    constexpr std::int32_t kRounds = 20;
+    struct Level
+    {
+        std::int32_t objects = 0;
+        std::int32_t pooled = 0;
+        std::vector<std::string> characters;
+        std::int32_t carriedByTheGuard = 0;
+        std::vector<GameObject*> kept;
+    };
+    for (const bool keptAtEvery : {true, false}) {
+        SCOPED_TRACE(keptAtEvery ? "kept at every checkpoint" : "kept at checkpoint 1");
+        gametest::LogFilterScope filters;
+        LoadedLevel level;
+        level.spec.wordLists[86] = {LoadedLevel::kGmapA, LoadedLevel::kGmapB};
+        std::vector<std::vector<std::int32_t>>& frozen = level.spec.checkpointGmaps[91];
+        frozen.assign(keptAtEvery ? kRounds + 1 : 2, {LoadedLevel::kGmapA});
+        frozen[0].clear();
+        level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("Prop1"), LoadedLevel::Plain("Prop2"),
+                                            LoadedLevel::CharacterRecord("Guard")};
+        level.gmaps[LoadedLevel::kGmapB] = {LoadedLevel::CharacterRecord("Player")};
+        ASSERT_TRUE(level.Load());
+        World& world = *level.world;
+        const auto look = [&] {
+            Level now;
+            GameObject* guard = level.Find("Guard");
+            for (GameObject* o = world.m_objectManager->GetHead(); o; o = o->m_next) {
+                ++now.objects;
+                now.pooled += (o->m_runtimeFlags & GameObject::kRuntimePooled) ? 1 : 0;
+                now.carriedByTheGuard += guard && o->m_owner == guard ? 1 : 0;
+            }
+            std::int32_t count = 0;
+            GameObject** characters = world.GetCharacters(&count);
+            for (std::int32_t i = 0; i < count; ++i)
+                now.characters.push_back(characters[i]->GetName());
+            std::sort(now.characters.begin(), now.characters.end());
+            now.kept = {level.Find("Prop1"), level.Find("Prop2"), guard};
+            return now;
+        };
+        const Level loaded = look();
+        ASSERT_EQ(loaded.carriedByTheGuard, 2);
+        Level first;
+        for (std::int32_t round = 1; round <= kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // Play: past the save delay of the last reload, a prop moved.
+            for (std::int32_t tick = 0; tick < 6; ++tick)
+                world.Update(33);
+            const zanith::core::vector3df moved(static_cast<float>(10 * round), 20, 30);
+            level.Find("Prop1")->SetPosition(moved);
+            ASSERT_TRUE(world.SaveCheckPointFile(false, nullptr, false));
+            ASSERT_EQ(world.m_checkpoint, round);
+            world.ReloadCheckpoint();
+
+            const Level now = look();
+            const bool kept = keptAtEvery || round == 1;
+            EXPECT_EQ(now.objects, loaded.objects);
+            EXPECT_EQ(now.pooled, loaded.pooled);
+            EXPECT_EQ(now.characters, loaded.characters);
+            EXPECT_EQ(now.carriedByTheGuard, loaded.carriedByTheGuard);
+            if (kept) {
+                EXPECT_EQ(now.kept, loaded.kept);
+                EXPECT_EQ(level.Find("Prop1")->GetPosition(), moved);
+            } else {
+                EXPECT_EQ(level.Find("Prop1")->GetPosition(), zanith::core::vector3df());
+            }
+            if (round == 1) {
+                first = now;
+                continue;
+            }
+            EXPECT_EQ(now.objects, first.objects);
+            EXPECT_EQ(now.pooled, first.pooled);
+            EXPECT_EQ(now.characters, first.characters);
+            if (keptAtEvery)
+                EXPECT_EQ(now.kept, first.kept);
+            // One round that differs tells it all.
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
 TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)
 {
     ASSERT_TRUE(level.Load());
@@ -277,3 +368,4 @@ TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)
 }
 
 } // namespace
+
