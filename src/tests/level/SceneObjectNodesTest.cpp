@@ -9,7 +9,7 @@
 #include "level/BatchMeshFill.h"
 #include "level/SceneObject.h"
 #include "render/BatchSegmentGroup.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/LODSelector.h"
 #include "render/ManualBatchCompileCallback.h"
 #include "render/ManualBatchSceneNode.h"

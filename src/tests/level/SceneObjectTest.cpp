@@ -7,7 +7,7 @@
 
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/CustomColladaFactory.h"
 #include "render/LODSelector.h"
 #include "characters/CustomTimelineController.h"

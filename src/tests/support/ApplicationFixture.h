@@ -9,7 +9,7 @@
 #include "brum/Globals.h"
 #include "shell/Application.h"
 #include "shell/GameState.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "menus/MenuManager.h"
