@@ -16,7 +16,6 @@
 #include "ai/AIController.h"
 #include "ai/AIManager.h"
 #include "characters/Character.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNavigation.h"
 
@@ -31,7 +30,6 @@ struct AILevel
 {
     AILevel()
     {
-        CallLog::SetRecording(false);
         floor.AddGrid(8, 8, 250.0f);
         level.world.m_pathFinding = &floor.search;
         ai = level.world.m_aiManager = new AIManager(&level.world);
@@ -61,7 +59,6 @@ struct AILevel
     ~AILevel()
     {
         level.world.m_pathFinding = nullptr;
-        CallLog::SetRecording(true);
     }
 
     void Frame()

@@ -11,7 +11,6 @@
 
 #include "RegisterCase.h"
 #include "objects/GameObject.h"
-#include "standin/CallLog.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "world/AnimationTransitions.h"
@@ -29,7 +28,6 @@ struct Level
 {
     Level() : table("bench")
     {
-        CallLog::SetRecording(false);
         for (std::int32_t from = 0; from < kFrom; ++from)
             for (std::int32_t to = 0; to < kTo; ++to)
                 table.Add(kFirst + from, kTransition, kFirst + 200 + to);

@@ -23,7 +23,6 @@
 #include "progression/Armory3D.h"
 #include "progression/AttachmentsMP.h"
 #include "settings/GameSettings.h"
-#include "standin/CallLog.h"
 #include "support/LevelSceneFixture.h"
 #include "support/ProgressionTables.h"
 #include "support/SceneObjectModels.h"
@@ -61,7 +60,6 @@ struct Armoury
     Armoury()
     {
         // As in the program: nothing reads the call log here.
-        CallLog::SetRecording(false);
         using gametest::ModelNode;
         models.Add(kRoomModel, "armory3d_bsdb",
                    gametest::ModelFile({ModelNode("room_view"), ModelNode("dummy_left"), ModelNode("dummy_center"),

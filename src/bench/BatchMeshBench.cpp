@@ -15,7 +15,6 @@
 #include "RegisterCase.h"
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
-#include "standin/CallLog.h"
 #include "zanith/video/material/CMaterialVertexAttributeMap.h"
 
 namespace {
@@ -28,7 +27,6 @@ struct Captured
 {
     Captured()
     {
-        CallLog::SetRecording(false);
         const auto material = scene.Material("plain", "s");
         std::vector<float> positions(3 * kVertices);
         for (std::uint32_t v = 0; v < kVertices; ++v)

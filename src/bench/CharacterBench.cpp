@@ -11,7 +11,6 @@
 
 #include "RegisterCase.h"
 #include "characters/Character.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "world/World.h"
 
@@ -26,7 +25,6 @@ struct Squad
 {
     Squad()
     {
-        CallLog::SetRecording(false);
         for (std::int32_t i = 0; i < kCharacters; ++i) {
             characters.push_back(gametest::MakeCharacter("Runner", 1, 0, GameObject::kTypeCharacter, nullptr, &world));
             Character* c = characters.back().get();
@@ -34,7 +32,6 @@ struct Squad
             c->headBone = nullptr;
         }
     }
-    ~Squad() { CallLog::SetRecording(true); }
 
     World world;
     std::vector<std::unique_ptr<Character>> characters;

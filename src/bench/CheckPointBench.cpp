@@ -13,7 +13,6 @@
 
 #include "RegisterCase.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCheckPoint.h"
 
 namespace {
@@ -24,7 +23,6 @@ gametest::CheckPointLevel& Level()
 {
     static gametest::CheckPointLevel level;
     static const bool armed = [] {
-        CallLog::SetRecording(false);
         AKLogger::s_akLogLevel = 4;
         level.AddRifles(kSlots);
         return true;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitWeapons.h"
 #include "weapons/Weapon.h"
@@ -34,7 +33,6 @@ struct BlastLevel
 {
     BlastLevel()
     {
-        CallLog::SetRecording(false);
         level.AddPlayer({0, 0, 20000});
         for (std::int32_t i = 0; i < kCharacters; ++i) {
             const float angle = 0.37f * static_cast<float>(i);
@@ -44,7 +42,6 @@ struct BlastLevel
         }
         bomb = level.AddKind<GameObject>("Bomb", 0, 0, {});
     }
-    ~BlastLevel() { CallLog::SetRecording(true); }
 
     gametest::CombatLevel level;
     std::vector<Character*> characters;
@@ -98,7 +95,6 @@ struct ShotLevel
 {
     ShotLevel()
     {
-        CallLog::SetRecording(false);
         player = level.AddPlayer({0, 0, 0});
         gametest::WeaponRecordFields fields;
         fields.hitZoneFactors = {2 * kFixedOne, kFixedOne};
@@ -121,7 +117,6 @@ struct ShotLevel
             enemies.push_back(enemy);
         }
     }
-    ~ShotLevel() { CallLog::SetRecording(true); }
 
     gametest::CombatLevel level;
     Character* player = nullptr;

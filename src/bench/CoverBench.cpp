@@ -17,7 +17,6 @@
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
 #include "random/GameRandom.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitSound.h"
@@ -47,7 +46,6 @@ struct SoundLevel
         listener.Place(10.0f, 0.0f, 5.0f);
         for (auto& sound : sounds)
             sound->Update(16);
-        CallLog::Clear();
     }
 
     gametest::ListenerScope listener;

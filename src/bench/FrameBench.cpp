@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "standin/CallLog.h"
 #include "render/LightSwitch.h"
 #include "support/LevelKitRendering.h"
 
@@ -29,7 +28,6 @@ struct Level
     Level()
     {
         // Stand-ins are called every frame; nothing reads their log here.
-        CallLog::SetRecording(false);
         fixture.recordOrder = false;
         std::vector<SceneRoom*> rooms;
         for (int i = 0; i < kRooms; ++i) {

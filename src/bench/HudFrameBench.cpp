@@ -21,7 +21,6 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/CallLog.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
@@ -48,7 +47,6 @@ struct HudFrameScene
 {
     HudFrameScene()
     {
-        CallLog::SetRecording(false);
         gametest::HudControlSpec root;
         root.name = "HUD";
         root.swayPercent = 100;
@@ -108,7 +106,6 @@ struct HudFrameScene
         hud.reset();
         // The application deletes a tracker it still holds.
         resources.App().m_touchScreen = nullptr;
-        CallLog::SetRecording(true);
     }
     void Frame()
     {

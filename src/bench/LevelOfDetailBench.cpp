@@ -16,7 +16,6 @@
 #include "RegisterCase.h"
 #include "level/SceneObject.h"
 #include "render/LODSelector.h"
-#include "standin/CallLog.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -33,7 +32,6 @@ struct Row
     Row()
     {
         // As in the program: nothing reads the stand-ins' call log.
-        CallLog::SetRecording(false);
         for (int i = 0; i < kObjects; ++i) {
             auto object = std::make_unique<SceneObject>();
             for (int level = 0; level < 3; ++level) {

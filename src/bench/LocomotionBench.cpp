@@ -14,7 +14,6 @@
 
 #include "RegisterCase.h"
 #include "characters/LocomotionBlendSet.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCombat.h"
 
 namespace {
@@ -31,7 +30,6 @@ struct LocomotionLevel
 {
     LocomotionLevel()
     {
-        CallLog::SetRecording(false);
         for (std::int32_t i = 0; i < kCharacters; ++i) {
             Character* c = level.AddCharacter("Remote", 1 + i % 2,
                                               {60.0f * static_cast<float>(i % 8), 0.0f, 60.0f * static_cast<float>(i / 8)});
@@ -67,7 +65,6 @@ struct LocomotionLevel
                                                                        advance, -1);
         }
     }
-    ~LocomotionLevel() { CallLog::SetRecording(true); }
 
     gametest::CombatLevel level;
     std::vector<Character*> characters;

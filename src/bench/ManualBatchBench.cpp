@@ -15,7 +15,6 @@
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
 #include "render/ManualBatchSceneNode.h"
-#include "standin/CallLog.h"
 #include "zanith/os/Timer.h"
 
 namespace {
@@ -37,7 +36,6 @@ struct Batched
 {
     Batched()
     {
-        CallLog::SetRecording(false);
         scene.driver->hostBuffers = true;
         std::vector<boost::intrusive_ptr<zanith::video::CMaterial>> materials;
         for (int m = 0; m < kBuffers; ++m) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitNavigation.h"
 
 namespace {
@@ -29,7 +28,6 @@ struct Mesh
 {
     Mesh()
     {
-        CallLog::SetRecording(false);
         level.mesh.AddGrid(kColumns, kRows, kCell);
         for (std::int32_t i = 0; i < kMoves; ++i) {
             const float a = static_cast<float>(i) * 0.7f;

@@ -13,7 +13,6 @@
 
 #include "RegisterCase.h"
 #include "characters/Character.h"
-#include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -27,7 +26,6 @@ struct MatchLevel
 {
     MatchLevel()
     {
-        CallLog::SetRecording(false);
         level.Network(true);
         for (std::int32_t i = 0; i < kCharacters; ++i) {
             const float x = -1234.7f + 97.0f * static_cast<float>(i);
@@ -59,7 +57,6 @@ struct MatchLevel
     ~MatchLevel()
     {
         level.Offline();
-        CallLog::SetRecording(true);
     }
     Character* AddMachine(std::uint32_t recordFlags)
     {

@@ -14,7 +14,6 @@
 
 #include "RegisterCase.h"
 #include "records/GameObjectBasic.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitObjects.h"
 #include "weapons/Rocket.h"
 #include "world/World.h"
@@ -34,7 +33,6 @@ struct Salvo
 {
     Salvo()
     {
-        CallLog::SetRecording(false);
         world.m_isMultiplayer = true;
         target = gametest::MakeObject(0, 0, "Target");
         target->m_position = {0, 500, 3000};
@@ -56,7 +54,6 @@ struct Salvo
             rockets.push_back(std::move(rocket));
         }
     }
-    ~Salvo() { CallLog::SetRecording(true); }
 
     World world;
     std::unique_ptr<GameObject> target;

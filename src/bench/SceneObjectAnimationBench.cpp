@@ -16,7 +16,6 @@
 #include "characters/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitAnimations.h"
 #include "support/SceneObjectModels.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
@@ -32,7 +31,6 @@ struct Crowd
     Crowd()
     {
         // As in the program: nothing reads the call log here.
-        CallLog::SetRecording(false);
         gametest::ModelNode hips("Hips", {gametest::ModelNode("Pivot"), gametest::ModelNode("Arm")});
         scope.Add(0, "walker_bsdb", gametest::ModelFile({hips}));
         std::vector<std::string> names;

@@ -13,7 +13,6 @@
 
 #include "RegisterCase.h"
 #include "ai/AIAwareness.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCombat.h"
 
@@ -31,7 +30,6 @@ struct TargetLevel
 {
     TargetLevel()
     {
-        CallLog::SetRecording(false);
         for (std::int32_t i = 0; i < kCandidates; ++i) {
             Character* c = level.AddCharacter("Enemy", 1,
                                               {100.0f * static_cast<float>(i % 8) - 350.0f, 0.0f,
@@ -55,7 +53,6 @@ struct TargetLevel
     {
         for (Character* soldier : soldiers)
             soldier->awarenessManager = nullptr;
-        CallLog::SetRecording(true);
     }
 
     std::deque<AIAwareness> tables;

@@ -13,7 +13,6 @@
 
 #include "RegisterCase.h"
 #include "objects/GameObjectManager.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "weapons/TriggerZone.h"
@@ -46,7 +45,6 @@ struct Zones
 {
     Zones()
     {
-        CallLog::SetRecording(false);
         world.m_objectManager = new GameObjectManager(&world);
         for (std::int32_t i = 0; i < kWatched; ++i) {
             auto object = gametest::MakePlainKind<GameObject>("Walker" + std::to_string(i), 0, nullptr, &world,
@@ -77,7 +75,6 @@ struct Zones
             zones.push_back(std::move(zone));
         }
     }
-    ~Zones() { CallLog::SetRecording(true); }
 
     World world;
     std::vector<std::unique_ptr<TriggerZone>> zones;

@@ -12,7 +12,6 @@
 
 #include "RegisterCase.h"
 #include "objects/GameObject.h"
-#include "standin/CallLog.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -28,7 +27,6 @@ struct UpdateLevel
 {
     UpdateLevel()
     {
-        CallLog::SetRecording(false);
         level.combat.rooms.AddRoom({-100000, -1000, -100000}, {100000, 1000, 100000});
         for (std::int32_t i = 0; i < kObjects; ++i) {
             gametest::BasicFields fields;
@@ -42,7 +40,6 @@ struct UpdateLevel
             objects.push_back(object);
         }
     }
-    ~UpdateLevel() { CallLog::SetRecording(true); }
 
     gametest::LifecycleLevel level;
     std::vector<GameObject*> objects;

@@ -15,7 +15,6 @@
 #include "characters/Vehicle.h"
 #include "level/SceneObject.h"
 #include "records/Vehicle.h"
-#include "standin/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "world/World.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -31,7 +30,6 @@ struct Convoy
 {
     Convoy()
     {
-        CallLog::SetRecording(false);
         for (std::int32_t i = 0; i < kVehicles; ++i) {
             auto truck = gametest::ConstructCharacter<Vehicle>("Truck", {}, 0, GameObject::kTypeVehicle, nullptr,
                                                                &world);
@@ -54,7 +52,6 @@ struct Convoy
             models.push_back(std::move(model));
         }
     }
-    ~Convoy() { CallLog::SetRecording(true); }
 
     World world;
     std::vector<std::unique_ptr<Vehicle>> trucks;

@@ -19,7 +19,6 @@
 #include "weapons/BulletTraceManager.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "characters/Character.h"
-#include "standin/CallLog.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
@@ -40,7 +39,6 @@ struct Armoury
 {
     Armoury()
     {
-        CallLog::SetRecording(false);
         player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
         world.m_mainCharacter = player.get();
         player->m_inputVector = {0.5f, 0.0f, 0.0f};
@@ -71,7 +69,6 @@ struct Armoury
             models.push_back(std::move(model));
         }
     }
-    ~Armoury() { CallLog::SetRecording(true); }
 
     World world;
     std::unique_ptr<Character> player;
@@ -157,7 +154,6 @@ struct TracerScene
 {
     TracerScene()
     {
-        CallLog::SetRecording(false);
         traces = new BulletTraceManager(scene.get());
         scene->getRootSceneNode()->addChild(traces);
         muzzle = new zanith::scene::CEmptySceneNode(-1);
@@ -168,7 +164,6 @@ struct TracerScene
         camera->updateAbsolutePosition();
         scene->setActiveCamera(camera);
     }
-    ~TracerScene() { CallLog::SetRecording(true); }
 
     void Fill()
     {

@@ -15,7 +15,6 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
-#include "standin/CallLog.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -33,7 +32,6 @@ struct WorldStateRound
 {
     WorldStateRound()
     {
-        CallLog::SetRecording(false);
         for (SyncPeer* peer : {&host, &guest})
             while (peer->objects.size() < static_cast<std::size_t>(kObjects))
                 peer->AddNetworkObject();
@@ -61,7 +59,6 @@ struct WorldStateRound
         }
         length = Encode();
     }
-    ~WorldStateRound() { CallLog::SetRecording(true); }
 
     // The server's world state, written into the message buffer.
     std::int32_t Encode()

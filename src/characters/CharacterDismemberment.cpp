@@ -16,10 +16,11 @@
 #include "random/GameRandom.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
-#include "standin/SkinnedMeshRemap.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/collada/CSkinnedMeshSceneNode.h"
+#include "zanith/collada/animation/CSkinnedMesh.h"
 
 namespace {
 
@@ -48,6 +49,22 @@ std::vector<NodePtr> SkinnedMeshes(const SceneObject* model)
     if (model && model->GetRootNode())
         model->GetRootNode()->getSceneNodesFromType(zanith::collada::ESNT_DAE_SKINNED_MESH, meshes);
     return meshes;
+}
+
+// The skin that a skinned mesh node draws, whose bone remaps the limbs set;
+// null for a node of that type without one.
+zanith::collada::CSkinnedMesh* SkinOf(const NodePtr& node)
+{
+    const auto* mesh = dynamic_cast<const zanith::collada::CSkinnedMeshSceneNode*>(node.get());
+    return mesh ? dynamic_cast<zanith::collada::CSkinnedMesh*>(mesh->getSkinnedMesh()) : nullptr;
+}
+
+void ApplyRemap(const std::vector<NodePtr>& meshes, std::int32_t entry, zanith::scene::ISceneNode* const* from,
+                zanith::scene::ISceneNode* const* to, std::int32_t count)
+{
+    for (const NodePtr& mesh : meshes)
+        if (zanith::collada::CSkinnedMesh* skin = SkinOf(mesh))
+            skin->applyBoneRemap(static_cast<std::uint32_t>(entry), from, to, count);
 }
 
 // The piece's model is placed and scaled at its attachment node.
@@ -181,9 +198,7 @@ bool Character::SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t
 
         ResolvedLimbRecord resolved;
         ResolveLimbRecord(resolved, record, model);
-        for (const NodePtr& mesh : meshes)
-            SkinnedMeshRemap::Apply(mesh.get(), record.hitZone, resolved.cutBones, resolved.cutParents,
-                                    record.cutCount);
+        ApplyRemap(meshes, record.hitZone, resolved.cutBones, resolved.cutParents, record.cutCount);
         pending.push_back({record.kind, resolved});
 
         // The severed part hangs at the end bone.
@@ -213,9 +228,7 @@ bool Character::SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t
     }
 
     for (const Pending& entry : pending)
-        for (const NodePtr& mesh : meshes)
-            SkinnedMeshRemap::Apply(mesh.get(), entry.entry, entry.limb.keptBones, entry.limb.keptParents,
-                                    entry.limb.record.keptCount);
+        ApplyRemap(meshes, entry.entry, entry.limb.keptBones, entry.limb.keptParents, entry.limb.record.keptCount);
     return severed > 0;
 }
 
@@ -226,10 +239,11 @@ void Character::RestoreLimbs()
         for (std::int32_t i = 0; i < kLimbCount; ++i) {
             if (!limbTable[i].severed)
                 continue;
-            for (const NodePtr& mesh : meshes) {
-                SkinnedMeshRemap::Reset(mesh.get(), kLimbRecords[i].hitZone);
-                SkinnedMeshRemap::Reset(mesh.get(), kLimbRecords[i].kind);
-            }
+            for (const NodePtr& mesh : meshes)
+                if (zanith::collada::CSkinnedMesh* skin = SkinOf(mesh)) {
+                    skin->resetBoneRemap(static_cast<std::uint32_t>(kLimbRecords[i].hitZone));
+                    skin->resetBoneRemap(static_cast<std::uint32_t>(kLimbRecords[i].kind));
+                }
             limbTable[i].severed = false;
         }
     }

@@ -10,7 +10,7 @@
 
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitCheckPoint.h"
 #include "world/CheckPointRecord.h"
 

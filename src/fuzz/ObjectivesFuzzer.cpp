@@ -8,7 +8,7 @@
 
 #include "objects/GameObjectManager.h"
 #include "records/RecordReader.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"

@@ -12,7 +12,7 @@
 #include "online/ProfileOperations.h"
 #include "profile/PlayerProfileOnline.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LogFilterScope.h"
 #include "support/PortalOperationsFixtures.h"
 #include "support/ScriptedProfileStorage.h"

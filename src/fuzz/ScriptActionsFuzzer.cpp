@@ -16,7 +16,7 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"

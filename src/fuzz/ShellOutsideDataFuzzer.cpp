@@ -13,7 +13,7 @@
 #include "shell/AssetFetcher.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"

@@ -9,7 +9,7 @@
 #include "level/SceneObject.h"
 #include "records/RecordReader.h"
 #include "sound/SoundScript.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 

@@ -14,7 +14,7 @@
 #include "records/RecordReader.h"
 #include "records/WorldDescriptor.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitWorldLoad.h"
 #include "world/World.h"

@@ -11,7 +11,6 @@
 #include "render/DecimatedEffect.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/GraphicsSettings.h"
 #include "Memory/CustomAlloc.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/os/Timer.h"
@@ -36,8 +35,6 @@ namespace {
 
 // Driver feature bit switched off while the targets are made.
 constexpr std::uint32_t kCreationFeature = 1;
-// The driver capability bit of depth textures.
-constexpr std::uint32_t kDepthTextureCapability = 21;
 constexpr std::uint32_t kClearColour = 1;
 constexpr std::uint32_t kClearDepth = 2;
 constexpr std::uint32_t kClearAll = 7;
@@ -194,12 +191,13 @@ void PostEffects::CreateEffectParams()
 {
     IVideoDriver* driver = m_driver;
     Application* app = Application::s_instance;
+    const GraphicsSettings graphics = app ? app->m_graphicsSettings : GraphicsSettings();
     if (!driver) {
         AKLogger::LogGeneral("ERROR: PostEffects: no video driver, no post effects\n");
         return;
     }
 
-    if (!GraphicsSettings::highDetailMaterials) {
+    if (!graphics.highDetailMaterials) {
         std::printf("***Optim*** MaterialHD == false, activating stripBuffersOnLowDevice\n");
         std::fflush(stdout);
         driver->TangentStripping = 1;
@@ -223,7 +221,7 @@ void PostEffects::CreateEffectParams()
     const std::uint32_t suffix = UniqueSuffix();
     char name[96];
 
-    if (!GraphicsSettings::depthTexture) {
+    if (!graphics.depthTexture) {
         m_depthBuffer = driver->createRenderBuffer(zanith::core::dimension2di(width, height), formats.depth);
     } else {
         std::snprintf(name, sizeof name, "PostEffectDepthTexture-%u", suffix);
@@ -236,7 +234,7 @@ void PostEffects::CreateEffectParams()
     if (m_targetCount != wanted)
         AKLogger::LogGeneral("WARNING: PostEffects: %d render targets asked, %d made\n", wanted, m_targetCount);
     const std::uint32_t colourFormat =
-        GraphicsSettings::colourDepth == 32 ? zanith::video::EPF_R8G8B8A8 : zanith::video::EPF_R5G6B5;
+        graphics.colourDepth == 32 ? zanith::video::EPF_R8G8B8A8 : zanith::video::EPF_R5G6B5;
     for (std::int32_t i = 0; i < m_targetCount; ++i) {
         std::snprintf(name, sizeof name, "PostEffectRenderTarget%i-%u", i, suffix);
         m_targetTextures[i] = MakeTexture(*driver, name, width, height, colourFormat, zanith::video::ETF_LINEAR, true);
@@ -249,11 +247,11 @@ void PostEffects::CreateEffectParams()
         texture = MakeTexture(*driver, name, width, height, colourFormat, zanith::video::ETF_NEAREST, true);
         target = MakeTarget(*driver, texture, m_depthTexture, m_depthBuffer, formats.attachment);
     };
-    if (GraphicsSettings::distortionMap)
+    if (graphics.distortionMap)
         makeMap("PostEffectDistortionMap-%u", m_distortionTexture, m_distortionTarget);
-    if (GraphicsSettings::planeReflection)
+    if (graphics.planeReflection)
         makeMap("PlaneReflection-%u", m_reflectionTexture, m_reflectionTarget);
-    if (!driver->hasCapability(kDepthTextureCapability))
+    if (!driver->hasCapability(GraphicsSettings::kDepthTextureCapability))
         Application::s_shadowMaps = false;
     if (Application::s_shadowMaps) {
         std::snprintf(name, sizeof name, "ShadowMap-%u", suffix);

@@ -13,7 +13,6 @@
 #include "render/RemappableBoneSceneNode.h"
 #include "render/LODSelector.h"
 #include "render/ManualBatchSceneNode.h"
-#include "standin/PerformanceProfileFlags.h"
 #include "zanith/IDevice.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
@@ -76,13 +75,13 @@ SceneObject::ColladaModeScope::~ColladaModeScope()
 
 std::int32_t SceneObject::ChooseModelToLoad(std::int32_t modelId)
 {
-    if (PerformanceProfileFlags::fullResolutionModels)
+    if (CustomColladaFactory::ActiveProfile().FullResolutionModels())
         return modelId;
     const char* name = ResourceName(modelId);
     const std::int32_t lowResource = FindPrefixedResource("lr_", name);
     if (lowResource != -1)
         return lowResource;
-    if (!PerformanceProfileFlags::highEndShaders) {
+    if (!CustomColladaFactory::ActiveProfile().HighEndShaders()) {
         const std::int32_t lowMaterial = FindPrefixedResource("lrm_", name);
         if (lowMaterial != -1)
             return lowMaterial;
@@ -117,7 +116,7 @@ SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(
         zanith::collada::CColladaDatabase database(file, CustomColladaFactory::factory);
         const std::int32_t mode = CustomColladaFactory::factory->GetLoadingMode();
         m_keepFullDetail = mode == 0 && ((flags & kKeepFullDetail) || !DatabaseHasNodePrefix("l1_", database));
-        m_hasLevelPrefixes = PerformanceProfileFlags::modelLevelsOfDetail && mode != 1 &&
+        m_hasLevelPrefixes = CustomColladaFactory::ActiveProfile().ModelLevelsOfDetail() && mode != 1 &&
                              (DatabaseHasNodePrefix("l0_", database) || DatabaseHasNodePrefix("l1_", database) ||
                               DatabaseHasNodePrefix("l2_", database));
         BuildTree(database, flags);

@@ -13,9 +13,9 @@
 #include "Memory/CustomAlloc.h"
 #include "level/CanBatchDraw.h"
 #include "level/SceneNodeKinds.h"
+#include "render/CustomColladaFactory.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/PerformanceProfileFlags.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/core/vector4d.h"
@@ -191,7 +191,7 @@ void SceneObject::SetupNodes(std::uint32_t flags)
                 continue;
             const char* name = material->getName().c_str();
             if (SceneObjectMaterialsContains(SceneObjectMaterialsRendererName(*material), "Flare")) {
-                if (!PerformanceProfileFlags::highEndShaders &&
+                if (!CustomColladaFactory::ActiveProfile().HighEndShaders() &&
                     SceneObjectMaterialsContains(SceneObjectMaterialsTechniqueName(*material), "DirtOnly")) {
                     node->remove();
                     break;
@@ -222,7 +222,7 @@ void SceneObject::SetupNodes(std::uint32_t flags)
     }
 
     // Static buffers go to the GPU once, here.
-    if (PerformanceProfileFlags::gpuOnlyMeshBuffers && !(flags & kNoBufferPreparation)) {
+    if (CustomColladaFactory::ActiveProfile().GpuOnlyMeshBuffers() && !(flags & kNoBufferPreparation)) {
         for (const NodePtr& node : meshes) {
             const std::uint32_t type = node->getType();
             if (type != kTypeMesh && type != kTypeSkinned)

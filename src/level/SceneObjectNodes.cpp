@@ -19,7 +19,6 @@
 #include "render/BatchSegmentGroup.h"
 #include "render/LODSelector.h"
 #include "render/ManualBatchSceneNode.h"
-#include "standin/ParticleRestart.h"
 #include "render/SetupSceneNode.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CCameraSceneNode.h"
@@ -804,8 +803,8 @@ void SceneObject::RestartEmitters()
     m_rootNode->refreshAbsolutePosition(true);
     if (const auto* emitters = EmittersOf(m_rootNode.get()))
         for (const ISceneNode::Ptr& node : *emitters)
-            if (dynamic_cast<zanith::collada::CParticleSystemEmitterSceneNode*>(node.get()))
-                RestartParticleSystem(node.get());
+            if (auto* emitter = dynamic_cast<zanith::collada::CParticleSystemEmitterSceneNode*>(node.get()))
+                emitter->restartParticleSystem();
 }
 
 bool SceneObject::DatabaseHasNodePrefix(const char* prefix, const zanith::collada::CColladaDatabase& database)

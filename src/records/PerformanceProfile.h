@@ -24,6 +24,16 @@ public:
     static constexpr int kRenderScaleValue = 5;
     static constexpr int kFrameLimiterFlag = 13;
     static constexpr int kHighDefinitionFlag = 14;
+    // The switches scene objects read: full-resolution models (the
+    // full-detail byte; off, a model's "lr_" resource is loaded when there is
+    // one), high-end shaders (the high-end byte, which also picks the
+    // "HighEnd" techniques), per-model levels of detail (the "l0_" to "l2_"
+    // nodes), and static mesh buffers kept on the GPU only (the static-buffer
+    // byte).
+    static constexpr int kFullResolutionModelsFlag = 15;
+    static constexpr int kModelLevelsOfDetailFlag = 21;
+    static constexpr int kHighEndShadersFlag = 22;
+    static constexpr int kGpuOnlyMeshBuffersFlag = 40;
 
     bool Read(RecordReader& in) override;
 
@@ -49,6 +59,10 @@ public:
 
     float GetRenderScale() const { return Value(kRenderScaleValue); }
     bool FrameLimiter() const { return Flag(kFrameLimiterFlag); }
+    bool FullResolutionModels() const { return Flag(kFullResolutionModelsFlag); }
+    bool HighEndShaders() const { return Flag(kHighEndShadersFlag); }
+    bool ModelLevelsOfDetail() const { return Flag(kModelLevelsOfDetailFlag); }
+    bool GpuOnlyMeshBuffers() const { return Flag(kGpuOnlyMeshBuffersFlag); }
 
     float values[kValueCount] = {};
     std::int32_t integers[kIntegerCount] = {};

@@ -4,11 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "records/PerformanceProfile.h"
 #include "zanith/collada/CColladaFactory.h"
-
-namespace Structs {
-class PerformanceProfile;
-}
 
 // The game's scene-database factory: every database the game loads builds
 // its nodes, materials and meshes through it. By node name and by what is
@@ -40,14 +37,14 @@ public:
     // Flags of the active profile, numbered among its bytes: fields 8, 25,
     // 30, 32, 35, 44, 45, 46 and 54 of the record.
     static constexpr int kAnisotropyOffFlag = 3;
-    static constexpr int kFullDetailFlag = 15;
+    static constexpr int kFullDetailFlag = Structs::PerformanceProfile::kFullResolutionModelsFlag;
     static constexpr int kLispShadowFlag = 20;
-    static constexpr int kHighEndFlag = 22;
+    static constexpr int kHighEndFlag = Structs::PerformanceProfile::kHighEndShadersFlag;
     static constexpr int kNormalMapDiffuseFlag = 25;
     static constexpr int kShadowMapFlag = 30;
     static constexpr int kShadowBackClipFlag = 31;
     static constexpr int kShadowCullFadeFlag = 32;
-    static constexpr int kStaticBufferFlag = 40;
+    static constexpr int kStaticBufferFlag = Structs::PerformanceProfile::kGpuOnlyMeshBuffersFlag;
     // Field 47: soft particle techniques.
     static constexpr int kSoftParticlesFlag = 33;
     // Field 19 (16.16): the scale of materials' fade distances.

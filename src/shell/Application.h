@@ -4,6 +4,7 @@
 #include "online/OnlineServicesManager.h"
 #include "online/SocialLinks.h"
 #include "records/PerformanceProfile.h"
+#include "shell/GraphicsSettings.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
 
@@ -387,7 +388,7 @@ public:
     // depth ranges) for a graphics processor whose name holds
     // "Generation3"; shadows off on every device; shadow fitting, plane
     // reflection, distortion map and outline from the graphics settings.
-    static void ApplyRenderSettings(const char* renderer);
+    static void ApplyRenderSettings(const char* renderer, const GraphicsSettings& graphics);
     bool IsRenderScaled() const { return m_activeProfile.GetRenderScale() < 1.0f; }
     static float GetDeviceGeneration();
 
@@ -714,6 +715,8 @@ public:
     // whether post effect 3 starts with the machine.
     std::int32_t m_postEffectsLevel = 0;
     bool m_startPostEffect = false;
+    // Chosen at start from the device's driver (a desktop's until then).
+    GraphicsSettings m_graphicsSettings;
     // World-load options of the performance profile: optional level content
     // (the second graphical-pool, gmap and metatype-pool lists), the extra
     // pooled effect objects, the shadow node, the glow curtain and the

@@ -8,7 +8,6 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
-#include "standin/GraphicsSettings.h"
 #include "zanith/video/IVideoDriver.h"
 
 float iDeviceGeneration = 0.0f;
@@ -157,10 +156,11 @@ void Application::DetectDeviceAndLoadProfile()
     // The post effects run with one ping-pong target, the least that makes
     // their manager at the machine's first update; bloom is not started.
     m_postEffectsLevel = 1;
-    ApplyRenderSettings(GetRendererName());
+    m_graphicsSettings = GraphicsSettings::ForDriver(m_driver);
+    ApplyRenderSettings(GetRendererName(), m_graphicsSettings);
 }
 
-void Application::ApplyRenderSettings(const char* renderer)
+void Application::ApplyRenderSettings(const char* renderer, const GraphicsSettings& graphics)
 {
     // The overlay takes the front tenth of the depth range and the world
     // lies behind it, so that the overlay needs no depth clear.
@@ -178,8 +178,8 @@ void Application::ApplyRenderSettings(const char* renderer)
     s_shadowMaps = false;
     // The frame's reflection and distortion stages draw into the post
     // effects' targets, which the same settings make.
-    s_shadowFitting = GraphicsSettings::shadowFitting;
-    s_planeReflection = GraphicsSettings::planeReflection;
-    s_distortionMap = GraphicsSettings::distortionMap;
-    s_outline = GraphicsSettings::outline;
+    s_shadowFitting = graphics.shadowFitting;
+    s_planeReflection = graphics.planeReflection;
+    s_distortionMap = graphics.distortionMap;
+    s_outline = graphics.outline;
 }

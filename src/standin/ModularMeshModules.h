@@ -8,7 +8,6 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "standin/CallLog.h"
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialVertexAttributeMap.h"
 
@@ -20,8 +19,7 @@ class ISceneNode;
 // the engine's modular mesh has it: the bone ids (scope ids) its modules use,
 // its module count, and per module the vertex attribute map registered for a
 // material, with the refresh that gives every module the map of its current
-// material. Tests fill the table per node; registrations and refreshes are
-// recorded in the call log.
+// material. Tests fill the table per node; registrations land in it.
 class ModularMeshModules
 {
 public:
@@ -57,13 +55,9 @@ public:
     static void RegisterMaterial(const zanith::scene::ISceneNode* node, std::int32_t module,
                                  const MaterialPtr& material, const MapPtr& map)
     {
-        CallLog::Record("ModularMeshModules::RegisterMaterial " + std::to_string(module) + (map ? " map" : " null"));
         table[node].maps[{module, material.get()}] = map;
     }
-    static void RefreshAttributeMaps(const zanith::scene::ISceneNode* node)
-    {
-        CallLog::Record("ModularMeshModules::RefreshAttributeMaps");
-    }
+    static void RefreshAttributeMaps(const zanith::scene::ISceneNode*) {}
 
     static inline std::map<const zanith::scene::ISceneNode*, Entry> table;
 };

@@ -21,6 +21,7 @@
 #include "vantle/display/ASBitmapData.h"
 #include "vantle/script/ASEvent.h"
 #include "vantle/display/ASStage.h"
+#include "vantle/text/EditTextCharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +507,27 @@ TEST_F(RootDragTest, DragMarksTheChainForAdvance)
     EXPECT_EQ(drag.yMax, 4);
     clip->stopDrag();
     EXPECT_EQ(root->getDragState().character, nullptr);
+}
+
+// Every edit text below the root movie, in nested clips too, is emptied;
+// the clips around them stay.
+TEST_F(RootDragTest, ClearingTheEditTextsEmptiesThemAtEveryDepth)
+{
+    ASSERT_NO_FATAL_FAILURE(load(1));
+    auto* top = static_cast<vantle::EditTextCharacter*>(clip->createTextField(String("top"), 10, 0, 0, 50, 20));
+    SpriteInstance* inner = clip->createEmptyMovieClip(String("inner"), 11);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(inner, nullptr);
+    auto* nested = static_cast<vantle::EditTextCharacter*>(inner->createTextField(String("nested"), 1, 0, 0, 50, 20));
+    ASSERT_NE(nested, nullptr);
+    top->setTextValue(String("score 10"), false);
+    nested->setTextValue(String("ammo 30"), false);
+    ASSERT_STREQ(top->toString(), "score 10");
+
+    root->clearEditTexts();
+    EXPECT_STREQ(top->toString(), "");
+    EXPECT_STREQ(nested->toString(), "");
+    EXPECT_EQ(clip->getDisplayList().size(), 3);
 }
 
 TEST_F(RootDragTest, DraggedSpritesFollowTheMouseAtEachAdvance)

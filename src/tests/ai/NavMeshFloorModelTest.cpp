@@ -10,7 +10,7 @@
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/FloorModelBuilder.h"
 #include "support/LevelSceneFixture.h"

@@ -16,7 +16,7 @@
 #include "resources/HashString.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/scene/CEmptySceneNode.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/RecordingSoundManager.h"
 #include "hud/Hud.h"
 #include "support/ConsoleCapture.h"

@@ -16,7 +16,7 @@
 #include "objects/CoverZone.h"
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "weapons/Weapon.h"
 #include "zanith/collada/CCameraSceneNode.h"

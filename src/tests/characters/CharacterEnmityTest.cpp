@@ -7,7 +7,7 @@
 
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"

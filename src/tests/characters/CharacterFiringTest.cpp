@@ -14,7 +14,7 @@
 #include "characters/FPArms.h"
 #include "ai/AIAwareness.h"
 #include "hud/TargetDouble.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"

@@ -9,7 +9,7 @@
 #include "hud/Hud.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "weapons/GrenadeRack.h"
 #include "weapons/SpawnPoint.h"

@@ -10,7 +10,7 @@
 #include "settings/GameSettings.h"
 #include "ai/AIManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "weapons/Grenade.h"
 #include "profile/PlayerProfileLocal.h"
 #include "weapons/WeaponRack.h"

@@ -8,7 +8,7 @@
 
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ScriptedDraws.h"
 #include "support/SyncRole.h"
 

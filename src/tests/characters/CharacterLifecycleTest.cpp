@@ -18,7 +18,7 @@
 #include "ai/AIAwareness.h"
 #include "ai/AIController.h"
 #include "ai/AIManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "profile/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"

@@ -15,7 +15,7 @@
 #include "shell/Gameplay.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"

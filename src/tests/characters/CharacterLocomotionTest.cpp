@@ -12,7 +12,7 @@
 #include "characters/LocomotionBlendSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "resources/AKLogger.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"

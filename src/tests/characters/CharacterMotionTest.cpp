@@ -16,7 +16,7 @@
 #include "ai/AIController.h"
 #include "ai/AIManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "records/RecordReader.h"
 #include "support/LevelKitObjectives.h"

@@ -10,7 +10,7 @@
 #include "progression/AchievementsManager.h"
 #include "characters/Character.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "profile/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"

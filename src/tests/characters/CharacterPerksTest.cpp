@@ -9,7 +9,7 @@
 #include "graphics/PostEffects.h"
 #include "level/SceneRoom.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "progression/MultiplayerManager.h"

@@ -7,7 +7,7 @@
 
 #include "characters/Character.h"
 #include "records/Weapon.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "sound/SoundManager.h"
 #include "support/RecordingSoundManager.h"

@@ -18,7 +18,7 @@
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitWeapons.h"

@@ -14,7 +14,7 @@
 #include "records/RecordReader.h"
 #include "ai/AIAwareness.h"
 #include "ai/AIController.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"

@@ -14,7 +14,7 @@
 #include "characters/VehicleSpring.h"
 #include "level/SceneObject.h"
 #include "records/Vehicle.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"

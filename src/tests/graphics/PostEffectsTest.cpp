@@ -15,7 +15,6 @@
 #include "render/InfraEffect.h"
 #include "render/NukeEffect.h"
 #include "render/SelectiveBlurEffect.h"
-#include "standin/GraphicsSettings.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
@@ -80,10 +79,10 @@ TEST_F(PostEffectsTest, TheTargetsFollowTheSettings)
     };
     for (const Case c : {Case{32, true, true, true, true, true}, Case{16, false, false, false, true, false},
                          Case{32, false, true, false, false, true}}) {
-        GraphicsSettings::colourDepth = c.colourDepth;
-        GraphicsSettings::depthTexture = c.depthTexture;
-        GraphicsSettings::distortionMap = c.distortion;
-        GraphicsSettings::planeReflection = c.reflection;
+        app.m_graphicsSettings.colourDepth = c.colourDepth;
+        app.m_graphicsSettings.depthTexture = c.depthTexture;
+        app.m_graphicsSettings.distortionMap = c.distortion;
+        app.m_graphicsSettings.planeReflection = c.reflection;
         Application::s_shadowMaps = c.shadow;
         gametest::PostEffectsRig own;
         if (!c.depthTextureSupport)
@@ -186,7 +185,7 @@ TEST_F(PostEffectsTest, TheDepthFormatsFollowTheGpu)
 // targets are made.
 TEST_F(PostEffectsTest, TheBuildReadsTheApplicationSettings)
 {
-    GraphicsSettings::highDetailMaterials = false;
+    app.m_graphicsSettings.highDetailMaterials = false;
     app.m_activeProfile.SetValue(Structs::PerformanceProfile::kRenderScaleValue, 0.5f);
     app.m_postEffectsLevel = 3;
     rig.driver->setFeatureEnabled(1, true);
@@ -206,7 +205,7 @@ TEST_F(PostEffectsTest, TheBuildReadsTheApplicationSettings)
 
     // A count of 1 makes one target; every push binds it.
     app.m_postEffectsLevel = 1;
-    GraphicsSettings::highDetailMaterials = true;
+    app.m_graphicsSettings.highDetailMaterials = true;
     gametest::PostEffectsRig own;
     PostEffects single(own.device.get());
     EXPECT_EQ(1, single.GetTargetCount());

@@ -19,7 +19,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"
 #include "support/MenuTestMovie.h"

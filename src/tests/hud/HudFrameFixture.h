@@ -21,7 +21,7 @@
 #include "hud/HudInputFixture.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Application.h"
 #include "support/LevelSceneFixture.h"
 #include "world/World.h"

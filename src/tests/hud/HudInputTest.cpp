@@ -18,7 +18,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/StoreFixtures.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"

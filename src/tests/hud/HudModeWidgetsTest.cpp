@@ -16,7 +16,7 @@
 #include "shell/StringTable.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "menus/MenuBase.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LanguagePacks.h"

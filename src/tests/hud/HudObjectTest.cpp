@@ -23,7 +23,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
 #include "support/HudStatesMovie.h"

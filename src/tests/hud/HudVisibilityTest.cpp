@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hud/HudLayoutFixture.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "menus/MenuManager.h"
 #include "support/MenuTestMovie.h"
 #include "characters/Character.h"

@@ -13,7 +13,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "render/ManualBatchSceneNode.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "zanith/video/CVertexStreams.h"
 
 namespace gametest {

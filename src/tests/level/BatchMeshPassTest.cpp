@@ -12,7 +12,7 @@
 #include "level/CGpuInstancingRenderableProxy.h"
 #include "random/GameRandom.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "zanith/scene/INodeRegisterer.h"
 

@@ -11,7 +11,7 @@
 #include "level/LevelSceneDriver.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "level/SPortalViewFrustum.h"

@@ -21,7 +21,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "progression/Armory3D.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
 #include "support/IrradianceFileWriter.h"

@@ -18,7 +18,7 @@
 #include "records/RoomDescriptor.h"
 #include "render/CurtainManager.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"

@@ -18,7 +18,7 @@
 #include "render/IrradianceSimulator.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/ManualBatchSceneNode.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitMeshes.h"

@@ -11,7 +11,7 @@
 #include "level/SceneObject.h"
 #include "render/LODSelector.h"
 #include "render/BatchSegmentGroup.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/ManualBatchSceneNode.h"
 #include "standin/ModularMeshModules.h"
 #include "support/ApplicationFixture.h"
@@ -33,20 +33,8 @@ using gametest::MeshBufferSpec;
 using zanith::scene::ISceneNode;
 using zanith::test::TestNode;
 using NodePtr = ISceneNode::Ptr;
-using Calls = std::vector<std::string>;
-
 constexpr std::uint32_t kMesh = zanith::collada::ESNT_DAE_MESH;
 constexpr std::uint32_t kModular = zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH;
-
-// The calls of the call log that begin with prefix.
-Calls CallsOf(const std::string& prefix)
-{
-    Calls calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind(prefix, 0) == 0)
-            calls.push_back(call);
-    return calls;
-}
 
 // The tracks of the model's animation (target names and kinds), in the
 // order the helpers below report them.
@@ -228,8 +216,8 @@ TEST_F(SceneObjectDetailLevels, BatchedModularLevelsLearnLevelZerosMaterialPerMo
     ModularMeshModules::table[levels[1]].moduleCount = 2;
     Batch(3);
     BuildLevels();
-    EXPECT_EQ(CallsOf("ModularMeshModules::RegisterMaterial"),
-              (Calls{"ModularMeshModules::RegisterMaterial 0 map", "ModularMeshModules::RegisterMaterial 1 map"}));
+    EXPECT_NE(ModularMeshModules::AttributeMap(levels[1], 0, material.get()), nullptr);
+    EXPECT_EQ(ModularMeshModules::AttributeMap(levels[1], 2, material.get()), nullptr) << "level 1 has two modules";
     const auto registered = ModularMeshModules::AttributeMap(levels[1], 1, material.get());
     EXPECT_EQ(registered, ModularMeshModules::AttributeMap(first, 1, material.get()));
     EXPECT_NE(registered, nullptr);
@@ -467,7 +455,6 @@ TEST_F(SceneObjectDetailLevels, ABatchedModularLevelRefreshesItsModuleMaps)
     object.m_rootNode->setVisible(true);
     CallLog::Clear();
     object.UpdateLevelOfDetail(-1.0f);
-    EXPECT_EQ(CallsOf("ModularMeshModules::RefreshAttributeMaps").size(), 1u);
     EXPECT_EQ(batchNode.GetFlags(), 0u) << "level 0 has no modules";
     object.UpdateLevelOfDetail(150.0f);
     EXPECT_EQ(batchNode.GetFlags(), 8u);

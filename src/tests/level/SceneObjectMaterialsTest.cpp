@@ -9,7 +9,6 @@
 #include "level/SceneObject.h"
 #include "zanith/TaskKinds.h"
 #include "render/SetupSceneNode.h"
-#include "standin/PerformanceProfileFlags.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMeshes.h"
@@ -57,13 +56,11 @@ protected:
         app.m_device = app.device;
         app.m_driver = &driver;
         Application::s_instance = &app;
-        PerformanceProfileFlags::gpuOnlyMeshBuffers = false;
         // Materials are prepared at once, as on the main thread.
         GraphicsQueue().m_RunInPlace = 1;
     }
     ~SceneObjectMaterials() override
     {
-        PerformanceProfileFlags::gpuOnlyMeshBuffers = false;
         zanith::video::g_isLGP920 = false;
         Application::s_instance = nullptr;
         app.m_driver = nullptr;
@@ -155,7 +152,7 @@ TEST_F(SceneObjectMaterials, MaterialNamesMarkTheLayersAndLowEndDevicesDropDirtO
         {"FlareX", "x_Distortion", "Full", false, 0, false},
     };
     for (const Case& c : cases) {
-        PerformanceProfileFlags::highEndShaders = c.highEnd;
+        app.m_activeProfile.SetFlag(Structs::PerformanceProfile::kHighEndShadersFlag, c.highEnd);
         SceneObject model;
         KitMeshNode* mesh = Mesh("mesh", model.m_rootNode.get());
         mesh->Add(Buffer(), materials.Make(c.renderer, c.name, {c.technique}));
@@ -198,7 +195,7 @@ TEST_F(SceneObjectMaterials, TheRootsSeparateNodesGetOnlyTheDistortionLayers)
 // drop their client copy and are bound with 6.
 TEST_F(SceneObjectMaterials, GpuOnlyBuffersAreMadeStaticAndBoundOnce)
 {
-    PerformanceProfileFlags::gpuOnlyMeshBuffers = true;
+    app.m_activeProfile.SetFlag(Structs::PerformanceProfile::kGpuOnlyMeshBuffersFlag, true);
     KitMeshNode* mesh = Mesh("mesh", Root());
     mesh->Add(Buffer(4))->Add(Buffer(300));
     KitMeshNode* skinned = Mesh("skinned", Root(), kSkinned);

@@ -9,7 +9,7 @@
 #include "level/BatchMeshFill.h"
 #include "level/SceneObject.h"
 #include "render/BatchSegmentGroup.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/LODSelector.h"
 #include "render/ManualBatchCompileCallback.h"
 #include "render/ManualBatchSceneNode.h"
@@ -22,6 +22,7 @@
 #include "zanith/collada/CForceSceneNode.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/scene/CCameraTargetTrackerSceneNode.h"
 #include "zanith/scene/CLightSceneNode.h"
@@ -658,9 +659,10 @@ TEST_F(LoadedModel, EmittersAreRegisteredRestartedAndFinished)
     boost::intrusive_ptr<CustomSceneManager> scene = gametest::MakeSceneManager();
     object->RegisterEmitters(scene.get());
     EXPECT_EQ(scene->m_emitterNodes, std::vector<ISceneNode*>{emitter.get()});
-    CallLog::Clear();
+    // The restart drops the particles the system held.
+    emitter->getParticleSystem()->resizeParticles(5);
     object->RestartEmitters();
-    EXPECT_EQ(CallLog::Calls(), (Names{"ParticleSystem::Restart smoke"}));
+    EXPECT_TRUE(emitter->getParticleSystem()->m_Particles.empty());
     object->UnregisterEmitters(scene.get());
     EXPECT_TRUE(scene->m_emitterNodes.empty());
 }

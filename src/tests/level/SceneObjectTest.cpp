@@ -7,11 +7,11 @@
 
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/CustomColladaFactory.h"
 #include "render/LODSelector.h"
 #include "characters/CustomTimelineController.h"
-#include "standin/PerformanceProfileFlags.h"
+#include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/SceneObjectModels.h"
@@ -26,10 +26,23 @@ using gametest::ModelNode;
 class SceneObjectTest : public ::testing::Test
 {
 protected:
-    SceneObjectTest() { CallLog::Clear(); }
+    // A desktop's profile: full-resolution models and high-end shaders.
+    SceneObjectTest()
+    {
+        CallLog::Clear();
+        SetFlag(Structs::PerformanceProfile::kFullResolutionModelsFlag, true);
+        SetFlag(Structs::PerformanceProfile::kHighEndShadersFlag, true);
+        // The application reads the models' resources.
+        app.device->UseFileSystem(&models.resources.FileSystem());
+        app.m_device = app.device;
+        Application::s_instance = &app;
+    }
+    ~SceneObjectTest() override { Application::s_instance = nullptr; }
+    void SetFlag(int flag, bool on) { app.m_activeProfile.SetFlag(flag, on); }
 
     gametest::LogFilterScope filters;
     gametest::ModelScope models;
+    gametest::TestApplication app;
 };
 
 // Construction sets the fields to their defaults and keeps the requested id,
@@ -60,8 +73,8 @@ TEST_F(SceneObjectTest, LowResourceDevicesLoadTheLrOrLrmVariantButKeepTheRequest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + (c.fullResolution ? " full" : " low") + (c.highEnd ? " high" : ""));
-        PerformanceProfileFlags::fullResolutionModels = c.fullResolution;
-        PerformanceProfileFlags::highEndShaders = c.highEnd;
+        SetFlag(Structs::PerformanceProfile::kFullResolutionModelsFlag, c.fullResolution);
+        SetFlag(Structs::PerformanceProfile::kHighEndShadersFlag, c.highEnd);
         SceneObject object(c.id, SceneObject::kNoOwnAnimation);
         EXPECT_EQ(object.GetModelId(), c.id);
         ASSERT_NE(object.GetMainNode(), nullptr);
@@ -116,7 +129,7 @@ TEST_F(SceneObjectTest, LoadingModesArePushedForTheTreeAndPoppedAfterIt)
     CustomColladaFactory& factory = models.factory;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PerformanceProfileFlags::modelLevelsOfDetail = c.levelsOfDetail;
+        SetFlag(Structs::PerformanceProfile::kModelLevelsOfDetailFlag, c.levelsOfDetail);
         if (c.outerMode)
             factory.PushLoadingMode(c.outerMode);
         const std::size_t depth = factory.GetLoadingModeDepth();
@@ -279,7 +292,7 @@ TEST_F(SceneObjectTest, ModelVariantsApplyRevertAndSwitch)
     models.Add(1, "soldier_bsdb", ModelFile({{"mesh_body", {bip}}}));
     models.Add(2, "soldier_b_bsdb", ModelFile({{"mesh_body_b", {bipB}}}));
     models.Mount();
-    PerformanceProfileFlags::modelLevelsOfDetail = false;
+    SetFlag(Structs::PerformanceProfile::kModelLevelsOfDetailFlag, false);
 
     SceneObject plain(1, 0);
     EXPECT_FALSE(plain.ApplyModelVariant(2));
@@ -325,7 +338,7 @@ TEST_F(SceneObjectTest, AVariantRefreshesTheLevelsOnlyWithASelector)
     models.Add(1, "tank_bsdb", ModelFile({{"l0_hull"}, {"l1_hull"}}));
     models.Add(2, "tank_b_bsdb", ModelFile({{"l0_hull_b"}}));
     models.Mount();
-    PerformanceProfileFlags::modelLevelsOfDetail = true;
+    SetFlag(Structs::PerformanceProfile::kModelLevelsOfDetailFlag, true);
     SceneObject tank(1, SceneObject::kDelayedNodes);
     ASSERT_TRUE(tank.m_hasLevelPrefixes);
     EXPECT_TRUE(tank.ApplyModelVariant(2));

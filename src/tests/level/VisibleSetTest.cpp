@@ -17,7 +17,7 @@
 #include "shell/Application.h"
 #include "level/BatchMeshFill.h"
 #include "render/BatchSegmentGroup.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/ManualBatchSceneNode.h"
 #include "support/LevelKitRooms.h"
 #include "world/World.h"

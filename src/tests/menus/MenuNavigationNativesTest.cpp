@@ -11,7 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/MenuTestMovie.h"

@@ -18,7 +18,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"

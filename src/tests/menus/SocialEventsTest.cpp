@@ -12,7 +12,7 @@
 #include "online/PlatformServices.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ComponentTestMovie.h"
 #include "support/LanguagePacks.h"

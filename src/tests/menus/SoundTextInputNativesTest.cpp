@@ -17,7 +17,7 @@
 #include "shell/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "menus/MenuBase.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"

@@ -21,7 +21,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"

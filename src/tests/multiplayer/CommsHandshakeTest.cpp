@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "multiplayer/Comms.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ClockDevice.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"

@@ -17,7 +17,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "world/GameModes.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/FakeTimer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/RecordingSoundManager.h"

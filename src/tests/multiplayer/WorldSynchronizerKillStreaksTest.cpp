@@ -12,7 +12,7 @@
 #include "characters/Character.h"
 #include "hud/Hud.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
 #include "menus/MenuBase.h"

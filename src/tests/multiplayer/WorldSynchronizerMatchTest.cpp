@@ -18,7 +18,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitPlacement.h"
 #include "world/GameModes.h"
 #include "zanith/scene/CEmptySceneNode.h"

@@ -14,7 +14,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKit.h"
 #include "support/ProgressionTables.h"
 #include "multiplayer/WorldSynchronizer.h"

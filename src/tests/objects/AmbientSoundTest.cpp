@@ -7,7 +7,7 @@
 
 #include "objects/AmbientSound.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitPlacement.h"
 #include "support/LevelKitRooms.h"

@@ -10,7 +10,7 @@
 #include "random/GameRandom.h"
 #include "records/StructsIdleState.h"
 #include "records/RecordReader.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"

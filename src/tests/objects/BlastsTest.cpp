@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "objects/GameObject.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"

@@ -13,7 +13,7 @@
 #include "records/StructsGameObjectState.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "characters/CharacterManager.h"
 #include "ai/AIAwareness.h"

@@ -10,7 +10,7 @@
 #include "objects/CoverZone.h"
 #include "random/GameRandom.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCover.h"
 #include "support/LogFilterScope.h"

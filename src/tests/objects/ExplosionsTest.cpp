@@ -11,7 +11,7 @@
 
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ProgressionTables.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"

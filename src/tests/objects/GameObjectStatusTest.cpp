@@ -9,7 +9,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "support/UdpLink.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "level/SceneRoom.h"
 #include "records/RoomDescriptor.h"

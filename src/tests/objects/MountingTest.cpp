@@ -8,7 +8,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "objects/CoverZone.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"

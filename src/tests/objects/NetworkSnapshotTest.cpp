@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"

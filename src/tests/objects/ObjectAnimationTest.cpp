@@ -9,7 +9,7 @@
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"

@@ -16,7 +16,7 @@
 #include "records/GameObjectBasic.h"
 #include "ai/AIManager.h"
 #include "characters/AnimScript.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/CustomMaterialUserData.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"

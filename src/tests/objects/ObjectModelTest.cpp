@@ -11,7 +11,7 @@
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitLifecycle.h"

@@ -31,7 +31,7 @@
 #include "records/StructsIdleState.h"
 #include "records/StructsMoveState.h"
 #include "records/StructsRotateState.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "menus/MenuManager.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"

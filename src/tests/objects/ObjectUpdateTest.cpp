@@ -16,7 +16,7 @@
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"

@@ -7,7 +7,7 @@
 #include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "shell/Application.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"

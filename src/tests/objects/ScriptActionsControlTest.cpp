@@ -9,7 +9,7 @@
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"

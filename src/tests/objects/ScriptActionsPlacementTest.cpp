@@ -12,7 +12,7 @@
 #include "physics/PhysicsObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCombat.h"

@@ -8,7 +8,7 @@
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "records/GrenadeRackZone.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/RecordingSoundManager.h"
 #include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"

@@ -10,7 +10,7 @@
 
 #include "objects/GameObject.h"
 #include "shell/StringTable.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
 #include "menus/MenuBase.h"

@@ -11,7 +11,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"

@@ -13,7 +13,7 @@
 #include "records/Character.h"
 #include "records/GameObjectBasic.h"
 #include "records/SpawnPoint.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
 #include "weapons/Rocket.h"

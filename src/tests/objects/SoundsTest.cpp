@@ -6,7 +6,7 @@
 
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ProgressionTables.h"
 #include "level/SceneObject.h"
 #include "support/RecordingSoundManager.h"

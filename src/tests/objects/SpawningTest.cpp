@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "objects/GameObject.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneRoom.h"
 #include "support/LevelKitCombat.h"
 

@@ -14,7 +14,7 @@
 #include "records/StructsIdleState.h"
 #include "records/StructsMoveState.h"
 #include "characters/AnimScript.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"

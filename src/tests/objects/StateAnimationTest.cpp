@@ -21,7 +21,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "profile/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"

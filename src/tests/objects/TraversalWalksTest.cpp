@@ -7,7 +7,7 @@
 
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "support/LevelKitNavigation.h"

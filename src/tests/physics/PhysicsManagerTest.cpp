@@ -17,7 +17,7 @@
 #include "resources/AKLogger.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsObject.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/CollisionMaterialTexture.h"
 #include "render/CustomMaterialUserData.h"
 #include "support/ConsoleCapture.h"

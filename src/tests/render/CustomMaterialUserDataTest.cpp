@@ -12,7 +12,7 @@
 #include "MaterialBuilders.h"
 #include "render/CollisionMaterialTexture.h"
 #include "render/CustomMaterialUserData.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LogFilterScope.h"

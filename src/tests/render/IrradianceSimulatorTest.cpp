@@ -17,7 +17,7 @@
 #include "records/RecordReader.h"
 #include "render/CustomMaterialUserData.h"
 #include "render/IrradianceTestConstants.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/IrradianceFileWriter.h"
 #include "support/LogFilterScope.h"
 #include "support/SceneObjectModels.h"

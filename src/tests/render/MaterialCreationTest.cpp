@@ -12,7 +12,7 @@
 #include "level/CustomSceneManager.h"
 #include "render/CustomMaterialUserData.h"
 #include "render/RenderFactoryFixture.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "zanith/collada/CRootSceneNode.h"
 
 namespace {

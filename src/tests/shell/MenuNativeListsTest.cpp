@@ -10,7 +10,7 @@
 #include "shell/FlashSubtitlesManager.h"
 #include "shell/StringTable.h"
 #include "shell/VideoNatives.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ResourceFixtures.h"
 #include "support/SubtitleFixtures.h"
 #include "vantle/core/String.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/Application.h"
-#include "standin/GraphicsSettings.h"
 #include "support/ApplicationFixture.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST(RenderSettings, TheOverlayRangeFollowsTheGraphicsProcessor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.renderer ? c.renderer : "(none)");
-        Application::ApplyRenderSettings(c.renderer);
+        Application::ApplyRenderSettings(c.renderer, GraphicsSettings());
         const Ranges r = Current();
         EXPECT_EQ(r.overlay, c.ranges.overlay);
         for (int i = 0; i < 2; ++i) {
@@ -60,11 +59,12 @@ TEST(RenderSettings, TheFramesSettingsComeFromTheGraphicsSettings)
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
         Application::s_shadowMaps = true;
-        GraphicsSettings::shadowFitting = on;
-        GraphicsSettings::planeReflection = !on;
-        GraphicsSettings::distortionMap = on;
-        GraphicsSettings::outline = !on;
-        Application::ApplyRenderSettings("");
+        GraphicsSettings graphics;
+        graphics.shadowFitting = on;
+        graphics.planeReflection = !on;
+        graphics.distortionMap = on;
+        graphics.outline = !on;
+        Application::ApplyRenderSettings("", graphics);
         EXPECT_FALSE(Application::s_shadowMaps);
         EXPECT_EQ(Application::s_shadowFitting, on);
         EXPECT_EQ(Application::s_planeReflection, !on);

@@ -13,7 +13,7 @@
 #include "sound/SoundScript.h"
 #include "sound/SoundScriptInstance.h"
 #include "sound/SoundScriptSwitchLipSyncAnim.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"

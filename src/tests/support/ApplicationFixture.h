@@ -9,13 +9,12 @@
 #include "brum/Globals.h"
 #include "shell/Application.h"
 #include "shell/GameState.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
-#include "standin/GraphicsSettings.h"
 #include "profile/SaveGameManager.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
@@ -185,7 +184,6 @@ private:
         menus->m_suppressDraw = false;
         menus->m_pushedMenus.clear();
         menus->m_briefing = 0;
-        GraphicsSettings::Reset();
         ResetRenderSettings();
         Gameplay::s_instance = nullptr;
         Gameplay::s_isSectionLoading = false;

@@ -1,7 +1,7 @@
-// The game's tests read the stand-ins' call log: it records from the start
-// of the test program (the program itself never switches it on).
+// The game's tests read the fakes' call log: it records from the start of
+// the test program.
 
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 
 namespace {
 

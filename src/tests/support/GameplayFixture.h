@@ -11,7 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "progression/BoostSP.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "hud/Hud.h"
 #include "support/MenuTestMovie.h"
 #include "support/StoreFixtures.h"

@@ -16,7 +16,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/Character.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitObjects.h"

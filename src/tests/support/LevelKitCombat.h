@@ -25,7 +25,7 @@
 #include "support/ProgressionTables.h"
 #include "support/UdpLink.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "world/World.h"
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"

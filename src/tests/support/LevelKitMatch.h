@@ -23,7 +23,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "progression/AchievementsManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "support/StoreFixtures.h"

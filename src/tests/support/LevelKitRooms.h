@@ -18,7 +18,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "characters/CharacterManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitRoomFile.h"
 #include "support/LevelSceneFixture.h"

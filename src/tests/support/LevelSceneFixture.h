@@ -13,7 +13,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "level/CustomSceneManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CCameraSceneNode.h"

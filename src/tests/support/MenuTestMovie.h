@@ -22,7 +22,7 @@
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "resources/FileManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/AbcBuilder.h"
 #include "support/MovieBuilder.h"
 #include "support/HandedMovie.h"

@@ -16,7 +16,7 @@
 
 #include "objects/GameObject.h"
 #include "sound/SoundManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "zanith/core/vector3d.h"
 
 namespace gametest {

@@ -5,7 +5,7 @@
 // shared call log, in order with the application's other calls.
 
 #include "multiplayer/CWlanIPhone.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 
 namespace gametest {
 

@@ -19,7 +19,6 @@
 #include "level/SceneObject.h"
 #include "render/CustomColladaFactory.h"
 #include "render/RemappableBoneSceneNode.h"
-#include "standin/PerformanceProfileFlags.h"
 #include "support/LevelKit.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CCameraSceneNode.h"
@@ -148,25 +147,16 @@ public:
 
 // Models served as numbered resources: the resource index, the engine's
 // resource-file manager over the same files and the game's collada factory
-// (the model factory) for as long as the scope lives; the profile flags, the
-// loading modes and the construction options start as at start-up.
+// (the model factory) for as long as the scope lives; the loading modes and
+// the construction options start as at start-up.
 class ModelScope
 {
 public:
-    ModelScope()
-    {
-        PerformanceProfileFlags::fullResolutionModels = true;
-        PerformanceProfileFlags::highEndShaders = true;
-        PerformanceProfileFlags::modelLevelsOfDetail = false;
-        CustomColladaFactory::factory = &factory;
-    }
+    ModelScope() { CustomColladaFactory::factory = &factory; }
     ~ModelScope()
     {
         SceneObject::ReleaseHighlightMaterial();
         CustomColladaFactory::factory = m_gameFactory;
-        PerformanceProfileFlags::fullResolutionModels = true;
-        PerformanceProfileFlags::highEndShaders = true;
-        PerformanceProfileFlags::modelLevelsOfDetail = false;
         if (zanith::collada::CResFileManager::Inst == m_manager.get())
             zanith::collada::CResFileManager::Inst = nullptr;
     }

@@ -10,7 +10,7 @@
 #include "settings/GameSettings.h"
 #include "settings/NextMapVote.h"
 #include "progression/AchievementsManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"

@@ -10,7 +10,7 @@
 #include "records/ObjectivePure.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"

@@ -7,7 +7,7 @@
 
 #include "characters/Character.h"
 #include "records/PickableObject.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitObjects.h"

@@ -9,7 +9,7 @@
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "records/Turret.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "weapons/Turret.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "support/LevelKitCharacters.h"

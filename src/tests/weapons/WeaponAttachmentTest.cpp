@@ -16,7 +16,7 @@
 #include "records/WeaponAttachment.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"

@@ -7,7 +7,7 @@
 
 #include "characters/Character.h"
 #include "records/AssignOwnedString.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "render/LODSelector.h"
 #include "level/SceneObject.h"

@@ -33,7 +33,7 @@
 #include "tymp_engine.h"
 #include "world/World.h"
 #include "shell/iFPS.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/TriggerZone.h"

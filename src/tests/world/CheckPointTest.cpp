@@ -20,7 +20,7 @@
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/SaveFiles.h"
 #include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"

@@ -12,7 +12,7 @@
 #include "level/CustomSceneManager.h"
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/CurrentOnlineProfile.h"

@@ -15,7 +15,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "records/RoomDescriptor.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"

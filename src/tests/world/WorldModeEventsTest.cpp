@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "progression/MultiplayerManager.h"
 #include "profile/PerkSet.h"
 #include "support/ApplicationFixture.h"

@@ -10,7 +10,7 @@
 #include "level/CustomSceneManager.h"
 #include "render/InfraEffect.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"

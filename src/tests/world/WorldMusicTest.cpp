@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "records/RoomDescriptor.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/CharacterManager.h"
 #include "menus/InGameMessageStringGeneric.h"
 #include "menus/MenuMultiMessage.h"

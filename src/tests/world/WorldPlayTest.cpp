@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/Character.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "characters/FPArms.h"
 #include "level/CustomSceneManager.h"

@@ -10,7 +10,7 @@
 #include "objects/IterationConditionMetatype.h"
 #include "render/IrradianceSimulator.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"

@@ -7,7 +7,7 @@
 #include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"

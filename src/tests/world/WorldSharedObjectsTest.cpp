@@ -7,7 +7,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "render/ManualBatchSceneNode.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"

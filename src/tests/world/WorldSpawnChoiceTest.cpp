@@ -8,7 +8,7 @@
 #include "Memory/CustomAlloc.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
 #include "support/LogFilterScope.h"

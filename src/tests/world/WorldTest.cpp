@@ -11,7 +11,7 @@
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
 #include "resources/HashString.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "graphics/PostEffectsFixture.h"

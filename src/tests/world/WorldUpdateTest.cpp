@@ -12,7 +12,7 @@
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
 #include "ai/AIManager.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/IrradianceSimulator.h"

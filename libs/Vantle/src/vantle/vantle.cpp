@@ -5,12 +5,13 @@
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderHandler.h"
+#include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/render/TextureCache.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/inst_info_avm2.h"
-#include "vantle/standin/clearPlayerTexts.h"
 #include "vantle/text/BitmapGlyphProvider.h"
 #include "vantle/text/FreeTypeGlyphProvider.h"
 
@@ -129,7 +130,8 @@ void clearTextsAndGlyphs(PlayerContext* context)
     if (!c)
         return;
     for (Player* player : c->getPlayers())
-        clearPlayerTexts(player);
+        if (Root* root = player->getRoot())
+            root->clearEditTexts();
     c->getFreeTypeProvider()->clearFaces();
     resetCache(c->getAlphaGlyphCache());
     c->getBitmapProvider()->clearFonts();

@@ -30,7 +30,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
+#include "support/CallLog.h"
 #include "support/ProgressionTables.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"

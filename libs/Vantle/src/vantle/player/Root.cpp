@@ -5,6 +5,7 @@
 #include "vantle/core/random.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/RenderHandler.h"
+#include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"
@@ -17,6 +18,7 @@
 #include "vantle/script/EventId.h"
 #include "vantle/display/ASBitmapData.h"
 #include "vantle/script/ASEvent.h"
+#include "vantle/text/EditTextCharacter.h"
 
 #include <cmath>
 #include <cstring>
@@ -309,6 +311,30 @@ void Root::startDrag(Character* character, bool lockCenter, bool constrain, cons
 void Root::stopDrag()
 {
     m_drag.character = nullptr;
+}
+
+namespace {
+
+void clearEditTextsBelow(Character* character)
+{
+    if (character->is(CLASS_EDIT_TEXT_CHARACTER)) {
+        static_cast<EditTextCharacter*>(character)->setTextValue(String(""), false);
+        return;
+    }
+    if (!character->is(CLASS_DISPLAY_OBJECT_CONTAINER))
+        return;
+    DisplayList& list = static_cast<ASDisplayObjectContainer*>(character)->getDisplayList();
+    for (std::int32_t i = 0; i < list.size(); ++i)
+        if (Character* child = list.getCharacter(i))
+            clearEditTextsBelow(child);
+}
+
+} // namespace
+
+void Root::clearEditTexts()
+{
+    if (Character* movie = getRootMovie())
+        clearEditTextsBelow(movie);
 }
 
 float Root::getBackgroundAlpha() const

@@ -97,6 +97,9 @@ public:
     // its ancestors as needing advance.
     void startDrag(Character* character, bool lockCenter, bool constrain, const Rect& bounds);
     void stopDrag();
+    // Gives every edit text at any depth below the root movie the empty
+    // text; the variables they are bound to keep their values.
+    void clearEditTexts();
     DragState& getDragState() { return m_drag; }
     void setBackgroundColor(const RGBA& color) { m_backgroundColor = color; }
     const RGBA& getBackgroundColor() const { return m_backgroundColor; }

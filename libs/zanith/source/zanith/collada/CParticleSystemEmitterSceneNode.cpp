@@ -169,6 +169,12 @@ void CParticleSystemEmitterSceneNode::setParticleSystem(ps::CParticleSystem* sys
     m_ParticleSystem = system;
 }
 
+void CParticleSystemEmitterSceneNode::restartParticleSystem()
+{
+    if (m_ParticleSystem)
+        m_ParticleSystem->reset();
+}
+
 void CParticleSystemEmitterSceneNode::destroyParticleSystem()
 {
     if (!m_ParticleSystem)

@@ -76,6 +76,9 @@ public:
     // Takes over a system that the particle-system manager made, destroying
     // the one the node had.
     void setParticleSystem(ps::CParticleSystem* system);
+    // Starts the system again from its first particle: nothing is alive
+    // until it is stepped again. Without a system it does nothing.
+    void restartParticleSystem();
     const res::SRecord& getRecord() const { return m_Record; }
     // The mesh particles' geometry, or null.
     const boost::intrusive_ptr<scene::IMesh>& getParticleMesh() const { return m_ParticleMesh; }

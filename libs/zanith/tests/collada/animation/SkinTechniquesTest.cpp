@@ -383,6 +383,44 @@ TEST_F(SkinTechniquesTest, SoftwareSkipsInfluencesOutsideTheBuffer)
     EXPECT_EQ(reports, 1);
 }
 
+// A bone remap of the skin state makes the vertices of the joint bound to
+// its source follow its target: the knee's vertices go with the knee's twin,
+// and without the remap they come back.
+TEST_F(SkinTechniquesTest, RemappedJointsMoveTheVerticesTheyDrive)
+{
+    open();
+    CSoftwareSkinTechnique technique(&record, &state);
+    technique.setRootNode(root.get());
+    SBufferEntry entry = entryFor(0, makeMaterial("m"));
+    const boost::intrusive_ptr<scene::CMeshBuffer> source = mesh->getMeshBuffer(0);
+    technique.prepare(entry, source.get(), driver.get(), true, usage, 0);
+    const auto skin = [&] {
+        ++os::Timer::TickCount;
+        EXPECT_EQ(technique.process(1, 0, driver.get(), entry, source.get()), 4u);
+        std::vector<core::vector3df> out = outputOf(*entry.OutputBuffer, video::EVA_POSITION);
+        driver->releaseStreamBuffer(0, *entry.OutputBuffer->VertexStreams, P | N, nullptr);
+        return out;
+    };
+    const std::vector<core::vector3df> own = skin();
+
+    state.Remaps[3] = {{&knee->getAbsoluteTransformation(), &kneeTwin->getAbsoluteTransformation()}};
+    state.Flags |= SSkinState::ESF_BIND_JOINTS;
+    const std::vector<core::vector3df> remapped = skin();
+    ASSERT_EQ(state.Joints.size(), 2u);
+    EXPECT_EQ(state.Joints[0], &hip->getAbsoluteTransformation());
+    EXPECT_EQ(state.Joints[1], &kneeTwin->getAbsoluteTransformation());
+    expectNear(remapped, reference(0, false));
+    ASSERT_EQ(remapped.size(), own.size());
+    bool moved = false;
+    for (std::size_t v = 0; v < own.size(); ++v)
+        moved = moved || (remapped[v] - own[v]).getLength() > 1.f;
+    EXPECT_TRUE(moved) << "a vertex the knee drives follows its twin";
+
+    state.Remaps[3].clear();
+    state.Flags |= SSkinState::ESF_BIND_JOINTS;
+    expectNear(skin(), own);
+}
+
 // Rebinding looks joints up under substitute names for one call and never
 // writes the skin record; any number of joints and names of any length.
 TEST_F(SkinTechniquesTest, SoftwareRebindsJointsUnderSubstituteNames)

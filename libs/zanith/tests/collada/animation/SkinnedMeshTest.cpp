@@ -509,6 +509,54 @@ TEST_F(SkinnedMeshTest, BoundingBoxFollowsTheJoints)
     }
 }
 
+// The mesh's bone remaps: an entry binds the joints of its sources to its
+// targets (the box follows them), a second application replaces its pairs,
+// a reset gives the joints back; entries past the seventh are refused.
+TEST_F(SkinnedMeshTest, BoneRemapsBindSourceJointsToTheirTargetsUntilReset)
+{
+    const CColladaDatabase db = openDatabase("remap.bsdb", skintest::buildSkinDatabase(skintest::twoJointSkin()));
+    boost::intrusive_ptr<CRootSceneNode> root(new CRootSceneNode(db));
+    boost::intrusive_ptr<ScopedNode> hip(new ScopedNode("hip")), knee(new ScopedNode("knee")),
+        hand(new ScopedNode("hand"));
+    root->addChild(hip);
+    hip->addChild(knee);
+    root->addChild(hand);
+    hip->setPosition(core::vector3df(10, 0, 0));
+    knee->setPosition(core::vector3df(-10, 20, 0));
+    hand->setPosition(core::vector3df(0, 0, 30));
+    for (ScopedNode* node : {hip.get(), knee.get(), hand.get()})
+        node->updateAbsolutePosition();
+
+    boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db, root.get());
+    setUp(*mesh);
+    mesh->bindRoot(root.get());
+    EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(0, 0, 0, 10, 20, 0));
+
+    scene::ISceneNode* from[] = {knee.get(), nullptr};
+    scene::ISceneNode* to[] = {hand.get(), hip.get()};
+    EXPECT_TRUE(mesh->applyBoneRemap(6, from, to, 2));
+    EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(0, 0, 0, 10, 0, 30)) << "the knee's joint is at the hand";
+    ASSERT_EQ(mesh->getSkinState().Joints.size(), 2u);
+    EXPECT_EQ(mesh->getSkinState().Joints[1], &hand->getAbsoluteTransformation());
+
+    scene::ISceneNode* hipOnly[] = {knee.get()};
+    scene::ISceneNode* toHip[] = {hip.get()};
+    EXPECT_TRUE(mesh->applyBoneRemap(6, hipOnly, toHip, 1));
+    EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(10, 0, 0, 10, 0, 0)) << "the pairs were replaced";
+
+    // Binding again (a new root) keeps the remap.
+    mesh->bindRoot(root.get());
+    EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(10, 0, 0, 10, 0, 0));
+
+    mesh->resetBoneRemap(6);
+    EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(0, 0, 0, 10, 20, 0));
+    EXPECT_EQ(mesh->getSkinState().Joints[1], &knee->getAbsoluteTransformation());
+
+    EXPECT_FALSE(mesh->applyBoneRemap(7, from, to, 1));
+    mesh->resetBoneRemap(7);
+    EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(0, 0, 0, 10, 20, 0));
+}
+
 // The matrix the node draws with in each state, and the frozen box that
 // follows the node.
 TEST_F(SkinnedMeshTest, RenderTransformationFollowsTheSkinningState)

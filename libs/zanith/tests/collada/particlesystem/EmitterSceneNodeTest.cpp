@@ -360,6 +360,33 @@ TEST_F(EmitterSceneNodeTest, HiddenEmittersAnimateButAreNotRegistered)
     nodes.clear(); // while the scene manager they know still lives
 }
 
+// A restart drops every particle and begins the emission again: one step
+// later the system holds a first step's particles, not the grown count. A
+// node without a system is left alone.
+TEST_F(EmitterSceneNodeTest, RestartedSystemsBeginTheirParticlesAgain)
+{
+    SceneDatabaseBuilder b;
+    emitter(b);
+    CParticleSystemEmitterSceneNode* node = build(open(b));
+    node->bindAnimations(true, {});
+    node->onAnimate(100);
+    const std::size_t first = node->getParticleSystem()->m_Particles.size();
+    ASSERT_GT(first, 0u);
+    node->onAnimate(100);
+    const std::size_t grown = node->getParticleSystem()->m_Particles.size();
+    ASSERT_GT(grown, first);
+
+    node->restartParticleSystem();
+    EXPECT_TRUE(node->getParticleSystem()->m_Particles.empty());
+    node->onAnimate(100);
+    EXPECT_GT(node->getParticleSystem()->m_Particles.size(), 0u);
+    EXPECT_LT(node->getParticleSystem()->m_Particles.size(), grown);
+
+    node->setParticleSystem(nullptr);
+    node->restartParticleSystem();
+    EXPECT_EQ(node->getParticleSystem(), nullptr);
+}
+
 TEST_F(EmitterSceneNodeTest, ForceReferencesAttachEveryForceChildAndAreBoundsChecked)
 {
     RecordingLogger log;

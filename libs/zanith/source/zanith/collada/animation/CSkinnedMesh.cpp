@@ -498,6 +498,29 @@ void CSkinnedMesh::bindRoot(CRootSceneNode* root)
     m_skinState.Flags = 0xFFFFFFFFu;
 }
 
+bool CSkinnedMesh::applyBoneRemap(std::uint32_t entry, scene::ISceneNode* const* from,
+                                  scene::ISceneNode* const* to, std::int32_t count)
+{
+    if (entry >= detail::SSkinState::RemapEntryCount)
+        return false;
+    detail::SSkinState::RemapPairs& pairs = m_skinState.Remaps[entry];
+    pairs.clear();
+    for (std::int32_t i = 0; i < count && from && to; ++i)
+        if (from[i] && to[i])
+            pairs.emplace_back(&from[i]->getAbsoluteTransformation(), &to[i]->getAbsoluteTransformation());
+    // Joints bound again, with the remaps, and the box recomputed.
+    m_skinState.Flags |= detail::SSkinState::ESF_BIND_JOINTS | detail::SSkinState::ESF_BOX_DIRTY;
+    return true;
+}
+
+void CSkinnedMesh::resetBoneRemap(std::uint32_t entry)
+{
+    if (entry >= detail::SSkinState::RemapEntryCount || m_skinState.Remaps[entry].empty())
+        return;
+    m_skinState.Remaps[entry].clear();
+    m_skinState.Flags |= detail::SSkinState::ESF_BIND_JOINTS | detail::SSkinState::ESF_BOX_DIRTY;
+}
+
 detail::ISkinTechnique* CSkinnedMesh::getSkinTechnique(std::uint32_t buffer) const
 {
     const detail::SBufferEntry* e = entry(buffer);

@@ -76,6 +76,15 @@ public:
     // buffer 0 holds a processed (frozen) pose.
     void setSkinningEnabled(bool enabled) override;
 
+    // Bone remap entry 0 to 6: the vertices bound to each source node follow
+    // its target node instead, from the next skinning on; applying an entry
+    // again replaces its pairs. Pairs with a missing node are skipped; false
+    // for an entry out of range.
+    bool applyBoneRemap(std::uint32_t entry, scene::ISceneNode* const* from, scene::ISceneNode* const* to,
+                        std::int32_t count);
+    // Drops the entry's pairs: its vertices follow their own joints again.
+    void resetBoneRemap(std::uint32_t entry);
+
     // Null when the controller's skin could not be read.
     const SSkinRecord& getSkinRecord() const { return m_skin; }
     const detail::SSkinState& getSkinState() const { return m_skinState; }

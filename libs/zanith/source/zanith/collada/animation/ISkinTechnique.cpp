@@ -66,6 +66,11 @@ void ISkinTechnique::bindJoints(const std::vector<const char*>* names)
         if (node)
             m_state->Joints[j] = &node->getAbsoluteTransformation();
     }
+    for (const SSkinState::RemapPairs& pairs : m_state->Remaps)
+        for (const auto& pair : pairs)
+            for (const core::CMatrix4*& joint : m_state->Joints)
+                if (joint && joint == pair.first)
+                    joint = pair.second;
     m_state->Flags &= ~SSkinState::ESF_BIND_JOINTS;
 }
 

@@ -8,9 +8,11 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zanith {
@@ -51,6 +53,12 @@ struct SSkinState
     // Per joint in skin order, the absolute transformation of the joint's
     // node; null for a joint whose node was not found.
     std::vector<const core::CMatrix4*> Joints;
+    // The bone remaps, seven entries: each a list of (source, target) joint
+    // transformations. Binding the joints applies them in entry order: a
+    // joint bound to a source follows its target instead.
+    static constexpr std::uint32_t RemapEntryCount = 7;
+    using RemapPairs = std::vector<std::pair<const core::CMatrix4*, const core::CMatrix4*>>;
+    std::array<RemapPairs, RemapEntryCount> Remaps;
     // The runtime slots of the skin's file: the blend-data buffer of the skin
     // record is kept there, shared by every mesh of the record.
     res::CRuntimeSlots* Slots = nullptr;

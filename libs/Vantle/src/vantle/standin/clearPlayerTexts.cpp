@@ -1,7 +1,0 @@
-#include "vantle/standin/clearPlayerTexts.h"
-
-namespace vantle {
-
-void clearPlayerTexts(Player*) {}
-
-} // namespace vantle

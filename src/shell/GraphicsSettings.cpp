@@ -1,0 +1,15 @@
+#include "shell/GraphicsSettings.h"
+
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/gl/CCommonGLDriverBase.h"
+
+GraphicsSettings GraphicsSettings::ForDriver(const zanith::video::IVideoDriver* driver)
+{
+    GraphicsSettings settings;
+    const auto* gl = dynamic_cast<const zanith::video::CCommonGLDriverBase*>(driver);
+    if (gl == nullptr)
+        return settings;
+    settings.colourDepth = gl->hasExtension("GL_OES_rgb8_rgba8") || gl->hasExtension("GL_ARM_rgba8") ? 32 : 16;
+    settings.depthTexture = driver->hasCapability(kDepthTextureCapability);
+    return settings;
+}
