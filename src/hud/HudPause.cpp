@@ -38,9 +38,28 @@ constexpr std::int32_t kOpenOptionsKey = 23;
 // The alert control shows a notification while its state is this.
 constexpr std::int32_t kAlertNotification = 3;
 
+// The HUD's frames of play before the pause is allowed.
+constexpr std::int32_t kFramesBeforePause = 5;
+
 using hudinput::EngineClock;
 
 } // namespace
+
+// The world's player carries its death flag while its health has run out:
+// it dies with its health at 0 and its reset gives the health back.
+bool Hud::CanPause() const
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const World* world = gameplay ? gameplay->m_world : nullptr;
+    if (!world || !world->IsReady() || gameplay->m_paused || IsPlayerInCutscene())
+        return false;
+    if (hudinput::IsMultiplayerMatch()) {
+        const auto* character = dynamic_cast<const Character*>(world->m_mainCharacter);
+        if (character && !(character->health > 0.0f))
+            return false;
+    }
+    return m_frameCounter > kFramesBeforePause;
+}
 
 void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
 {
