@@ -65,6 +65,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
 {
     Gameplay* gameplay = Gameplay::s_instance;
     const bool match = gameplay && gameplay->IsMultiplayer();
+    const bool wasPaused = gameplay && gameplay->m_paused;
     // In a match play goes on around a paused player, who stops walking.
     if (match && m_player)
         m_player->SetMoveInput(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
@@ -124,6 +125,10 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
             if (Application* application = Application::s_instance;
                 application && (application->m_gameKeysActive || application->m_mogaState > 0))
                 application->FocusPauseRowFirstButton();
+            // The key that paused play is play's: let go, it does not press
+            // the pause row.
+            if (Application* application = Application::s_instance; application && !wasPaused)
+                application->KeepHeldKeysFromPauseRow();
             HideInGameMenuView();
         }
         // The options page of the pause menu, asked for before the pause.

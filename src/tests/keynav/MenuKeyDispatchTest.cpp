@@ -150,9 +150,9 @@ TEST_F(MenuKeyDispatchTest, EveryKeyReachesTheHandlerOnTop)
 
 // While the HUD can pause (its world runs, nothing stops the pause) no menu
 // takes a key, the frame's ticks included. Paused by the HUD, the game
-// cannot pause again and the keys reach the pause row of the in-game menu;
-// in a cutscene the pop-up on top takes them. Without a level the HUD is
-// not asked.
+// cannot pause again and the keys reach the pause row of the in-game menu,
+// but for the release of the key that paused; in a cutscene the pop-up on
+// top takes them. Without a level the HUD is not asked.
 TEST_F(MenuKeyDispatchTest, NoKeyWhileTheHudCanPauseThePauseRowOncePaused)
 {
     Show({"menu_unknown"});
@@ -163,9 +163,20 @@ TEST_F(MenuKeyDispatchTest, NoKeyWhileTheHudCanPauseThePauseRowOncePaused)
     for (const std::int32_t key : {22, 555, 666})
         EXPECT_EQ(Changes{}, Dispatch(key)) << key;
 
+    // The controller's Start pauses as it goes down: let go on the pause
+    // menu it is play's key and presses nothing; pressed there again, the
+    // row takes it (it presses the first button and forgets start's
+    // release).
+    app.m_keysDown[108] = true;
     hud.Pause(true, false, true);
     ASSERT_TRUE(level.m_paused);
     EXPECT_FALSE(hud.CanPause());
+    app.m_keysDown[108] = false;
+    for (const bool taken : {false, true}) {
+        app.m_keysReleased[108] = true;
+        app.DispatchMenuKey(108);
+        EXPECT_EQ(!taken, app.IsKeyReleased(108)) << (taken ? "pressed on the menu" : "the key that paused");
+    }
     EXPECT_EQ(Changes{"pauseRow 0->1"}, Dispatch(22));
     EXPECT_EQ(Changes{"pauseRow 1->0"}, Dispatch(21));
     EXPECT_EQ(Changes{"pauseRow 0->123"}, Dispatch(19));
