@@ -164,6 +164,12 @@ bool MissionLoaded()
 }
 bool Playing() { return InState(wholeprogram::PlayedGame::kGameplayState) && wholeprogram::PlayedGame::Player(); }
 bool PauseShown() { return PageShown("menu_pause"); }
+// Play going on after a pause: the menu gone, the game no longer paused.
+bool PlayingOn()
+{
+    const Gameplay* game = Gameplay::s_instance;
+    return sSeen.paused && Playing() && !PauseShown() && game != nullptr && !game->m_paused;
+}
 
 std::vector<Step> sRoad;
 
@@ -279,7 +285,8 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
 }
 
 // A game controller alone: the D-pad and the stick move the focus, A
-// presses, B and Back each leave the campaign page; Start pauses play.
+// presses, B and Back each leave the campaign page; Start pauses play, and
+// on the pause menu resumes it.
 TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
 {
     const std::vector<Step> road = {
@@ -296,6 +303,8 @@ TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
         {"down to start", MissionLoaded, [] { Press("pad_dpad_down"); }},
         {"start", MissionLoaded, [] { Press("pad_a"); }},
         {"pause", Playing, [] { Press("pad_start"); }},
+        {"start resumes", PauseShown, [] { Press("pad_start"); }},
+        {"pause again", PlayingOn, [] { Press("pad_start"); }},
         {"right to quit", PauseShown, [] { Press("pad_dpad_right"); }},
         {"quit the mission", PauseShown, [] { Press("pad_a"); }},
         {"up to quit", [] { return sSeen.paused && AtMainPage(); }, [] { Press("pad_dpad_up"); }},
