@@ -90,10 +90,10 @@ bool TakesGameKeys(const HudSpec& hud, const HudSpec::Clip& clip)
     return page != nullptr && page->gameKeys && Acts(clip);
 }
 
-// The frames of a button the game's key handler focuses (as the Part's
-// rows have them): focused, resting (the handler reads frame 50, counted
-// from 0, as rest) and the focus played out; labelled by their numbers, so
-// that a label and a frame number find the same frame.
+// The frames of a button the game's key handler focuses (as the game's
+// button rows have them): focused, resting (the handler reads frame 50,
+// counted from 0, as rest) and the focus played out; labelled by their
+// numbers, so that a label and a frame number find the same frame.
 constexpr std::int32_t kFocusedFrame = 43;
 constexpr std::int32_t kRestingFrame = 51;
 constexpr std::int32_t kFocusOutFrame = 52;

@@ -357,7 +357,7 @@ std::int32_t s_resumed = 0;
 std::vector<std::string> s_raised;
 void Raised(const vantle::ASNativeEventState& state) { s_raised.push_back(state.type.c_str()); }
 
-// The pause row as the game's key handler drives it (Part 31.203): its
+// The pause row as the game's key handler drives it (keynav/PauseMenu): its
 // buttons stand on the in-game menu movie's root under the names the
 // handler reads ("root.btn0", "root.btn1"), hidden with the pause menu and
 // shown with it; a "release" on a shown button presses it (resume calls the

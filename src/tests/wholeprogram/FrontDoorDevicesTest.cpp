@@ -1,16 +1,16 @@
 // The game's front door played headless by the mouse alone, by a game
-// controller alone and by the keyboard alone, as recorded runs: each step is a short macro of the
-// engine's recorded input (the mouse's button at a share of the screen, a
-// controller's button or stick), which the platform layer plays as SDL's
-// own events, so the clicks and presses take the path a real device's
-// take. A step waits for what the player would wait for (the page it acts
-// on shown, the level loaded, play running), counted in frames of the run's
-// fixed step; a click aims at the middle of its button as the page places
-// it; a key goes through SDL's queue, as the keyboard's do. Every road goes
-// from the main menu into the campaign's first mission, pauses it, quits to
-// the main menu and quits the program. The pause menu's row is the game's
-// key handler's (the pause row of Part 31.203): the controller and the keys
-// move its focus along the row to Quit, which shows it, and press it.
+// controller alone and by the keyboard alone, as recorded runs: each step is
+// a short macro of the engine's recorded input (the mouse's button at a
+// share of the screen, a controller's button or stick), which the platform
+// layer plays as SDL's own events, so the clicks and presses take the path a
+// real device's take, or a key through SDL's queue, as the keyboard's go. A
+// step waits for what the player would wait for (the page it acts on shown,
+// the level loaded, play running), counted in frames of the run's fixed
+// step; a click aims at the middle of its button as the page places it.
+// Every road goes from the main menu into the campaign's first mission,
+// pauses it, quits to the main menu and quits the program. The pause menu's
+// row is the game's key handler's (keynav/PauseMenu): the controller and the
+// keys move its focus along the row to Quit, which shows it, and press it.
 
 #include "HeadlessRun.h"
 
