@@ -908,7 +908,10 @@ public:
     // shown or hidden (the application frame's call each frame).
     void SetButtonsVisible(bool visible);
     bool IsFireButtonVisible() const { return fireButtonVisible; }
-    bool CanPause() const { return canPause; }
+    // The pause is allowed: a running world of the gameplay state, not
+    // paused, no cutscene, in a match a living player, and the HUD up for
+    // more than five frames.
+    bool CanPause() const;
     // The scheme of the current layout; without layouts the one last set.
     std::int32_t GetControlScheme() const { return m_layoutCount > 0 ? GetCurrentScheme() : controlScheme; }
     // HUD commands (32: the navigation key's action, a skip request) while
@@ -947,7 +950,6 @@ public:
 
     bool hidden = false;
     bool fireButtonVisible = false;
-    bool canPause = true;
     std::int32_t controlScheme = 0;
     bool commandElementActive = true;
 

@@ -38,14 +38,34 @@ constexpr std::int32_t kOpenOptionsKey = 23;
 // The alert control shows a notification while its state is this.
 constexpr std::int32_t kAlertNotification = 3;
 
+// The HUD's frames of play before the pause is allowed.
+constexpr std::int32_t kFramesBeforePause = 5;
+
 using hudinput::EngineClock;
 
 } // namespace
+
+// The world's player carries its death flag while its health has run out:
+// it dies with its health at 0 and its reset gives the health back.
+bool Hud::CanPause() const
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const World* world = gameplay ? gameplay->m_world : nullptr;
+    if (!world || !world->IsReady() || gameplay->m_paused || IsPlayerInCutscene())
+        return false;
+    if (hudinput::IsMultiplayerMatch()) {
+        const auto* character = dynamic_cast<const Character*>(world->m_mainCharacter);
+        if (character && !(character->health > 0.0f))
+            return false;
+    }
+    return m_frameCounter > kFramesBeforePause;
+}
 
 void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
 {
     Gameplay* gameplay = Gameplay::s_instance;
     const bool match = gameplay && gameplay->IsMultiplayer();
+    const bool wasPaused = gameplay && gameplay->m_paused;
     // In a match play goes on around a paused player, who stops walking.
     if (match && m_player)
         m_player->SetMoveInput(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
@@ -105,6 +125,10 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
             if (Application* application = Application::s_instance;
                 application && (application->m_gameKeysActive || application->m_mogaState > 0))
                 application->FocusPauseRowFirstButton();
+            // The key that paused play is play's: let go, it does not press
+            // the pause row.
+            if (Application* application = Application::s_instance; application && !wasPaused)
+                application->KeepHeldKeysFromPauseRow();
             HideInGameMenuView();
         }
         // The options page of the pause menu, asked for before the pause.

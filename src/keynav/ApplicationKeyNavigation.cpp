@@ -73,6 +73,15 @@ void Application::ResetPauseRow() { ButtonRows(m_keyNavigation, m_keyNavHost).Re
 
 void Application::FocusPauseRowFirstButton() { ButtonRows(m_keyNavigation, m_keyNavHost).FocusPauseRowFirstButton(); }
 
+// The controller's Start pauses play as it goes down (the HUD's pause
+// binding); its release, on the pause menu, would press the row's first
+// button and resume at once.
+void Application::KeepHeldKeysFromPauseRow()
+{
+    for (std::size_t code = 0; code < m_keyNavigation.m_keysHeldAtPause.size(); ++code)
+        m_keyNavigation.m_keysHeldAtPause[code] = m_keysDown[code];
+}
+
 void Application::HandleBackKey(std::int32_t key) { BackKey(m_keyNavigation, m_keyNavHost).HandleBackKey(key); }
 
 void Application::NavigateMenuHistory(std::int32_t key)
@@ -378,6 +387,12 @@ void Application::DispatchMenuKey(std::int32_t key)
     using Reset = MenuKeyRouter::Reset;
     GameMenuScreen screen(m_keyNavHost);
     const MenuKeyRouter::Route route = MenuKeyRouter::RouteMenuKey(screen, m_keyNavigation);
+    if (route.handler == Handler::PauseRow && key >= 0 &&
+        key < static_cast<std::int32_t>(m_keyNavigation.m_keysHeldAtPause.size()) &&
+        m_keyNavigation.m_keysHeldAtPause[static_cast<std::size_t>(key)]) {
+        m_keyNavigation.m_keysHeldAtPause[static_cast<std::size_t>(key)] = false;
+        return;
+    }
     switch (route.reset) {
     case Reset::None: break;
     case Reset::LobbyRow: ResetLobbyRow(); break;

@@ -70,6 +70,10 @@ struct KeyNavigationState
     std::int32_t m_lobbyRowFocus = 0;
     std::int32_t m_lobbyRowFocusMode1 = 0;
     std::int32_t m_pauseRowFocus = 0;
+    // The keys held down as the HUD paused the game (the controller's Start
+    // that paused it, by its code): play's keys, whose releases the pause row
+    // does not take.
+    std::array<bool, 128> m_keysHeldAtPause{};
     // Main menu and its campaign page.
     std::int32_t m_mainMenuFocus = 2;
     std::int32_t m_campaignMenuFocus = kBackButtonFocus;

@@ -2988,8 +2988,8 @@ void ReadButton(const SourceText& source, const SourceText::Section& section, bo
     }
 }
 
-// The clip on its movie's root that holds the clip (null when a parent is
-// missing).
+// The clip on its movie's root that holds the clip, or the page that one
+// goes with (null when a parent is missing).
 const HudSpec::Clip* PageOfClip(const HudSpec& hud, const HudSpec::Clip& clip)
 {
     const HudSpec::Clip* at = &clip;
@@ -3000,7 +3000,14 @@ const HudSpec::Clip* PageOfClip(const HudSpec& hud, const HudSpec::Clip& clip)
             return nullptr;
         at = &*parent;
     }
-    return at->parent.empty() ? at : nullptr;
+    if (!at->parent.empty())
+        return nullptr;
+    if (at->with.empty())
+        return at;
+    // A clip that goes with a page is part of it.
+    const auto page = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                   [&](const HudSpec::Clip& c) { return c.id == at->with; });
+    return page != hud.clips.end() ? &*page : nullptr;
 }
 
 // A path into an answer's data: names of letters, digits and '_' (an
@@ -3095,7 +3102,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"when", Type::Text, false, false},     {"unless", Type::Text, false, false},
         {"back", Type::Name, false, false},     {"pressed_on", Type::Text, false, false},
         {"native", Type::Text, false, false},   {"closes", Type::Name, false, false},
-        {"anchor", Type::Names, false, false},
+        {"anchor", Type::Names, false, false},  {"keys", Type::Name, false, false},
+        {"with", Type::Name, false, false},
     };
     static const std::vector<Rule> controlRules = {
         {"name", Type::Text, false, false},
@@ -3197,6 +3205,27 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 refuse(section.line, "input is \"yes\" or \"no\"");
             if (!ParseSwitch(checked, "back", false, clip.back))
                 refuse(section.line, "back is \"yes\" or \"no\"");
+            if (const SourceText::Entry* keys = checked.Find("keys")) {
+                if (keys->value != "game")
+                    refuse(keys->line, "keys is \"game\": the game's key handler takes the page's keys");
+                else if (!clip.parent.empty())
+                    refuse(keys->line, "keys belongs to a page, a clip on its movie's root");
+                else
+                    clip.gameKeys = true;
+            }
+            if (const SourceText::Entry* with = checked.Find("with")) {
+                const auto page = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                               [&](const HudSpec::Clip& c) { return c.id == with->value; });
+                if (!clip.parent.empty())
+                    refuse(with->line, "with belongs to a clip on its movie's root");
+                else if (page == hud.clips.end() || page->movie != clip.movie || !page->parent.empty() ||
+                         !page->with.empty())
+                    refuse(with->line, "no page \"" + with->value + "\" of this movie is given before it");
+                else if (clip.gameKeys)
+                    refuse(with->line, "a clip that goes with a page takes its page's keys");
+                else
+                    clip.with = with->value;
+            }
             const SourceText::Entry* label = checked.Find("label");
             if (label && checked.Find("text")) {
                 refuse(label->line, "a clip's text is its own or a label, not both");
@@ -3326,7 +3355,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 else
                     clip.textData.emplace_back(words[0], words[1]);
             }
-            // The clip's page, its ancestor on the movie's root.
+            // The clip's page, its ancestor on the movie's root (or the page
+            // that one goes with).
             const HudSpec::Clip* page = clip.parent.empty() ? &clip : nullptr;
             std::size_t climbs = 0;
             for (std::string up = clip.parent; !up.empty() && climbs++ <= hud.clips.size();) {
@@ -3336,6 +3366,11 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     break;
                 page = &*parentClip;
                 up = parentClip->parent;
+            }
+            if (page != nullptr && !page->with.empty()) {
+                const auto withPage = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                                   [&](const HudSpec::Clip& c) { return c.id == page->with; });
+                page = withPage != hud.clips.end() ? &*withPage : nullptr;
             }
             ReadAnswer(source, section, checked.Good(), page, clip, errors);
             // One back button a page, which the back key presses.

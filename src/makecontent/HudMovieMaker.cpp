@@ -63,6 +63,9 @@ const HudSpec::Clip* PageOf(const HudSpec& hud, const HudSpec::Clip& clip)
             break;
         at = parent;
     }
+    // A clip that goes with a page is part of it.
+    if (const HudSpec::Clip* page = at->with.empty() ? nullptr : FindClip(hud, at->with))
+        return page;
     return at;
 }
 
@@ -77,6 +80,25 @@ bool TakesMouseByScript(const HudSpec::Clip& clip) { return clip.button && clip.
 // Whether a click on the clip does something: it raises an event or calls a
 // native.
 bool Acts(const HudSpec::Clip& clip) { return !clip.event.empty() || !clip.native.empty(); }
+
+// Whether the game's key handler takes the keys of the button's page (the
+// pause row): the button answers its "release" and shows the focus by its
+// frames.
+bool TakesGameKeys(const HudSpec& hud, const HudSpec::Clip& clip)
+{
+    const HudSpec::Clip* page = PageOf(hud, clip);
+    return page != nullptr && page->gameKeys && Acts(clip);
+}
+
+// The frames of a button the game's key handler focuses (as the game's
+// button rows have them): focused, resting (the handler reads frame 50,
+// counted from 0, as rest) and the focus played out; labelled by their
+// numbers, so that a label and a frame number find the same frame.
+constexpr std::int32_t kFocusedFrame = 43;
+constexpr std::int32_t kRestingFrame = 51;
+constexpr std::int32_t kFocusOutFrame = 52;
+// The focused button's picture is lighter by this much opacity.
+constexpr std::int32_t kFocusedAlphaOffset = 110;
 
 // The names of a clip's path from its movie's root, in order.
 std::vector<std::string> PathSteps(const std::string& path)
@@ -163,6 +185,13 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
             key.label(taken);
             press(**back);
             key.label(other);
+        }
+        // The game's key handler moves the focus and presses on the page.
+        if (page.gameKeys) {
+            key.op("returnvoid");
+            key.label(nextPage + "gone").op("pop");
+            key.label(nextPage);
+            continue;
         }
         const std::string notSelect = label("key");
         isKey(kKeySelect, notSelect);
@@ -322,6 +351,17 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     for (const HudSpec::Clip& clip : hud.clips)
         if (clip.movie == movie && !clip.pressedOn.empty())
             pressed.emplace_back(&clip, b.method(listener));
+    // The buttons the game's key handler presses by a "release" on them,
+    // each with the listener of its release.
+    std::vector<std::pair<const HudSpec::Clip*, std::uint32_t>> released;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && TakesGameKeys(hud, clip))
+            released.emplace_back(&clip, b.method(listener));
+    // The clips on the root that go with a page, each with its page.
+    std::vector<std::pair<const HudSpec::Clip*, const HudSpec::Clip*>> followers;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (const HudSpec::Clip* page = clip.movie == movie && !clip.with.empty() ? FindClip(hud, clip.with) : nullptr)
+            followers.emplace_back(&clip, page);
     // An event of the name dispatched from the stage that the assembler's
     // code pushes.
     const auto raise = [&](mb::Avm2Assembler& code, const std::string& event, const auto& pushStage) {
@@ -381,6 +421,19 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     // Locals: 1 the event, 2 the root, 3 whether every page was found.
     mb::Avm2Assembler frame;
     frame.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("setlocal_2");
+    // Every frame the clips that go with a page show as it does (the game
+    // shows and hides its menus by their pages).
+    for (std::size_t i = 0; i < followers.size(); ++i) {
+        const std::string at = std::to_string(i);
+        frame.op("getlocal_2").op("pushstring", {b.string(followers[i].first->name)});
+        frame.op("callproperty", {name("getChildByName"), 1}).op("dup").branch("iffalse", "unfollowed" + at);
+        frame.op("getlocal_2").op("pushstring", {b.string(followers[i].second->name)});
+        frame.op("callproperty", {name("getChildByName"), 1}).op("dup").branch("iffalse", "pageless" + at);
+        frame.op("getproperty", {name("visible")}).op("setproperty", {name("visible")}).branch("jump", "followed" + at);
+        frame.label("pageless" + at).op("pop");
+        frame.label("unfollowed" + at).op("pop");
+        frame.label("followed" + at);
+    }
     frame.op("getlocal_2").op("getproperty", {pagesSet}).branch("iftrue", "watch");
     frame.op("pushtrue").op("setlocal_3");
     int pages = 0;
@@ -447,6 +500,17 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         frame.op("pushstring", {b.string(button->pressedOn)}).op("newfunction", {heard});
         frame.op("callpropvoid", {name("addEventListener"), 2});
     }
+    for (std::size_t i = 0; i < released.size(); ++i) {
+        const std::string at = std::to_string(i);
+        frame.op("getlocal_2");
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, released[i].first->id)))
+            frame.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1}).op("dup")
+                .branch("iffalse", "unreleased" + at);
+        frame.op("pushstring", {b.string("release")}).op("newfunction", {released[i].second});
+        frame.op("callpropvoid", {name("addEventListener"), 2}).branch("jump", "listened" + at);
+        frame.label("unreleased" + at).op("pop");
+        frame.label("listened" + at);
+    }
     // Every frame once the pages are set: an asking page shown since the
     // last frame (the first page at the start, a page the game shows)
     // asks, once until it is hidden again.
@@ -473,10 +537,22 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
     // Locals: 1 the event, 2 the name of its target.
     mb::Avm2Assembler click;
     click.op("getlocal_1").op("getproperty", {name("target")}).op("getproperty", {name("name")}).op("setlocal_2");
+    int follows = 0;
     const auto setPage = [&](const std::string& page, bool visible) {
         click.op("getlocal_1").op("getproperty", {name("currentTarget")});
         click.op("pushstring", {b.string(page)}).op("callproperty", {name("getChildByName"), 1});
         click.op(visible ? "pushtrue" : "pushfalse").op("setproperty", {name("visible")});
+        // The clips that go with the page, at once.
+        for (const auto& [follower, followed] : followers) {
+            if (followed->name != page)
+                continue;
+            const std::string at = std::to_string(follows++);
+            click.op("getlocal_1").op("getproperty", {name("currentTarget")});
+            click.op("pushstring", {b.string(follower->name)}).op("callproperty", {name("getChildByName"), 1});
+            click.op("dup").branch("iffalse", "nofollower" + at);
+            click.op(visible ? "pushtrue" : "pushfalse").op("setproperty", {name("visible")});
+            click.branch("jump", "follower" + at).label("nofollower" + at).op("pop").label("follower" + at);
+        }
         if (visible)
             click.op("getlocal_1").op("getproperty", {name("currentTarget")}).op("pushint", {b.integer(-1)})
                 .op("setproperty", {name("menuFocus")});
@@ -646,6 +722,22 @@ mb::Bytes BuildScript(const HudSpec& hud, const std::string& movie)
         code.op("pushstring", {b.string("currentTarget")}).op("getlocal_0").op("newobject", {2});
         code.op("callpropvoid", {name("menuClick"), 1}).op("returnvoid");
         b.body(code.body(heard, 2, 6));
+    }
+    // Locals: 0 the root, 1 the release, 2 the button. A shown button is
+    // pressed as a click on it would press it; a hidden one (its page not
+    // shown) is not.
+    for (const auto& [button, heard] : released) {
+        mb::Avm2Assembler code;
+        code.op("getlocal_0");
+        for (const std::string& step : PathSteps(HudMovieMaker::ClipPath(hud, button->id)))
+            code.op("pushstring", {b.string(step)}).op("callproperty", {name("getChildByName"), 1}).op("dup")
+                .branch("iffalse", "gone");
+        code.op("dup").op("getproperty", {name("visible")}).branch("iffalse", "gone").op("setlocal_2");
+        code.op("getlocal_0").op("pushstring", {b.string("target")}).op("getlocal_2");
+        code.op("pushstring", {b.string("currentTarget")}).op("getlocal_0").op("newobject", {2});
+        code.op("callpropvoid", {name("menuClick"), 1}).op("returnvoid");
+        code.label("gone").op("pop").op("returnvoid");
+        b.body(code.body(heard, 3, 6));
     }
     return b.doAbcBody("menus");
 }
@@ -1116,6 +1208,32 @@ public:
                     mb::writePlaceObject2(inner, change);
                 }
                 WriteStop(inner);
+                mb::writeShowFrame(inner);
+            }
+        } else if (TakesGameKeys(m_hud, clip)) {
+            // The focus frames of the game's key handler: at rest on the
+            // first, lighter at "43", at rest again at "51" and "focus_out";
+            // each stops.
+            frames = kFocusOutFrame;
+            WriteStop(inner);
+            mb::writeShowFrame(inner);
+            mb::CxFormRecord lighter;
+            lighter.hasOffsets = true;
+            lighter.offsets[3] = kFocusedAlphaOffset;
+            const mb::CxFormRecord plain;
+            for (std::int32_t frame = 2; frame <= frames; ++frame) {
+                const std::string label = frame == kFocusOutFrame ? "focus_out" : std::to_string(frame);
+                if (frame == kFocusedFrame || frame == kRestingFrame || frame == kFocusOutFrame) {
+                    mb::writeFrameLabel(inner, label.c_str());
+                    for (std::uint16_t own = 1; own <= ownDepths; ++own) {
+                        mb::PlaceRecord change;
+                        change.move = true;
+                        change.depth = own;
+                        change.cxForm = frame == kFocusedFrame ? &lighter : &plain;
+                        mb::writePlaceObject2(inner, change);
+                    }
+                    WriteStop(inner);
+                }
                 mb::writeShowFrame(inner);
             }
         } else {

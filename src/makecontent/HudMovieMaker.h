@@ -123,6 +123,21 @@ struct HudSpec
         // The button the back key (Escape, a controller's Back) presses on
         // its page.
         bool back = false;
+        // A page whose keys the game's key handler takes (the pause row of
+        // the in-game menu: its buttons "btn0".."btn5" on the movie's root):
+        // its movie's script moves no focus on it and presses nothing by
+        // Return (the back key still presses its back button). The game
+        // presses a button by dispatching "release" on it, which presses a
+        // shown button as a click would, and shows its focus by the button's
+        // frames: "43" focused (its picture lighter), "51" resting (the 51st
+        // frame, which the handler reads as rest), "focus_out" resting.
+        bool gameKeys = false;
+        // A clip on its movie's root that goes with the page of this id: it
+        // shows and hides with the page (each frame, and at once with its
+        // buttons' clicks) and counts as part of it (its back button, its
+        // keys, its closing), drawn over it when given after it. A page's
+        // buttons so stand on the root, where the game finds the pause row.
+        std::string with{};
         // A button the game presses: when this event is dispatched on its
         // movie's stage, the button is pressed as a click on it would be.
         std::string pressedOn{};

@@ -140,7 +140,8 @@ public:
     static MenuManager* GetInstance();
 
     MenuManager();
-    // The movie host over the driver (none: the stand-in alone).
+    // The movie host over the driver; without a driver the manager keeps its
+    // table of movies (their keys, flags and the current one) and plays none.
     explicit MenuManager(zanith::video::IVideoDriver* driver);
     ~MenuManager() override;
     MenuManager(const MenuManager&) = delete;

@@ -2,8 +2,18 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "brum/Console.h"
 
 namespace savemanager {
+
+namespace {
+
+// A message is cut to what one console line holds.
+constexpr std::size_t kLineCapacity = 1024;
+
+} // namespace
 
 std::atomic<std::int32_t> Console::m_logLevel{0};
 std::atomic<std::int32_t> Console::m_indentLevel{0};
@@ -32,16 +42,19 @@ void Console::Print(std::int32_t level, const char* format, ...)
 {
     if (level > m_logLevel || format == nullptr)
         return;
-    const std::int32_t indent = m_indentLevel;
-    for (std::int32_t i = 0; i < indent; ++i)
-        std::fputc('\t', stdout);
-    std::printf("[Qorv_%s] ", LevelName(level));
+    char message[kLineCapacity];
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    const int length = std::vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (length < 0)
+        message[0] = 0;
+    // Names of saves and keys come from outside: their braces are text, not
+    // the console's colour markup.
+    const std::string text = brum::EscapeMarkup(message, sizeof message);
+    const std::int32_t indent = m_indentLevel;
+    const std::string tabs(static_cast<std::size_t>(indent > 0 ? indent : 0), '\t');
+    brum::Println("%s[Qorv_%s] %s", tabs.c_str(), LevelName(level), text.c_str());
 }
 
 } // namespace savemanager

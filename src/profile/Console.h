@@ -5,9 +5,10 @@
 
 namespace savemanager {
 
-// The save library's console: lines "[Qorv_<level>] <message>" on the standard
-// output, for levels up to the one set. Levels: 1 FATAL, 2 MAJOR, 3 MINOR,
-// 4 INFO, 5 VERBOSE (higher levels print as VERBOSE, 0 with an empty name).
+// The save library's console: lines "[Qorv_<level>] <message>" through the
+// framework console (silent while its switch is off), for levels up to the
+// one set. Levels: 1 FATAL, 2 MAJOR, 3 MINOR, 4 INFO, 5 VERBOSE (higher
+// levels print as VERBOSE, 0 with an empty name).
 // A line starts with one tab per indentation step; indentation moves only
 // while the level is above 4. The cloud workers print too, so the level and
 // the indentation are atomics.

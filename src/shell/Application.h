@@ -198,6 +198,9 @@ public:
     void ResetLobbyRowMode1();
     void ResetPauseRow();
     void FocusPauseRowFirstButton();
+    // The keys held down as the HUD pauses are play's: their releases do
+    // not reach the pause row.
+    void KeepHeldKeysFromPauseRow();
     // The multiplayer item shop, the armory's weapon selection and the two
     // specialisation menus.
     void NavigateMenuShop(std::int32_t key);

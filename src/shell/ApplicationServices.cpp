@@ -211,8 +211,7 @@ const char* Application::GetClientId()
 {
     static char clientId[256];
     std::snprintf(clientId, sizeof clientId, "%d:%d:%s:%s:%s", s_pid, s_qpi, g_version, s_platform, s_shop);
-    std::printf("\n\n CLIENT ID = %s \n", clientId);
-    std::fflush(stdout);
+    brum::Print("\n\n CLIENT ID = %s \n", brum::EscapeMarkup(clientId, sizeof clientId).c_str());
     return clientId;
 }
 

@@ -16,6 +16,7 @@
 #include "hud/StructsHUDList.h"
 #include "hud/ThumbstickBase.h"
 #include "hud/TouchPad.h"
+#include "keynav/VantleMenuClipPort.h"
 #include "makecontent/HudMovieMaker.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
@@ -340,7 +341,7 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     // A movie with a script (its buttons' clicks) places its clips as its
     // first frame runs.
     menus.update(16, 0);
-    for (const char* path : {"menu_pause", "menu_pause.btn_resume", "menu_pause.btn_quit", "menu_pause.lbl"})
+    for (const char* path : {"menu_pause", "btn0", "btn1", "menu_pause.lbl"})
         EXPECT_TRUE(menus.find(path).isValid()) << path;
     // The pause menu's resume calls the game's native, which the movie's
     // class Natives declares for the game to bind.
@@ -348,6 +349,68 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     ASSERT_NE(nullptr, natives.get());
     EXPECT_TRUE(vantle::ASClass::setNativeMethod(natives, vantle::String("NativeResumeGame"),
                                                  [](const vantle::FunctionCall&) {}));
+}
+
+// What the made pause row's presses did: resume's native called, the
+// events raised on the stage.
+std::int32_t s_resumed = 0;
+std::vector<std::string> s_raised;
+void Raised(const vantle::ASNativeEventState& state) { s_raised.push_back(state.type.c_str()); }
+
+// The pause row as the game's key handler drives it (keynav/PauseMenu): its
+// buttons stand on the in-game menu movie's root under the names the
+// handler reads ("root.btn0", "root.btn1"), hidden with the pause menu and
+// shown with it; a "release" on a shown button presses it (resume calls the
+// game's native and closes the menu with its row at once, quit raises the
+// game's way back to the main menu), on a hidden one nothing; and each
+// button takes the handler's focus frames, resting at frame 50 (from 0).
+TEST_F(MadeHud, ThePauseRowStandsWhereTheGamesKeyHandlerFindsItAndAnswersItsPresses)
+{
+    vantle::RenderFX menus;
+    menus.load("menus.swf", nullptr);
+    ASSERT_NE(menus.getRoot(), nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        menus.update(16, 0);
+    VantleMenuClipPort port;
+    port.SetMovie(&menus);
+    vantle::weak_ptr<vantle::ASClass> natives = menus.findClass("", "Natives");
+    ASSERT_NE(nullptr, natives.get());
+    s_resumed = 0;
+    s_raised.clear();
+    ASSERT_TRUE(vantle::ASClass::setNativeMethod(natives, vantle::String("NativeResumeGame"),
+                                                 [](const vantle::FunctionCall&) { ++s_resumed; }));
+    menus.getStageHandle().addEventListener(vantle::String("RETURN_TO_MM_FROM_INGAME"), &Raised, nullptr, false, 0);
+
+    for (const char* path : {"root.btn0", "root.btn1"}) {
+        EXPECT_TRUE(port.Exists(path)) << path;
+        EXPECT_FALSE(port.IsVisible(path)) << path;
+    }
+    port.DispatchEvent("root.btn1", "release");
+    port.DispatchEvent("root.btn0", "release");
+    EXPECT_TRUE(s_raised.empty()) << "a hidden row presses nothing";
+    EXPECT_EQ(0, s_resumed);
+
+    // The row follows the menu at the movie's next frame.
+    menus.find("menu_pause").setVisible(true);
+    menus.update(33, 0);
+    for (const char* path : {"root.btn0", "root.btn1"})
+        EXPECT_TRUE(port.IsVisible(path)) << path;
+    port.GotoAndStop("root.btn1", "51");
+    EXPECT_EQ(50, port.GetCurrentFrame("root.btn1"));
+    port.GotoAndPlay("root.btn1", "43");
+    menus.update(16, 0);
+    EXPECT_EQ(42, port.GetCurrentFrame("root.btn1")) << "the focused frame stops";
+    port.GotoAndPlay("root.btn1", "focus_out");
+    menus.update(16, 0);
+    EXPECT_EQ(51, port.GetCurrentFrame("root.btn1"));
+
+    port.DispatchEvent("root.btn1", "release");
+    EXPECT_EQ(std::vector<std::string>{"RETURN_TO_MM_FROM_INGAME"}, s_raised);
+    port.DispatchEvent("root.btn0", "release");
+    EXPECT_EQ(1, s_resumed);
+    EXPECT_FALSE(menus.find("menu_pause").isVisible());
+    for (const char* path : {"root.btn0", "root.btn1"})
+        EXPECT_FALSE(port.IsVisible(path)) << path << " goes with the menu";
 }
 
 // The HUD movie's labels (the checkpoint notices, the mission's start) come

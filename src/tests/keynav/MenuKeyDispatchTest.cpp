@@ -17,6 +17,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/MenuTestMovie.h"
 #include "support/MovieSession.h"
+#include "support/RunningWorld.h"
 #include "support/HandedMovie.h"
 #include "vantle/render/RenderFX.h"
 #include "world/World.h"
@@ -31,8 +32,8 @@ using S = KeyNavigationState;
 using Changes = std::vector<std::string>;
 
 // A built movie of plain clips as the menu manager's current component
-// movie, and a level whose HUD cannot pause; the in-game menu movie is the
-// top movie, as the HUD makes it.
+// movie, and a level whose HUD cannot pause (no world runs in it); the
+// in-game menu movie is the top movie, as the HUD makes it.
 class MenuKeyDispatchTest : public testing::Test
 {
 protected:
@@ -51,7 +52,6 @@ protected:
     // A level with its HUD up; its in-game menu movie is the top movie.
     void Level(bool paused)
     {
-        hud.canPause = false;
         hud.m_inGameMenuMovieIndex = kTop;
         level.m_hud = &hud;
         level.m_paused = paused;
@@ -148,17 +148,46 @@ TEST_F(MenuKeyDispatchTest, EveryKeyReachesTheHandlerOnTop)
     }
 }
 
-// While the HUD can pause no menu takes a key, the frame's ticks included;
-// without a level its answer is not asked.
-TEST_F(MenuKeyDispatchTest, NoKeyWhileTheHudCanPause)
+// While the HUD can pause (its world runs, nothing stops the pause) no menu
+// takes a key, the frame's ticks included. Paused by the HUD, the game
+// cannot pause again and the keys reach the pause row of the in-game menu,
+// but for the release of the key that paused; in a cutscene the pop-up on
+// top takes them. Without a level the HUD is not asked.
+TEST_F(MenuKeyDispatchTest, NoKeyWhileTheHudCanPauseThePauseRowOncePaused)
 {
-    Show({"mc_notifications.pop_confirm", "menu_startThree"});
-    Level(true);
-    hud.canPause = true;
+    Show({"menu_unknown"});
+    Level(false);
+    gametest::RunningWorld running;
+    running.PlayIn(level, hud);
+    ASSERT_TRUE(hud.CanPause());
     for (const std::int32_t key : {22, 555, 666})
         EXPECT_EQ(Changes{}, Dispatch(key)) << key;
-    hud.canPause = false;
-    EXPECT_EQ(Changes{"popConfirm 0->1"}, Dispatch(22));
+
+    // The controller's Start pauses as it goes down: let go on the pause
+    // menu it is play's key and presses nothing; pressed there again, the
+    // row takes it (it presses the first button and forgets start's
+    // release).
+    app.m_keysDown[108] = true;
+    hud.Pause(true, false, true);
+    ASSERT_TRUE(level.m_paused);
+    EXPECT_FALSE(hud.CanPause());
+    app.m_keysDown[108] = false;
+    for (const bool taken : {false, true}) {
+        app.m_keysReleased[108] = true;
+        app.DispatchMenuKey(108);
+        EXPECT_EQ(!taken, app.IsKeyReleased(108)) << (taken ? "pressed on the menu" : "the key that paused");
+    }
+    EXPECT_EQ(Changes{"pauseRow 0->1"}, Dispatch(22));
+    EXPECT_EQ(Changes{"pauseRow 1->0"}, Dispatch(21));
+    EXPECT_EQ(Changes{"pauseRow 0->123"}, Dispatch(19));
+
+    level.m_paused = false;
+    EXPECT_EQ(Changes{}, Dispatch(20)) << "play again";
+    Show({"mc_notifications.pop_confirm", "menu_startThree"});
+    Hud::s_playerInCutscene = true;
+    EXPECT_EQ(Changes{"popConfirm 0->1"}, Dispatch(22)) << "in a cutscene";
+    Hud::s_playerInCutscene = false;
+    level.m_world = nullptr;
 
     Show({"menu_startThree"});
     Gameplay::s_instance = nullptr;

@@ -24,6 +24,7 @@
 #include "profile/SaveGameManager.h"
 #include "profile/WallClock.h"
 #include "support/CloudStorage.h"
+#include "support/ConsoleCapture.h"
 #include "support/SaveFiles.h"
 #include "support/OrrelFacadeStart.h"
 #include "support/TempHome.h"
@@ -186,23 +187,27 @@ TEST(CloudSaveConsole, LevelsAndIndentation)
                  {9, "[Qorv_VERBOSE] m\n"}};
     Console::SetLogLevel(9);
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        gametest::ConsoleCapture console;
         Console::Print(c.level, "%s", "m");
-        EXPECT_EQ(c.line, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.line, console.Take());
     }
     Console::SetLogLevel(5);
     Console::PushIndent();
-    testing::internal::CaptureStdout();
-    Console::Print(6, "hidden");
-    Console::Print(4, "in");
-    EXPECT_EQ("\t[Qorv_INFO] in\n", testing::internal::GetCapturedStdout());
+    {
+        gametest::ConsoleCapture console;
+        Console::Print(6, "hidden");
+        Console::Print(4, "in");
+        EXPECT_EQ("\t[Qorv_INFO] in\n", console.Take());
+    }
     Console::PopIndent();
     // At level 4 and below indentation does not move.
     Console::SetLogLevel(4);
     Console::PushIndent();
-    testing::internal::CaptureStdout();
-    Console::Print(4, "flat");
-    EXPECT_EQ("[Qorv_INFO] flat\n", testing::internal::GetCapturedStdout());
+    {
+        gametest::ConsoleCapture console;
+        Console::Print(4, "flat");
+        EXPECT_EQ("[Qorv_INFO] flat\n", console.Take());
+    }
     Console::PopIndent();
     Console::SetLogLevel(0);
 }
@@ -416,9 +421,11 @@ TEST_F(CloudSaves, RestoreFromASupportMessageWaitsToBeApplied)
               "\"tallisSaveKey\":\"key1\"}}");
     std::string name;
     savemanager::Console::SetLogLevel(5);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(0, manager->RestoreFromMessage(message, &name, nullptr, nullptr));
-    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("secret-token"));
+    {
+        gametest::ConsoleCapture console;
+        EXPECT_EQ(0, manager->RestoreFromMessage(message, &name, nullptr, nullptr));
+        EXPECT_EQ(std::string::npos, console.Take().find("secret-token"));
+    }
     savemanager::Console::SetLogLevel(0);
     EXPECT_EQ("tempCCSave.dat", name);
     // The save read with the message's own token; the backup untouched.

@@ -26,6 +26,7 @@
 #include "brum/ReplaceFile.h"
 #include "profile/BuiltInKeys.h"
 #include "profile/SaveGameManager.h"
+#include "support/ConsoleCapture.h"
 #include "support/SaveFiles.h"
 #include "support/SettingsFixtures.h"
 #include "support/TempHome.h"
@@ -256,10 +257,12 @@ TEST_F(SaveManager, TheBackupIsTheLastGoodSaveAndIsReadWhenTheSaveIsDamaged)
     Bytes damaged = Read(kSave);
     damaged[20] ^= 0x40;
     Write(kSave, damaged);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(1, LoadedNumber());
-    EXPECT_EQ("[Qorv_MAJOR] save file SaveGame.bin is damaged or missing, reading backupSaveFile.dat\n",
-              testing::internal::GetCapturedStdout());
+    {
+        gametest::ConsoleCapture console;
+        EXPECT_EQ(1, LoadedNumber());
+        EXPECT_EQ("[Qorv_MAJOR] save file SaveGame.bin is damaged or missing, reading backupSaveFile.dat\n",
+                  console.Take());
+    }
     EXPECT_EQ(damaged, Read("SaveGame.bin.bad"));
 
     // The next save cannot make the damaged file the backup.
@@ -433,17 +436,20 @@ TEST_F(SaveManager, AFailedStepLeavesTheSaveAndTheBackupAsTheyWere)
             SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(s.step) << " #" << n);
             FailAt fail{s.step, n};
             brum::SetReplaceHook(FailOne, &fail);
-            testing::internal::CaptureStdout();
+            gametest::ConsoleCapture console;
             const std::int32_t saved = Save({Payload(3), Payload(4)});
-            const std::string printed = testing::internal::GetCapturedStdout();
+            const std::string printed = console.Take();
             brum::SetReplaceHook(nullptr, nullptr);
             EXPECT_LE(fail.remaining, 0) << "the step was reached";
             EXPECT_EQ(s.step == brum::ReplaceStep::CREATE_TEMPORARY && n == 1 ? -13 : -14, saved);
             EXPECT_EQ(save, Read(kSave));
             EXPECT_EQ(backup, Read(SaveGameManager::kBackupName));
             EXPECT_FALSE(Exists(SaveGameManager::kTempName));
-            EXPECT_EQ(1u, std::count(printed.begin(), printed.end(), '\n')) << printed;
-            EXPECT_EQ(0u, printed.find("[Qorv_MAJOR] ")) << printed;
+            // The save manager's one line, beside the framework's own of the
+            // failed replacement.
+            const std::size_t line = printed.find("[Qorv_MAJOR] ");
+            EXPECT_TRUE(line == 0 || (line != std::string::npos && printed[line - 1] == '\n')) << printed;
+            EXPECT_EQ(std::string::npos, printed.find("[Qorv_", line + 1)) << printed;
         }
     }
     EXPECT_EQ(2, LoadedNumber());

@@ -21,6 +21,7 @@
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/HandedMovie.h"
+#include "support/RunningWorld.h"
 #include "vantle/script/ASNativeEventState.h"
 
 namespace {
@@ -368,7 +369,8 @@ TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
     hud.controlScheme = 3;
     hud.fireButtonVisible = true;
     Gameplay level;
-    level.m_hud = &hud;
+    gametest::RunningWorld running;
+    running.PlayIn(level, hud);
     Gameplay::s_instance = &level;
     KeyNavigationState& keys = s.app.m_keyNavigation;
 
@@ -378,7 +380,7 @@ TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
     s.FrameAt(1020);
     EXPECT_EQ(1, hud.controlScheme);
     EXPECT_EQ(-1, keys.m_mainMenuFocus) << "no menu takes a key while the HUD can pause";
-    hud.canPause = false;
+    level.m_paused = true;
     s.FrameAt(1030);
     EXPECT_EQ(2, keys.m_mainMenuFocus) << "the frame tick";
 
@@ -409,7 +411,8 @@ TEST(ApplicationFrame, ThePendingBackKeyIsServedOnceAndIgnoredWhileLoading)
     Started s;
     Hud hud;
     Gameplay level;
-    level.m_hud = &hud;
+    gametest::RunningWorld running;
+    running.PlayIn(level, hud);
     Gameplay::s_instance = &level;
     vantle::RenderFX movie;
     MenuManager::Movie& entry = MenuManager::GetInstance()->m_movies[5];

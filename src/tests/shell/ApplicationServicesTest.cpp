@@ -195,9 +195,11 @@ TEST(ApplicationUtilities, IdentityAndVersion)
     const std::int32_t qpi = Application::s_qpi;
     Application::s_pid = 1234;
     Application::s_qpi = -5;
-    testing::internal::CaptureStdout();
-    EXPECT_STREQ("1234:-5:1.0.0:linux:linux", Application::GetClientId());
-    EXPECT_EQ("\n\n CLIENT ID = 1234:-5:1.0.0:linux:linux \n", testing::internal::GetCapturedStdout());
+    {
+        gametest::ConsoleCapture console;
+        EXPECT_STREQ("1234:-5:1.0.0:linux:linux", Application::GetClientId());
+        EXPECT_EQ("\n\n CLIENT ID = 1234:-5:1.0.0:linux:linux \n", console.Take());
+    }
     Application::s_pid = pid;
     Application::s_qpi = qpi;
     EXPECT_STREQ("1.0.0", Application::GetVersionText());

@@ -1,13 +1,16 @@
-// The game's front door played headless by the mouse alone and by a game
-// controller alone, as recorded runs: each step is a short macro of the
-// engine's recorded input (the mouse's button at a share of the screen, a
-// controller's button or stick), which the platform layer plays as SDL's
-// own events, so the clicks and presses take the path a real device's
-// take. A step waits for what the player would wait for (the page it acts
-// on shown, the level loaded, play running), counted in frames of the run's
-// fixed step; a click aims at the middle of its button as the page places
-// it. Both roads go from the main menu into the campaign's first mission,
-// pause it, quit to the main menu and quit the program.
+// The game's front door played headless by the mouse alone, by a game
+// controller alone and by the keyboard alone, as recorded runs: each step is
+// a short macro of the engine's recorded input (the mouse's button at a
+// share of the screen, a controller's button or stick), which the platform
+// layer plays as SDL's own events, so the clicks and presses take the path a
+// real device's take, or a key through SDL's queue, as the keyboard's go. A
+// step waits for what the player would wait for (the page it acts on shown,
+// the level loaded, play running), counted in frames of the run's fixed
+// step; a click aims at the middle of its button as the page places it.
+// Every road goes from the main menu into the campaign's first mission,
+// pauses it, quits to the main menu and quits the program. The pause menu's
+// row is the game's key handler's (keynav/PauseMenu): the controller and the
+// keys move its focus along the row to Quit, which shows it, and press it.
 
 #include "HeadlessRun.h"
 
@@ -16,6 +19,7 @@
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
+#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "shell/iFPS.h"
@@ -97,6 +101,9 @@ struct Seen
     bool paused = false;
     // The main page shown again after the mission was left.
     bool backAtMain = false;
+    // The pause row's focus on its second button, Quit ("root.btn1"), shown
+    // by the button's focused frame ("43", frame 42 from 0).
+    bool quitFocused = false;
 };
 Seen sSeen;
 
@@ -157,6 +164,12 @@ bool MissionLoaded()
 }
 bool Playing() { return InState(wholeprogram::PlayedGame::kGameplayState) && wholeprogram::PlayedGame::Player(); }
 bool PauseShown() { return PageShown("menu_pause"); }
+// Play going on after a pause: the menu gone, the game no longer paused.
+bool PlayingOn()
+{
+    const Gameplay* game = Gameplay::s_instance;
+    return sSeen.paused && Playing() && !PauseShown() && game != nullptr && !game->m_paused;
+}
 
 std::vector<Step> sRoad;
 
@@ -203,6 +216,10 @@ struct DevicesGame : wholeprogram::CapturingGame
         sSeen.played = sSeen.played || Playing();
         sSeen.paused = sSeen.paused || (Playing() && PauseShown() && game != nullptr && game->m_paused);
         sSeen.backAtMain = sSeen.backAtMain || (sSeen.paused && AtMainPage());
+        const Application* app = Application::s_instance;
+        sSeen.quitFocused = sSeen.quitFocused || (PauseShown() && app != nullptr &&
+                                                  app->m_keyNavigation.m_pauseRowFocus == 1 &&
+                                                  Shown("btn1").getCurrentFrame() == 42);
     }
     void Play(Character&, std::int32_t) override {}
 
@@ -259,7 +276,7 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
         {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
         {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
         {"pause", Playing, [] { Key(SDLK_p); }},
-        {"quit the mission", PauseShown, [] { Click("menu_pause.btn_quit"); }},
+        {"quit the mission", PauseShown, [] { Click("btn1"); }},
         {"quit", [] { return sSeen.paused && AtMainPage(); }, [] { Click("page_main.btn_exit"); }},
     };
     std::string out;
@@ -268,7 +285,8 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
 }
 
 // A game controller alone: the D-pad and the stick move the focus, A
-// presses, B and Back each leave the campaign page; Start pauses play.
+// presses, B and Back each leave the campaign page; Start pauses play, and
+// on the pause menu resumes it.
 TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
 {
     const std::vector<Step> road = {
@@ -285,8 +303,9 @@ TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
         {"down to start", MissionLoaded, [] { Press("pad_dpad_down"); }},
         {"start", MissionLoaded, [] { Press("pad_a"); }},
         {"pause", Playing, [] { Press("pad_start"); }},
-        {"down to resume", PauseShown, [] { Press("pad_dpad_down"); }},
-        {"down to quit", PauseShown, [] { Press("pad_dpad_down"); }},
+        {"start resumes", PauseShown, [] { Press("pad_start"); }},
+        {"pause again", PlayingOn, [] { Press("pad_start"); }},
+        {"right to quit", PauseShown, [] { Press("pad_dpad_right"); }},
         {"quit the mission", PauseShown, [] { Press("pad_a"); }},
         {"up to quit", [] { return sSeen.paused && AtMainPage(); }, [] { Press("pad_dpad_up"); }},
         {"quit", AtMainPage, [] { Press("pad_a"); }},
@@ -294,6 +313,31 @@ TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
     std::string out;
     const int status = RunRoad(road, out);
     ExpectTheWholeRoad(status, Names(road), out);
+    EXPECT_TRUE(sSeen.quitFocused) << out;
+}
+
+// The keyboard alone: the arrows move the focus, Return presses, Escape
+// pauses play; on the pause menu the right arrow moves along the row to
+// Quit and Return presses it.
+TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
+{
+    const std::vector<Step> road = {
+        {"down to campaign", AtMainPage, [] { Key(SDLK_DOWN); }},
+        {"into the campaign", AtMainPage, [] { Key(SDLK_RETURN); }},
+        {"down to the first chapter", AtCampaignPage, [] { Key(SDLK_DOWN); }},
+        {"first chapter", AtCampaignPage, [] { Key(SDLK_RETURN); }},
+        {"down to start", MissionLoaded, [] { Key(SDLK_DOWN); }},
+        {"start", MissionLoaded, [] { Key(SDLK_RETURN); }},
+        {"pause", Playing, [] { Key(SDLK_ESCAPE); }},
+        {"right to quit", PauseShown, [] { Key(SDLK_RIGHT); }},
+        {"quit the mission", PauseShown, [] { Key(SDLK_RETURN); }},
+        {"up to quit", [] { return sSeen.paused && AtMainPage(); }, [] { Key(SDLK_UP); }},
+        {"quit", AtMainPage, [] { Key(SDLK_RETURN); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out);
+    ExpectTheWholeRoad(status, Names(road), out);
+    EXPECT_TRUE(sSeen.quitFocused) << out;
 }
 
 } // namespace

@@ -74,9 +74,7 @@ bool Gold(const Rgb& p) { return p.r > 180 && p.g > 130 && p.g < 210 && p.b < 10
 ReadBack sPlaying;
 ReadBack sDebriefing;
 
-// The debriefing's quit button: a point of its box on the stage below the
-// hidden pause menu's quit button, which lies over its upper part and must
-// take no click while hidden.
+// The debriefing's quit button: a point of its box on the stage.
 constexpr std::int32_t kDebriefQuitX = 480;
 constexpr std::int32_t kDebriefQuitY = 402;
 
@@ -188,7 +186,7 @@ struct PausedGame : MenuReturningGame
             if (sAnswer == Answer::kEscape)
                 wholeprogram::PushKey(SDLK_ESCAPE, down);
             else
-                wholeprogram::PushMouseButton(ScreenX(480), ScreenY(sAnswer == Answer::kResumeButton ? 304 : 368),
+                wholeprogram::PushMouseButton(ScreenX(sAnswer == Answer::kResumeButton ? 370 : 590), ScreenY(320),
                                               down);
         } else if (frame == kAfter) {
             capture = &sSeen.after;
