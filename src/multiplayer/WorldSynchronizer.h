@@ -306,7 +306,7 @@ public:
     bool m_processingMessages = false;
     std::int32_t m_noClientTimer = 0;
     bool m_matchResultDirty = true;
-    // The match statistics; owned unless a test lends its own.
+    // The match statistics: set-up points them at the ones it makes.
     MultiplayerStatsManager* m_stats = nullptr;
     std::uint32_t m_freeOutfitMask = 0xFFF;
     bool m_waitingForPlayers = false;
