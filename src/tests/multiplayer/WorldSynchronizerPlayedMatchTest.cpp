@@ -137,6 +137,17 @@ std::vector<std::string> Bars(const SyncPeer& peer)
     return bars;
 }
 
+// Both peers wrote these bars and read this order from their results.
+void ExpectBarsOnBothPeers(ModeMatch& m, const std::vector<std::string>& bars, bool barOneFirst)
+{
+    for (SyncPeer* peer : {&m.host, &m.guest}) {
+        SCOPED_TRACE(peer->playerName);
+        m.Use(*peer);
+        EXPECT_EQ(bars, Bars(*peer));
+        EXPECT_EQ(barOneFirst, peer->sync->GetMatchResultView().barOneFirst);
+    }
+}
+
 // The free-for-all bars on each peer: the leader first and the local player
 // second, or the runner-up second when the local player leads. With level
 // kills the lower slot stays on bar 0, and the result's order tells the
@@ -153,23 +164,11 @@ TEST(WorldSynchronizerPlayedMatch, BothPeersOrderTheFreeForAllBarsByTheRanking)
     Kill(m, hostPlayer, hostPlayer);
     Kill(m, hostPlayer, m.guestOnHost);
     Kill(m, m.guestOnHost, hostPlayer);
-    const std::vector<std::string> level = {"SetScoreBar 0 1 Host", "SetScoreBar 1 1 Guest0"};
-    for (SyncPeer* peer : {&m.host, &m.guest}) {
-        SCOPED_TRACE(peer->playerName);
-        m.Use(*peer);
-        EXPECT_EQ(level, Bars(*peer));
-        EXPECT_TRUE(peer->sync->GetMatchResultView().barOneFirst);
-    }
+    ExpectBarsOnBothPeers(m, {"SetScoreBar 0 1 Host", "SetScoreBar 1 1 Guest0"}, true);
     EXPECT_EQ(1, host.GetMatchResultView().winnerNetworkId) << "fewer deaths rank first";
 
     Kill(m, hostPlayer, m.guestOnHost);
-    const std::vector<std::string> hostLeads = {"SetScoreBar 0 2 Host", "SetScoreBar 1 1 Guest0"};
-    for (SyncPeer* peer : {&m.host, &m.guest}) {
-        SCOPED_TRACE(peer->playerName);
-        m.Use(*peer);
-        EXPECT_EQ(hostLeads, Bars(*peer));
-        EXPECT_FALSE(peer->sync->GetMatchResultView().barOneFirst);
-    }
+    ExpectBarsOnBothPeers(m, {"SetScoreBar 0 2 Host", "SetScoreBar 1 1 Guest0"}, false);
 }
 
 // A mode event passed to the synchroniser: during play the server's goes to
