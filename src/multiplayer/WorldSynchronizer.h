@@ -306,7 +306,7 @@ public:
     bool m_processingMessages = false;
     std::int32_t m_noClientTimer = 0;
     bool m_matchResultDirty = true;
-    // The match statistics; owned unless a test lends its own.
+    // The match statistics: set-up points them at the ones it makes.
     MultiplayerStatsManager* m_stats = nullptr;
     std::uint32_t m_freeOutfitMask = 0xFFF;
     bool m_waitingForPlayers = false;
@@ -315,6 +315,9 @@ public:
     NextMapVote m_nextMatchVote;
     // Whether the local team leads, for the lead-change sounds (-1 unknown).
     std::int32_t m_localTeamLeads = -1;
+    // The player slots that the free-for-all score bars 0 and 1 show (-1
+    // none), for the result's bar order.
+    std::int32_t m_scoreBarSlots[2] = {-1, -1};
     bool m_tieShown = false;
     // The conquest zones as the match state carries them: capture values
     // by team and zone, and each zone's time value and time stamp.
@@ -434,7 +437,8 @@ public:
     // rate, and the points queued for the conquest broadcast. Sabotage
     // devices and the current one's health. VIPs with their replacement
     // timers (-1 stopped). Team scores. RequestGameplayMessage declines
-    // while m_declineMessages is set.
+    // an event of another mode, any event once the match is over or without
+    // a link, and a client's request, which waits for the server's answer.
     static constexpr std::int32_t kZoneCount = 3;
     static constexpr std::int32_t kNoTimer = -1;
     std::int32_t GetLocalPlayerIndex() const { return m_localSlot; }
@@ -549,7 +553,6 @@ public:
     // Counts the score display's refreshes, which follow every change of
     // the scores: the HUD re-sends the scoreboard when it moves.
     std::int32_t m_scoreDisplayUpdates = 0;
-    bool m_declineMessages = false;
 
 private:
     // 0 and 1 for the teams, 2 for the hill flag (-1), -1 for anything else.
@@ -640,7 +643,7 @@ public:
     GameObject* m_taggedPlayers[kTagSlots] = {};
     bool IsModeTeam(std::int32_t team) const;
 
-    // ---- The end of a match: whether the result is announced silently and
+    // ---- The end of a match: whether the result is announced and
     // whether the local player won (IsWinner of its character), the match
     // result as the end of a match reads it (the first-ranked player's
     // network id and objective points, the two team scores and each ranked
@@ -659,9 +662,12 @@ public:
         std::int32_t winningValue = 0;
         std::int32_t teamScores[2] = {};
         std::map<std::int32_t, PlayerResult> players;
-        // The order of the free-for-all score widget: bar 1 shows first.
+        // The free-for-all score widget's order: set when the player on
+        // score bar 1 ranks above the one on bar 0 (level kills that fewer
+        // deaths break), so that the widget shows bar 1 first.
         bool barOneFirst = false;
     };
+    // No rule of the match makes a result silent: every result is announced.
     bool IsResultSilent() const { return m_resultSilent; }
     bool IsWinner() { return IsWinner(GetPlayer(m_localSlot)); }
     // The in-game state's names for beginning play once the between-matches
@@ -675,6 +681,7 @@ public:
     const MatchResultView& GetMatchResultView()
     {
         GetMatchResult();
+        m_matchResult.barOneFirst = BarOneLeads();
         return m_matchResult;
     }
     // Null for a network id the result does not rank.
@@ -694,7 +701,6 @@ public:
                 return m_playerSlots[slot].info.GetName();
         return nullptr;
     }
-    bool m_resultSilent = false;
     MatchResultView m_matchResult;
 
     // ---- Combat messages.
@@ -924,11 +930,12 @@ private:
     // it: on the server the sender's own confirmed character, on a client
     // anything the server names. Null (logged) otherwise.
     Character* EventCharacter(std::int32_t id, std::int32_t device, const char* message) const;
-    // RequestGameplayMessage once the event is not declined.
-    bool RelayGameplayEvent(GameObject* character, std::int32_t event, GameObject* object);
     void RebuildMatchResult();
     // The end-of-match view of the ranked result just built.
     void RebuildMatchResultView();
+    // Whether the player on score bar 1 ranks above the one on bar 0.
+    bool BarOneLeads() const;
+    bool m_resultSilent = false;
     ::MatchResult m_rankedResult;
     std::uint32_t m_matchResultRefreshes = 0;
 

@@ -150,15 +150,10 @@ GameObject* WorldSynchronizer::GetSabotageDeviceAt(std::int32_t index) const { r
 bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
 {
     // The callers' flag carries nothing the message needs.
-    return !m_declineMessages && RelayGameplayEvent(character, event, nullptr);
+    return RequestGameplayMessage(character, event, static_cast<GameObject*>(nullptr));
 }
 
 bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* object)
-{
-    return !m_declineMessages && RelayGameplayEvent(character, event, object);
-}
-
-bool WorldSynchronizer::RelayGameplayEvent(GameObject* character, std::int32_t event, GameObject* object)
 {
     const std::int32_t message = GetGameplayMessageId(event, Settings().gameMode);
     if (message != -1) {

@@ -542,6 +542,7 @@ void WorldSynchronizer::UpdateScoreDisplay()
     if (settings.gameMode == 6)
         return;
     if (IsTeamMode()) {
+        m_scoreBarSlots[0] = m_scoreBarSlots[1] = -1;
         AKLogger::Log(AKLP_MULTIPLAYER, 0, "set match score");
         const std::int32_t a = m_matchState.teamScores[0];
         const std::int32_t b = m_matchState.teamScores[1];
@@ -556,7 +557,9 @@ void WorldSynchronizer::UpdateScoreDisplay()
         }
     } else {
         // The leader first and the local player second; when the local
-        // player leads, the runner-up second.
+        // player leads, the runner-up second. Level kills keep the lower
+        // slot first here: the result's bar order tells the widget when
+        // the other bar ranks above it.
         std::int32_t first = -1;
         std::int32_t second = -1;
         for (std::uint32_t slot = 0; slot < m_playerSlotCount && slot < kPlayerSlots; ++slot) {
@@ -572,9 +575,10 @@ void WorldSynchronizer::UpdateScoreDisplay()
         }
         if (first >= 0 && first != m_localSlot && m_localSlot >= 0 && m_localSlot < kPlayerSlots)
             second = m_localSlot;
-        std::int32_t shown[2] = {first, second};
+        m_scoreBarSlots[0] = first;
+        m_scoreBarSlots[1] = second;
         for (std::int32_t bar = 0; bar < 2; ++bar) {
-            const std::int32_t slot = shown[bar];
+            const std::int32_t slot = m_scoreBarSlots[bar];
             if (slot < 0) {
                 Context().SetScoreBar(bar, 0, "");
                 continue;

@@ -77,6 +77,19 @@ void WorldSynchronizer::RebuildMatchResultView()
         view.players[result.entries[i].slot] = {true, result.entries[i].stats->GetScore()};
 }
 
+bool WorldSynchronizer::BarOneLeads() const
+{
+    if (IsTeamMode())
+        return false;
+    const ::MatchResult& result = m_rankedResult;
+    std::int32_t place[2] = {-1, -1};
+    for (std::int32_t i = 0; i < result.playerCount && i < ::MatchResult::kEntries; ++i)
+        for (std::int32_t bar = 0; bar < 2; ++bar)
+            if (result.entries[i].slot == m_scoreBarSlots[bar])
+                place[bar] = i;
+    return place[0] >= 0 && place[1] >= 0 && place[1] < place[0];
+}
+
 const ::MatchResult& WorldSynchronizer::GetMatchResult()
 {
     if (m_matchResultDirty)

@@ -180,11 +180,30 @@ TEST_F(HudModeWidgetsTest, EachModeWritesItsScoreWidgetFromTheOwnTeamsBarFirst)
         hud.UpdateGameModeScores();
         EXPECT_EQ(Calls(c.method), std::vector<std::string>{c.arguments});
     }
-    // The result's order can put bar 1 first in the free-for-all.
-    Hud& hud = Start(0);
-    level->sync.m_matchResult.barOneFirst = true;
-    hud.UpdateGameModeScores();
-    EXPECT_EQ(Last("deathMatchScores"), "\"Bob\" 3 \"Ann\" 7");
+    // The free-for-all bars as the synchroniser writes them: the leader
+    // first, the local player (Ann) second or, when she leads, the
+    // runner-up second. Level kills keep the lower slot on bar 0, and the
+    // result's order shows first whoever of the two has fewer deaths.
+    struct Ranked
+    {
+        std::int32_t annKills, annDeaths, bobKills, bobDeaths;
+        const char* arguments;
+    };
+    for (const Ranked& c : {Ranked{2, 3, 2, 1, "\"Bob\" 2 \"Ann\" 2"}, Ranked{2, 1, 2, 3, "\"Ann\" 2 \"Bob\" 2"},
+                            Ranked{1, 0, 2, 0, "\"Bob\" 2 \"Ann\" 1"}, Ranked{3, 0, 2, 5, "\"Ann\" 3 \"Bob\" 2"}}) {
+        SCOPED_TRACE(c.arguments);
+        Start(0);
+        WorldSynchronizer& sync = level->sync;
+        for (const auto& [slot, name, kills, deaths] :
+             {std::tuple{0, "Ann", c.annKills, c.annDeaths}, std::tuple{3, "Bob", c.bobKills, c.bobDeaths}}) {
+            sync.m_playerSlots[slot].info.SetName(name);
+            sync.m_matchState.players[slot].SetKills(kills);
+            sync.m_matchState.players[slot].SetDeaths(deaths);
+        }
+        sync.m_matchResultDirty = true;
+        sync.UpdateScoreDisplay();
+        EXPECT_EQ(Last("deathMatchScores"), c.arguments);
+    }
     // Modes 10 to 15 have no widget.
     for (std::int32_t mode = 10; mode <= 15; ++mode) {
         Start(mode).UpdateGameModeScores();

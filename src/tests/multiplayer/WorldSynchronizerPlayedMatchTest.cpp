@@ -1,7 +1,8 @@
 // A match played between a server and a client over the pipe network, as
-// each peer sees it: where a match ends and who won it, the teams a mode
-// gives its players, the flags they carry and what the match settings
-// publish of the room.
+// each peer sees it: where a match ends and who won it, the order of the
+// free-for-all score bars, the teams a mode gives its players, the flags
+// they carry, the mode events each peer takes or declines and what the
+// match settings publish of the room.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "multiplayer/Comms.h"
 #include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "support/SyncModeMatch.h"
 #include "support/SyncPeers.h"
+#include "world/GameModes.h"
 #include "world/World.h"
 
 namespace {
@@ -120,6 +123,114 @@ TEST(WorldSynchronizerPlayedMatch, AMatchEndsAtItsLimitsAndBothPeersAgreeOnItsRe
         }
         EXPECT_EQ(nullptr, guest.GetPlayerResult(5)) << "an empty slot is not ranked";
     }
+}
+
+// The last two score bars the peer's synchroniser wrote, bar 0 first.
+std::vector<std::string> Bars(const SyncPeer& peer)
+{
+    std::vector<std::string> bars;
+    for (const std::string& call : peer.calls)
+        if (call.rfind("SetScoreBar ", 0) == 0)
+            bars.push_back(call);
+    if (bars.size() > 2)
+        bars.erase(bars.begin(), bars.end() - 2);
+    return bars;
+}
+
+// Both peers wrote these bars and read this order from their results.
+void ExpectBarsOnBothPeers(ModeMatch& m, const std::vector<std::string>& bars, bool barOneFirst)
+{
+    for (SyncPeer* peer : {&m.host, &m.guest}) {
+        SCOPED_TRACE(peer->playerName);
+        m.Use(*peer);
+        EXPECT_EQ(bars, Bars(*peer));
+        EXPECT_EQ(barOneFirst, peer->sync->GetMatchResultView().barOneFirst);
+    }
+}
+
+// The free-for-all bars on each peer: the leader first and the local player
+// second, or the runner-up second when the local player leads. With level
+// kills the lower slot stays on bar 0, and the result's order tells the
+// score widget that bar 1 shows first when its player has fewer deaths;
+// once a kill breaks the tie the order follows the bars again.
+TEST(WorldSynchronizerPlayedMatch, BothPeersOrderTheFreeForAllBarsByTheRanking)
+{
+    ModeMatch m(0);
+    TellPlay(m);
+    WorldSynchronizer& host = *m.host.sync;
+    GameObject* hostPlayer = host.GetPlayer(0);
+    // The host's fall costs it a death and no kill (it has none); then one
+    // kill each: 1 to 1, the host with two deaths and the guest with one.
+    Kill(m, hostPlayer, hostPlayer);
+    Kill(m, hostPlayer, m.guestOnHost);
+    Kill(m, m.guestOnHost, hostPlayer);
+    ExpectBarsOnBothPeers(m, {"SetScoreBar 0 1 Host", "SetScoreBar 1 1 Guest0"}, true);
+    EXPECT_EQ(1, host.GetMatchResultView().winnerNetworkId) << "fewer deaths rank first";
+
+    Kill(m, hostPlayer, m.guestOnHost);
+    ExpectBarsOnBothPeers(m, {"SetScoreBar 0 2 Host", "SetScoreBar 1 1 Guest0"}, false);
+}
+
+// A mode event passed to the synchroniser: during play the server's goes to
+// the client, which applies it, and a client's request goes to the server
+// while the client waits for the answer; once the match is decided, or
+// without a link, both peers decline and nothing is sent.
+TEST(WorldSynchronizerPlayedMatch, EachPeerDeclinesModeEventsOnceTheMatchIsDecided)
+{
+    std::vector<GameObject*> zones[2];
+    std::int32_t made = 0;
+    ModeMatch m(4, [&](SyncPeer& peer) {
+        for (std::int32_t zone = 0; zone < 3; ++zone) {
+            GameObject* object = peer.AddNetworkObject();
+            object->m_metatype = 925;
+            zones[made].push_back(object);
+        }
+        ++made;
+    });
+    TellPlay(m);
+    WorldSynchronizer& host = *m.host.sync;
+    WorldSynchronizer& guest = *m.guest.sync;
+    Comms& server = m.match.network.Server();
+    Comms& client = m.match.network.Client(0);
+    // The guest's player lives on its own device once its world state
+    // carries it; the server takes that state.
+    m.Use(m.guest);
+    guest.UpdateWorldStateSync(WorldSynchronizer::kWorldStateIntervalMs);
+    m.match.network.Settle();
+    m.Use(m.host);
+    m.host.Pump();
+
+    // The server's world takes the guest's entry and tells the client.
+    EXPECT_EQ(1, m.host.world.HandleMultiplayerEvent(m.guestOnHost, gamemodes::kEnterConquestZone, zones[0][0]));
+    m.Deliver();
+    EXPECT_TRUE(host.IsZoneMember(0, m.guestOnHost));
+    EXPECT_TRUE(guest.IsZoneMember(0, m.guest.main));
+    // A client's device-perk request goes to the server; the client waits.
+    m.Use(m.guest);
+    EXPECT_FALSE(guest.RequestGameplayMessage(m.guest.main, gamemodes::kFirstPerkEvent, 1));
+    m.match.network.Settle();
+    const std::vector<std::vector<std::uint8_t>> asked = gametest::SyncMatch::Drain(server);
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(61, asked[0][0]);
+
+    // The guest's team leads when the clock runs out.
+    m.Use(m.host);
+    host.AddTeamScore(m.guestOnHost, 1, 1);
+    RunClockTo(m, 0);
+    ASSERT_TRUE(host.IsMatchDecided());
+    ASSERT_TRUE(guest.IsMatchDecided());
+    m.Use(m.host);
+    EXPECT_FALSE(host.RequestGameplayMessage(m.guestOnHost, gamemodes::kEnterConquestZone, zones[0][1]));
+    m.Use(m.guest);
+    EXPECT_FALSE(guest.RequestGameplayMessage(m.guest.main, gamemodes::kFirstPerkEvent, 1));
+    m.match.network.Settle();
+    EXPECT_TRUE(gametest::SyncMatch::Drain(server).empty()) << "the server hears nothing";
+    EXPECT_TRUE(gametest::SyncMatch::Drain(client).empty()) << "the client hears nothing";
+
+    // A peer without a link declines too.
+    m.guest.comms = nullptr;
+    EXPECT_FALSE(guest.RequestGameplayMessage(m.guest.main, gamemodes::kFirstPerkEvent, 1));
+    m.guest.comms = &client;
 }
 
 // Conquest on the second zone set (mode 9): the zones are the level's

@@ -196,35 +196,34 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
     struct Case
     {
         std::int32_t state;
-        bool silent;
         bool won;
         // The timer after the frame that handled the result (-1: the report
         // opened at once).
         std::int32_t timer;
         const char* announcement;
     };
-    // An announced result waits from 1 ms, a silent or inactive one from
-    // 5000; either way the report opens once the delay is reached.
+    // An announced result waits from 1 ms, a stopped match's (no result to
+    // announce) from 5000; either way the report opens once the delay is
+    // reached.
     const Case cases[] = {
-        {1, false, true, 1, "SoundManager::PlayEvent 7543"},
-        {3, false, false, 1, "SoundManager::PlayEvent 7507"},
-        {1, true, true, -1, nullptr},
-        {3, true, true, 5000, nullptr},
-        {2, false, true, -1, nullptr},
+        {1, true, 1, "SoundManager::PlayEvent 7543"},
+        {3, false, 1, "SoundManager::PlayEvent 7507"},
+        {2, true, -1, nullptr},
     };
     for (const Case& c : cases) {
         Match m;
         m.sync->m_matchState.state = static_cast<std::uint8_t>(c.state);
-        m.sync->m_resultSilent = c.silent;
         if (!c.won)
             m.Lose();
         m.game().UpdateEndOfMatchMP(0);
-        EXPECT_EQ(c.timer, m.game().m_endOfMatchTimer) << c.state << c.silent;
+        EXPECT_EQ(c.timer, m.game().m_endOfMatchTimer) << c.state;
         if (c.announcement != nullptr) {
             EXPECT_TRUE(Logged(c.announcement)) << c.announcement;
+        } else {
+            EXPECT_FALSE(Logged("SoundManager::PlayEvent 7543")) << c.state;
         }
         if (c.timer != -1) {
-            EXPECT_NE(-1, m.FramesUntilReport(1000, 12)) << c.state << c.silent;
+            EXPECT_NE(-1, m.FramesUntilReport(1000, 12)) << c.state;
         }
         EXPECT_EQ(-1, m.game().m_endOfMatchTimer);
         EXPECT_TRUE(m.game().m_hud->matchOverMode);
@@ -244,10 +243,10 @@ TEST(GameplayMatch, TheReportOpensOnTheFrameTheDelayIsReached)
         CallLog::Clear();
         EXPECT_EQ(frames, m.FramesUntilReport(1000, 12)) << state;
     }
-    // Silent: the timer starts at the delay, the report opens at once.
+    // Stopped by the host: the timer starts at the delay, the report opens
+    // at once.
     Match m;
-    m.sync->m_resultSilent = true;
-    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(2);
     EXPECT_EQ(1, m.FramesUntilReport(1000, 12));
 }
 

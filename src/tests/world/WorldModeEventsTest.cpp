@@ -243,15 +243,16 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     EXPECT_FLOAT_EQ(level.sync.GetFlag(1)->GetScale().X, 0.75f);
 
     // Held by a character: nobody else takes it; a missing flag or a dead
-    // capturer is refused too, and a declined message changes nothing.
+    // capturer is refused too, and once the match is decided a capture
+    // changes nothing.
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[0][2], 3), 0);
     level.sync.SetFlagHolder(0, level.sync.m_flagBases[0]);
-    level.sync.m_declineMessages = true;
+    level.sync.m_matchState.state = MatchState::kDecided;
     level.world.m_modeCounters[0] = 7;
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 3), 0);
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
     EXPECT_EQ(level.world.m_modeCounters[0], 7);
-    level.sync.m_declineMessages = false;
+    level.sync.m_matchState.state = MatchState::kPlaying;
     level.players[1][0]->health = 0.0f;
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 3), 0);
 
@@ -304,15 +305,16 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 28), 0);
 
     // Returning the enemy flag scores one point and sends the flag home; a
-    // return by someone who does not carry it scores nothing.
+    // return by someone who does not carry it, or once the match is
+    // decided, scores nothing.
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[0][2], 29), 0);
     EXPECT_EQ(level.sync.GetTeamScore(0), 0);
     ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 3), 1);
-    level.sync.m_declineMessages = true;
+    level.sync.m_matchState.state = MatchState::kDecided;
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 29), 0);
     EXPECT_EQ(level.sync.GetTeamScore(0), 0);
     EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
-    level.sync.m_declineMessages = false;
+    level.sync.m_matchState.state = MatchState::kPlaying;
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 29); }),
               std::string("A1 (team0)Return ennemy flag completed 1 ! win a point") + kEventSent);
     EXPECT_EQ(result, 1);
@@ -692,8 +694,12 @@ TEST(WorldModeEvents, PlacedObjectsAndPerks)
         EXPECT_EQ(result, 0) << event;
         EXPECT_NE(logged.find("message: RequestMessage"), std::string::npos) << event << ": " << logged;
     }
-    level.sync.m_declineMessages = true;
-    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0);
+    // Once the match is over the synchroniser declines the request: nothing
+    // goes to the server.
+    level.sync.m_matchState.state = MatchState::kDecided;
+    const std::string late =
+        CaptureLog(AKLP_MULTIPLAYER, 1, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0); });
+    EXPECT_EQ(late.find("message: RequestMessage"), std::string::npos) << late;
 }
 
 } // namespace

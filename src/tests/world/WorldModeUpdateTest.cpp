@@ -312,14 +312,15 @@ TEST(WorldModeUpdate, ALostVIPIsReplacedAfterSixSeconds)
     EXPECT_EQ(level.sync.GetVIP(0), nullptr);
     EXPECT_EQ(level.sync.m_vipTimers[0], 0);
 
-    // A candidate whose NewVIP the synchroniser declines leaves the slot
-    // empty: the timer starts again, and the next try makes it the VIP.
+    // A candidate whose NewVIP the match refuses (the server waits for
+    // players) leaves the slot empty: the timer starts again, and the next
+    // try makes it the VIP.
     level.players[0][1]->health = level.players[0][1]->GetMaxHealth(false);
-    level.sync.m_declineMessages = true;
+    level.sync.m_waitingForPlayers = true;
     level.Run(6000, 100);
     EXPECT_EQ(level.sync.GetVIP(0), nullptr);
     EXPECT_EQ(level.sync.m_vipTimers[0], 0);
-    level.sync.m_declineMessages = false;
+    level.sync.m_waitingForPlayers = false;
     level.Run(6000, 100);
     EXPECT_EQ(level.sync.GetVIP(0), level.players[0][1]);
     EXPECT_EQ(level.sync.m_vipTimers[0], WorldSynchronizer::kNoTimer);
