@@ -50,13 +50,6 @@ zanith::collada::CModularSkinnedMesh* ModularMeshOf(ISceneNode* node)
     return modular ? modular->getModularMesh() : nullptr;
 }
 
-// The number of modules (slots) of a modular node's mesh; 0 for any other node.
-std::int32_t ModuleCountOf(ISceneNode* node)
-{
-    const zanith::collada::CModularSkinnedMesh* mesh = ModularMeshOf(node);
-    return mesh ? static_cast<std::int32_t>(mesh->getSlotCount()) : 0;
-}
-
 const char* SceneObjectLevelsNameOf(const ISceneNode* node)
 {
     const char* name = node->getName();
@@ -91,19 +84,19 @@ void SceneObject::BindLevelsToBatch()
     const std::int32_t levels = m_lodSelector->GetLevelCount();
     ISceneNode* first = m_lodSelector->GetLevelNode(0);
     if (IsModular(first)) {
-        // Every module of every other level learns level 0's material with
-        // the attribute map level 0's module has for it; a level without that
-        // module (or not modular at all) has nothing to register it in.
+        // Every module (slot) of every other level learns level 0's material
+        // with the attribute map level 0's module has for it; a level without
+        // that module (or not modular at all) has nothing to register it in.
         zanith::collada::CModularSkinnedMesh* firstMesh = ModularMeshOf(first);
         const auto material = firstMesh ? firstMesh->getMaterial(0) : nullptr;
         if (!material)
             return;
-        const std::int32_t modules = ModuleCountOf(first);
+        const auto modules = static_cast<std::int32_t>(firstMesh->getSlotCount());
         for (std::int32_t i = 1; i < levels; ++i) {
             zanith::collada::CModularSkinnedMesh* mesh = ModularMeshOf(m_lodSelector->GetLevelNode(i));
             if (!mesh)
                 continue;
-            const std::int32_t own = std::min(modules, ModuleCountOf(m_lodSelector->GetLevelNode(i)));
+            const std::int32_t own = std::min(modules, static_cast<std::int32_t>(mesh->getSlotCount()));
             for (std::int32_t k = 0; k < own; ++k)
                 mesh->registerModuleMaterial(k, material, firstMesh->getModuleAttributeMap(k, material.get()));
         }
@@ -254,7 +247,7 @@ void SceneObject::FeedLevelToBatch()
         zanith::collada::CModularSkinnedMesh* mesh = ModularMeshOf(level);
         if (mesh)
             mesh->refreshModuleAttributeMaps();
-        if (ModuleCountOf(level) > 0)
+        if (mesh && mesh->getSlotCount() > 0)
             m_batchNode->MarkChanged(kBatchGeometryChanged);
         return;
     }
