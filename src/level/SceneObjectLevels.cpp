@@ -16,10 +16,10 @@
 #include "shell/Application.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/ManualBatchSceneNode.h"
-#include "standin/ModularMeshModules.h"
 #include "zanith/IDevice.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/CModularSkinnedMeshSceneNode.h"
+#include "zanith/collada/animation/CModularSkinnedMesh.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/ICameraSceneNode.h"
@@ -42,6 +42,13 @@ constexpr std::uint32_t kSegmentAttributeMask = 0xFFFEFFFEu;
 constexpr std::uint32_t kBatchGeometryChanged = 8;
 
 bool IsModular(const ISceneNode* node) { return node && node->getType() == kTypeModular; }
+
+// The modular skinned mesh of a modular node; null for any other node.
+zanith::collada::CModularSkinnedMesh* ModularMeshOf(ISceneNode* node)
+{
+    const auto* modular = IsModular(node) ? dynamic_cast<zanith::collada::CModularSkinnedMeshSceneNode*>(node) : nullptr;
+    return modular ? modular->getModularMesh() : nullptr;
+}
 
 const char* SceneObjectLevelsNameOf(const ISceneNode* node)
 {
@@ -77,20 +84,21 @@ void SceneObject::BindLevelsToBatch()
     const std::int32_t levels = m_lodSelector->GetLevelCount();
     ISceneNode* first = m_lodSelector->GetLevelNode(0);
     if (IsModular(first)) {
-        // Every module of every other level learns level 0's material with
-        // the attribute map level 0's module has for it; a level without that
-        // module (or not modular at all) has nothing to register it in.
-        const auto mesh = MeshOf(first);
-        const auto material = mesh ? mesh->getMaterial(0) : nullptr;
-        const std::int32_t modules = ModularMeshModules::ModuleCount(first);
+        // Every module (slot) of every other level learns level 0's material
+        // with the attribute map level 0's module has for it; a level without
+        // that module (or not modular at all) has nothing to register it in.
+        zanith::collada::CModularSkinnedMesh* firstMesh = ModularMeshOf(first);
+        const auto material = firstMesh ? firstMesh->getMaterial(0) : nullptr;
+        if (!material)
+            return;
+        const auto modules = static_cast<std::int32_t>(firstMesh->getSlotCount());
         for (std::int32_t i = 1; i < levels; ++i) {
-            ISceneNode* level = m_lodSelector->GetLevelNode(i);
-            if (!IsModular(level))
+            zanith::collada::CModularSkinnedMesh* mesh = ModularMeshOf(m_lodSelector->GetLevelNode(i));
+            if (!mesh)
                 continue;
-            const std::int32_t own = std::min(modules, ModularMeshModules::ModuleCount(level));
+            const std::int32_t own = std::min(modules, static_cast<std::int32_t>(mesh->getSlotCount()));
             for (std::int32_t k = 0; k < own; ++k)
-                ModularMeshModules::RegisterMaterial(level, k, material,
-                                                     ModularMeshModules::AttributeMap(first, k, material.get()));
+                mesh->registerModuleMaterial(k, material, firstMesh->getModuleAttributeMap(k, material.get()));
         }
         return;
     }
@@ -114,7 +122,10 @@ void SceneObject::BindLevelsToBatch()
 std::vector<ISceneNode*> SceneObject::BoneNodes(ISceneNode* level) const
 {
     std::vector<ISceneNode*> nodes;
-    for (const std::string& id : ModularMeshModules::BoneIds(level)) {
+    std::set<std::string> ids;
+    if (const zanith::collada::CModularSkinnedMesh* mesh = ModularMeshOf(level))
+        mesh->collectBoneIds(ids);
+    for (const std::string& id : ids) {
         if (ISceneNode* node = m_rootNode->getSceneNodeFromScopeID(id.c_str()).get())
             nodes.push_back(node);
         else
@@ -233,8 +244,10 @@ void SceneObject::FeedLevelToBatch()
 {
     ISceneNode* level = m_lodSelector->GetCurrentLevelNode();
     if (IsModular(level)) {
-        ModularMeshModules::RefreshAttributeMaps(level);
-        if (ModularMeshModules::ModuleCount(level) > 0)
+        zanith::collada::CModularSkinnedMesh* mesh = ModularMeshOf(level);
+        if (mesh)
+            mesh->refreshModuleAttributeMaps();
+        if (mesh && mesh->getSlotCount() > 0)
             m_batchNode->MarkChanged(kBatchGeometryChanged);
         return;
     }

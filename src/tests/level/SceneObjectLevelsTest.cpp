@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ModularSkinnedMeshFixtures.h"
 #include "SceneTestNodes.h"
 #include "characters/AnimatorTreeSelector.h"
 #include "level/BatchMeshFill.h"
@@ -13,13 +14,14 @@
 #include "render/BatchSegmentGroup.h"
 #include "support/CallLog.h"
 #include "render/ManualBatchSceneNode.h"
-#include "standin/ModularMeshModules.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LogFilterScope.h"
 #include "support/SceneObjectModels.h"
+#include "zanith/collada/CModularSkinnedMeshSceneNode.h"
+#include "zanith/collada/animation/CModularSkinnedMesh.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
@@ -31,10 +33,27 @@ using gametest::KitMeshBuffer;
 using gametest::KitMeshNode;
 using gametest::MeshBufferSpec;
 using zanith::scene::ISceneNode;
+using zanith::collada::CModularSkinnedMesh;
+using zanith::collada::CModularSkinnedMeshSceneNode;
 using zanith::test::TestNode;
 using NodePtr = ISceneNode::Ptr;
+using MapPtr = boost::intrusive_ptr<zanith::video::CMaterialVertexAttributeMap>;
 constexpr std::uint32_t kMesh = zanith::collada::ESNT_DAE_MESH;
-constexpr std::uint32_t kModular = zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH;
+
+// The joints' scope ids of the skins the modules of the modular levels use.
+enum Skin
+{
+    kSkinB2B1,
+    kSkinB1B3Nowhere,
+    kSkinB1,
+    kSkinB1B2,
+    kSkinB3B2,
+    kSkinB2,
+    kSkinNone
+};
+const std::vector<std::vector<std::string>> kSkinJoints = {{"b2", "b1"}, {"b1", "b3", "nowhere"}, {"b1"},
+                                                           {"b1", "b2"}, {"b3", "b2"},           {"b2"},
+                                                           {}};
 
 // The tracks of the model's animation (target names and kinds), in the
 // order the helpers below report them.
@@ -86,7 +105,6 @@ protected:
     SceneObjectDetailLevels()
     {
         CallLog::Clear();
-        ModularMeshModules::table.clear();
         ISceneNode* bip = Bone("Bip01", "b0", Root());
         Bone("Bip01_Head", "b2", Bone("Bip01_Spine", "b1", bip));
         ISceneNode* prop = Bone("Prop", "", Root());
@@ -94,9 +112,13 @@ protected:
         Bone("gold", "", prop);
         const std::int32_t next = gametest::AddAnimationFolder(scope.resources, 1, "body", {"body_walk_bsdb"});
         scope.resources.SetNamed(next - 1, "body_walk_bsdb", gametest::KeyedAnimationFile(kTracks));
+        scope.Add(next, "modules_bsdb", modularFile.b.build());
         scope.Mount();
+        modularDatabase.reset(new zanith::collada::CColladaDatabase(SceneObject::LoadModel(next)));
+        modularRecord = modularDatabase->getRoot().advance(modularFile.record, 20);
+        for (auto record : modularFile.skinRecords)
+            skins.emplace_back(new zanith::collada::SSkinRecord(modularDatabase->getRoot().advance(record, 116)));
     }
-    ~SceneObjectDetailLevels() override { ModularMeshModules::table.clear(); }
     void SetUp() override
     {
         SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("body_walk_bsdb");
@@ -131,6 +153,43 @@ protected:
         levels.push_back(node);
         return node;
     }
+    // Level i as a modular node (pass-through groups) with one module per
+    // skin given, each drawing one buffer of 4 vertices with the material
+    // (the level's own when none is given).
+    CModularSkinnedMeshSceneNode* ModularLevel(std::int32_t i, const std::vector<Skin>& modules,
+                                               boost::intrusive_ptr<zanith::video::CMaterial> material = nullptr)
+    {
+        const std::string name = "l" + std::to_string(i) + "_body";
+        if (!material)
+            material = materials.Make("Plain", name.c_str());
+        zanith::collada::CColladaFactory::SSkinnedBufferConfig config;
+        boost::intrusive_ptr<CModularSkinnedMesh> mesh(
+            new CModularSkinnedMesh(*modularDatabase, 0, modularRecord, nullptr, true, config, false));
+        std::vector<boost::intrusive_ptr<zanith::collada::IMesh>> list;
+        for (Skin skin : modules) {
+            boost::intrusive_ptr<modulartest::FakeModule> module(
+                new modulartest::FakeModule(*modularDatabase, name.c_str(), false));
+            module->addBuffer(driverHolder.get(), {material, 4, 3, skins[skin].get()});
+            list.push_back(module);
+        }
+        if (!list.empty())
+            mesh->setModuleMeshes(list.data(), static_cast<std::uint32_t>(list.size()));
+        auto* node = new CModularSkinnedMeshSceneNode(mesh, zanith::res::SRecord(), 0, zanith::core::vector3df(),
+                                                      zanith::core::quaternion(), zanith::core::vector3df(1, 1, 1));
+        node->setName(name.c_str());
+        Root()->addChild(NodePtr(node));
+        return node;
+    }
+    static CModularSkinnedMesh& MeshOf(CModularSkinnedMeshSceneNode* node) { return *node->getModularMesh(); }
+    // The attribute maps the level's groups draw with.
+    static std::vector<MapPtr> DrawnMaps(CModularSkinnedMeshSceneNode* node)
+    {
+        std::vector<MapPtr> maps;
+        for (std::uint32_t g = 0; g < MeshOf(node).getMeshBufferCount(); ++g)
+            maps.push_back(MeshOf(node).getMaterialVertexAttributeMap(g));
+        return maps;
+    }
+
     void BuildLevels()
     {
         object.SetupNodes(0);
@@ -149,6 +208,11 @@ protected:
     static constexpr float kDistances[3] = {0.0f, 10.0f, 20.0f};
 
     gametest::ModelScope scope;
+    // An empty modular-skin record (the tests give the modules) and the skins.
+    modulartest::ModularFile modularFile{{}, 0, {2, 3, 1, 2, 2, 1, 0}, kSkinJoints};
+    std::unique_ptr<zanith::collada::CColladaDatabase> modularDatabase;
+    zanith::res::SRecord modularRecord;
+    std::vector<std::unique_ptr<zanith::collada::SSkinRecord>> skins;
     AnimationSetsScope sets;
     gametest::LogFilterScope filters;
     boost::intrusive_ptr<gametest::KitDriver> driverHolder{new gametest::KitDriver()};
@@ -202,27 +266,28 @@ TEST_F(SceneObjectDetailLevels, BatchedLevelsAreBoundToTheSegment)
 }
 
 // Level 0's material is registered, with level 0's map for it, in the modules
-// of the other levels that have them.
+// of the other levels that have them; a level drawing that material draws
+// those maps once it is refreshed.
 TEST_F(SceneObjectDetailLevels, BatchedModularLevelsLearnLevelZerosMaterialPerModule)
 {
-    KitMeshNode* first = Level(0, kModular);
-    Level(1, kModular);
+    CModularSkinnedMeshSceneNode* first = ModularLevel(0, {kSkinB1, kSkinB1, kSkinB1});
+    const auto material = MeshOf(first).getMaterial(0);
+    CModularSkinnedMeshSceneNode* second = ModularLevel(1, {kSkinB1, kSkinB2}, material);
     Level(2, kMesh);
-    const auto material = first->mesh->getMaterial(0);
-    auto& entry = ModularMeshModules::table[first];
-    entry.moduleCount = 3;
-    for (std::int32_t k = 0; k < 3; ++k)
-        entry.maps[{k, material.get()}] = zanith::video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer());
-    ModularMeshModules::table[levels[1]].moduleCount = 2;
+    std::vector<MapPtr> maps;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        maps.push_back(zanith::video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer()));
+        MeshOf(first).registerModuleMaterial(k, material, maps.back());
+    }
     Batch(3);
     BuildLevels();
-    EXPECT_NE(ModularMeshModules::AttributeMap(levels[1], 0, material.get()), nullptr);
-    EXPECT_EQ(ModularMeshModules::AttributeMap(levels[1], 2, material.get()), nullptr) << "level 1 has two modules";
-    const auto registered = ModularMeshModules::AttributeMap(levels[1], 1, material.get());
-    EXPECT_EQ(registered, ModularMeshModules::AttributeMap(first, 1, material.get()));
-    EXPECT_NE(registered, nullptr);
-    for (const KitMeshNode* level : levels)
-        EXPECT_EQ(batchNode.GetBatchMesh()->getBoundSegment(level->mesh->getMeshBuffer(0)->DriverBinding), -1);
+    EXPECT_EQ(MeshOf(second).getModuleAttributeMap(0, material.get()), maps[0]);
+    EXPECT_EQ(MeshOf(second).getModuleAttributeMap(1, material.get()), maps[1]);
+    EXPECT_EQ(MeshOf(second).getModuleAttributeMap(2, material.get()), nullptr) << "level 1 has two modules";
+    EXPECT_EQ(DrawnMaps(second), (std::vector<MapPtr>{nullptr, nullptr})) << "until the level is refreshed";
+    MeshOf(second).refreshModuleAttributeMaps();
+    EXPECT_EQ(DrawnMaps(second), (std::vector<MapPtr>{maps[0], maps[1]}));
+    EXPECT_EQ(batchNode.GetBatchMesh()->getBoundSegment(levels[0]->mesh->getMeshBuffer(0)->DriverBinding), -1);
 }
 
 // Each modular level's filter slot lets through the tracks of its bones and
@@ -230,11 +295,9 @@ TEST_F(SceneObjectDetailLevels, BatchedModularLevelsLearnLevelZerosMaterialPerMo
 // the top node reached last, other kinds by name alone, never kinds 10 to 13.
 TEST_F(SceneObjectDetailLevels, ModularLevelsGetAFilterOfTheirBones)
 {
-    Level(0, kModular);
-    Level(1, kModular);
+    CModularSkinnedMeshSceneNode* first = ModularLevel(0, {kSkinB2B1});
+    ModularLevel(1, {kSkinB1, kSkinB1B3Nowhere});
     Level(2, kMesh);
-    ModularMeshModules::table[levels[0]].boneIds = {"b2", "b1"};
-    ModularMeshModules::table[levels[1]].boneIds = {"b1", "b3", "nowhere"};
     BuildLevels();
     gametest::ConsoleCapture console;
     object.BuildLevelAnimationFilters();
@@ -249,7 +312,7 @@ TEST_F(SceneObjectDetailLevels, ModularLevelsGetAFilterOfTheirBones)
     EXPECT_EQ(Installed(tree), nullptr);
 
     // A modular level without bones has no prefix and lets nothing through.
-    ModularMeshModules::table[levels[0]].boneIds.clear();
+    MeshOf(first).setModuleMesh(0, nullptr);
     const AnimatorTreeSelector::Filter before = tree.GetFilterSlot(0);
     object.BuildLevelAnimationFilters();
     ASSERT_NE(tree.GetFilterSlot(0), nullptr);
@@ -259,12 +322,9 @@ TEST_F(SceneObjectDetailLevels, ModularLevelsGetAFilterOfTheirBones)
 
 TEST_F(SceneObjectDetailLevels, NodeListsGrowTowardsTheFinestLevel)
 {
-    Level(0, kModular);
-    Level(1, kModular);
-    Level(2, kModular);
-    ModularMeshModules::table[levels[2]].boneIds = {"b1"};
-    ModularMeshModules::table[levels[1]].boneIds = {"b1", "b2"};
-    ModularMeshModules::table[levels[0]].boneIds = {"b3", "b2"};
+    ModularLevel(0, {kSkinB3B2});
+    ModularLevel(1, {kSkinB1B2, kSkinNone});
+    ModularLevel(2, {kSkinB1});
     BuildLevels();
     object.BuildLevelNodeLists();
     const SceneObject::LevelNodeLists* lists = object.m_levelNodeLists;
@@ -295,8 +355,7 @@ TEST_F(SceneObjectDetailLevels, LevelsWithoutModularNodesKeepTheirCount)
     Level(0, kMesh);
     auto* empty = new TestNode("l1_body");
     Root()->addChild(NodePtr(empty));
-    Level(2, kModular);
-    ModularMeshModules::table[levels[1]].boneIds = {"b2"};
+    ModularLevel(2, {kSkinB2});
     BuildLevels();
     ASSERT_EQ(object.GetLevelNode(1), nullptr);
     object.BuildLevelNodeLists();
@@ -443,11 +502,15 @@ TEST_F(SceneObjectDetailLevels, ANewLevelGoesIntoTheBatchSegment)
     EXPECT_EQ(printed.find("does not fit", printed.find(line) + line.size()), std::string::npos) << "once";
 }
 
+// Switched to, a batched modular level's modules take the maps registered
+// for their material, and the batch hears of it when the level has modules.
 TEST_F(SceneObjectDetailLevels, ABatchedModularLevelRefreshesItsModuleMaps)
 {
-    Level(0, kModular);
-    Level(1, kModular);
-    ModularMeshModules::table[levels[1]].moduleCount = 2;
+    ModularLevel(0, {});
+    CModularSkinnedMeshSceneNode* second = ModularLevel(1, {kSkinB1, kSkinB2});
+    const auto material = MeshOf(second).getMaterial(0);
+    const MapPtr map = zanith::video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer());
+    MeshOf(second).registerModuleMaterial(1, material, map);
     Batch(2);
     BuildLevels();
     gametest::FillBatchMesh(*batchNode.GetBatchMesh(), {{2, 0}});
@@ -456,8 +519,10 @@ TEST_F(SceneObjectDetailLevels, ABatchedModularLevelRefreshesItsModuleMaps)
     CallLog::Clear();
     object.UpdateLevelOfDetail(-1.0f);
     EXPECT_EQ(batchNode.GetFlags(), 0u) << "level 0 has no modules";
+    EXPECT_EQ(DrawnMaps(second), (std::vector<MapPtr>{nullptr, nullptr}));
     object.UpdateLevelOfDetail(150.0f);
     EXPECT_EQ(batchNode.GetFlags(), 8u);
+    EXPECT_EQ(DrawnMaps(second), (std::vector<MapPtr>{nullptr, map}));
     EXPECT_EQ(batchNode.GetBatchMesh()->getSegment(2)->Box, own) << "the segment keeps its geometry and box";
 }
 

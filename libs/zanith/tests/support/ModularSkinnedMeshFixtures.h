@@ -57,11 +57,12 @@ public:
 
 // A modular-skin record with its categories (extra slots after them), one
 // controller record per distinct module name, and skin records of chosen
-// joint counts.
+// joint counts; skin k's joints carry the scope ids jointIds[k] where given.
 struct ModularFile
 {
     ModularFile(const std::vector<zanith::test::ModularCategory>& categories, std::uint32_t extra,
-                const std::vector<std::uint32_t>& jointCounts)
+                const std::vector<std::uint32_t>& jointCounts,
+                const std::vector<std::vector<std::string>>& jointIds = {})
     {
         std::vector<std::string> controllers;
         for (const zanith::test::ModularCategory& c : categories)
@@ -74,9 +75,15 @@ struct ModularFile
 
         record = b.add(20);
         zanith::test::modularSkin(b, record, categories, extra);
-        for (std::uint32_t joints : jointCounts) {
+        for (std::size_t k = 0; k < jointCounts.size(); ++k) {
             const SceneDatabaseBuilder::Record skin = b.add(116);
-            b.u32(skin, 76, joints);
+            b.u32(skin, 76, jointCounts[k]);
+            if (k < jointIds.size() && !jointIds[k].empty()) {
+                const SceneDatabaseBuilder::Record table = b.add(4 * static_cast<std::uint32_t>(jointIds[k].size()));
+                b.relative(skin, 80, table);
+                for (std::size_t j = 0; j < jointIds[k].size(); ++j)
+                    b.string(table, 4 * static_cast<std::uint32_t>(j), jointIds[k][j]);
+            }
             skinRecords.push_back(skin);
         }
     }

@@ -616,3 +616,118 @@ TEST_F(ModularGroups, ModulesBuiltByTheDatabaseAreSkinnedMeshesOfTheWrapper)
     for (std::uint32_t g = 0; g < mesh->getMeshBufferCount(); ++g)
         mesh->onPrepareBuffer(1, driver.get(), g);
 }
+
+// ---------------------------------------------------------------------------
+// Module attribute maps and bone ids
+
+namespace {
+
+// What the node draws for each group: the drawn streams and the map in effect.
+std::vector<std::pair<video::CVertexStreams*, video::CMaterialVertexAttributeMap*>> drawAll(
+    collada::CModularSkinnedMeshSceneNode& node, videotest::DrawRecordingDriver& driver)
+{
+    driver.draws.clear();
+    for (std::uint32_t g = 0; g < node.getModularMesh()->getMeshBufferCount(); ++g)
+        node.render(g + 1);
+    std::vector<std::pair<video::CVertexStreams*, video::CMaterialVertexAttributeMap*>> out;
+    for (const videotest::DrawRecordingDriver::SDraw& draw : driver.draws)
+        out.emplace_back(draw.streams, draw.map);
+    return out;
+}
+
+} // namespace
+
+// A module draws its own buffer; the map registered for its material is drawn
+// from the refresh on, survives a module change and can be dropped again.
+TEST_F(ModularGroups, ModulesDrawTheMapRegisteredForTheirMaterialAfterARefresh)
+{
+    const boost::intrusive_ptr<video::CMaterial> material = makeMaterial(makeRenderer(P | N | W | J, 30));
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh = makeMesh(true, false);
+    const boost::intrusive_ptr<FakeModule> a = makeModule("a", false, {{material, 3, 3, skins[2].get()}});
+    const boost::intrusive_ptr<FakeModule> b = makeModule("b", false, {{material, 4, 3, skins[2].get()}});
+    setModules(*mesh, {a, b});
+    const boost::intrusive_ptr<collada::CModularSkinnedMeshSceneNode> node(new collada::CModularSkinnedMeshSceneNode(
+        mesh, res::SRecord(), 0, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1)));
+    scene->getRootSceneNode()->addChild(node);
+    video::CVertexStreams* streamsA = a->buffers[0]->VertexStreams.get();
+    video::CVertexStreams* streamsB = b->buffers[0]->VertexStreams.get();
+    using Drawn = std::vector<std::pair<video::CVertexStreams*, video::CMaterialVertexAttributeMap*>>;
+    EXPECT_EQ(drawAll(*node, *driver), (Drawn{{streamsA, nullptr}, {streamsB, nullptr}}));
+
+    const auto map = video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer());
+    mesh->registerModuleMaterial(1, material, map);
+    EXPECT_EQ(mesh->getModuleAttributeMap(1, material.get()), map);
+    EXPECT_EQ(mesh->getModuleAttributeMap(0, material.get()), nullptr) << "module a's own map";
+    EXPECT_EQ(drawAll(*node, *driver), (Drawn{{streamsA, nullptr}, {streamsB, nullptr}})) << "until the refresh";
+    mesh->refreshModuleAttributeMaps();
+    EXPECT_EQ(mesh->getSlot(1)->AttributeMap, map);
+    EXPECT_EQ(mesh->getSlot(0)->AttributeMap, nullptr);
+    EXPECT_EQ(drawAll(*node, *driver), (Drawn{{streamsA, nullptr}, {streamsB, map.get()}}));
+
+    // Without module b only a is drawn; b back, the registration holds.
+    mesh->setModuleMesh(1, nullptr);
+    mesh->refreshModuleAttributeMaps();
+    EXPECT_EQ(mesh->getSlot(1)->AttributeMap, nullptr);
+    EXPECT_EQ(drawAll(*node, *driver), (Drawn{{streamsA, nullptr}}));
+    mesh->setModuleMesh(1, b);
+    mesh->refreshModuleAttributeMaps();
+    EXPECT_EQ(drawAll(*node, *driver), (Drawn{{streamsA, nullptr}, {streamsB, map.get()}}));
+
+    // A null map drops the registration; bad slots and materials change nothing.
+    test::RecordingLogger log;
+    mesh->registerModuleMaterial(2, material, map);
+    mesh->registerModuleMaterial(0, nullptr, map);
+    mesh->registerModuleMaterial(-1, material, map);
+    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(mesh->getModuleAttributeMap(-1, material.get()), nullptr);
+    EXPECT_EQ(mesh->getModuleAttributeMap(1, nullptr), nullptr);
+    mesh->registerModuleMaterial(1, material, nullptr);
+    mesh->refreshModuleAttributeMaps();
+    EXPECT_EQ(drawAll(*node, *driver), (Drawn{{streamsA, nullptr}, {streamsB, nullptr}}));
+    node->remove();
+}
+
+// Combined groups draw their own streams with the map made for them: a
+// registration leaves it alone, while the module's slot still takes it.
+TEST_F(ModularGroups, CombinedGroupsKeepTheMapOfTheirOwnStreams)
+{
+    const boost::intrusive_ptr<video::CMaterial> material = makeMaterial(makeRenderer(P | UV | W | J, 60));
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh = makeMesh();
+    const boost::intrusive_ptr<FakeModule> module = makeModule("m", false, {{material, 3, 3, skins[0].get()}});
+    setModules(*mesh, {module});
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    const auto own = mesh->getMaterialVertexAttributeMap(0);
+    const auto map = video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer());
+    mesh->registerModuleMaterial(0, material, map);
+    mesh->refreshModuleAttributeMaps();
+    EXPECT_EQ(mesh->getSlot(0)->AttributeMap, map);
+    EXPECT_EQ(mesh->getMaterialVertexAttributeMap(0), own);
+}
+
+struct ModularBones : ModularFixture
+{
+    ModularBones() : file({{"A", "", {}}, {"B", "", {}}}, 0, {2, 2, 0}, {{"spine", "head"}, {"head", "arm"}, {}})
+    {
+        open(file);
+    }
+    ModularFile file;
+};
+
+// The bone ids are the joints' scope ids of every selected module, each once
+// and sorted; an emptied slot takes its joints with it.
+TEST_F(ModularBones, TheBoneIdsAreTheScopeIdsOfTheSelectedModulesJoints)
+{
+    const boost::intrusive_ptr<video::CMaterial> material = makeMaterial(makeRenderer(P | N | W | J, 30));
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh = makeMesh(true, false);
+    const boost::intrusive_ptr<FakeModule> torso = makeModule("torso", false, {{material, 3, 3, skins[0].get()}});
+    const boost::intrusive_ptr<FakeModule> arms =
+        makeModule("arms", false, {{material, 3, 3, skins[1].get()}, {material, 3, 3, skins[2].get()}});
+    setModules(*mesh, {torso, arms});
+    std::set<std::string> ids;
+    mesh->collectBoneIds(ids);
+    EXPECT_EQ(ids, (std::set<std::string>{"arm", "head", "spine"}));
+    mesh->setModuleMesh(1, nullptr);
+    ids.clear();
+    mesh->collectBoneIds(ids);
+    EXPECT_EQ(ids, (std::set<std::string>{"head", "spine"}));
+}

@@ -217,6 +217,7 @@ void CModularSkinnedMesh::SModuleSlot::reset()
     Module = -1;
     Mesh.reset();
     Preallocated.reset();
+    AttributeMap.reset();
 }
 
 CModularSkinnedMesh::CModularSkinnedMesh(const CColladaDatabase& database, std::uint32_t, const res::SRecord& record,
@@ -504,6 +505,63 @@ CModularSkinnedMesh::MaterialPtr CModularSkinnedMesh::getSlotMaterial(std::int32
             if (static_cast<std::int32_t>(member.Slot) == slot)
                 return group.Material;
     return nullptr;
+}
+
+CModularSkinnedMesh::AttributeMapPtr CModularSkinnedMesh::getModuleAttributeMap(std::int32_t slot,
+                                                                              const video::CMaterial* material) const
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size() || !material)
+        return nullptr;
+    const SModuleSlot& own = m_slots[static_cast<std::size_t>(slot)];
+    for (const auto& [registered, map] : own.AttributeMaps)
+        if (registered.get() == material)
+            return map;
+    for (std::uint32_t b = 0, count = own.Mesh ? own.Mesh->getMeshBufferCount() : 0; b < count; ++b)
+        if (own.Mesh->getMaterial(b).get() == material)
+            return own.Mesh->getMaterialVertexAttributeMap(b);
+    return nullptr;
+}
+
+void CModularSkinnedMesh::registerModuleMaterial(std::int32_t slot, const MaterialPtr& material,
+                                                 const AttributeMapPtr& map)
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size() || !material) {
+        os::Printer::logf(3, "modular skinned mesh: cannot register a material in slot %d", slot);
+        return;
+    }
+    std::map<MaterialPtr, AttributeMapPtr>& maps = m_slots[static_cast<std::size_t>(slot)].AttributeMaps;
+    if (map)
+        maps[material] = map;
+    else
+        maps.erase(material);
+}
+
+void CModularSkinnedMesh::refreshModuleAttributeMaps()
+{
+    for (std::uint32_t s = 0; s < m_slots.size(); ++s) {
+        SModuleSlot& slot = m_slots[s];
+        const auto found = slot.AttributeMaps.find(getSlotMaterial(static_cast<std::int32_t>(s)));
+        slot.AttributeMap = found == slot.AttributeMaps.end() ? nullptr : found->second;
+    }
+    // A pass-through group draws one module buffer: it takes what its slot
+    // registered for the group's material (a module of several materials
+    // has one group per material).
+    for (SBufferGroup& group : m_groups) {
+        if ((group.Kind & (EGK_SOFTWARE | EGK_COMBINED_HARDWARE)) || group.Members.empty() ||
+            group.Members.front().Slot >= m_slots.size())
+            continue;
+        const std::map<MaterialPtr, AttributeMapPtr>& maps = m_slots[group.Members.front().Slot].AttributeMaps;
+        const auto found = maps.find(group.Material);
+        group.AttributeMap = found == maps.end() ? nullptr : found->second;
+    }
+}
+
+void CModularSkinnedMesh::collectBoneIds(std::set<std::string>& ids) const
+{
+    for (const SModuleSlot& slot : m_slots)
+        for (std::uint32_t b = 0, count = slot.Mesh ? slot.Mesh->getMeshBufferCount() : 0; b < count; ++b)
+            if (const detail::ISkinTechnique* technique = slot.Mesh->getSkinTechnique(b))
+                technique->collectJointNames(ids);
 }
 
 std::uint32_t CModularSkinnedMesh::updateGroups()

@@ -11,6 +11,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace zanith {
@@ -67,10 +69,12 @@ public:
 
     using MaterialPtr = boost::intrusive_ptr<video::CMaterial>;
     using MeshBufferPtr = boost::intrusive_ptr<scene::CMeshBuffer>;
+    using AttributeMapPtr = boost::intrusive_ptr<video::CMaterialVertexAttributeMap>;
 
     struct SModuleSlot
     {
-        // Module -1, mesh and preallocated buffer dropped; the map stays.
+        // Module -1, mesh, preallocated buffer and current attribute map
+        // dropped; the maps by material stay.
         void reset();
 
         std::int32_t Module = -1;
@@ -78,6 +82,11 @@ public:
         MeshBufferPtr Preallocated;
         // Preallocated buffers by material; survives module changes.
         std::map<MaterialPtr, MeshBufferPtr> Buffers;
+        // Vertex attribute maps registered by material; survives module changes.
+        std::map<MaterialPtr, AttributeMapPtr> AttributeMaps;
+        // The map registered for the module's current material, as the last
+        // refresh found it; null when none is registered.
+        AttributeMapPtr AttributeMap;
     };
 
     struct SMember
@@ -153,6 +162,23 @@ public:
     void collectModuleBufferSizes(std::int32_t category, std::list<SBufferSize>& sizes) const;
     // The material of the first group with a member from the slot.
     MaterialPtr getSlotMaterial(std::int32_t slot) const;
+
+    // The vertex attribute map registered in the slot for the material; when
+    // none is, the map the slot's module mesh binds to a buffer of that
+    // material. Null for an unknown slot or material.
+    AttributeMapPtr getModuleAttributeMap(std::int32_t slot, const video::CMaterial* material) const;
+    // Registers the map for the material in the slot (a null map drops the
+    // registration); the slot's module takes it at the next refresh. An
+    // unknown slot or a null material is logged and ignored.
+    void registerModuleMaterial(std::int32_t slot, const MaterialPtr& material, const AttributeMapPtr& map);
+    // Every slot takes the map registered for its current material (the
+    // slot material); a pass-through group then draws its member's buffer
+    // with the map its slot registered for the group's material (none: the
+    // group's map is null, as built). Combined groups keep the maps of their
+    // own streams.
+    void refreshModuleAttributeMaps();
+    // Adds the scope id of every joint the skins of the selected modules use.
+    void collectBoneIds(std::set<std::string>& ids) const;
 
     // Regroups and rebuilds when the selection changed (the registration hook).
     std::uint32_t updateGroups();
