@@ -497,10 +497,17 @@ void Hud::EndMission()
     ClearLock();
 }
 
+void Hud::SetDisplayNameFlag(std::int32_t flag)
+{
+    if (m_menuDisplayName)
+        m_menuDisplayName->m_markersOnTurret = flag != 0;
+}
+
 void Hud::ResetForRestart()
 {
     if (m_menuHud)
         m_menuHud->ResetCheckpointSaved();
+    SetDisplayNameFlag(0);
     Reset();
     ClearInputFlags();
     ClearDamageEffects();
