@@ -922,10 +922,9 @@ public:
     bool IsMountedMarkShown() const { return mountedMark; }
     bool mountedMark = false;
     // A control hidden by name (with its hide animation when it has one);
-    // the sprint button held by the player (the mark is set by tests) and
-    // its release: the button lets go and a latched sprint ends with it.
+    // the sprint button's release: the button lets go and a latched sprint
+    // ends with it.
     void FadeOutControlByName(const char* name) { DisappearControlByName(name); }
-    bool sprintButtonHeld = false;
     void ReleaseSprintButton(bool option);
     void SetControlScheme(std::int32_t scheme)
     {
@@ -941,9 +940,10 @@ public:
 
     static bool s_playerInCutscene;
 
-    // The value level scripts read and the pending count (set by tests).
+    // The value level scripts read (object condition 380): nothing in the
+    // game sets it, so it stays 0. Their pending count (condition 424) is
+    // the throwback grenades' (HasThrowbackGrenades).
     std::int32_t scriptValue = 0;
-    std::int32_t pendingCount = 0;
 
     bool hidden = false;
     bool fireButtonVisible = false;
@@ -1021,15 +1021,19 @@ public:
     std::int32_t actionBarPercent = -1;
     std::int32_t centreText = -1;
     std::int32_t matchTimer = -1;
-    // A centre notification; the lottery display: the player whose lottery
-    // it shows and its waiting mark (set by tests), its failure, its prize
+    // A centre notification; the lottery display: whether it awaits the
+    // answer to a spin that player bought (the spin's pending purchase is
+    // the player's own) and the wait's end, its failure, its prize
     // (the item it shows and the prize won, -1 none) and its closing.
     void ShowNotification(std::int32_t stringId, std::int32_t ms) { ShowNotification(1, stringId, ms); }
     void ShowLotteryFailure();
     void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize);
     void CloseLottery();
-    GameObject* lotteryPlayer = nullptr;
-    bool lotteryWaiting = false;
+    bool IsLotteryAwaitedBy(const Character* player) const
+    {
+        return m_killstreakFlag && player != nullptr && player == m_player;
+    }
+    void EndLotteryWait() { m_killstreakFlag = false; }
     std::int32_t lotteryDisplayItem = -1;
     std::int32_t lotteryPrize = -1;
     // ---- End of the game-mode block.
