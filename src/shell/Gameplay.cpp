@@ -513,8 +513,9 @@ void Gameplay::RegisterMenuStackListener()
 {
     if (m_hud == nullptr || !m_hud->IsMenuMovieLoaded())
         return;
-    MenuManager::GetInstance()->AddScriptEventListener(m_hud->m_inGameMenuMovieIndex, "quorin.components.menus", "MenusStack",
-                                                       "getEventDispatcher", "stack_changed", &onMenuStackChanged);
+    MenuManager::GetInstance()->AddScriptEventListener(m_hud->m_inGameMenuMovieIndex, "quorin.components.menus",
+                                                       "MenusStack", "getEventDispatcher", "stack_changed",
+                                                       &onMenuStackChanged);
     // Once at once, so that the open-menu flags start right.
     onMenuStackChanged(vantle::ASNativeEventState());
 }

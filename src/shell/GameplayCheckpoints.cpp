@@ -167,8 +167,8 @@ bool Gameplay::IsMenuStackOpen() const
     if (m_hud == nullptr || !m_hud->IsMenuMovieLoaded())
         return false;
     MenuManager* menus = MenuManager::GetInstance();
-    const double length =
-        menus->CallStaticMethod(m_hud->m_inGameMenuMovieIndex, "quorin.components.menus", "MenusStack", "getStackLength");
+    const double length = menus->CallStaticMethod(m_hud->m_inGameMenuMovieIndex, "quorin.components.menus",
+                                                  "MenusStack", "getStackLength");
     // A script answer outside the integers counts as no menu.
     const auto n = length >= -2147483648.0 && length <= 2147483647.0 ? static_cast<std::int32_t>(length) : 0;
     if (n == 1)

@@ -234,7 +234,8 @@ TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu
     std::vector<std::string> states = overlays;
     states.insert(states.begin(), "HUD");
     states.push_back("menu_skip");
-    gametest::MenuTestFiles files{{{hudMovie, gametest::BuildMenuTestMovie({states, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
+    gametest::MenuTestFiles files{{{hudMovie,
+                                    gametest::BuildMenuTestMovie({states, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
                                    {menuMovie, gametest::BuildMenuTestMovie({})}}};
     MenuManager host(nullptr, true);
     host.LoadMovie(hudMovie, false, true, false, false);
