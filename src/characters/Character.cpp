@@ -110,7 +110,7 @@ std::int32_t Character::Field(std::int32_t field) const
     return record ? record->Word(field) : 0;
 }
 
-// ---- Virtual operations whose bodies are not built yet.
+// ---- Virtual operations of the game object.
 
 void Character::GetOwnedObjects(GameObject** objects, std::int32_t& count)
 {

@@ -35,10 +35,9 @@ class Weapon;
 // loaded, initialised, updated every frame while active, deactivated and
 // reset any number of times, destroyed with the level. Main thread only.
 //
-// The whole operation set is declared here; operations whose behaviour is
-// not built yet have the least body (nothing, null, 0, false or -1). A few of
-// them still record their call in the call log, because the object code's
-// tests observe that the call is made.
+// The whole operation set is declared here. The few queries that nothing in
+// the game gives a value (the HUD's aim size, lock distances and shot count,
+// the optional model parts) answer their plain value.
 class Character : public GameObject
 {
 public:
@@ -307,8 +306,7 @@ public:
     bool IsLocalMainCharacter();
     void SetHealth(float value) { health = value; }
     // Whether an optional model part (its blob shadow is capped then) is
-    // shown; the optional parts themselves are not built yet, and the flag
-    // stands in for them.
+    // shown: no character record carries such parts, so none is.
     bool HasOptionalPartShown() const { return m_optionalPartShown; }
     bool m_optionalPartShown = false;
     void SetCrouchAllowed(std::int32_t value);
@@ -627,7 +625,9 @@ public:
     // arms, when it has one) or hidden and detached.
     void ShowHandProp(GameObject* prop, bool show, const char* armsNode, const char* ownNode);
     void SetWeaponHand(std::int32_t hand);
-    void UpdateWeaponModelResidency() {}
+    // The player's weapon models: loaded for the available weapons,
+    // released for the others.
+    void UpdateWeaponModelResidency();
     // The player's attachment models: loaded for the usable weapons,
     // released for the others.
     void UpdateAttachmentModels();
@@ -1111,9 +1111,9 @@ public:
     // the last zone the legs' (the zones of the firing: 0 head, 1 body, 2
     // legs); the aim position is GetAimPoint's. The spotted value is the tag
     // countdown, and a spotted enemy is tagged through the synchroniser.
-    // Nothing supplies an aim size, lock distances, a count of a shooter's
-    // shots or the state test that hides the reticle targeter yet: aim size
-    // 100, no lock limits, no shots counted, the targeter not hidden.
+    // Nothing in the game gives a character an aim size, lock distances, a
+    // count of a shooter's shots or a state that hides the reticle targeter:
+    // aim size 100, no lock limits, no shots counted, the targeter shown.
     std::uint8_t targetterShown = 0;
     float GetSpottedValue() const { return static_cast<float>(tagTimer); }
     virtual bool GetHitRect(ScreenRect& rect) { return GetBodyScreenRect(rect); }
@@ -1656,9 +1656,9 @@ public:
     // The band of LocomotionBlendSet each of the six directions fills.
     static const std::int32_t kLocomotionClipBands[kLocomotionDirections];
 
-    // ---- State the object code and its tests set and read until the
-    // character's own update, AI, loadout and network code fill it, and the
-    // calls of those parts that the object code makes.
+    // ---- State the object code reads and sets, which the character's own
+    // update, AI, loadout and network code fill, and the calls of those
+    // parts that the object code makes.
 
     // The team (-1 none); whether damage is applied; the time stamp set to
     // the world time while the character is in use and to -1 when it is not;

@@ -647,7 +647,7 @@ void Character::Reset()
         EndSpecialActions();
         ClearPendingAction();
         if (match && hud)
-            MenuManager::GetInstance()->PopState(hud->menuIndex, true);
+            MenuManager::GetInstance()->PopState(hud->m_inGameMenuMovieIndex, true);
     }
     scriptEventFlag = Draw(25) ? 1 : 0;
     if (player && m_world && m_world->m_aiManager)

@@ -43,6 +43,15 @@ std::int32_t CharacterLoadoutMatchGameMode()
     return match ? match->gameMode : -1;
 }
 
+// After models were released: the video driver lets go of what nothing
+// references any more.
+void ReleaseUnusedVideoResources()
+{
+    const Application* app = Application::s_instance;
+    if (app && app->GetVideoDriver())
+        app->GetVideoDriver()->releaseUnusedResources();
+}
+
 } // namespace
 
 void Character::SetUpInventory()
@@ -261,7 +270,26 @@ void Character::UpdateAttachmentModels()
         if (changed && weapon->m_sceneObject && weapon->m_sceneObject->GetLodSelector())
             weapon->m_sceneObject->GetLodSelector()->RefreshLevels();
     }
-    const Application* app = Application::s_instance;
-    if (released && app && app->GetVideoDriver())
-        app->GetVideoDriver()->releaseUnusedResources();
+    if (released)
+        ReleaseUnusedVideoResources();
+}
+
+void Character::UpdateWeaponModelResidency()
+{
+    if (!IsPlayer() || !weapons)
+        return;
+    // The available weapons' models stay loaded (in the default variant);
+    // the others are released to save memory.
+    bool released = false;
+    for (std::int32_t i = 0; i < weaponCount; ++i) {
+        SceneObject* model = weapons[i] ? weapons[i]->m_sceneObject : nullptr;
+        if (!model)
+            continue;
+        if (IsWeaponUsable(i))
+            model->ApplyModelVariant(-1);
+        else
+            released |= model->RevertModelVariant();
+    }
+    if (released)
+        ReleaseUnusedVideoResources();
 }

@@ -389,7 +389,7 @@ void Character::SetInCutscene(bool on)
         app->m_touchScreen->ClearTouches();
     MenuManager* menus = MenuManager::GetInstance();
     if (Hud* hud = Gameplay::CurrentHud(); hud && menus)
-        menus->SetControllerEnabled(hud->menuIndex, 0, true);
+        menus->SetControllerEnabled(hud->m_inGameMenuMovieIndex, 0, true);
     // The arms are drawn with the first-person view only outside cutscenes.
     if (SceneObject* arms = fpArms->m_sceneObject) {
         const std::uint32_t data = arms->GetGameData();

@@ -460,7 +460,7 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         if (owner && TurnOwnerToAttacker(*owner)) {
             m_flags &= ~kFlagKeepOnGround;
             if (Hud* hud = Gameplay::CurrentHud())
-                hud->fadeInCounter = 0;
+                hud->EnterStartState();
         }
         if (owner && owner->IsSprinting(true)) {
             owner->StopSprint(false);

@@ -76,8 +76,9 @@ struct Level : gametest::MatchLevel
         profile.ValidateProfile();
         profile.AddCredits(kStartCredits);
         profile.boughtKillStreaks = {3};
-        hud.lotteryPlayer = main;
-        hud.lotteryWaiting = true;
+        // The player bought a spin and awaits its answer.
+        hud.SetPlayer(main);
+        hud.m_killstreakFlag = true;
     }
 
     bool IsPlayer(const GameObject* object) const

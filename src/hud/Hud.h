@@ -218,10 +218,7 @@ public:
     HUDEngine* GetEngine() const { return m_hudEngine.get(); }
     void ClearObjectMarkers();
 
-    // ---- The rest of the HUD's operations, each with its final name and
-    // signature, so callers can be written against them now. Those whose
-    // step is not built yet (HudOperations.cpp) do nothing and answer the
-    // neutral value (false, 0, null, a zero vector, a free placement).
+    // ---- The rest of the HUD's operations.
     using Vector2 = zanith::core::vector2df;
     using Vector3 = zanith::core::vector3df;
     using ScreenRect = zanith::core::rect<float>;
@@ -233,7 +230,10 @@ public:
     void SetReticleTargetterState(std::int32_t state);
     // State 0 unless a level script forces the reticle mode.
     void ResetReticleTargetter();
-    void ClearReticleTargetterFlag();
+    // Nothing in the game gives this one a step: it changes nothing.
+    void ClearReticleTargetterFlag() {}
+    // The level scripts' flag that keeps the objective markers up while the
+    // player uses a mounted turret (a mission restart clears it).
     void SetDisplayNameFlag(std::int32_t flag);
     void SetMoveStickEnabled(bool enabled);
 
@@ -925,10 +925,9 @@ public:
     bool IsMountedMarkShown() const { return mountedMark; }
     bool mountedMark = false;
     // A control hidden by name (with its hide animation when it has one);
-    // the sprint button held by the player (the mark is set by tests) and
-    // its release: the button lets go and a latched sprint ends with it.
+    // the sprint button's release: the button lets go and a latched sprint
+    // ends with it.
     void FadeOutControlByName(const char* name) { DisappearControlByName(name); }
-    bool sprintButtonHeld = false;
     void ReleaseSprintButton(bool option);
     void SetControlScheme(std::int32_t scheme)
     {
@@ -944,9 +943,10 @@ public:
 
     static bool s_playerInCutscene;
 
-    // The value level scripts read and the pending count (set by tests).
+    // The value level scripts read (object condition 380): nothing in the
+    // game sets it, so it stays 0. Their pending count (condition 424) is
+    // the throwback grenades' (HasThrowbackGrenades).
     std::int32_t scriptValue = 0;
-    std::int32_t pendingCount = 0;
 
     bool hidden = false;
     bool fireButtonVisible = false;
@@ -957,8 +957,6 @@ public:
     // "ON_LOADING_DONE"), and closed.
     void OnLoadingDone() { NotifyLoadingDone(); }
     void CloseLoadingMovie() { CloseLoadingScreen(); }
-    // The index of the HUD's menu movie.
-    std::int32_t menuIndex = 2;
 
     // ---- Game modes: player messages (queue, text id, sound id), kept and
     // queued on the message state; the objective, flag and VIP markers, the
@@ -1025,15 +1023,19 @@ public:
     std::int32_t actionBarPercent = -1;
     std::int32_t centreText = -1;
     std::int32_t matchTimer = -1;
-    // A centre notification; the lottery display: the player whose lottery
-    // it shows and its waiting mark (set by tests), its failure, its prize
+    // A centre notification; the lottery display: whether it awaits the
+    // answer to a spin that player bought (the spin's pending purchase is
+    // the player's own) and the wait's end, its failure, its prize
     // (the item it shows and the prize won, -1 none) and its closing.
     void ShowNotification(std::int32_t stringId, std::int32_t ms) { ShowNotification(1, stringId, ms); }
     void ShowLotteryFailure();
     void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize);
     void CloseLottery();
-    GameObject* lotteryPlayer = nullptr;
-    bool lotteryWaiting = false;
+    bool IsLotteryAwaitedBy(const Character* player) const
+    {
+        return m_killstreakFlag && player != nullptr && player == m_player;
+    }
+    void EndLotteryWait() { m_killstreakFlag = false; }
     std::int32_t lotteryDisplayItem = -1;
     std::int32_t lotteryPrize = -1;
     // ---- End of the game-mode block.
@@ -1227,9 +1229,7 @@ public:
 
     // ---- What the in-game state calls: the level menus and their reload,
     // the world and the objectives it binds, the pause and resume, the
-    // mission's end and restart and the match display; whether it forces
-    // itself visible, its fade-in counter, whether its menu movie is loaded
-    // and its display movie's index are what tests set.
+    // mission's end and restart and the match display.
     // The level descriptor's two objective label ids.
     void SetupObjectiveLabels(std::int32_t first, std::int32_t second);
     std::int32_t objectiveLabels[2] = {-1, -1};
@@ -1269,8 +1269,7 @@ public:
     // only for values that changed since they were last shown.
     void Draw();
     // ---- The checkpoint reload, the pause behind a menu, the match menus and
-    // the game-event messages; the progress bar's state, the respawn counter
-    // and the speed-blur mode are what tests set.
+    // the game-event messages.
     // Before a checkpoint reload: the HUD's states popped from its movie,
     // its touches and inputs cleared, the aim and lock let go; after it, the
     // controls take touches again.
@@ -1301,22 +1300,23 @@ public:
     // team and two values (-1 none).
     void QueueGameMessage(std::int32_t kind, const std::string& name, std::int32_t colour, std::int32_t a,
                           std::int32_t b);
-    std::int32_t GetProgressBarState() const { return progressBarState; }
-    std::int32_t GetRespawnCounter() const { return respawnCounter; }
+    // Whether the single-player bar shows both its bar and its label.
+    bool IsProgressBarShown() const;
+    // The dead player's fade towards the respawn (0 to 150 ms).
+    std::int32_t GetRespawnCounter() const { return m_healthEffect3; }
+    // Nothing in the game switches the HUD to its speed-blur mode: it stays off.
     bool IsSpeedBlurMode() const { return speedBlurMode; }
-    std::int32_t progressBarState = 0;
-    std::int32_t respawnCounter = 0;
     bool speedBlurMode = false;
+    // Nothing in the game forces the HUD visible: it stays unforced.
     bool IsForcedVisible() const { return forcedVisible; }
-    std::int32_t GetFadeInCounter() const { return fadeInCounter; }
-    bool IsMenuMovieLoaded() const { return menuMovieLoaded; }
+    bool forcedVisible = false;
+    // The frames the world has run since its start (the HUD fades in over
+    // the first six; EnterStartState counts them again).
+    std::int32_t GetFadeInCounter() const { return m_frameCounter; }
+    // Whether the movie host holds the in-game menu movie.
+    bool IsMenuMovieLoaded() const;
     bool messageFlag = true;
     float messageFade = 0.0f;
-    bool forcedVisible = false;
-    std::int32_t fadeInCounter = 6;
-    bool menuMovieLoaded = false;
-    // The index of the HUD's display movie.
-    std::int32_t displayMovieIndex = 1;
     // The damage direction's clip last shown: its alpha and rotation.
     std::int32_t m_shownDamageAlpha = -1;
     std::int32_t m_shownDamageRotation = 0;

@@ -361,7 +361,6 @@ void Hud::RefreshDisplayNames()
 
 void Hud::ReleaseSprintButton(bool /*option*/)
 {
-    sprintButtonHeld = false;
     m_sprintLatched = false;
     if (m_ctlSprint)
         m_ctlSprint->Release();
@@ -403,7 +402,6 @@ void Hud::ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize)
 
 void Hud::CloseLottery()
 {
-    lotteryWaiting = false;
     m_killstreakFlag = false;
     RefreshLotteryButton();
 }
@@ -497,10 +495,17 @@ void Hud::EndMission()
     ClearLock();
 }
 
+void Hud::SetDisplayNameFlag(std::int32_t flag)
+{
+    if (m_menuDisplayName)
+        m_menuDisplayName->m_markersOnTurret = flag != 0;
+}
+
 void Hud::ResetForRestart()
 {
     if (m_menuHud)
         m_menuHud->ResetCheckpointSaved();
+    SetDisplayNameFlag(0);
     Reset();
     ClearInputFlags();
     ClearDamageEffects();

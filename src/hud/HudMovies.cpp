@@ -126,6 +126,18 @@ void Hud::LoadMovies(bool multiplayer)
     menus->SetCurrentMovie(m_inGameMenuMovieIndex);
 }
 
+bool Hud::IsMenuMovieLoaded() const
+{
+    // (-1 would name the host's current movie.)
+    MenuManager* menus = MenuManager::GetInstance();
+    return m_inGameMenuMovieIndex >= 0 && menus != nullptr && menus->GetMovie(m_inGameMenuMovieIndex) != nullptr;
+}
+
+bool Hud::IsProgressBarShown() const
+{
+    return m_progressBar != nullptr && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText);
+}
+
 vantle::RenderFX* Hud::GetHudMovie() const
 {
     return m_menuNewHud ? m_menuNewHud->owner : nullptr;

@@ -286,7 +286,7 @@ public:
     void AddDynamicObjects(SceneObject* dynamicModel);
 
     // ---- Level steps of the batching and the lighting (the lighting ones
-    // record their calls until the light simulation is built).
+    // go to the irradiance simulator, when the level has one).
     void SetIrradianceData(std::int32_t resource);
     // Merges every room's static geometry, the rooms' batchable dynamic
     // objects and the table's flagged objects into the "RoomBatch" node, then
@@ -301,6 +301,9 @@ public:
     void BakeLevel(SceneObject* levelModel, std::int32_t meshFileId, std::int32_t moppFileId);
     void LoadLevel(SceneObject* levelModel, std::int32_t cellSize);
     void ReleaseRooms();
+    // The World's calls at load, checkpoint reload and destruction: the
+    // scene manager keeps no per-level flag or support object, so they
+    // clear nothing.
     void ClearLevelFlags();
     void DeleteLevelSupport();
     NodePtr CreateEffectNode(const char* kind);

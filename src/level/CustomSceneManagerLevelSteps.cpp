@@ -35,9 +35,7 @@ void CustomSceneManager::ReleaseRooms()
             room->Release();
 }
 
-// The scene manager keeps no per-level flag or level support object of its
-// own yet: the World's calls at load, checkpoint reload and destruction have
-// nothing to clear.
+// No per-level flag or support object to clear (see the declaration).
 void CustomSceneManager::ClearLevelFlags() {}
 
 void CustomSceneManager::DeleteLevelSupport() {}

@@ -514,9 +514,8 @@ private:
 
 public:
     // ---- What other pieces ask of the scene object under names of their
-    // own (seats, poses, the clocks, the material switches). Those not joined
-    // to the operations above yet keep the least behaviour: answers that
-    // tests set, stored values, or no effect. ----
+    // own (seats, poses, the clocks, the material switches): values kept as
+    // they are set, with their plain start value where nothing sets them. ----
 
     bool HasSeatAnimator() const { return seatAnimator; }
     float GetSeatPitch() const { return seatPitch; }

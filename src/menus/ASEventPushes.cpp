@@ -49,7 +49,7 @@ void onMenuStackChanged(const vantle::ASNativeEventState&)
     Hud* hud = Gameplay::CurrentHud();
     if (gameplay == nullptr || menus == nullptr || hud == nullptr)
         return;
-    MenuManager::Movie* movie = menus->GetMovie(hud->menuIndex);
+    MenuManager::Movie* movie = menus->GetMovie(hud->m_inGameMenuMovieIndex);
     vantle::RenderFX* fx = movie != nullptr ? movie->Player() : nullptr;
     if (fx == nullptr)
         return;
@@ -66,7 +66,7 @@ void onMenuStackChanged(const vantle::ASNativeEventState&)
     for (const Menu& menu : kMenus) {
         // Looked up for each call: the stack's script may have dropped the
         // movie meanwhile, and a menu of no stack is not open.
-        movie = menus->GetMovie(hud->menuIndex);
+        movie = menus->GetMovie(hud->m_inGameMenuMovieIndex);
         fx = movie != nullptr ? movie->Player() : nullptr;
         std::int32_t index = -1;
         vantle::weak_ptr<vantle::ASObject> stack;

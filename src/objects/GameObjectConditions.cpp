@@ -447,7 +447,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 380: return hud ? hud->scriptValue : 0;
     case 422: return Truth(m_linkedObject && (m_linkedObject->m_flags & kFlagEnabled));
     case 423: return Truth(m_linkedObject && m_linkedObject->IsInactive());
-    case 424: return Truth(hud && hud->pendingCount > 0);
+    case 424: return Truth(hud && hud->HasThrowbackGrenades());
     case 428:
     case 429: {
         const Character* triggerer = CharacterOf(m_triggerer);

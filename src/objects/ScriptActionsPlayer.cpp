@@ -62,7 +62,7 @@ void PlayerWeapons(GameObject& self, std::int32_t action, std::int32_t argument)
         break;
     case 264:
         player->StopSprint(true);
-        if (Hud* hud = Gameplay::CurrentHud(); hud && hud->sprintButtonHeld)
+        if (Hud* hud = Gameplay::CurrentHud(); hud && hud->m_sprintLatched)
             hud->ReleaseSprintButton(false);
         break;
     case 265:

@@ -548,7 +548,11 @@ public:
     std::int32_t m_startupStep = 0;
     std::int32_t m_startupProgress = 20;
 
-    // Members the frame reads and the events, menus and tests set.
+    // Members the frame reads, which the start-up, the events and the menus
+    // set. Nothing in the game changes the touch-input switch, the held
+    // buttons, the gyroscope's mapping, response and axis swap, the look
+    // options, the field-of-view factor, the surface footsteps, the tablet
+    // resolution or the menus-over-scene switch: they keep their start value.
     boost::intrusive_ptr<zanith::IDevice> m_device;
     zanith::video::IVideoDriver* m_driver = nullptr;
     TouchScreenAndroid* m_touchScreen = nullptr;

@@ -318,7 +318,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     m_hud->SetupObjectiveLabels(descriptor.GetWord(kObjectiveLabelA), descriptor.GetWord(kObjectiveLabelB));
 
     if (multiplayer) {
-        menus->ShowOnlyRootChild(m_hud->displayMovieIndex, "menu_LOADING");
+        menus->ShowOnlyRootChild(m_hud->m_hudMovieIndex, "menu_LOADING");
     } else {
         std::int32_t chapter = -1;
         std::int32_t map = -1;
@@ -513,8 +513,9 @@ void Gameplay::RegisterMenuStackListener()
 {
     if (m_hud == nullptr || !m_hud->IsMenuMovieLoaded())
         return;
-    MenuManager::GetInstance()->AddScriptEventListener(m_hud->menuIndex, "quorin.components.menus", "MenusStack",
-                                                       "getEventDispatcher", "stack_changed", &onMenuStackChanged);
+    MenuManager::GetInstance()->AddScriptEventListener(m_hud->m_inGameMenuMovieIndex, "quorin.components.menus",
+                                                       "MenusStack", "getEventDispatcher", "stack_changed",
+                                                       &onMenuStackChanged);
     // Once at once, so that the open-menu flags start right.
     onMenuStackChanged(vantle::ASNativeEventState());
 }

@@ -208,6 +208,9 @@ public:
     // The radial blur of a boost (above 0 while it runs, below 0 while it
     // fades out) and of the player's speed (0 to 1).
     void ApplyBoostBlur(float v);
+    // The speed blur of the HUD's speed-blur mode: the step's speed sample
+    // and the blur of the weighted mean of the last ten.
+    void UpdateSpeedBlur(float speed, std::int32_t step);
     void ApplySpeedBlur(float v);
 
     // ---- Operations for other subsystems: the off-line disconnect, the

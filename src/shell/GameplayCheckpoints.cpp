@@ -31,8 +31,6 @@ constexpr std::int32_t kDebriefSound = 8623;
 constexpr std::int32_t kHealthBoost = 2;
 constexpr std::int32_t kAmmoBoost = 1;
 constexpr std::int32_t kStoreCurrency = 0;
-// The HUD's progress bar state in which its menu is hidden while paused.
-constexpr std::int32_t kProgressBarShowing = 3;
 
 } // namespace
 
@@ -63,7 +61,7 @@ void Gameplay::LoadLastCheckpoint()
         m_hud->ShowObjectiveHint();
     }
     m_reloadCheckpoint = false;
-    const std::int32_t movie = m_hud != nullptr ? m_hud->menuIndex : -1;
+    const std::int32_t movie = m_hud != nullptr ? m_hud->m_inGameMenuMovieIndex : -1;
     menus->DispatchStageEvent(movie, "LOAD_LAST_CHECKPOINT_FINISH", {{"data", "true"}, {"success", "true"}});
 }
 
@@ -150,7 +148,7 @@ void Gameplay::PauseForOverlay()
     // The level's overlay menus stop where they stand.
     if (MenuBase* main = menus->FindState("menu_newHUD", -2))
         main->Pause();
-    if (m_hud->GetProgressBarState() == kProgressBarShowing)
+    if (m_hud->IsProgressBarShown())
         menus->HideClip("menu_ProgressBar", -2);
     if (!multiplayer) {
         for (const char* name : {"menu_always_visible", "menu_MissionStart"})
@@ -159,9 +157,9 @@ void Gameplay::PauseForOverlay()
         if (menus->FindState("menu_skip", -2) != nullptr)
             m_hud->HideSkipAnimationMenu();
     }
-    menus->HideClip("HUD.mc_hint", m_hud->displayMovieIndex);
+    menus->HideClip("HUD.mc_hint", m_hud->m_hudMovieIndex);
     m_hud->RefreshHint(false);
-    menus->SetControllerEnabled(m_hud->menuIndex, 0, true);
+    menus->SetControllerEnabled(m_hud->m_inGameMenuMovieIndex, 0, true);
 }
 
 bool Gameplay::IsMenuStackOpen() const
@@ -169,8 +167,8 @@ bool Gameplay::IsMenuStackOpen() const
     if (m_hud == nullptr || !m_hud->IsMenuMovieLoaded())
         return false;
     MenuManager* menus = MenuManager::GetInstance();
-    const double length =
-        menus->CallStaticMethod(m_hud->menuIndex, "quorin.components.menus", "MenusStack", "getStackLength");
+    const double length = menus->CallStaticMethod(m_hud->m_inGameMenuMovieIndex, "quorin.components.menus",
+                                                  "MenusStack", "getStackLength");
     // A script answer outside the integers counts as no menu.
     const auto n = length >= -2147483648.0 && length <= 2147483647.0 ? static_cast<std::int32_t>(length) : 0;
     if (n == 1)

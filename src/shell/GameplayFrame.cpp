@@ -205,7 +205,7 @@ void Gameplay::ShowMissionStartCard()
     static const char* const kLabels[] = {"txtTitle.lbl", "txtPosition.lbl", "txtPerso.lbl", "txtTime.lbl"};
     const std::int32_t fields[] = {kCardTitle, kCardPosition, kCardCharacter, kCardTime};
     StringTable* strings = StringTable::GetInstance();
-    const std::int32_t movie = m_hud != nullptr ? m_hud->displayMovieIndex : -1;
+    const std::int32_t movie = m_hud != nullptr ? m_hud->m_hudMovieIndex : -1;
     for (std::size_t i = 0; i < 4; ++i) {
         const std::int32_t id = m_levelDescriptor->GetWord(fields[i]);
         const char* text = id != -1 && strings != nullptr ? strings->GetString(id) : nullptr;

@@ -187,7 +187,7 @@ void Gameplay::UpdateReportCountdown(std::int32_t dt)
     if (IsMultiplayer() && m_hud != nullptr && m_hud->IsMenuMovieLoaded() && m_reportCountdown > 0) {
         MenuManager* menus = MenuManager::GetInstance();
         if (menus->HasVisibleClip("menu_report"))
-            menus->DispatchStageEvent(m_hud->menuIndex, "END_MATCH_REFRESH_TIMER",
+            menus->DispatchStageEvent(m_hud->m_inGameMenuMovieIndex, "END_MATCH_REFRESH_TIMER",
                                       {{"data", std::to_string(m_reportCountdown / 1000)}, {"success", "true"}});
     }
 }
@@ -207,7 +207,7 @@ void Gameplay::UpdateMenuTimers(std::int32_t dt)
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     const std::int64_t limit = match != nullptr ? static_cast<std::int64_t>(match->timeLimit) * 60000 : 0;
     const std::int64_t over = m_synchronizer->GetMatchTime() - limit;
-    menus->DispatchStageEvent(m_hud->menuIndex, "MATCH_LOBBY_REFRESH_TIMER",
+    menus->DispatchStageEvent(m_hud->m_inGameMenuMovieIndex, "MATCH_LOBBY_REFRESH_TIMER",
                               {{"data", std::to_string(over > 0 ? over / 1000 : 0)}, {"success", "true"}});
 }
 
@@ -222,7 +222,7 @@ void Gameplay::SendLobbyTimer()
         return;
     m_lastSentLobbyTime = value;
     MenuManager::GetInstance()->DispatchStageEvent(
-        m_hud->menuIndex, "MATCH_LOBBY_REFRESH_TIMER",
+        m_hud->m_inGameMenuMovieIndex, "MATCH_LOBBY_REFRESH_TIMER",
         {{"data.nbTime", std::to_string(value)}, {"data.strTime", TimeText(value)}, {"success", "true"}});
 }
 

@@ -216,7 +216,11 @@ void Gameplay::UpdateSpeedAndBoostBlur(std::int32_t step)
         ApplyBoostBlur(m_blurIntensity);
         return;
     }
-    const float speed = player->GetSpeed();
+    UpdateSpeedBlur(player->GetSpeed(), step);
+}
+
+void Gameplay::UpdateSpeedBlur(float speed, std::int32_t step)
+{
     if (!(speed < kMaxSampledSpeed))
         return;
     m_speedSamples[m_speedIndex] = {static_cast<std::int32_t>(speed), step};

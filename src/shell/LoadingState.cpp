@@ -110,7 +110,7 @@ void LoadingState::Finish()
     if (gameplay->m_world != nullptr)
         gameplay->m_world->StartMusic(false, 0);
     if (gameplay->m_levelAction == 2 && gameplay->m_hud != nullptr)
-        MenuManager::GetInstance()->PopState(gameplay->m_hud->menuIndex, true);
+        MenuManager::GetInstance()->PopState(gameplay->m_hud->m_inGameMenuMovieIndex, true);
 }
 
 void LoadingState::OnExit()

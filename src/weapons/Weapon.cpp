@@ -926,6 +926,13 @@ void Weapon::UpdateAttachmentRooms() {}
 
 void Weapon::FindAttachmentRooms() {}
 
+void Weapon::UpdateAttachmentBodies(std::int32_t dt)
+{
+    for (std::int32_t slot = 0; slot < kAttachmentSlots; ++slot)
+        if (WeaponAttachment* attachment = GetAttachment(slot))
+            attachment->UpdatePhysicsBody(dt);
+}
+
 void Weapon::UpdateAttachmentTransforms(std::int32_t dtMs) {}
 
 // ---- Racks and pick-ups.

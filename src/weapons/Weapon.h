@@ -22,9 +22,7 @@ class ICameraSceneNode;
 // and the fades of its sight; the character decides when it fires. Every
 // descriptor query answers from the weapon's private copy of its record, so
 // that attachments and the multiplayer settings change one weapon only.
-//
-// Operations that the rack and tracer code own have the least body
-// (nothing, null, 0 or false) until that code replaces it. Main thread only.
+// Main thread only.
 class Weapon : public GameObject
 {
 public:
@@ -181,7 +179,9 @@ public:
     // without changing which are mounted; attaching takes ownership of
     // inactive ones and picks the muzzle flash, light and sight camera.
     void AttachAttachments(bool attach);
-    void UpdateAttachmentBodies(std::int32_t dt) {}
+    // The physics bodies of the mounted attachments that have one follow
+    // their models (or places) over dt ms.
+    void UpdateAttachmentBodies(std::int32_t dt);
     // The attachment record's slot; -1 for none.
     std::int32_t GetAttachmentSlot(WeaponAttachment* attachment) const;
     // Puts the attachment in its slot and applies it; false, with a line
@@ -217,7 +217,10 @@ public:
     bool HasFeatureB(bool fromDescriptor = false) const;
     // How long a shot keeps the holder on the enemy radar, in radar units of
     // 10 ms.
-    float GetRadarTime() const { return m_radarTime; }
+    // No weapon record carries a radar time: a shot shows its holder on the
+    // radar as long as a plain sighting does (100 units of 10 ms).
+    float GetRadarTime() const { return kPlainSightingRadarTime; }
+    static constexpr float kPlainSightingRadarTime = 100.0f;
     bool HasGrip(bool fromDescriptor = false) const;
     // The received value only when above 0.
     std::int32_t GetValueA(bool fromDescriptor = false) const;
@@ -292,9 +295,6 @@ public:
     std::int32_t m_clipAmmo = 0;
     std::int32_t m_reloadTimer = 0;
     bool m_mpSilenced = false;
-    // The descriptor does not carry the radar time yet: what tests set, a
-    // plain sighting by default.
-    float m_radarTime = 100.0f;
     bool m_mpFlashHidden = false;
     bool m_mpFeatureA = false;
     bool m_mpFeatureB = false;

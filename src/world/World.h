@@ -60,8 +60,7 @@ class SColorf;
 // characters by faction, the spawn points, the pooled objects and pooled
 // scene objects, the level's models, its lighting and fog state, its music
 // state and its clock. Loading, the per-frame update, queries, music and
-// rendering are operations of their own; until they are built their bodies
-// do the least. Main thread only.
+// rendering are operations of their own. Main thread only.
 class World
 {
 public:

@@ -200,9 +200,9 @@ bool World::ReceiveLotteryResult(Character* player, std::int32_t value)
     // A result counts only for the lottery the HUD awaits, and only once: a
     // repeated message must not pay for the crate again.
     Hud* hud = gamemodes::CurrentHud();
-    if (!hud || !player || !hud->lotteryWaiting || hud->lotteryPlayer != player)
+    if (!hud || !hud->IsLotteryAwaitedBy(player))
         return false;
-    hud->lotteryWaiting = false;
+    hud->EndLotteryWait();
     if (value < 0) {
         hud->ShowLotteryFailure();
         return true;

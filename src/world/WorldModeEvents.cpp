@@ -39,7 +39,8 @@ void ShowActionProgress(std::int32_t percent)
     const Hud* hud = CurrentHud();
     if (hud == nullptr)
         return;
-    vantle::CharacterHandle bar = MenuManager::GetInstance()->FindClip(hud->menuIndex, "actionProgressBar");
+    vantle::CharacterHandle bar =
+        MenuManager::GetInstance()->FindClip(hud->m_inGameMenuMovieIndex, "actionProgressBar");
     if (!bar.isValid())
         return;
     vantle::ASValue value;

@@ -560,10 +560,12 @@ TEST_F(HandActions, CutscenesStretchTheCameraAndTakeTheArmsOutOfTheFirstPersonVi
     player->sprinting = 1;
     player->sprintTime = 800;
     gametest::RecordingSoundManager::Get().playing = {Character::kSoundSprintBreathing};
-    // The HUD's menu movie, its controller off until the cutscene.
+    // The HUD's menu movie (where a single-player level's HUD loads it), its
+    // controller off until the cutscene.
     MenuManager menus;
+    level.hud.m_inGameMenuMovieIndex = 14218;
     gametest::HeldMenuMovie menuMovie({});
-    menuMovie.HandTo(menus, 2);
+    menuMovie.HandTo(menus, level.hud.m_inGameMenuMovieIndex);
     menuMovie.fx.setControllerEnabled(0, false);
 
     player->SetInCutscene(true);

@@ -971,10 +971,10 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     ASSERT_EQ(level.world.m_aiManager->AssignAwareness(player), level.world.m_aiManager->GetAwareness(0));
     // A menu open on the HUD's menu movie.
     MenuManager* menus = MenuManager::GetInstance();
-    gametest::HostedMenuStates openMenu(*menus, level.combat.hud.menuIndex, {{"menu_open"}, {}, {}});
+    gametest::HostedMenuStates openMenu(*menus, level.combat.hud.m_inGameMenuMovieIndex, {{"menu_open"}, {}, {}});
     MenuBase* open = openMenu.State("menu_open");
-    menus->PushState(open, level.combat.hud.menuIndex, false);
-    ASSERT_EQ(open, menus->GetTopState(level.combat.hud.menuIndex));
+    menus->PushState(open, level.combat.hud.m_inGameMenuMovieIndex, false);
+    ASSERT_EQ(open, menus->GetTopState(level.combat.hud.m_inGameMenuMovieIndex));
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(level.world.m_aiManager->GetAwareness(0)->GetOwner(), nullptr);
@@ -992,7 +992,7 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
     EXPECT_EQ(AchievementsManager::singleton()->GetTimer(), 0) << "the respawn stops the achievements' timer";
-    EXPECT_EQ(nullptr, menus->GetTopState(level.combat.hud.menuIndex)) << "the respawn closes it";
+    EXPECT_EQ(nullptr, menus->GetTopState(level.combat.hud.m_inGameMenuMovieIndex)) << "the respawn closes it";
     // The HUD shows the respawned player afresh: the weapon display redrawn,
     // no pause sound pending, the held perk's indicator.
     EXPECT_EQ(level.combat.hud.m_shownWeaponValues[2], -1);

@@ -359,4 +359,32 @@ TEST_F(CharacterLoadout, OnlyTheUsableWeaponsKeepTheirAttachmentModelsLoaded)
     EXPECT_EQ(sight->m_sceneObject->m_variantState, 2);
 }
 
+// The player's weapon models stay loaded for the available weapons only:
+// a weapon that becomes unavailable lets its model go, one that becomes
+// available again has it loaded.
+TEST_F(CharacterLoadout, OnlyTheAvailableWeaponsKeepTheirModelsLoaded)
+{
+    world.m_isMultiplayer = false;
+    gameplay.m_synchronizer = nullptr;
+    // 1: built with its geometry left out; 2: loaded.
+    for (Weapon* weapon : {rifle, pistol}) {
+        weapon->m_sceneObject = new SceneObject;
+        weapon->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+        weapon->m_sceneObject->m_variantState = 2;
+    }
+    player->SetWeaponAvailable(1, 0);
+    player->UpdateWeaponModelResidency();
+    EXPECT_EQ(rifle->m_sceneObject->m_variantState, 2);
+    EXPECT_EQ(pistol->m_sceneObject->m_variantState, 1);
+    player->SetWeaponAvailable(1, 1);
+    player->UpdateWeaponModelResidency();
+    EXPECT_EQ(pistol->m_sceneObject->m_variantState, 2);
+
+    // Only the player's are looked after.
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    player->SetWeaponAvailable(1, 0);
+    player->UpdateWeaponModelResidency();
+    EXPECT_EQ(pistol->m_sceneObject->m_variantState, 2);
+}
+
 } // namespace

@@ -1034,11 +1034,11 @@ TEST_F(LoadedArms, TheKillCameraTurnsTheViewToAHumanoidKillerWhoSeesThePlayer)
         arms->m_position = {0, 0, 0};
         arms->m_flags |= GameObject::kFlagKeepOnGround;
         arms->viewPitch = FPArms::kDefaultViewPitch;
-        level.combat.hud.fadeInCounter = 6;
+        level.combat.hud.m_frameCounter = 6;
         arms->ExecuteScriptAction(455, 0);
         EXPECT_EQ(player->sprinting, 0) << "the sprint ends in every case";
         EXPECT_EQ((arms->m_flags & GameObject::kFlagKeepOnGround) == 0, c.turns);
-        EXPECT_EQ(level.combat.hud.fadeInCounter == 0, c.turns);
+        EXPECT_EQ(level.combat.hud.GetFadeInCounter() == 0, c.turns);
         if (c.turns) {
             // Facing the killer's eye: 10 units ahead of the head, up and away.
             const vector3df eye = killer->GetEyePosition();

@@ -123,10 +123,9 @@ protected:
     static float Radius(const Hud::ObjectMarker& marker) { return std::hypot(marker.x - 0.5f, marker.y - 0.5f); }
     Character* Enemy(std::int32_t i) const { return level->players[1][i]; }
     Character* Ally(std::int32_t i) const { return level->players[0][i]; }
-    std::unique_ptr<Weapon> Arm(Character* character, float radarTime)
+    std::unique_ptr<Weapon> Arm(Character* character)
     {
         std::unique_ptr<Weapon> weapon = MakeWeapon("rifle", {}, character);
-        weapon->m_radarTime = radarTime;
         HandWeapon(character, weapon.get());
         return weapon;
     }
@@ -193,13 +192,16 @@ TEST_F(HudRadarTest, ALostMarkerStaysFullForItsExtraTimeThenFadesOverOneSecond)
         Character* enemy = Enemy(0);
         enemy->m_position = {5.0f * kUnitsPerMetre, 0.0f, 0.0f};
         enemy->radarVisible = 1;
-        // A weapon switch shows the enemy for its weapon's radar time.
-        std::unique_ptr<Weapon> weapon = Arm(enemy, c.radarTime);
+        // A weapon switch shows the enemy for its weapon's radar time, that
+        // of a plain sighting; the case's time is the marker's own.
+        std::unique_ptr<Weapon> weapon = Arm(enemy);
         enemy->pendingAction = 1;
         Frame();
         const std::int32_t slot = SlotOf(enemy);
         ASSERT_NE(slot, -1);
         EXPECT_FLOAT_EQ(Marker(slot).alpha, 100.0f);
+        EXPECT_FLOAT_EQ(Marker(slot).timeTotal, Weapon::kPlainSightingRadarTime);
+        Marker(slot).timeTotal = Marker(slot).timeLeft = c.radarTime;
         enemy->radarVisible = 0;
         enemy->pendingAction = 0;
         Frame(0);
@@ -454,7 +456,7 @@ TEST_F(HudRadarTest, HighlightRangesSwitchTheGlowOnAndOff)
         } else if (rule == "visor" || rule == "firing")
             h.m_visorState = 2;
         if (rule == "firing") {
-            weapon = Arm(enemy, 100.0f);
+            weapon = Arm(enemy);
             enemy->pendingAction = 1;
         }
         Frame();
@@ -531,19 +533,20 @@ TEST_F(HudRadarTest, TheGlowTakesTheRecordsColourAndAnOpaqueAlphaForNone)
 TEST_F(HudRadarTest, TheExposureStrokeShowsWhileTheCountdownRuns)
 {
     Hud& h = Start(1, true);
-    std::unique_ptr<Weapon> weapon = Arm(level->main, 50.0f);
+    std::unique_ptr<Weapon> weapon = Arm(level->main);
     ASSERT_TRUE(h.m_radarStrokeClip.isValid());
     h.m_radarStrokeClip.setVisible(false);
     level->main->radarExposed = 1;
     Frame();
-    EXPECT_EQ(h.m_radarExposureTimer, 500);
+    // The weapon's radar time (a plain sighting's) in milliseconds.
+    EXPECT_EQ(h.m_radarExposureTimer, 1000);
     EXPECT_TRUE(h.m_radarStrokeClip.isVisible());
     // Perk 7 keeps the player off the sweeps and the exposure.
     level->main->perks.AddPerk(7);
     Frame(300);
-    EXPECT_EQ(h.m_radarExposureTimer, 200);
+    EXPECT_EQ(h.m_radarExposureTimer, 700);
     EXPECT_TRUE(h.m_radarStrokeClip.isVisible());
-    Frame(200);
+    Frame(700);
     EXPECT_EQ(h.m_radarExposureTimer, 0);
     EXPECT_FALSE(h.m_radarStrokeClip.isVisible());
     // An enemy's type-1 sweep exposes even with the perk; without a weapon

@@ -197,7 +197,7 @@ TEST(MenuStackWatcher, SetsTheOpenMenuFlagsInAMultiplayerMatchOnly)
     const vantle::ASNativeEventState ignored;
     // No HUD movie: nothing.
     MenuManager* menus = MenuManager::GetInstance();
-    const std::int32_t hudMovie = gameplay.m_hud->menuIndex;
+    const std::int32_t hudMovie = gameplay.m_hud->m_inGameMenuMovieIndex;
     menus->m_movies.erase(hudMovie);
     gameplay.m_world->m_isMultiplayer = true;
     gameplay.m_menuOpen[1] = true;

@@ -850,11 +850,13 @@ TEST_F(MarkersTest, TheOptionTheTurretAndTheOverlayHideOrDimTheMarkers)
         {"on a turret, kept by the level", true, true, true, false, true, 1.0f},
         {"under the overlay menu", true, false, false, true, true, 0.001f},
     };
+    level.hud.m_menuDisplayName = names;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         settings.objectiveArrow = c.option;
         player->mountedOnTurret = c.turret ? 1 : 0;
-        names->m_markersOnTurret = c.markersOnTurret;
+        // The level scripts' flag, set through the HUD that owns the names.
+        level.hud.SetDisplayNameFlag(c.markersOnTurret ? 1 : 0);
         level.gameplay.m_paused = c.overlay;
         names->Update(16);
         EXPECT_EQ(Marker(0).isVisible(), c.visible);
@@ -864,6 +866,11 @@ TEST_F(MarkersTest, TheOptionTheTurretAndTheOverlayHideOrDimTheMarkers)
     }
     player->mountedOnTurret = 0;
     level.gameplay.m_paused = false;
+    // A restart of the mission clears the flag.
+    level.hud.SetDisplayNameFlag(1);
+    level.hud.ResetForRestart();
+    EXPECT_FALSE(names->m_markersOnTurret);
+    level.hud.m_menuDisplayName = nullptr;
 }
 
 TEST_F(MarkersTest, AMarkerBehindTheCameraWaitsOnTheBorder)

@@ -751,12 +751,12 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"arms second angle, absolute", 374, 0, 57, [](S& s) { s.Player()->fpArms->lookYawTotal = -1.0f; }},
         {"shots left in the clip", 378, 0, 7, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, 7); }},
         {"a negative clip", 378, 0, 0, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, -3); }},
-        {"HUD script value", 380, 0, 9, [](S& s) { s.level.hud.scriptValue = 9; }},
+        {"HUD script value, which nothing sets", 380, 0, 0, [](S&) {}},
         {"linked enabled", 422, 0, 1,
          [](S& s) { s.LinkedKind(0)->m_flags |= GameObject::kFlagEnabled; }},
         {"linked inactive", 423, 0, 1,
          [](S& s) { s.LinkedKind(0)->m_runtimeFlags |= GameObject::kRuntimeInactive; }},
-        {"HUD pending count", 424, 0, 1, [](S& s) { s.level.hud.pendingCount = 2; }},
+        {"HUD's throwback grenades pending", 424, 0, 1, [](S& s) { s.level.hud.m_throwbackCount = 2; }},
         {"team-1 triggerer holds the bomb", 433, 0, 1,
          [](S& s) {
              s.level.Network(true);

@@ -220,11 +220,11 @@ TEST_F(PlayerActions, ToggleMarksAndSprint)
         player->m_sprintTimer = 900;
     };
     sprint();
-    level.hud.sprintButtonHeld = true;
+    level.hud.m_sprintLatched = true;
     Run(264);
     EXPECT_FALSE(player->sprinting || player->m_sprintToggle || player->m_sprintLock);
     EXPECT_EQ(player->m_sprintTimer, 0);
-    EXPECT_FALSE(level.hud.sprintButtonHeld) << "the HUD lets go of the sprint button";
+    EXPECT_FALSE(level.hud.m_sprintLatched) << "the HUD lets go of the sprint button";
     sprint();
     Run(265);
     EXPECT_FALSE(player->sprinting || player->m_sprintToggle);

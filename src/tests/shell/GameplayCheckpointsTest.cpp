@@ -13,6 +13,7 @@
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "shell/Application.h"
+#include "shell/ProgressBar.h"
 #include "menus/MenuBase.h"
 #include "profile/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
@@ -41,9 +42,9 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
 {
     PlayingLevel p;
     gametest::StackWitness witness(MenuManager::GetInstance());
-    // The HUD's menu movie (2), a script movie heard on its stage.
+    // The HUD's menu movie, a script movie heard on its stage.
     gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
-    menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    menuMovie.HandTo(*MenuManager::GetInstance(), p.game().m_hud->m_inGameMenuMovieIndex);
     gametest::AnswerRecorder heard(&menuMovie.fx, {"LOAD_LAST_CHECKPOINT_FINISH"});
     p.game().m_reloadCheckpoint = true;
     p.game().m_screenEffect = 4;
@@ -65,7 +66,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
     // The held movie goes before the level's unload.
-    gametest::TakeBackMovie(MenuManager::GetInstance()->m_movies[2]);
+    gametest::TakeBackMovie(MenuManager::GetInstance()->m_movies[p.game().m_hud->m_inGameMenuMovieIndex]);
 }
 
 // The reload initialises the objectives again (hiding every objective's
@@ -222,39 +223,46 @@ TEST(GameplayCheckpoints, TheLastChapterAndAWorldOutsideTheCampaignRecordNoPosit
 TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu)
 {
     PlayingLevel p;
-    // The HUD's display movie (1), with the level's overlay menus, and menu
-    // movie (2), hosted.
+    // The HUD's display movie, with the level's overlay menus, and its menu
+    // movie, hosted where the level's load put them.
+    const std::int32_t hudMovie = p.game().m_hud->m_hudMovieIndex;
+    const std::int32_t menuMovie = p.game().m_hud->m_inGameMenuMovieIndex;
+    ASSERT_GE(hudMovie, 0);
+    ASSERT_GE(menuMovie, 0);
+    ASSERT_NE(hudMovie, menuMovie);
     const std::vector<std::string> overlays = {"menu_newHUD", "menu_always_visible", "menu_MissionStart"};
     std::vector<std::string> states = overlays;
     states.insert(states.begin(), "HUD");
     states.push_back("menu_skip");
-    gametest::MenuTestFiles files{{{1, gametest::BuildMenuTestMovie({states, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
-                                   {2, gametest::BuildMenuTestMovie({})}}};
+    gametest::MenuTestFiles files{{{hudMovie,
+                                    gametest::BuildMenuTestMovie({states, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
+                                   {menuMovie, gametest::BuildMenuTestMovie({})}}};
     MenuManager host(nullptr, true);
-    host.LoadMovie(1, false, true, false, false);
-    host.LoadMovie(2, false, true, false, false);
-    host.GetMovie(2)->Player()->setControllerEnabled(0, false);
+    host.LoadMovie(hudMovie, false, true, false, false);
+    host.LoadMovie(menuMovie, false, true, false, false);
+    host.GetMovie(menuMovie)->Player()->setControllerEnabled(0, false);
     for (const std::string& name : overlays) {
-        ASSERT_NE(host.FindState(name, 1), nullptr) << name;
-        host.GetMovie(1)->Player()->find(name.c_str()).gotoAndPlay("show");
+        ASSERT_NE(host.FindState(name, hudMovie), nullptr) << name;
+        host.GetMovie(hudMovie)->Player()->find(name.c_str()).gotoAndPlay("show");
     }
-    p.game().m_hud->progressBarState = 3;
+    p.game().m_hud->m_progressBar = std::make_unique<ProgressBar>();
+    p.game().m_hud->m_progressBar->Show(ProgressBar::kBar | ProgressBar::kText);
     p.game().PauseForOverlay();
     // The overlay menus stop where they stand.
     for (const std::string& name : overlays) {
-        EXPECT_TRUE(host.FindState(name, 1)->IsPaused()) << name;
-        vantle::CharacterHandle clip = host.GetMovie(1)->Player()->find(name.c_str());
+        EXPECT_TRUE(host.FindState(name, hudMovie)->IsPaused()) << name;
+        vantle::CharacterHandle clip = host.GetMovie(hudMovie)->Player()->find(name.c_str());
         const std::int32_t frame = clip.getCurrentFrame();
-        host.GetMovie(1)->Player()->update(33, 0);
+        host.GetMovie(hudMovie)->Player()->update(33, 0);
         EXPECT_EQ(frame, clip.getCurrentFrame()) << name;
     }
-    EXPECT_FALSE(host.FindState("menu_skip", 1)->IsPaused());
+    EXPECT_FALSE(host.FindState("menu_skip", hudMovie)->IsPaused());
     // The progress bar and the hint clip hidden, the menu movie's
     // controller on.
-    EXPECT_FALSE(host.GetMovie(1)->Player()->find("menu_ProgressBar").isVisible());
-    EXPECT_FALSE(host.GetMovie(1)->Player()->find("HUD.mc_hint").isVisible());
-    EXPECT_TRUE(host.GetMovie(1)->Player()->find("HUD").isVisible());
-    EXPECT_TRUE(host.GetMovie(2)->Player()->isControllerEnabled(0));
+    EXPECT_FALSE(host.GetMovie(hudMovie)->Player()->find("menu_ProgressBar").isVisible());
+    EXPECT_FALSE(host.GetMovie(hudMovie)->Player()->find("HUD.mc_hint").isVisible());
+    EXPECT_TRUE(host.GetMovie(hudMovie)->Player()->find("HUD").isVisible());
+    EXPECT_TRUE(host.GetMovie(menuMovie)->Player()->isControllerEnabled(0));
     EXPECT_FALSE(p.game().m_hud->AreControlsEnabled()) << "the overlay takes the touches";
     EXPECT_TRUE(p.game().m_paused);
 }
@@ -265,7 +273,8 @@ TEST(GameplayCheckpoints, TheMenuStackIsOpenForTwoMenusOrForTheDeathMenuAlone)
     MenuManager* menus = MenuManager::GetInstance();
     // The HUD's menu movie, whose script stack says how many menus it holds.
     gametest::ScriptMenuMovie stack({{"quorin.components.menus", "MenusStack", {"getStackLength"}}});
-    stack.HandTo(*menus, p.game().m_hud->menuIndex);
+    const std::int32_t menuMovie = p.game().m_hud->m_inGameMenuMovieIndex;
+    stack.HandTo(*menus, menuMovie);
     struct Case
     {
         bool loaded;
@@ -282,13 +291,15 @@ TEST(GameplayCheckpoints, TheMenuStackIsOpenForTwoMenusOrForTheDeathMenuAlone)
     gametest::HeldMenuMovie death(gametest::MenuTestMovieSpec{{}, {"menu_death"}, {}});
     death.HandTo(*menus, kDeathMovie);
     for (const Case& c : cases) {
-        p.game().m_hud->menuMovieLoaded = c.loaded;
+        // Not loaded: the HUD names a movie that the host does not hold.
+        p.game().m_hud->m_inGameMenuMovieIndex = c.loaded ? menuMovie : -1;
         stack.Class("MenusStack").Answer("getStackLength", c.length);
         death.fx.find("menu_death").setVisible(c.deathVisible);
         EXPECT_EQ(c.open, p.game().IsMenuStackOpen()) << c.loaded << " " << c.length << " " << c.deathVisible;
     }
+    p.game().m_hud->m_inGameMenuMovieIndex = menuMovie;
     menus->m_movies.erase(kDeathMovie);
-    menus->m_movies.erase(p.game().m_hud->menuIndex);
+    menus->m_movies.erase(menuMovie);
 }
 
 TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)

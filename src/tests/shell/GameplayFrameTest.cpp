@@ -334,6 +334,11 @@ TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
     // A dead player: the HUD still draws with only the always-visible menu
     // (the fade-in is done); paused, nothing.
     player->health = 0.0f;
+    // Within the world's first six frames (its fade-in) not even that.
+    hud.m_frameCounter = 5;
+    EXPECT_TRUE(p.game().DrawOverlay(0));
+    EXPECT_EQ(0, p.game().m_overlayMode);
+    hud.m_frameCounter = 6;
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(1, p.game().m_overlayMode);
     EXPECT_EQ((std::vector<std::string>{"+hide", "+show"}), shown());

@@ -104,8 +104,11 @@ struct Match
     std::unique_ptr<Character> player;
     std::unique_ptr<Character> rival;
     MultiplayerMatchSettings* match = nullptr;
-    // The menus the match's phases push.
-    gametest::MenuPushWitness pushes{MenuManager::GetInstance(), {"menu_armory", "menu_matchLobby", "menu_report"}};
+    // The menus the match's phases push, in a movie after the HUD's (whose
+    // clips a search of every movie finds first).
+    static constexpr std::int32_t kPushedMenus = 29998;
+    gametest::MenuPushWitness pushes{MenuManager::GetInstance(), {"menu_armory", "menu_matchLobby", "menu_report"},
+                                     kPushedMenus};
 };
 
 TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale)
@@ -510,12 +513,12 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
 TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
 {
     Match m;
-    m.game().m_hud->menuMovieLoaded = true;
     MenuManager* menus = MenuManager::GetInstance();
-    // The HUD's menu movie (2), a script movie with the report's clip, heard
+    // The HUD's menu movie, a script movie with the report's clip, heard
     // on its stage.
     gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {"menu_report"}, {}, true});
-    menuMovie.HandTo(*menus, 2);
+    menus->m_movies.erase(m.game().m_hud->m_inGameMenuMovieIndex);
+    menuMovie.HandTo(*menus, m.game().m_hud->m_inGameMenuMovieIndex);
     menuMovie.fx.update(0, 0);
     menuMovie.fx.find("menu_report").setVisible(false);
     m.game().StartReportCountdown();
@@ -527,7 +530,7 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
     for (int frame = 0; frame < 41; ++frame)
         m.game().UpdateReportCountdown(500);
     const std::vector<std::string> sent = heard.Lines();
-    gametest::TakeBackMovie(menus->m_movies[2]);
+    gametest::TakeBackMovie(menus->m_movies[m.game().m_hud->m_inGameMenuMovieIndex]);
     ASSERT_EQ(39u, sent.size());
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=19 success=true", sent.front());
     EXPECT_EQ("END_MATCH_REFRESH_TIMER data=18 success=true", sent[2]);
@@ -565,13 +568,13 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenGoesOnToTheNextMatch)
 TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
 {
     Match m;
-    m.game().m_hud->menuMovieLoaded = true;
     m.match->timeLimit = 5;
     m.sync->m_matchState.clock = 312500;
-    // The HUD's menu movie (2), a script movie with the armory's clip, heard
+    // The HUD's menu movie, a script movie with the armory's clip, heard
     // on its stage.
     gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {"menu_armory"}, {}, true});
-    menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    MenuManager::GetInstance()->m_movies.erase(m.game().m_hud->m_inGameMenuMovieIndex);
+    menuMovie.HandTo(*MenuManager::GetInstance(), m.game().m_hud->m_inGameMenuMovieIndex);
     menuMovie.fx.update(0, 0);
     gametest::AnswerRecorder heard(&menuMovie.fx, {"MATCH_LOBBY_REFRESH_TIMER"});
     m.game().UpdateMenuTimers(16);
@@ -583,24 +586,23 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     EXPECT_EQ((Calls{"MATCH_LOBBY_REFRESH_TIMER data=12 success=true", "MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
               heard.Lines());
     // The menu-open timer runs only while a menu shows on the top movie.
-    MenuManager::GetInstance()->PushMenu("menu_armory", 2);
+    MenuManager::GetInstance()->PushMenu("menu_armory", m.game().m_hud->m_inGameMenuMovieIndex);
     m.game().m_menuOpenTimer = 0;
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(16, m.game().m_menuOpenTimer);
     MenuManager::GetInstance()->PopMenu("menu_armory");
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
-    gametest::TakeBackMovie(MenuManager::GetInstance()->m_movies[2]);
+    gametest::TakeBackMovie(MenuManager::GetInstance()->m_movies[m.game().m_hud->m_inGameMenuMovieIndex]);
 }
 
 TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)
 {
     Match m;
-    m.game().m_hud->menuMovieLoaded = true;
     m.game().m_menuOpen[1] = true;
     // The HUD's menu movie, whose stage hears the timer as an object.
     gametest::HeldMenuMovie menus(gametest::MenuTestMovieSpec{{}, {}, {}, true});
-    menus.HandTo(*MenuManager::GetInstance(), m.game().m_hud->menuIndex);
+    menus.HandTo(*MenuManager::GetInstance(), m.game().m_hud->m_inGameMenuMovieIndex);
     gametest::AnswerRecorder stage(&menus.fx, {"MATCH_LOBBY_REFRESH_TIMER"}, {"data", "success", "nbTime", "strTime"});
     for (const std::int64_t time : {61500, 61900, 62000, -1})
         m.sync->m_matchState.clock = time, m.game().SendLobbyTimer();
@@ -608,7 +610,7 @@ TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)
                      "MATCH_LOBBY_REFRESH_TIMER data={nbTime=62,strTime=1:02} success=true",
                      "MATCH_LOBBY_REFRESH_TIMER data={nbTime=-1,strTime=} success=true"}),
               stage.Lines());
-    MenuManager::GetInstance()->m_movies.erase(m.game().m_hud->menuIndex);
+    MenuManager::GetInstance()->m_movies.erase(m.game().m_hud->m_inGameMenuMovieIndex);
 }
 
 TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)

@@ -57,7 +57,6 @@ struct Effects
             effects.AddEffect(id, 0);
     }
     // The player's velocity as the game object's speed reads it.
-    void Move(const zanith::core::vector3df& velocity) { static_cast<GameObject&>(*player).m_velocity = velocity; }
 
     gametest::PlayingLevel p;
     gametest::PostEffectsRig rig;
@@ -244,33 +243,26 @@ TEST(GameplayScreenEffects, ABoostBlursThenFadesBackToNothing)
 TEST(GameplayScreenEffects, TheSpeedBlurFollowsTheWeightedMeanOfTheLastTenSteps)
 {
     Effects e({38});
-    e.game().m_hud->speedBlurMode = true;
-    e.Move({1000.0f, 0.0f, 0.0f});
-    e.game().UpdateScreenEffects(10);
+    e.game().UpdateSpeedBlur(1000.0f, 10);
     EXPECT_FLOAT_EQ(1000 * -0.008f * 0.00018f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
-    e.Move({4000.0f, 0.0f, 0.0f});
-    e.game().UpdateScreenEffects(30);
+    e.game().UpdateSpeedBlur(4000.0f, 30);
     // (1000 x 10 + 4000 x 30) / 40 = 3250.
     EXPECT_FLOAT_EQ(3250 * 0.00018f * -0.008f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     EXPECT_EQ(2, e.game().m_speedIndex);
     // A sample beyond a running speed is left out, the index stays.
-    e.Move({20000.0f, 0.0f, 0.0f});
-    e.game().UpdateScreenEffects(30);
+    e.game().UpdateSpeedBlur(20000.0f, 30);
     EXPECT_EQ(2, e.game().m_speedIndex);
     // Fast enough for long enough caps at 1.
-    e.Move({9000.0f, 0.0f, 0.0f});
     for (int i = 0; i < 10; ++i)
-        e.game().UpdateScreenEffects(30);
+        e.game().UpdateSpeedBlur(9000.0f, 30);
     EXPECT_FLOAT_EQ(-0.008f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     // Standing still removes it; steps without time show nothing.
-    e.Move({0.0f, 0.0f, 0.0f});
     for (int i = 0; i < 10; ++i)
-        e.game().UpdateScreenEffects(30);
+        e.game().UpdateSpeedBlur(0.0f, 30);
     EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
     for (auto& sample : e.game().m_speedSamples)
         sample = {};
-    e.Move({5000.0f, 0.0f, 0.0f});
-    e.game().UpdateScreenEffects(0);
+    e.game().UpdateSpeedBlur(5000.0f, 0);
     EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
 }
 
@@ -279,10 +271,11 @@ TEST(GameplayScreenEffects, TheBlursActOnlyInSinglePlayer)
     Effects e({38});
     WorldSynchronizer synchronizer;
     e.game().m_synchronizer = &synchronizer;
-    e.game().m_hud->speedBlurMode = true;
-    e.Move({1000.0f, 0.0f, 0.0f});
+    // A boost that has just ended would blur the screen in single player.
+    e.game().m_blurIntensity = 2.0f;
     e.game().UpdateScreenEffects(10);
     EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
+    EXPECT_EQ(2.0f, e.game().m_blurIntensity);
     e.game().m_synchronizer = nullptr;
 }
 
@@ -310,7 +303,7 @@ TEST(GameplayScreenEffects, LowHealthDesaturatesInProportion)
     WorldSynchronizer synchronizer;
     e.game().m_synchronizer = &synchronizer;
     e.player->health = 0.0f;
-    e.game().m_hud->respawnCounter = 75;
+    e.game().m_hud->m_healthEffect3 = 75;
     e.game().UpdateScreenEffects(16);
     EXPECT_NEAR(1.0f - 0.4f * 1.4285716f, e.Param<PostEffects::EffectParamDesaturate>(kDesaturate).scale, 1e-5f);
     e.game().m_synchronizer = nullptr;

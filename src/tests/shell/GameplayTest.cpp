@@ -234,10 +234,11 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     gameplay.StartMission(0, 0, false);
     CallLog::Clear();
     vantle::clearBuiltinTables();
-    // The HUD's display movie (1) with the mission card's state, its title
-    // holding a stale text, laid out at 10 x 10.
+    // The HUD's display movie (resource 14212, which the level's HUD takes
+    // up) with the mission card's state, its title holding a stale text,
+    // laid out at 10 x 10.
     auto display = std::make_unique<gametest::HostedMenuStates>(
-        menus, 1, gametest::MenuTestMovieSpec{{"menu_MissionStart"}, {}, {"menu_MissionStart.txtTitle.lbl"}});
+        menus, 14212, gametest::MenuTestMovieSpec{{"menu_MissionStart"}, {}, {"menu_MissionStart.txtTitle.lbl"}});
     display->fx.find("menu_MissionStart.txtTitle.lbl").setHtmlText(vantle::String("stale"));
     display->fx.setViewport(0, 0, 10, 10, 0);
     menus.ClearRedrawFlag();
@@ -351,13 +352,15 @@ TEST(Gameplay, AWorldWithoutItsRecordGoesBackToTheMainMenu)
 TEST(Gameplay, LoadingAMultiplayerLevel)
 {
     for (const bool host : {true, false}) {
-        // The host outlives the level's states; the HUD's display movie (1)
+        // The host outlives the level's states; the HUD's display movie, which
+        // the level's HUD takes up where it stands (its resource 14212),
         // holds the loading clip among others.
+        constexpr std::int32_t kHudMovie = 14212;
         MenuManager menus;
         GameplayKit kit;
         auto display = std::make_unique<gametest::HeldMenuMovie>(
             gametest::MenuTestMovieSpec{{"menu_LOADING", "menu_newHUD"}, {"shared"}, {}});
-        display->HandTo(menus, 1);
+        display->HandTo(menus, kHudMovie);
         Gameplay& gameplay = kit.Start();
         auto* transport = new gametest::RecordingTransport();
         transport->m_isServer = host;
@@ -389,7 +392,7 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr))
             << "the multiplayer natives";
         // The display movie goes with the player it was started on.
-        menus.m_movies.erase(1);
+        menus.m_movies.erase(kHudMovie);
         display.reset();
         vantle::clearBuiltinTables();
         EXPECT_NE(nullptr, gameplay.m_synchronizer);
@@ -408,7 +411,6 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     Gameplay& gameplay = kit.Start();
     gameplay.StartMission(1, 0, false);
     gameplay.LoadLevel();
-    gameplay.m_hud->menuMovieLoaded = true;
     gameplay.m_levelAction = 2;
     gameplay.m_touchClearFrames = 0;
     gameplay.m_multiplayerStartTimer = 500;
@@ -419,8 +421,8 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     MenuManager* menus = MenuManager::GetInstance();
     gametest::HeldMenuMovie movie(gametest::MenuTestMovieSpec{{}, {"stack"}, {}, true},
                                   {{"quorin.components.menus", "MenusStack", {"getEventDispatcher"}}});
-    const bool loaded = menus->GetMovie(gameplay.m_hud->menuIndex) != nullptr;
-    movie.HandTo(*menus, gameplay.m_hud->menuIndex);
+    const bool loaded = menus->GetMovie(gameplay.m_hud->m_inGameMenuMovieIndex) != nullptr;
+    movie.HandTo(*menus, gameplay.m_hud->m_inGameMenuMovieIndex);
     gametest::ScriptClassAnswers stack(movie.fx, {"quorin.components.menus", "MenusStack", {"getEventDispatcher"}});
     stack.Answer("getEventDispatcher", gametest::ClipValue(movie.fx, "stack"));
     CallLog::Clear();
@@ -433,9 +435,9 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     movie.fx.find("stack").dispatchEvent(vantle::String("stack_changed"), nullptr, 0);
     EXPECT_FALSE(gameplay.IsPauseMenuOpen());
     if (loaded)
-        gametest::TakeBackMovie(menus->m_movies[gameplay.m_hud->menuIndex]);
+        gametest::TakeBackMovie(menus->m_movies[gameplay.m_hud->m_inGameMenuMovieIndex]);
     else
-        menus->m_movies.erase(gameplay.m_hud->menuIndex);
+        menus->m_movies.erase(gameplay.m_hud->m_inGameMenuMovieIndex);
     EXPECT_EQ(-1, gameplay.m_levelAction);
     EXPECT_EQ(2, gameplay.m_touchClearFrames);
     EXPECT_EQ(-2000, gameplay.m_multiplayerStartTimer);

@@ -44,6 +44,8 @@ struct Loading
         app.m_driver = &app.device->Driver();
         app.m_touchScreen = new TouchScreenAndroid();
         gameplay.m_hud = &hud;
+        // The single-player level's in-game menu movie, as its load names it.
+        hud.m_inGameMenuMovieIndex = 14218;
         gameplay.m_world = &world;
         gameplay.SetCampaign(gametest::MakeStory({{{30, 31}, -1, -1}, {{40}, -1, -1}}));
         Gameplay::s_instance = &gameplay;
@@ -74,7 +76,7 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
                          Case{77, -1, false}}) {
         Loading l;
         // The loading screen's movie, hosted, and what reaches its stage.
-        const std::int32_t menuMovie = l.gameplay.m_hud ? l.gameplay.m_hud->menuIndex : 2;
+        const std::int32_t menuMovie = l.hud.m_inGameMenuMovieIndex;
         gametest::MenuTestFiles files{{{MenuManager::kResidentMovieId, gametest::BuildMenuTestMovie({{}, {}, {}, true})},
                                        {menuMovie, gametest::BuildMenuTestMovie({{"menu_open"}, {}, {}})}}};
         MenuManager host(nullptr, true);

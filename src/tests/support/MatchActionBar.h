@@ -17,7 +17,7 @@ namespace gametest {
 class MatchActionBar
 {
 public:
-    explicit MatchActionBar(const Hud& hud) : m_key(hud.menuIndex)
+    explicit MatchActionBar(const Hud& hud) : m_key(hud.m_inGameMenuMovieIndex)
     {
         m_movie.HandTo(*MenuManager::GetInstance(), m_key);
         m_bar = m_movie.fx.find("actionProgressBar");

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
 #include "objects/GameObjectManager.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsObject.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -277,6 +280,30 @@ TEST_F(WeaponAttachments, ReplacingAndRemovingRebuildTheCopyFromTheSharedRecord)
     EXPECT_EQ(gun.GetWeaponDescriptor().cameraKickScaleA, 10);
     // Removing what is not mounted does nothing.
     gun.RemoveAttachment(nullptr);
+}
+
+// A mounted attachment's body is driven towards the attachment's place;
+// one without a body is passed over.
+TEST_F(WeaponAttachments, TheMountedAttachmentsBodiesFollowThem)
+{
+    Weapon& gun = Gun();
+    WeaponAttachment* grip = Attachment("Grip", kGrip, 1);
+    WeaponAttachment* scope = Attachment("Scope", kScope, 2);
+    ASSERT_TRUE(gun.MountAttachment(grip, false));
+    ASSERT_TRUE(gun.MountAttachment(scope, false));
+    grip->m_localBox = zanith::core::aabbox3df(-10, -10, -10, 10, 10, 10);
+    std::unique_ptr<PhysicsObject> body = PhysicsObject::Create(-1, grip, level.combat.physics.get(), -1);
+    ASSERT_NE(body, nullptr);
+    grip->m_physicsObject = body.get();
+    const btRigidBody* rigid = body->GetBody()->GetRigidBody();
+    ASSERT_EQ(rigid->getLinearVelocity().length(), 0.0f);
+    // Far along x of where the body stands, as its model has no node.
+    ASSERT_EQ(grip->m_sceneObject, nullptr);
+    grip->m_position = {100000.0f, 0.0f, 0.0f};
+    gun.UpdateAttachmentBodies(100);
+    EXPECT_GT(rigid->getLinearVelocity().x(), 0.0f);
+    EXPECT_NEAR(rigid->getLinearVelocity().y(), 0.0f, 1e-3f);
+    grip->m_physicsObject = nullptr;
 }
 
 TEST_F(WeaponAttachments, TheInfraredViewEndsWithTheLastInfraredAttachment)

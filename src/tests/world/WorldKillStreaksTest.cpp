@@ -284,8 +284,9 @@ public:
         gametest::SetStorePrices({{93, 400}}, 50);
         gametest::SetCredits(profile, 1000);
         profile.SetServerTime(12345.0);
-        hud.lotteryPlayer = main;
-        hud.lotteryWaiting = true;
+        // The player bought a spin and awaits its answer.
+        hud.SetPlayer(main);
+        hud.m_killstreakFlag = true;
     }
 };
 
@@ -296,14 +297,14 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     // does not show is ignored.
     level.hud.m_killstreakFlag = true;
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 66, level.main, 0));
-    EXPECT_TRUE(level.hud.lotteryWaiting);
+    EXPECT_TRUE(level.hud.IsLotteryAwaitedBy(level.main));
     EXPECT_EQ(level.profile.GetCredits(), 1000);
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.players[0][1], 0));
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, nullptr, 0));
-    EXPECT_TRUE(level.hud.lotteryWaiting);
+    EXPECT_TRUE(level.hud.IsLotteryAwaitedBy(level.main));
     EXPECT_FALSE(level.profile.HasItem(100));
     EXPECT_TRUE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 0));
-    EXPECT_FALSE(level.hud.lotteryWaiting);
+    EXPECT_FALSE(level.hud.IsLotteryAwaitedBy(level.main));
     EXPECT_EQ(level.profile.GetNextSupplyCrateTime(), 12345u + 90u);
     EXPECT_EQ(level.profile.GetCredits(), 800);
     EXPECT_TRUE(level.profile.HasItem(100)) << "the crate's prize is paid";
@@ -314,11 +315,10 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 0));
     EXPECT_EQ(level.profile.GetCredits(), 800);
 
-    level.hud.lotteryWaiting = true;
     level.hud.m_killstreakFlag = true;
     EXPECT_TRUE(level.world.ReceiveLotteryResult(level.main, -1));
     EXPECT_EQ(level.hud.lotteryPrize, -1);
-    EXPECT_FALSE(level.hud.lotteryWaiting);
+    EXPECT_FALSE(level.hud.IsLotteryAwaitedBy(level.main));
     EXPECT_FALSE(level.hud.m_killstreakFlag);
 }
 
