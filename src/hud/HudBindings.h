@@ -96,7 +96,8 @@ public:
     // Whether the mouse looks (the platform's relative mouse mode): while a
     // living player plays; not while the game is paused, which every menu
     // of play (pause, shop, mission end) goes through, nor once the player
-    // is dead and the death menu wants the cursor.
+    // is dead and the death menu wants the cursor, nor while the loading
+    // state shows the mission's page over the loaded level.
     static bool WantsMouseLook(const Hud* hud);
 
 private:

@@ -13,6 +13,7 @@
 
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
+#include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
@@ -97,6 +98,10 @@ struct Seen
     bool paused = false;
     // The main page shown again after the mission was left.
     bool backAtMain = false;
+    // The mission's page once it had settled, and whether the mouse looked
+    // (the window's relative mouse, which takes clicks from the page) then.
+    wholeprogram::ReadBack missionPage;
+    bool pageLooks = true;
 };
 Seen sSeen;
 
@@ -200,6 +205,11 @@ struct DevicesGame : wholeprogram::CapturingGame
             const Structs::Chapter* first = story ? story->GetCampaignChapter(0) : nullptr;
             sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
         }
+        m_pageFrames = MissionLoaded() ? m_pageFrames + 1 : 0;
+        if (m_pageFrames == kSettleFrames / 2 && sSeen.missionPage.rgba.empty()) {
+            capture = &sSeen.missionPage;
+            sSeen.pageLooks = HudBindings::WantsMouseLook(Gameplay::CurrentHud());
+        }
         sSeen.played = sSeen.played || Playing();
         sSeen.paused = sSeen.paused || (Playing() && PauseShown() && game != nullptr && game->m_paused);
         sSeen.backAtMain = sSeen.backAtMain || (sSeen.paused && AtMainPage());
@@ -207,6 +217,7 @@ struct DevicesGame : wholeprogram::CapturingGame
     void Play(Character&, std::int32_t) override {}
 
     std::size_t m_next = 0;
+    std::int32_t m_pageFrames = 0;
     std::int32_t m_held = 0;
     std::int32_t m_frames = 0;
 };
@@ -247,6 +258,26 @@ void ExpectTheWholeRoad(int status, const std::vector<std::string>& road, const 
     EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "Quit did not end the run";
 }
 
+// The mission's page as it waited: over the ground, none of the level's
+// HUD (the health bar's green bottom left, the rounds' cream figures bottom
+// right), the briefing inside its box (no white between it and the start
+// button, nor left of it), and the cursor the page's, not play's look.
+bool HealthGreen(const wholeprogram::Rgb& p) { return p.g > 150 && p.r < 120 && p.b < 140; }
+bool Cream(const wholeprogram::Rgb& p) { return p.r > 200 && p.g > 170 && p.b > 90 && p.b < 190; }
+bool White(const wholeprogram::Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+void ExpectTheMissionPage()
+{
+    using wholeprogram::CountOnStage;
+    const wholeprogram::ReadBack& page = sSeen.missionPage;
+    ASSERT_FALSE(page.rgba.empty());
+    EXPECT_EQ(0, CountOnStage(page, 0, 520, 320, 600, HealthGreen)) << "the HUD's health bar";
+    EXPECT_EQ(0, CountOnStage(page, 780, 520, 960, 600, Cream)) << "the HUD's rounds";
+    EXPECT_GT(CountOnStage(page, 180, 260, 780, 380, White), 300) << "the briefing";
+    EXPECT_EQ(0, CountOnStage(page, 0, 384, 960, 444, White)) << "the briefing below its box";
+    EXPECT_EQ(0, CountOnStage(page, 0, 250, 176, 400, White)) << "the briefing left of its box";
+    EXPECT_FALSE(sSeen.pageLooks) << "the mouse looked on the mission's page";
+}
+
 // The mouse alone (and P, play's pause key): Campaign, the first chapter,
 // Start on the loaded mission's page; paused, Quit on the pause menu back to
 // the main menu, where Quit ends the program.
@@ -265,6 +296,33 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
     std::string out;
     const int status = RunRoad(road, out);
     ExpectTheWholeRoad(status, Names(road), out);
+    ExpectTheMissionPage();
+}
+
+// The mission's page starts play at once by Return, by Space and by a
+// controller's A, without the arrows' focus on its button first.
+TEST(FrontDoorDevices, TheMissionsPageStartsByReturnSpaceAndAControllersA)
+{
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"Return", [] { Key(SDLK_RETURN); }},
+        {"Space", [] { Key(SDLK_SPACE); }},
+        {"A", [] { Press("pad_a"); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        const std::vector<Step> road = {
+            {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+            {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+            {"start", MissionLoaded, start},
+            {"played", Playing, [] { Application::s_instance->Shutdown(true); }},
+        };
+        std::string out;
+        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(Names(road), sSeen.steps) << out;
+        EXPECT_TRUE(sSeen.missed.empty());
+        EXPECT_TRUE(sSeen.played);
+        ExpectTheMissionPage();
+    }
 }
 
 // A game controller alone: the D-pad and the stick move the focus, A
