@@ -264,6 +264,8 @@ bool HudBindings::AwaitKey(const char* action)
 
 bool HudBindings::IsAwaitingKey() { return sAwaited != InputBindings::ACTION_COUNT; }
 
+InputBindings::Action HudBindings::AwaitedAction() { return sAwaited; }
+
 void HudBindings::StopAwaitingKey() { sAwaited = InputBindings::ACTION_COUNT; }
 
 const brum::InputBindings& HudBindings::Player() { return PlayerBindings(); }

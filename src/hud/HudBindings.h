@@ -74,6 +74,8 @@ public:
     // action name the table lacks is refused (false, with a log line).
     static bool AwaitKey(const char* action);
     static bool IsAwaitingKey();
+    // The action whose key is awaited; ACTION_COUNT when none is.
+    static brum::InputBindings::Action AwaitedAction();
     // The wait ended with the binding as it was: the page was left, or play
     // began.
     static void StopAwaitingKey();

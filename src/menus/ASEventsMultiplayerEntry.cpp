@@ -64,16 +64,42 @@ std::string RankText()
     return text;
 }
 
+// The secret made for this player's hosting session: kept from the first
+// entry into the multiplayer pages until the player leaves them for the
+// main menu, so that the host's page shows one join code however often it
+// is opened. Wiped when dropped.
+std::vector<std::uint8_t>& HostedSecret()
+{
+    static std::vector<std::uint8_t> secret;
+    return secret;
+}
+
+} // namespace
+
+void DropHostedSecret()
+{
+    std::vector<std::uint8_t>& held = HostedSecret();
+    std::fill(held.begin(), held.end(), std::uint8_t{0});
+    held.clear();
+}
+
+namespace {
+
 // The secret of the match this player would host: the configured one, else
-// a new one, shown as its join code on the host's page. The secret is held
-// for the transport the match opens; neither it nor its code is logged.
+// the hosting session's (made on its first entry), shown as its join code
+// on the host's page. The secret is held for the transport the match opens;
+// neither it nor its code is logged.
 void PrepareHostedSecret(vantle::RenderFX* movie)
 {
     std::vector<std::uint8_t> secret;
     const char* configured = std::getenv(Comms::kSecretVariable);
     if (configured != nullptr && configured[0] != '\0') {
         secret.assign(configured, configured + std::strlen(configured));
-    } else if (!LocalMatchCode::Generate(secret)) {
+    } else if (!HostedSecret().empty()) {
+        secret = HostedSecret();
+    } else if (LocalMatchCode::Generate(secret)) {
+        HostedSecret() = secret;
+    } else {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "ASEvents/onEnteringMultiplayer - no random source for a match secret");
         Comms::SetLocalMatchSecret({});
         SetPageText(movie, kCodeText, "");

@@ -261,7 +261,9 @@ void setFullscreen(const vantle::ASNativeEventState& state)
 // becomes the action's key.
 void rebindKey(const vantle::ASNativeEventState& state)
 {
-    HudBindings::AwaitKey(EventRequest::Text(state, "action").c_str());
+    // The row says that it waits.
+    if (HudBindings::AwaitKey(EventRequest::Text(state, "action").c_str()))
+        PushKeyNames();
 }
 
 void askForControlsPresets(const vantle::ASNativeEventState& state)

@@ -428,7 +428,7 @@ const Refusal kRefusals[] = {
      "a button has a rect to be clicked in"},
     {"menus/main.txt", "[clip btn_exit]", "[clip quit]", "[clip quit]", "a button's name begins with \"btn\""},
     {"hud/hud.txt", "button = yes\nevent", "button = often\nevent", "[clip next_btn]", "button is \"yes\" or \"no\""},
-    {"hud/hud.txt", "at = 380 364\nrect = 0 0 200 48 255 255 255 60\n", "at = 380 364\n", "[clip quit_btn]",
+    {"hud/hud.txt", "at = 380 408\nrect = 0 0 200 48 255 255 255 60\n", "at = 380 408\n", "[clip quit_btn]",
      "a button has a rect to be clicked in"},
     {"menus/main.txt", "data = diff 0", "data = diff hard", "data = diff hard",
      "\"data\" must be a field's name (letters and digits, from a letter) and a number or a quoted text, not diff "

@@ -325,6 +325,176 @@ TEST(FrontDoorDevices, TheMissionsPageStartsByReturnSpaceAndAControllersA)
     }
 }
 
+// The world in play, and the first world of a chapter of the story (-1
+// when there is none).
+std::int32_t WorldInPlay()
+{
+    const Gameplay* game = Gameplay::s_instance;
+    return game != nullptr ? game->m_currentWorldId : -1;
+}
+std::int32_t ChapterWorld(std::int32_t chapter)
+{
+    const Gameplay* game = Gameplay::s_instance;
+    const Structs::Story* story = game != nullptr ? game->GetCampaign() : nullptr;
+    const Structs::Chapter* found = story != nullptr ? story->GetCampaignChapter(chapter) : nullptr;
+    return found != nullptr ? found->GetWorldId(0) : -2;
+}
+// The text of a shown clip's text field.
+std::string TextOf(const std::string& path)
+{
+    const vantle::CharacterHandle field = Shown(path);
+    return field.isValid() ? field.getText().c_str() : "";
+}
+
+// The first mission won, its debriefing shows the mission's time, kills and
+// accuracy as the game answers them; its Next goes through the second
+// mission's page, whose button starts its play.
+TEST(FrontDoorDevices, TheDebriefingsNextGoesThroughTheSecondMissionsPage)
+{
+    static std::vector<std::string> shown;
+    static std::int32_t secondPageWorld = -1;
+    shown.clear();
+    secondPageWorld = -1;
+    const auto inWorld = [](std::int32_t chapter) { return WorldInPlay() == ChapterWorld(chapter); };
+    const auto debriefShown = [] { return Playing() && PageShown("menu_debrief"); };
+    const std::vector<Step> road = {
+        {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"won", [=] { return Playing() && inWorld(0); }, [] { Gameplay::s_instance->CompleteMission(-1); }},
+        {"next", debriefShown,
+         [] {
+             for (const char* stat : {"menu_debrief.debrief_time.lbl", "menu_debrief.debrief_kills.lbl",
+                                      "menu_debrief.debrief_accuracy.lbl"})
+                 shown.push_back(TextOf(stat));
+             Click("menu_debrief.next_btn");
+         }},
+        {"second start", [=] { return MissionLoaded() && inWorld(1); },
+         [] {
+             secondPageWorld = WorldInPlay();
+             Click("page_loading.btn_start");
+         }},
+        {"second played", [=] { return Playing() && inWorld(1); }, [] { Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    EXPECT_GE(secondPageWorld, 0);
+    // The time in hours, minutes and seconds; no kills; no shot fired.
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ(0u, shown[0].rfind("0:00:", 0)) << shown[0];
+    EXPECT_EQ("0", shown[1]);
+    EXPECT_EQ("--", shown[2]);
+}
+
+// Whether this page of the main menu's movie shows, and none of the others.
+bool OnlyPage(const char* page)
+{
+    if (!InState(kMainMenuState))
+        return false;
+    for (const char* other : {"page_main", "page_campaign", "page_settings", "page_multiplayer", "page_host"})
+        if (PageShown(other) != (std::string(page) == other))
+            return false;
+    return true;
+}
+
+// Every page of the menus leaves by Escape, by Backspace and by a
+// controller's B to the page it came from: the campaign, the settings and
+// the multiplayer pages to the main page, the host's page to the
+// multiplayer page; the main page's Quit then ends the program.
+TEST(FrontDoorDevices, EveryPageLeavesByEscapeBackspaceAndBToThePageItCameFrom)
+{
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        {"Escape", [] { Key(SDLK_ESCAPE); }},
+        {"Backspace", [] { Key(SDLK_BACKSPACE); }},
+        {"B", [] { Press("pad_b"); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
+        const std::vector<Step> road = {
+            {"campaign", at("page_main"), [] { Click("page_main.btn_campaign"); }},
+            {"out of the campaign", at("page_campaign"), leave},
+            {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
+            {"out of the settings", at("page_settings"), leave},
+            {"multiplayer", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"out of the multiplayer page", at("page_multiplayer"), leave},
+            {"multiplayer again", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"host", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+            {"out of the host's page", at("page_host"), leave},
+            {"out of the multiplayer page again", at("page_multiplayer"), leave},
+            {"quit", at("page_main"), [] { Click("page_main.btn_exit"); }},
+        };
+        std::string out;
+        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(Names(road), sSeen.steps) << out;
+        EXPECT_TRUE(sSeen.missed.empty());
+        EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "Quit did not end the run";
+    }
+}
+
+// The host's page shows one join code for a hosting session, however often
+// it is opened; a session begun again from the main page shows a new one.
+TEST(FrontDoorDevices, TheHostsPageKeepsOneJoinCodeUntilThePlayerStopsHosting)
+{
+    static std::vector<std::string> codes;
+    codes.clear();
+    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
+    const auto readCode = [] { codes.push_back(TextOf("page_host.host_code.lbl")); };
+    const std::vector<Step> road = {
+        {"multiplayer", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"host", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"back", at("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
+        {"host again", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"back again", at("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
+        {"to the main page", at("page_multiplayer"), [] { Click("page_multiplayer.btn_mp_back"); }},
+        {"multiplayer anew", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"host anew", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"the new code", at("page_host"), [=] { readCode(); Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty());
+    ASSERT_EQ(3u, codes.size());
+    EXPECT_FALSE(codes[0].empty());
+    EXPECT_EQ(codes[0], codes[1]);
+    EXPECT_FALSE(codes[2].empty());
+    EXPECT_NE(codes[0], codes[2]);
+}
+
+// A controls button clicked waits for a key and says so; Escape cancels the
+// wait, the binding as it was and the page still shown, its row naming the
+// key as a player reads it.
+TEST(FrontDoorDevices, AWaitingControlsButtonSaysSoAndEscapeCancelsIt)
+{
+    static std::vector<std::string> rows;
+    rows.clear();
+    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
+    const auto readRow = [] { rows.push_back(TextOf("page_settings.btn_bind_fire.lbl")); };
+    const std::vector<Step> road = {
+        {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"fire's key", at("page_settings"), [=] { readRow(); Click("page_settings.btn_bind_fire"); }},
+        {"cancel", [] { return OnlyPage("page_settings") && HudBindings::IsAwaitingKey(); },
+         [=] {
+             readRow();
+             Key(SDLK_ESCAPE);
+         }},
+        {"cancelled", [] { return OnlyPage("page_settings") && !HudBindings::IsAwaitingKey(); },
+         [=] {
+             readRow();
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty());
+    EXPECT_EQ((std::vector<std::string>{"Fire: Left mouse button", "Fire: Press a key…", "Fire: Left mouse button"}),
+              rows);
+}
+
 // A game controller alone: the D-pad and the stick move the focus, A
 // presses, B and Back each leave the campaign page; Start pauses play.
 TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
