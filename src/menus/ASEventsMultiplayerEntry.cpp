@@ -34,6 +34,9 @@ namespace {
 // The texts of the multiplayer pages that these handlers fill in.
 constexpr const char* kRankText = "page_multiplayer.mp_rank.lbl";
 constexpr const char* kCodeText = "page_host.host_code.lbl";
+// The rank line's text id in the log of a translation that does not take
+// its values (the line is found by its name, not an id).
+constexpr std::int32_t kRankLineId = -1;
 
 void SetPageText(vantle::RenderFX* movie, const char* path, const std::string& text)
 {
@@ -58,10 +61,13 @@ std::string RankText()
     const char* title = nullptr;
     if (manager != nullptr && manager->m_ranks != nullptr && strings != nullptr)
         title = strings->GetString(manager->m_ranks->GetRankTitle(rank));
-    char text[160];
-    std::snprintf(text, sizeof text, "Rank %d: %.80s - %d XP", rank, title != nullptr ? title : "",
-                  profile->GetCurrentXP());
-    return text;
+    // The line in the loaded language (the menu strings' "rank_line", used
+    // only when it takes the rank, the title and the experience), else in
+    // English.
+    const std::int32_t pack = strings != nullptr ? strings->FindPack("menu") : -1;
+    const char* line = strings != nullptr ? strings->FindStringByName(pack, "rank_line") : nullptr;
+    return StringTable::FormatLocalised(kRankLineId, line != nullptr && *line != '\0' ? line : "Rank %d: %s - %d XP",
+                                        {rank, title, profile->GetCurrentXP()});
 }
 
 // The secret made for this player's hosting session: kept from the first

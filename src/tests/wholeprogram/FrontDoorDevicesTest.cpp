@@ -495,6 +495,30 @@ TEST(FrontDoorDevices, AWaitingControlsButtonSaysSoAndEscapeCancelsIt)
               rows);
 }
 
+// French chosen on the settings page, the multiplayer page's rank line is
+// French too, its rank's title with it.
+TEST(FrontDoorDevices, TheRankLineIsInTheChosenLanguage)
+{
+    static std::string rank;
+    rank.clear();
+    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
+    const std::vector<Step> road = {
+        {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"French", at("page_settings"), [] { Click("page_settings.btn_language_fr"); }},
+        {"back", at("page_settings"), [] { Click("page_settings.btn_settings_back"); }},
+        {"multiplayer", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"the rank", at("page_multiplayer"),
+         [] {
+             rank = TextOf("page_multiplayer.mp_rank.lbl");
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_EQ("Rang 1 : Recrue - 0 XP", rank);
+}
+
 // A game controller alone: the D-pad and the stick move the focus, A
 // presses, B and Back each leave the campaign page; Start pauses play.
 TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)
