@@ -1,10 +1,13 @@
 #include "menus/ASEvents.h"
 #include "menus/EventAnswer.h"
 
+#include "brum/PropertyMap.h"
 #include "brum/input/InputBindings.h"
 #include "hud/HudBindings.h"
+#include "settings/GameSettings.h"
 #include "shell/StringTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -13,8 +16,9 @@
 // row's text, the action's label of the menu strings (its own name when the
 // strings have none) and its first key as the player reads it ("Fire: Left
 // mouse button"), or the prompt of the rebinding that waits for its key
-// ("Fire: Press a key…"); an action with no key shows its label alone. It
-// reads the player's bindings and changes nothing.
+// ("Fire: Press a key…"); an action with no key shows its label alone. The
+// same answer marks the page's chosen values. It reads the player's
+// bindings and settings and changes nothing.
 
 namespace {
 
@@ -45,6 +49,37 @@ std::string ReadableKeyName(std::int32_t key)
 
 namespace {
 
+// The settings page's rows marked: for each choice, "mark_<choice>" true
+// when it is the row's value (a slider's the nearest of its five stops),
+// false for the others.
+void MarkChoices(EventAnswer& answer)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    const auto stops = [&answer](const char* row, std::uint32_t value) {
+        const std::uint32_t nearest = (std::min<std::uint32_t>(value, 100) + 12) / 25 * 25;
+        for (const std::uint32_t stop : {0u, 25u, 50u, 75u, 100u})
+            answer.SetBool(("mark_" + std::string(row) + "_" + std::to_string(stop)).c_str(), stop == nearest);
+    };
+    if (settings != nullptr) {
+        stops("sensitivity", settings->controlsSensitivity);
+        stops("music", settings->musicVolume);
+        stops("effects", settings->soundsVolume);
+        answer.SetBool("mark_invert_on", settings->invertYAxis);
+        answer.SetBool("mark_invert_off", !settings->invertYAxis);
+    }
+    const StringTable* strings = StringTable::GetInstance();
+    const bool french = strings != nullptr && strings->GetLanguage() == StringTable::LANG_FR;
+    answer.SetBool("mark_language_fr", french);
+    answer.SetBool("mark_language_en", !french);
+    bool fullScreen = false;
+    if (const brum::PropertyMap* properties = brum::PropertyMap::sThis) {
+        const auto found = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+        fullScreen = found.status == brum::PropertyMap::STATUS_FOUND && found.value.b;
+    }
+    answer.SetBool("mark_full_screen", fullScreen);
+    answer.SetBool("mark_windowed", !fullScreen);
+}
+
 void AnswerKeyNames(EventAnswer& answer)
 {
     using brum::InputBindings;
@@ -64,6 +99,7 @@ void AnswerKeyNames(EventAnswer& answer)
         }
         answer.SetText(name, row);
     }
+    MarkChoices(answer);
     answer.Succeed("KEY_NAMES_READY");
 }
 

@@ -519,6 +519,47 @@ TEST(FrontDoorDevices, TheRankLineIsInTheChosenLanguage)
     EXPECT_EQ("Rang 1 : Recrue - 0 XP", rank);
 }
 
+// The settings page marks each row's chosen value (a slider's nearest
+// stop): on a fresh start music at 80 under its 75, look at 50, invert off,
+// English, windowed; a choice clicked moves its row's mark at once.
+TEST(FrontDoorDevices, TheSettingsPageMarksEachRowsChosenValue)
+{
+    static std::vector<std::string> marked;
+    marked.clear();
+    // The choices whose marks show, in the page's order.
+    const auto readMarks = [] {
+        std::string shown;
+        for (const char* choice :
+             {"sensitivity_0", "sensitivity_25", "sensitivity_50", "sensitivity_75", "sensitivity_100", "invert_off",
+              "invert_on", "music_0", "music_25", "music_50", "music_75", "music_100", "language_en", "language_fr",
+              "windowed", "full_screen"}) {
+            const std::string path = std::string("page_settings.btn_") + choice + ".mark_" + choice;
+            if (PageShown(path.c_str()))
+                shown += (shown.empty() ? "" : " ") + std::string(choice);
+        }
+        marked.push_back(shown);
+    };
+    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
+    const std::vector<Step> road = {
+        {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"music at 25", at("page_settings"), [=] { readMarks(); Click("page_settings.btn_music_25"); }},
+        {"French", at("page_settings"), [=] { readMarks(); Click("page_settings.btn_language_fr"); }},
+        {"read", at("page_settings"),
+         [=] {
+             readMarks();
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty());
+    EXPECT_EQ((std::vector<std::string>{"sensitivity_50 invert_off music_75 language_en windowed",
+                                        "sensitivity_50 invert_off music_25 language_en windowed",
+                                        "sensitivity_50 invert_off music_25 language_fr windowed"}),
+              marked);
+}
+
 // A game controller alone: the D-pad and the stick move the focus, A
 // presses, B and Back each leave the campaign page; Start pauses play.
 TEST(FrontDoorDevices, AGameControllerTakesThePlayerIntoTheFirstMissionAndOut)

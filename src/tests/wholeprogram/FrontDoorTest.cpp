@@ -574,11 +574,12 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     EXPECT_EQ("Campaign", sSeen.campaignLabel) << out;
     EXPECT_EQ("Langue", sSeen.languageLabel) << out;
     // Each controls row names its action's key as a player reads it, as the
-    // game answers the page: the defaults once shown, then fire's row
-    // waiting for its key, then at once after the rebinding fire's R and
-    // reload's left mouse button, which fire gave up, in French, chosen
-    // before.
+    // game answers the page: the defaults once shown, in French at once once
+    // French is chosen, then fire's row waiting for its key, then at once
+    // after the rebinding fire's R and reload's left mouse button, which
+    // fire gave up.
     EXPECT_EQ((std::vector<std::string>{"Fire: Left mouse button | Jump: V | Reload: R",
+                                        "Tir: Clic gauche | Saut: V | Recharger: R",
                                         "Tir: Appuyez sur une touche… | Saut: V | Recharger: R",
                                         "Tir: R | Saut: V | Recharger: Clic gauche"}),
               sSeen.keyRows)
