@@ -398,6 +398,11 @@ bool OnlyPage(const char* page)
             return false;
     return true;
 }
+// A step's wait for that page alone.
+std::function<bool()> At(const char* page)
+{
+    return [page] { return OnlyPage(page); };
+}
 
 // Every page of the menus leaves by Escape, by Backspace and by a
 // controller's B to the page it came from: the campaign, the settings and
@@ -412,19 +417,18 @@ TEST(FrontDoorDevices, EveryPageLeavesByEscapeBackspaceAndBToThePageItCameFrom)
     };
     for (const auto& [name, leave] : leaves) {
         SCOPED_TRACE(name);
-        const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
         const std::vector<Step> road = {
-            {"campaign", at("page_main"), [] { Click("page_main.btn_campaign"); }},
-            {"out of the campaign", at("page_campaign"), leave},
-            {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
-            {"out of the settings", at("page_settings"), leave},
-            {"multiplayer", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
-            {"out of the multiplayer page", at("page_multiplayer"), leave},
-            {"multiplayer again", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
-            {"host", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
-            {"out of the host's page", at("page_host"), leave},
-            {"out of the multiplayer page again", at("page_multiplayer"), leave},
-            {"quit", at("page_main"), [] { Click("page_main.btn_exit"); }},
+            {"campaign", At("page_main"), [] { Click("page_main.btn_campaign"); }},
+            {"out of the campaign", At("page_campaign"), leave},
+            {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+            {"out of the settings", At("page_settings"), leave},
+            {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"out of the multiplayer page", At("page_multiplayer"), leave},
+            {"multiplayer again", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"host", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+            {"out of the host's page", At("page_host"), leave},
+            {"out of the multiplayer page again", At("page_multiplayer"), leave},
+            {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
         };
         std::string out;
         EXPECT_EQ(0, RunRoad(road, out)) << out;
@@ -440,18 +444,17 @@ TEST(FrontDoorDevices, TheHostsPageKeepsOneJoinCodeUntilThePlayerStopsHosting)
 {
     static std::vector<std::string> codes;
     codes.clear();
-    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
     const auto readCode = [] { codes.push_back(TextOf("page_host.host_code.lbl")); };
     const std::vector<Step> road = {
-        {"multiplayer", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
-        {"host", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
-        {"back", at("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
-        {"host again", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
-        {"back again", at("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
-        {"to the main page", at("page_multiplayer"), [] { Click("page_multiplayer.btn_mp_back"); }},
-        {"multiplayer anew", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
-        {"host anew", at("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
-        {"the new code", at("page_host"), [=] { readCode(); Application::s_instance->Shutdown(true); }},
+        {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"host", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"back", At("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
+        {"host again", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"back again", At("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
+        {"to the main page", At("page_multiplayer"), [] { Click("page_multiplayer.btn_mp_back"); }},
+        {"multiplayer anew", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"host anew", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"the new code", At("page_host"), [=] { readCode(); Application::s_instance->Shutdown(true); }},
     };
     std::string out;
     EXPECT_EQ(0, RunRoad(road, out)) << out;
@@ -471,11 +474,10 @@ TEST(FrontDoorDevices, AWaitingControlsButtonSaysSoAndEscapeCancelsIt)
 {
     static std::vector<std::string> rows;
     rows.clear();
-    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
     const auto readRow = [] { rows.push_back(TextOf("page_settings.btn_bind_fire.lbl")); };
     const std::vector<Step> road = {
-        {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"fire's key", at("page_settings"), [=] { readRow(); Click("page_settings.btn_bind_fire"); }},
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"fire's key", At("page_settings"), [=] { readRow(); Click("page_settings.btn_bind_fire"); }},
         {"cancel", [] { return OnlyPage("page_settings") && HudBindings::IsAwaitingKey(); },
          [=] {
              readRow();
@@ -501,13 +503,12 @@ TEST(FrontDoorDevices, TheRankLineIsInTheChosenLanguage)
 {
     static std::string rank;
     rank.clear();
-    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
     const std::vector<Step> road = {
-        {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"French", at("page_settings"), [] { Click("page_settings.btn_language_fr"); }},
-        {"back", at("page_settings"), [] { Click("page_settings.btn_settings_back"); }},
-        {"multiplayer", at("page_main"), [] { Click("page_main.btn_multiplayer"); }},
-        {"the rank", at("page_multiplayer"),
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"French", At("page_settings"), [] { Click("page_settings.btn_language_fr"); }},
+        {"back", At("page_settings"), [] { Click("page_settings.btn_settings_back"); }},
+        {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"the rank", At("page_multiplayer"),
          [] {
              rank = TextOf("page_multiplayer.mp_rank.lbl");
              Application::s_instance->Shutdown(true);
@@ -539,12 +540,11 @@ TEST(FrontDoorDevices, TheSettingsPageMarksEachRowsChosenValue)
         }
         marked.push_back(shown);
     };
-    const auto at = [](const char* page) { return [page] { return OnlyPage(page); }; };
     const std::vector<Step> road = {
-        {"settings", at("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"music at 25", at("page_settings"), [=] { readMarks(); Click("page_settings.btn_music_25"); }},
-        {"French", at("page_settings"), [=] { readMarks(); Click("page_settings.btn_language_fr"); }},
-        {"read", at("page_settings"),
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"music at 25", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_music_25"); }},
+        {"French", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_language_fr"); }},
+        {"read", At("page_settings"),
          [=] {
              readMarks();
              Application::s_instance->Shutdown(true);
