@@ -131,8 +131,12 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
     }
 
     if (player && m_world) {
-        if (weapon && !weapon->IsLauncher() && !weapon->IsLauncherAlt())
+        // The mission's statistics count the shots too, for its
+        // debriefing's accuracy.
+        if (weapon && !weapon->IsLauncher() && !weapon->IsLauncherAlt()) {
             ++m_world->m_shotsFired;
+            ++m_world->m_missionStats.m_shots;
+        }
         if (weapon) {
             weapon->ComputeShotCone(recoilKickYaw, recoilKickPitch);
             recoilPitchAccum += recoilKickPitch;
@@ -305,6 +309,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
 
     if (player && anyReticleHit && m_world) {
         ++m_world->m_shotsHit;
+        ++m_world->m_missionStats.m_hits;
         const std::int32_t weaponId = record ? record->weaponId : -1;
         if (m_world->m_lastHitWeaponId != weaponId)
             m_world->m_hitStreak = 0;

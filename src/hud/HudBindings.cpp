@@ -8,6 +8,7 @@
 #include "hud/Hud.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
 #include "shell/TouchScreenAndroid.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -263,6 +264,8 @@ bool HudBindings::AwaitKey(const char* action)
 
 bool HudBindings::IsAwaitingKey() { return sAwaited != InputBindings::ACTION_COUNT; }
 
+InputBindings::Action HudBindings::AwaitedAction() { return sAwaited; }
+
 void HudBindings::StopAwaitingKey() { sAwaited = InputBindings::ACTION_COUNT; }
 
 const brum::InputBindings& HudBindings::Player() { return PlayerBindings(); }
@@ -406,5 +409,7 @@ bool HudBindings::WantsMouseLook(const Hud* hud)
 {
     const Gameplay* gameplay = Gameplay::s_instance;
     const Character* player = hud ? hud->GetPlayer() : nullptr;
-    return player && gameplay && !gameplay->m_paused && !(player->health <= 0.0f);
+    // The mission's page waits over the loaded level for a click on its
+    // button: the cursor is the page's until play begins.
+    return player && gameplay && !gameplay->m_paused && !(player->health <= 0.0f) && !LoadingState::IsLoadingActive();
 }

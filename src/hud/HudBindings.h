@@ -74,6 +74,8 @@ public:
     // action name the table lacks is refused (false, with a log line).
     static bool AwaitKey(const char* action);
     static bool IsAwaitingKey();
+    // The action whose key is awaited; ACTION_COUNT when none is.
+    static brum::InputBindings::Action AwaitedAction();
     // The wait ended with the binding as it was: the page was left, or play
     // began.
     static void StopAwaitingKey();
@@ -96,7 +98,8 @@ public:
     // Whether the mouse looks (the platform's relative mouse mode): while a
     // living player plays; not while the game is paused, which every menu
     // of play (pause, shop, mission end) goes through, nor once the player
-    // is dead and the death menu wants the cursor.
+    // is dead and the death menu wants the cursor, nor while the loading
+    // state shows the mission's page over the loaded level.
     static bool WantsMouseLook(const Hud* hud);
 
 private:

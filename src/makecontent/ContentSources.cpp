@@ -3090,6 +3090,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"at", Type::Integers, false, false},   {"rect", Type::Integers, false, true},
         {"visible", Type::Name, false, false},  {"text", Type::Text, false, false},
         {"text_name", Type::Name, false, false}, {"text_box", Type::Integers, false, false},
+        {"text_size", Type::Integer, false, false},
         {"labels", Type::Names, false, false},
         {"label", Type::StringRef, false, false}, {"event", Type::Text, false, false},
         {"data", Type::Field, false, true},      {"shows", Type::Name, false, false},
@@ -3243,8 +3244,13 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                     clip.textName = name->value;
                 if (!ParseRect(checked.Integers("text_box"), clip.textBox))
                     refuse(section.line, "a text has its text_box: x y w h and a colour r g b a");
-            } else if (checked.Find("text_name") || checked.Find("text_box")) {
-                refuse(section.line, "text_name and text_box belong to a text");
+                if (const SourceText::Entry* size = checked.Find("text_size")) {
+                    clip.textSize = checked.Integer("text_size", 0);
+                    if (clip.textSize < 1 || clip.textSize > HudSpec::kMaxTextSize)
+                        refuse(size->line, "a text's size is 1 to " + std::to_string(HudSpec::kMaxTextSize) + " pixels");
+                }
+            } else if (checked.Find("text_name") || checked.Find("text_box") || checked.Find("text_size")) {
+                refuse(section.line, "text_name, text_box and text_size belong to a text");
             }
             if (const SourceText::Entry* labels = checked.Find("labels")) {
                 for (const std::string& label : Split(labels->value)) {

@@ -40,7 +40,8 @@ constexpr std::uint8_t kPlainMovieVersion = 8;
 constexpr const char* kScriptPackage = "arkwarden.menus";
 // The look of a locked button: its opacity.
 constexpr double kLockedAlpha = 0.4;
-// A text's size: this share of its box's height.
+// A text's size unless its source gives one: this share of its box's
+// height.
 constexpr float kTextShareOfBox = 0.7f;
 
 const HudSpec::Clip* FindClip(const HudSpec& hud, const std::string& id)
@@ -195,6 +196,10 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
         }
         const std::string notSelect = label("key");
         isKey(kKeySelect, notSelect);
+        // A page of one button (the mission's page and its start) presses
+        // it whether or not the arrows have reached it.
+        if (buttons.size() == 1)
+            press(*buttons.front());
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             const std::string other = label("focus");
             key.op("getlocal_3").op("pushint", {b.integer(static_cast<std::int32_t>(i))}).branch("ifne", other);
@@ -258,7 +263,9 @@ mb::Avm2Assembler BuildKeys(mb::AbcBuilder& b, const HudSpec& hud, const std::st
 //    move a focus through its buttons in the source's order (the focused
 //    one drawn larger, the root's member "menuFocus" its index, -1 none),
 //    Return presses the focused button and the back key (the system back or
-//    the menu's back button) the page's back button, as a click would. A shown page starts without a focus. A page
+//    the menu's back button) the page's back button, as a click would
+//    (Return on a page of one button presses it, focused or not). A shown
+//    page starts without a focus. A page
 //    with a back button has its member "menuBack" true once the pages are
 //    set.
 //  - A button that calls a native calls the static method of that name of
@@ -1170,8 +1177,9 @@ public:
             field.text = clip.text;
             if (m_fontId != 0) {
                 field.fontId = m_fontId;
-                field.height = static_cast<std::uint16_t>(
-                    static_cast<float>(clip.textBox.height) * kTextShareOfBox * static_cast<float>(kTwips));
+                const float size = clip.textSize > 0 ? static_cast<float>(clip.textSize)
+                                                     : static_cast<float>(clip.textBox.height) * kTextShareOfBox;
+                field.height = static_cast<std::uint16_t>(size * static_cast<float>(kTwips));
             }
             mb::writeTag(m_out, kDefineEditText, mb::defineEditTextBody(field));
             mb::MatrixRecord identity;

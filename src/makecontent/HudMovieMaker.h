@@ -61,6 +61,9 @@ struct HudSpec
         std::string text;
         std::string textName = "lbl";
         Rect textBox;
+        // The text's height in pixels of the stage; 0: its box's share
+        // (a line that fills the box).
+        std::int32_t textSize = 0;
         // The clip's frame count (at least 1, at most 65535).
         std::int32_t frames = 1;
         // A clip the game animates by label: its rest pose on the first
@@ -182,6 +185,8 @@ struct HudSpec
     };
     static constexpr std::size_t kMaxMethodArguments = 8;
     static constexpr std::int32_t kMaxPlayFrames = 600;
+    // A text's height, in pixels of the stage, at most.
+    static constexpr std::int32_t kMaxTextSize = 200;
     static constexpr std::int32_t kMarkerKinds = 45;
     // A pulse grows a control to at most twice its layout size.
     static constexpr std::int32_t kMaxPulseScale = 100;

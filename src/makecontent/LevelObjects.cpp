@@ -206,8 +206,10 @@ Bytes PlayerRecord(const std::int32_t (&position)[3], std::int32_t facing, const
         basic.automatonIds = {player.automaton};
     // It keeps an awareness table of the enemies in its view: the HUD's
     // targets, and so the characters its shots can hit, are the ones listed.
-    contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer | Character::kCharacterKeepsAwareness,
-                                                     kPlayerHealth, kMetatypePlayerArms);
+    // It crouches (the crouch key, the HUD's crouch button).
+    contentkit::CharacterFields fields =
+        CharacterOf(Character::kCharacterPlayer | Character::kCharacterKeepsAwareness | Character::kCharacterCrouches,
+                    kPlayerHealth, kMetatypePlayerArms);
     fields.words[Structs::Character::kFaction] = kPlayerFaction;
     fields.words[Structs::Character::kThreatWeight] = kThreatWeight;
     fields.words[Structs::Character::kFieldOfView] = kPlayerFieldOfView;

@@ -202,6 +202,9 @@ void sendPlayerStats(PlayerProfileBase* profile, const std::string& credential);
 // the server; offline, or for an index the changed-presets mask has no bit
 // for (outside 0 to 31), nothing.
 void MarkPresetChanged(std::int32_t preset);
+// The hosting session ends: the join code kept for it is dropped (wiped),
+// and the next entry into the multiplayer pages makes a new one.
+void DropHostedSecret();
 
 // Pushes to the main-menu movie (FlashMenu's movie), with no arguments;
 // nothing without a main-menu state, or when its movie is not loaded.
@@ -210,6 +213,10 @@ void PushLobby();
 // sent once a rebinding took its key, so that the settings page shows the
 // new key at once.
 void PushKeyNames();
+// A key of the bindings as the player reads it: the menu strings'
+// "key_<word>" ("Left mouse button", "Space"), else its word, a letter's
+// or a digit's as its cap ("R"); empty for a key without a name.
+std::string ReadableKeyName(std::int32_t key);
 void PushPartyForceRefresh();
 // "ON_REFRESH_FREEMIUM_BAR", then "VETERAN_RANK_ACCEPTED".
 void PushVeteranRankAccepted();

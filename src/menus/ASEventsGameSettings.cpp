@@ -92,4 +92,7 @@ void onLanguageSelected(const vantle::ASNativeEventState& state)
     // A code no language has keeps the language, and the texts are
     // refreshed all the same.
     ChooseLanguage(LanguageOfCode(EventRequest::Field(state, "id").toCStr()));
+    // The settings page's controls rows in the language chosen, its mark
+    // on it.
+    PushKeyNames();
 }

@@ -34,6 +34,9 @@ namespace {
 // The texts of the multiplayer pages that these handlers fill in.
 constexpr const char* kRankText = "page_multiplayer.mp_rank.lbl";
 constexpr const char* kCodeText = "page_host.host_code.lbl";
+// The rank line's text id in the log of a translation that does not take
+// its values (the line is found by its name, not an id).
+constexpr std::int32_t kRankLineId = -1;
 
 void SetPageText(vantle::RenderFX* movie, const char* path, const std::string& text)
 {
@@ -58,22 +61,51 @@ std::string RankText()
     const char* title = nullptr;
     if (manager != nullptr && manager->m_ranks != nullptr && strings != nullptr)
         title = strings->GetString(manager->m_ranks->GetRankTitle(rank));
-    char text[160];
-    std::snprintf(text, sizeof text, "Rank %d: %.80s - %d XP", rank, title != nullptr ? title : "",
-                  profile->GetCurrentXP());
-    return text;
+    // The line in the loaded language (the menu strings' "rank_line", used
+    // only when it takes the rank, the title and the experience), else in
+    // English.
+    const std::int32_t pack = strings != nullptr ? strings->FindPack("menu") : -1;
+    const char* line = strings != nullptr ? strings->FindStringByName(pack, "rank_line") : nullptr;
+    return StringTable::FormatLocalised(kRankLineId, line != nullptr && *line != '\0' ? line : "Rank %d: %s - %d XP",
+                                        {rank, title, profile->GetCurrentXP()});
 }
 
+// The secret made for this player's hosting session: kept from the first
+// entry into the multiplayer pages until the player leaves them for the
+// main menu, so that the host's page shows one join code however often it
+// is opened. Wiped when dropped.
+std::vector<std::uint8_t>& HostedSecret()
+{
+    static std::vector<std::uint8_t> secret;
+    return secret;
+}
+
+} // namespace
+
+void DropHostedSecret()
+{
+    std::vector<std::uint8_t>& held = HostedSecret();
+    std::fill(held.begin(), held.end(), std::uint8_t{0});
+    held.clear();
+}
+
+namespace {
+
 // The secret of the match this player would host: the configured one, else
-// a new one, shown as its join code on the host's page. The secret is held
-// for the transport the match opens; neither it nor its code is logged.
+// the hosting session's (made on its first entry), shown as its join code
+// on the host's page. The secret is held for the transport the match opens;
+// neither it nor its code is logged.
 void PrepareHostedSecret(vantle::RenderFX* movie)
 {
     std::vector<std::uint8_t> secret;
     const char* configured = std::getenv(Comms::kSecretVariable);
     if (configured != nullptr && configured[0] != '\0') {
         secret.assign(configured, configured + std::strlen(configured));
-    } else if (!LocalMatchCode::Generate(secret)) {
+    } else if (!HostedSecret().empty()) {
+        secret = HostedSecret();
+    } else if (LocalMatchCode::Generate(secret)) {
+        HostedSecret() = secret;
+    } else {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "ASEvents/onEnteringMultiplayer - no random source for a match secret");
         Comms::SetLocalMatchSecret({});
         SetPageText(movie, kCodeText, "");

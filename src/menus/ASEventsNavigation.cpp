@@ -41,7 +41,13 @@ std::int32_t GetMainMenuShowings() { return g_mainMenuShowings; }
 void ResetMainMenuShowings() { g_mainMenuShowings = 0; }
 
 // A key the settings page waits for is waited for on that page only.
-void backToMM(const vantle::ASNativeEventState&) { HudBindings::StopAwaitingKey(); }
+void backToMM(const vantle::ASNativeEventState&)
+{
+    HudBindings::StopAwaitingKey();
+    // Leaving the multiplayer pages ends the hosting session: the next one
+    // shows a new join code.
+    DropHostedSecret();
+}
 
 void onExitGame(const vantle::ASNativeEventState&)
 {

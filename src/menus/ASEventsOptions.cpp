@@ -243,6 +243,8 @@ void saveOption(const vantle::ASNativeEventState& state)
         return;
     if (!doNotSave)
         settings->Save();
+    // The settings page marks the value chosen.
+    PushKeyNames();
 }
 
 // The settings page's window switch ({value: 1} full screen, 0 windowed),
@@ -255,13 +257,16 @@ void setFullscreen(const vantle::ASNativeEventState& state)
     const bool on = EventRequest::Bool(state, "value");
     if (impl == nullptr || !impl->SetFullscreen(on))
         AKLogger::Log(AKLP_MENU, 0, "window: full screen %s not set", on ? "on" : "off");
+    PushKeyNames();
 }
 
 // The settings page's rebinding ({action: "fire"}): the next key pressed
 // becomes the action's key.
 void rebindKey(const vantle::ASNativeEventState& state)
 {
-    HudBindings::AwaitKey(EventRequest::Text(state, "action").c_str());
+    // The row says that it waits.
+    if (HudBindings::AwaitKey(EventRequest::Text(state, "action").c_str()))
+        PushKeyNames();
 }
 
 void askForControlsPresets(const vantle::ASNativeEventState& state)

@@ -3,6 +3,7 @@
 #include "hud/Hud.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASObject.h"
 #include "zanith/video/IVideoDriver.h"
@@ -55,6 +56,15 @@ bool InMultiplayerMatch()
 {
     const Gameplay* game = Gameplay::s_instance;
     return game != nullptr && game->IsMultiplayer();
+}
+
+// Whether the movie is the HUD of a level whose loading state still shows
+// the mission's page: the page covers the level, and the HUD comes with
+// play.
+bool HudUnderMissionPage(std::int32_t key)
+{
+    const Hud* hud = Gameplay::CurrentHud();
+    return hud != nullptr && key == hud->m_hudMovieIndex && LoadingState::IsLoadingActive();
 }
 
 } // namespace
@@ -161,7 +171,8 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
         vantle::RenderFX* movie = entry.Player();
         // Without a screen there is nothing to draw on.
         const bool skipDraw =
-            layoutOnly || m_suppressDraw || m_driver == nullptr || (multiplayer && key != m_residentMovie);
+            layoutOnly || m_suppressDraw || m_driver == nullptr || (multiplayer && key != m_residentMovie) ||
+            HudUnderMissionPage(key);
         if (!armoryBackgroundPass && entry.tvBorder.isValid())
             entry.tvBorder.setVisible(secondScreen);
         movie->refreshViewport(0);

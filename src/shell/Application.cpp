@@ -26,6 +26,7 @@
 #include "resources/FileSystemBrum.h"
 #include "shell/AccelerometerAndroid.h"
 #include "shell/BITrackingManager.h"
+#include "menus/ASEvents.h"
 #include "menus/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "render/ColorCorrection.h"
@@ -156,8 +157,10 @@ Application::~Application()
     if (s_instance == this)
         s_instance = nullptr;
     delete m_transport;
-    // The local match's secret lives for the run.
+    // The local match's secret lives for the run, as does the hosting
+    // session's.
     Comms::SetLocalMatchSecret({});
+    DropHostedSecret();
     DeleteKeyboardRequest();
     for (int i = kDebugTextCount - 1; i >= 0; --i)
     {

@@ -89,6 +89,15 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         if (m_rebindingKey == kNextNavigationKey)
             m_rebindingKey = -1;
     }
+    // The system back (Escape, a controller's Back) cancels the settings
+    // page's rebinding, the binding as it was; its release goes nowhere.
+    if (event.type == brum::IET_KEY_PRESSED && HudBindings::IsAwaitingKey() &&
+        IsSystemBack(static_cast<const brum::KeyEvent&>(event))) {
+        HudBindings::StopAwaitingKey();
+        m_rebindingKey = kSystemBackKey;
+        PushKeyNames();
+        return false;
+    }
     // A mouse button, wheel turn or controller button the settings page's
     // rebinding waits for is the page's alone.
     if (HudBindings::TakeAwaitedInput(event)) {

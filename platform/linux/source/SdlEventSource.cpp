@@ -178,6 +178,7 @@ std::int32_t SdlEventSource::NavigationKeyCode(SDL_Keycode key)
         return 22;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
+    case SDLK_SPACE:
         return 23; // select
     case SDLK_BACKSPACE:
         return 123; // the menu's back button
@@ -398,6 +399,9 @@ bool SdlEventSource::PostNavigationInput(const SDL_Event& sdl)
         const std::int32_t code = NavigationKeyCode(sdl.key.keysym.sym);
         if (code < 0)
             return false;
+        // Space selects as Return does and is play's key too, as a
+        // controller's A is both: it goes on to play's side.
+        const bool played = GameKeyCode(sdl.key.keysym.sym) >= 0;
         const std::size_t key = static_cast<std::size_t>(code);
         const bool down = sdl.type == SDL_KEYDOWN;
         // Typed text keeps its keys but the system back; a key released
@@ -405,13 +409,13 @@ bool SdlEventSource::PostNavigationInput(const SDL_Event& sdl)
         if (down && code != kSystemBackCode && TextHasKeys())
             return false;
         if (!down && !mKeysHeld.test(key))
-            return !TextHasKeys();
+            return !TextHasKeys() && !played;
         if (sdl.key.repeat != 0)
-            return true;
+            return !played;
         bool held = mKeysHeld.test(key);
         PostNavigationKey(code, down, held);
         mKeysHeld.set(key, held);
-        return true;
+        return !played;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:

@@ -621,14 +621,15 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0)
 }
 
 // The one fixed table of the keyboard's navigation keys and the
-// controller's buttons; Space and the letters are play's, not the menus'.
+// controller's buttons; the letters are play's, not the menus', and Space
+// selects as Return does (and is play's too).
 TEST(SdlEventSource, TheNavigationTable)
 {
     using Source = brum::platform::SdlEventSource;
     const std::pair<SDL_Keycode, std::int32_t> keys[] = {
         {SDLK_UP, 19},     {SDLK_DOWN, 20},      {SDLK_LEFT, 21},      {SDLK_RIGHT, 22},  {SDLK_RETURN, 23},
         {SDLK_KP_ENTER, 23}, {SDLK_BACKSPACE, 123}, {SDLK_ESCAPE, 54},  {SDLK_PAGEUP, 102}, {SDLK_PAGEDOWN, 103},
-        {SDLK_HOME, 108},  {SDLK_END, 109},      {SDLK_SPACE, -1},     {SDLK_j, -1},      {SDLK_DELETE, -1},
+        {SDLK_HOME, 108},  {SDLK_END, 109},      {SDLK_SPACE, 23},     {SDLK_j, -1},      {SDLK_DELETE, -1},
         {SDLK_F1, -1}};
     for (const auto& [key, code] : keys)
         EXPECT_EQ(code, Source::NavigationKeyCode(key)) << key;
@@ -660,7 +661,12 @@ TEST(SdlEventSource, NavigationKeysPostTheirCodesOnceAndSetTheInputKind)
     EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_DOWN)));
     EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_DOWN)));
     EXPECT_EQ((std::vector<std::string>{"+20", "-20"}), app.Take());
-    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_SPACE))) << "play's";
+    // Space posts the select key and goes on to play's side, as a
+    // controller's A does.
+    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_SPACE))) << "play's too";
+    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1))) << "a repeat, play's";
+    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_SPACE)));
+    EXPECT_EQ((std::vector<std::string>{"+23", "-23"}), app.Take());
 
     for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_FINGERDOWN)}) {
         app.kind = "keys";

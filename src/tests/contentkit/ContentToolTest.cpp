@@ -413,6 +413,9 @@ const Refusal kRefusals[] = {
      "plays = 0", "a pop-up plays 1 to 600 frames"},
     {"hud/hud.txt", "labels = show hide\n\n[clip mode_objective]", "labels = show hide\nplays = 10\n\n[clip mode_objective]",
      "plays = 10", "a pop-up has no labels and is no marker"},
+    {"menus/briefing.txt", "text_size = 22", "text_size = 0", "text_size = 0", "a text's size is 1 to 200 pixels"},
+    {"menus/briefing.txt", "at = 280 160\n", "at = 280 160\ntext_size = 20\n", "[clip loading_rule]",
+     "text_name, text_box and text_size belong to a text"},
     {"hud/hud.txt", "anchor = right top\n", "anchor = right high\n", "anchor = right high",
      "an anchor is across (left, centre or right) and down (top, middle or bottom), or window"},
     {"hud/hud.txt", "parent = health_bar_indicator\n", "parent = health_bar_indicator\nanchor = left top\n",
@@ -425,7 +428,7 @@ const Refusal kRefusals[] = {
      "a button has a rect to be clicked in"},
     {"menus/main.txt", "[clip btn_exit]", "[clip quit]", "[clip quit]", "a button's name begins with \"btn\""},
     {"hud/hud.txt", "button = yes\nevent", "button = often\nevent", "[clip next_btn]", "button is \"yes\" or \"no\""},
-    {"hud/hud.txt", "at = 380 364\nrect = 0 0 200 48 255 255 255 60\n", "at = 380 364\n", "[clip quit_btn]",
+    {"hud/hud.txt", "at = 380 408\nrect = 0 0 200 48 255 255 255 60\n", "at = 380 408\n", "[clip quit_btn]",
      "a button has a rect to be clicked in"},
     {"menus/main.txt", "data = diff 0", "data = diff hard", "data = diff hard",
      "\"data\" must be a field's name (letters and digits, from a letter) and a number or a quoted text, not diff "

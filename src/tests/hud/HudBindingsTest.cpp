@@ -12,6 +12,7 @@
 #include "hud/HudInputFixture.h"
 #include "hud/ThumbstickBase.h"
 #include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
 
 namespace {
 
@@ -546,6 +547,15 @@ TEST_F(HudBindingsTest, TheMouseLooksOnlyWhileALivingPlayerPlays)
     }
     hud->m_player = player.get();
     gameplay.m_paused = false;
+    {
+        // The mission's page over the loaded level takes clicks: no look
+        // until the loading state hands over to play.
+        LoadingState loading(nullptr, nullptr);
+        loading.m_active = true;
+        EXPECT_FALSE(HudBindings::WantsMouseLook(hud.get())) << "on the mission's page";
+        loading.m_active = false;
+        EXPECT_TRUE(HudBindings::WantsMouseLook(hud.get())) << "once play begins";
+    }
     Gameplay::s_instance = nullptr;
     EXPECT_FALSE(HudBindings::WantsMouseLook(hud.get())) << "no game";
     EXPECT_FALSE(HudBindings::WantsMouseLook(nullptr));

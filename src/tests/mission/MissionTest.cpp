@@ -68,6 +68,11 @@ struct Sample
     std::int32_t reserve = -1;
     std::int32_t shots = 0;
     std::int32_t kills = 0;
+    // The World's count of the player's shots that hit, and the mission's
+    // statistics of its shots and hits, which its debriefing shows.
+    std::int32_t hitsLanded = 0;
+    std::int32_t statShots = 0;
+    std::int32_t statHits = 0;
     bool firePressed = false;
     // The mission's objective: in progress, done or failed (-1: none).
     std::int32_t objective = -1;
@@ -143,6 +148,9 @@ struct MissionGame : iFPS
         }
         sample.shots = world->m_shotsFired;
         sample.kills = world->m_missionStats.m_kills;
+        sample.hitsLanded = world->m_shotsHit;
+        sample.statShots = world->m_missionStats.m_shots;
+        sample.statHits = world->m_missionStats.m_hits;
         const Hud* hud = Gameplay::CurrentHud();
         sample.firePressed = hud && hud->GetFireButton() && hud->GetFireButton()->m_pressed;
         const ObjectiveEngine* objectives = Gameplay::s_instance->m_objectiveEngine;
@@ -363,7 +371,8 @@ TEST_F(Mission, EachShotTakesARoundAndHitsTakeHealth)
 }
 
 // The player's shots at the soldiers in the reticle hit them: both die,
-// each counted once as the mission's kill, and with the way out reached the
+// each counted once as the mission's kill, the mission's statistics count
+// its shots and hits, and with the way out reached the
 // mission ends as won, its objective done and the debriefing pushed once.
 TEST_F(Mission, BothSoldiersDieAndTheMissionEndsAsWon)
 {
@@ -372,6 +381,12 @@ TEST_F(Mission, BothSoldiersDieAndTheMissionEndsAsWon)
     for (const Soldier& soldier : end.soldiers)
         EXPECT_LE(soldier.health, 0.0f) << soldier.name << " lives: " << end;
     EXPECT_EQ(2, end.kills) << end;
+    // The mission's statistics counted every shot and every hit of the
+    // player's, for the debriefing's accuracy.
+    EXPECT_EQ(end.shots, end.statShots) << end;
+    EXPECT_EQ(end.hitsLanded, end.statHits) << end;
+    EXPECT_GT(end.statHits, 0) << end;
+    EXPECT_LE(end.statHits, end.statShots) << end;
     EXPECT_EQ(Objective::kStateDone, end.objective) << end;
     EXPECT_EQ(1, std::count(s_first->menusPushed.begin(), s_first->menusPushed.end(), "menu_debrief"))
         << "the debriefing's pushes\n"

@@ -16,6 +16,7 @@
 
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
+#include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
@@ -104,6 +105,10 @@ struct Seen
     // The pause row's focus on its second button, Quit ("root.btn1"), shown
     // by the button's focused frame ("43", frame 42 from 0).
     bool quitFocused = false;
+    // The mission's page once it had settled, and whether the mouse looked
+    // (the window's relative mouse, which takes clicks from the page) then.
+    wholeprogram::ReadBack missionPage;
+    bool pageLooks = true;
 };
 Seen sSeen;
 
@@ -213,6 +218,11 @@ struct DevicesGame : wholeprogram::CapturingGame
             const Structs::Chapter* first = story ? story->GetCampaignChapter(0) : nullptr;
             sSeen.firstWorld = first ? first->GetWorldId(0) : -3;
         }
+        m_pageFrames = MissionLoaded() ? m_pageFrames + 1 : 0;
+        if (m_pageFrames == kSettleFrames / 2 && sSeen.missionPage.rgba.empty()) {
+            capture = &sSeen.missionPage;
+            sSeen.pageLooks = HudBindings::WantsMouseLook(Gameplay::CurrentHud());
+        }
         sSeen.played = sSeen.played || Playing();
         sSeen.paused = sSeen.paused || (Playing() && PauseShown() && game != nullptr && game->m_paused);
         sSeen.backAtMain = sSeen.backAtMain || (sSeen.paused && AtMainPage());
@@ -224,6 +234,7 @@ struct DevicesGame : wholeprogram::CapturingGame
     void Play(Character&, std::int32_t) override {}
 
     std::size_t m_next = 0;
+    std::int32_t m_pageFrames = 0;
     std::int32_t m_held = 0;
     std::int32_t m_frames = 0;
 };
@@ -264,6 +275,26 @@ void ExpectTheWholeRoad(int status, const std::vector<std::string>& road, const 
     EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "Quit did not end the run";
 }
 
+// The mission's page as it waited: over the ground, none of the level's
+// HUD (the health bar's green bottom left, the rounds' cream figures bottom
+// right), the briefing inside its box (no white between it and the start
+// button, nor left of it), and the cursor the page's, not play's look.
+bool HealthGreen(const wholeprogram::Rgb& p) { return p.g > 150 && p.r < 120 && p.b < 140; }
+bool Cream(const wholeprogram::Rgb& p) { return p.r > 200 && p.g > 170 && p.b > 90 && p.b < 190; }
+bool White(const wholeprogram::Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+void ExpectTheMissionPage()
+{
+    using wholeprogram::CountOnStage;
+    const wholeprogram::ReadBack& page = sSeen.missionPage;
+    ASSERT_FALSE(page.rgba.empty());
+    EXPECT_EQ(0, CountOnStage(page, 0, 520, 320, 600, HealthGreen)) << "the HUD's health bar";
+    EXPECT_EQ(0, CountOnStage(page, 780, 520, 960, 600, Cream)) << "the HUD's rounds";
+    EXPECT_GT(CountOnStage(page, 180, 260, 780, 380, White), 300) << "the briefing";
+    EXPECT_EQ(0, CountOnStage(page, 0, 384, 960, 444, White)) << "the briefing below its box";
+    EXPECT_EQ(0, CountOnStage(page, 0, 250, 176, 400, White)) << "the briefing left of its box";
+    EXPECT_FALSE(sSeen.pageLooks) << "the mouse looked on the mission's page";
+}
+
 // The mouse alone (and P, play's pause key): Campaign, the first chapter,
 // Start on the loaded mission's page; paused, Quit on the pause menu back to
 // the main menu, where Quit ends the program.
@@ -282,6 +313,268 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
     std::string out;
     const int status = RunRoad(road, out);
     ExpectTheWholeRoad(status, Names(road), out);
+    ExpectTheMissionPage();
+}
+
+// The mission's page starts play at once by Return, by Space and by a
+// controller's A, without the arrows' focus on its button first.
+TEST(FrontDoorDevices, TheMissionsPageStartsByReturnSpaceAndAControllersA)
+{
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"Return", [] { Key(SDLK_RETURN); }},
+        {"Space", [] { Key(SDLK_SPACE); }},
+        {"A", [] { Press("pad_a"); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        const std::vector<Step> road = {
+            {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+            {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+            {"start", MissionLoaded, start},
+            {"played", Playing, [] { Application::s_instance->Shutdown(true); }},
+        };
+        std::string out;
+        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(Names(road), sSeen.steps) << out;
+        EXPECT_TRUE(sSeen.missed.empty());
+        EXPECT_TRUE(sSeen.played);
+        ExpectTheMissionPage();
+    }
+}
+
+// The world in play, and the first world of a chapter of the story (-1
+// when there is none).
+std::int32_t WorldInPlay()
+{
+    const Gameplay* game = Gameplay::s_instance;
+    return game != nullptr ? game->m_currentWorldId : -1;
+}
+std::int32_t ChapterWorld(std::int32_t chapter)
+{
+    const Gameplay* game = Gameplay::s_instance;
+    const Structs::Story* story = game != nullptr ? game->GetCampaign() : nullptr;
+    const Structs::Chapter* found = story != nullptr ? story->GetCampaignChapter(chapter) : nullptr;
+    return found != nullptr ? found->GetWorldId(0) : -2;
+}
+// The text of a shown clip's text field.
+std::string TextOf(const std::string& path)
+{
+    const vantle::CharacterHandle field = Shown(path);
+    return field.isValid() ? field.getText().c_str() : "";
+}
+
+// The first mission won, its debriefing shows the mission's time, kills and
+// accuracy as the game answers them; its Next goes through the second
+// mission's page, whose button starts its play.
+TEST(FrontDoorDevices, TheDebriefingsNextGoesThroughTheSecondMissionsPage)
+{
+    static std::vector<std::string> shown;
+    static std::int32_t secondPageWorld = -1;
+    shown.clear();
+    secondPageWorld = -1;
+    const auto inWorld = [](std::int32_t chapter) { return WorldInPlay() == ChapterWorld(chapter); };
+    const auto debriefShown = [] { return Playing() && PageShown("menu_debrief"); };
+    const std::vector<Step> road = {
+        {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"won", [=] { return Playing() && inWorld(0); }, [] { Gameplay::s_instance->CompleteMission(-1); }},
+        {"next", debriefShown,
+         [] {
+             for (const char* stat : {"menu_debrief.debrief_time.lbl", "menu_debrief.debrief_kills.lbl",
+                                      "menu_debrief.debrief_accuracy.lbl"})
+                 shown.push_back(TextOf(stat));
+             Click("menu_debrief.next_btn");
+         }},
+        {"second start", [=] { return MissionLoaded() && inWorld(1); },
+         [] {
+             secondPageWorld = WorldInPlay();
+             Click("page_loading.btn_start");
+         }},
+        {"second played", [=] { return Playing() && inWorld(1); }, [] { Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    EXPECT_GE(secondPageWorld, 0);
+    // The time in hours, minutes and seconds; no kills; no shot fired.
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ(0u, shown[0].rfind("0:00:", 0)) << shown[0];
+    EXPECT_EQ("0", shown[1]);
+    EXPECT_EQ("--", shown[2]);
+}
+
+// Whether this page of the main menu's movie shows, and none of the others.
+bool OnlyPage(const char* page)
+{
+    if (!InState(kMainMenuState))
+        return false;
+    for (const char* other : {"page_main", "page_campaign", "page_settings", "page_multiplayer", "page_host"})
+        if (PageShown(other) != (std::string(page) == other))
+            return false;
+    return true;
+}
+// A step's wait for that page alone.
+std::function<bool()> At(const char* page)
+{
+    return [page] { return OnlyPage(page); };
+}
+
+// Every page of the menus leaves by Escape, by Backspace and by a
+// controller's B to the page it came from: the campaign, the settings and
+// the multiplayer pages to the main page, the host's page to the
+// multiplayer page; the main page's Quit then ends the program.
+TEST(FrontDoorDevices, EveryPageLeavesByEscapeBackspaceAndBToThePageItCameFrom)
+{
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        {"Escape", [] { Key(SDLK_ESCAPE); }},
+        {"Backspace", [] { Key(SDLK_BACKSPACE); }},
+        {"B", [] { Press("pad_b"); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        const std::vector<Step> road = {
+            {"campaign", At("page_main"), [] { Click("page_main.btn_campaign"); }},
+            {"out of the campaign", At("page_campaign"), leave},
+            {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+            {"out of the settings", At("page_settings"), leave},
+            {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"out of the multiplayer page", At("page_multiplayer"), leave},
+            {"multiplayer again", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"host", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+            {"out of the host's page", At("page_host"), leave},
+            {"out of the multiplayer page again", At("page_multiplayer"), leave},
+            {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
+        };
+        std::string out;
+        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(Names(road), sSeen.steps) << out;
+        EXPECT_TRUE(sSeen.missed.empty());
+        EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "Quit did not end the run";
+    }
+}
+
+// The host's page shows one join code for a hosting session, however often
+// it is opened; a session begun again from the main page shows a new one.
+TEST(FrontDoorDevices, TheHostsPageKeepsOneJoinCodeUntilThePlayerStopsHosting)
+{
+    static std::vector<std::string> codes;
+    codes.clear();
+    const auto readCode = [] { codes.push_back(TextOf("page_host.host_code.lbl")); };
+    const std::vector<Step> road = {
+        {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"host", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"back", At("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
+        {"host again", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"back again", At("page_host"), [=] { readCode(); Click("page_host.btn_host_back"); }},
+        {"to the main page", At("page_multiplayer"), [] { Click("page_multiplayer.btn_mp_back"); }},
+        {"multiplayer anew", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"host anew", At("page_multiplayer"), [] { Click("page_multiplayer.btn_host"); }},
+        {"the new code", At("page_host"), [=] { readCode(); Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty());
+    ASSERT_EQ(3u, codes.size());
+    EXPECT_FALSE(codes[0].empty());
+    EXPECT_EQ(codes[0], codes[1]);
+    EXPECT_FALSE(codes[2].empty());
+    EXPECT_NE(codes[0], codes[2]);
+}
+
+// A controls button clicked waits for a key and says so; Escape cancels the
+// wait, the binding as it was and the page still shown, its row naming the
+// key as a player reads it.
+TEST(FrontDoorDevices, AWaitingControlsButtonSaysSoAndEscapeCancelsIt)
+{
+    static std::vector<std::string> rows;
+    rows.clear();
+    const auto readRow = [] { rows.push_back(TextOf("page_settings.btn_bind_fire.lbl")); };
+    const std::vector<Step> road = {
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"fire's key", At("page_settings"), [=] { readRow(); Click("page_settings.btn_bind_fire"); }},
+        {"cancel", [] { return OnlyPage("page_settings") && HudBindings::IsAwaitingKey(); },
+         [=] {
+             readRow();
+             Key(SDLK_ESCAPE);
+         }},
+        {"cancelled", [] { return OnlyPage("page_settings") && !HudBindings::IsAwaitingKey(); },
+         [=] {
+             readRow();
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty());
+    EXPECT_EQ((std::vector<std::string>{"Fire: Left mouse button", "Fire: Press a key…", "Fire: Left mouse button"}),
+              rows);
+}
+
+// French chosen on the settings page, the multiplayer page's rank line is
+// French too, its rank's title with it.
+TEST(FrontDoorDevices, TheRankLineIsInTheChosenLanguage)
+{
+    static std::string rank;
+    rank.clear();
+    const std::vector<Step> road = {
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"French", At("page_settings"), [] { Click("page_settings.btn_language_fr"); }},
+        {"back", At("page_settings"), [] { Click("page_settings.btn_settings_back"); }},
+        {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+        {"the rank", At("page_multiplayer"),
+         [] {
+             rank = TextOf("page_multiplayer.mp_rank.lbl");
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_EQ("Rang 1 : Recrue - 0 XP", rank);
+}
+
+// The settings page marks each row's chosen value (a slider's nearest
+// stop): on a fresh start music at 80 under its 75, look at 50, invert off,
+// English, windowed; a choice clicked moves its row's mark at once.
+TEST(FrontDoorDevices, TheSettingsPageMarksEachRowsChosenValue)
+{
+    static std::vector<std::string> marked;
+    marked.clear();
+    // The choices whose marks show, in the page's order.
+    const auto readMarks = [] {
+        std::string shown;
+        for (const char* choice :
+             {"sensitivity_0", "sensitivity_25", "sensitivity_50", "sensitivity_75", "sensitivity_100", "invert_off",
+              "invert_on", "music_0", "music_25", "music_50", "music_75", "music_100", "language_en", "language_fr",
+              "windowed", "full_screen"}) {
+            const std::string path = std::string("page_settings.btn_") + choice + ".mark_" + choice;
+            if (PageShown(path.c_str()))
+                shown += (shown.empty() ? "" : " ") + std::string(choice);
+        }
+        marked.push_back(shown);
+    };
+    const std::vector<Step> road = {
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"music at 25", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_music_25"); }},
+        {"French", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_language_fr"); }},
+        {"read", At("page_settings"),
+         [=] {
+             readMarks();
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out)) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty());
+    EXPECT_EQ((std::vector<std::string>{"sensitivity_50 invert_off music_75 language_en windowed",
+                                        "sensitivity_50 invert_off music_25 language_en windowed",
+                                        "sensitivity_50 invert_off music_25 language_fr windowed"}),
+              marked);
 }
 
 // A game controller alone: the D-pad and the stick move the focus, A

@@ -153,7 +153,7 @@ constexpr std::int32_t kCampaignY = 248;
 constexpr std::int32_t kPlayY = 288;
 constexpr std::int32_t kQuitY = 476;
 constexpr std::int32_t kStartY = 476;
-constexpr std::int32_t kNextY = 324;
+constexpr std::int32_t kNextY = 368;
 constexpr std::int32_t kLoadingState = 4;
 
 // The way through the menus a run takes.
@@ -573,12 +573,15 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     // on the page at once once French is chosen.
     EXPECT_EQ("Campaign", sSeen.campaignLabel) << out;
     EXPECT_EQ("Langue", sSeen.languageLabel) << out;
-    // Each controls row names its action's key as the game answers the
-    // page: the defaults once shown, then at once after the rebinding fire's
-    // R and reload's mouse_left, which fire gave up, in French, chosen
-    // before.
-    EXPECT_EQ((std::vector<std::string>{"Fire: mouse_left | Jump: v | Reload: r",
-                                        "Tir: r | Saut: v | Recharger: mouse_left"}),
+    // Each controls row names its action's key as a player reads it, as the
+    // game answers the page: the defaults once shown, in French at once once
+    // French is chosen, then fire's row waiting for its key, then at once
+    // after the rebinding fire's R and reload's left mouse button, which
+    // fire gave up.
+    EXPECT_EQ((std::vector<std::string>{"Fire: Left mouse button | Jump: V | Reload: R",
+                                        "Tir: Clic gauche | Saut: V | Recharger: R",
+                                        "Tir: Appuyez sur une touche… | Saut: V | Recharger: R",
+                                        "Tir: R | Saut: V | Recharger: Clic gauche"}),
               sSeen.keyRows)
         << out;
 
@@ -598,7 +601,7 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     // the string packs, which the stored record's language loaded: French,
     // chosen on the page.
     ASSERT_EQ(1u, sSeen.keyRows.size()) << out;
-    EXPECT_EQ("Tir: r | Saut: v | Recharger: mouse_left", sSeen.keyRows[0]) << out;
+    EXPECT_EQ("Tir: R | Saut: V | Recharger: Clic gauche", sSeen.keyRows[0]) << out;
     EXPECT_EQ("Campagne", sSeen.campaignLabel) << out;
 
     // The last record damaged: a whole earlier one is read, never a part.

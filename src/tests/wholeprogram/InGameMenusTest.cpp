@@ -76,7 +76,7 @@ ReadBack sDebriefing;
 
 // The debriefing's quit button: a point of its box on the stage.
 constexpr std::int32_t kDebriefQuitX = 480;
-constexpr std::int32_t kDebriefQuitY = 402;
+constexpr std::int32_t kDebriefQuitY = 420;
 
 struct WonGame : MenuReturningGame
 {
@@ -123,8 +123,8 @@ TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
     EXPECT_GT(CountOnStage(sDebriefing, 230, 214, 730, 220, Gold), 1000);
     EXPECT_EQ(0, CountOnStage(sPlaying, 230, 214, 730, 220, Gold));
     EXPECT_GT(CountOnStage(sDebriefing, 230, 228, 730, 260, Gold), 100);
-    EXPECT_GT(CountOnStage(sDebriefing, 400, 308, 560, 340, White), 40);
-    EXPECT_GT(CountOnStage(sDebriefing, 400, 372, 560, 404, White), 40);
+    EXPECT_GT(CountOnStage(sDebriefing, 400, 352, 560, 384, White), 40);
+    EXPECT_GT(CountOnStage(sDebriefing, 400, 416, 560, 448, White), 40);
     // The menus read the pointer in their own frame step, so the click's
     // release reaches the button a frame after the platform's event; the
     // mission is left long before the run's own shutdown.

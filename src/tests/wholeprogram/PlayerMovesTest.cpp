@@ -11,7 +11,9 @@
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "hud/Hud.h"
+#include "level/CustomSceneManager.h"
 #include "world/World.h"
+#include "zanith/scene/ICameraSceneNode.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -138,4 +140,64 @@ TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
                 std::abs(sFrameBefore[i + 2] - sFrameAfter[i + 2]) > 24)
             ++differing;
     EXPECT_GT(differing, sFrameBefore.size() / 4 / 10) << "pixels that changed with the turn";
+}
+
+namespace {
+
+// The view's height (the active camera's) and the player's crouch.
+struct ViewHeight
+{
+    float camera = 0.0f;
+    bool crouched = false;
+    bool known = false;
+};
+ViewHeight sStanding, sCrouching, sStoodUp;
+
+ViewHeight ViewOf(Character& player)
+{
+    CustomSceneManager* scene = CustomSceneManager::s_instance;
+    zanith::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr;
+    if (camera == nullptr)
+        return {};
+    camera->updateAbsolutePosition();
+    return {camera->getAbsolutePosition().Y, player.IsCrouched(), true};
+}
+
+// The crouch key (C) pressed and let go, then again a while later.
+struct CrouchingGame : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    void Play(Character& player, std::int32_t frame) override
+    {
+        const std::int32_t crouchAt = kSettleFrames, standAt = crouchAt + kRestFrames;
+        if (frame == crouchAt) {
+            sStanding = ViewOf(player);
+            PushKey(SDLK_c, true);
+        } else if (frame == crouchAt + 2 || frame == standAt + 2) {
+            PushKey(SDLK_c, false);
+        } else if (frame == standAt) {
+            sCrouching = ViewOf(player);
+            PushKey(SDLK_c, true);
+        } else if (frame == standAt + kRestFrames) {
+            sStoodUp = ViewOf(player);
+            Shutdown(true);
+        }
+    }
+};
+
+} // namespace
+
+// The crouch key crouches the player and lowers the view with it; the same
+// key again stands it up and the view comes back to its height.
+TEST(PlayerOnALevel, TheViewFollowsTheCrouch)
+{
+    sStanding = sCrouching = sStoodUp = ViewHeight();
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<CrouchingGame>({"arkwarden", "outpost.lvl"}, out)) << out;
+    ASSERT_TRUE(sStanding.known && sCrouching.known && sStoodUp.known) << out;
+    EXPECT_FALSE(sStanding.crouched);
+    EXPECT_TRUE(sCrouching.crouched);
+    EXPECT_FALSE(sStoodUp.crouched);
+    EXPECT_LT(sCrouching.camera, sStanding.camera - 10.0f) << sStanding.camera << " -> " << sCrouching.camera;
+    EXPECT_NEAR(sStoodUp.camera, sStanding.camera, 1.0f);
 }
