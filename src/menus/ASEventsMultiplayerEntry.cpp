@@ -14,6 +14,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
+#include "shell/LocalMatchExit.h"
 #include "shell/StringTable.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -34,6 +35,7 @@ namespace {
 // The texts of the multiplayer pages that these handlers fill in.
 constexpr const char* kRankText = "page_multiplayer.mp_rank.lbl";
 constexpr const char* kCodeText = "page_host.host_code.lbl";
+constexpr const char* kStatusText = "page_multiplayer.mp_status.lbl";
 
 void SetPageText(vantle::RenderFX* movie, const char* path, const std::string& text)
 {
@@ -129,6 +131,12 @@ void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - rank %d, %d XP", profile->GetRank(),
                       profile->GetCurrentXP());
     PrepareHostedSecret(state.fx);
+    // Why the last local match ended, when it ended for this player.
+    const std::string left = LocalMatchExit::TakeReason();
+    if (!left.empty()) {
+        SetPageText(state.fx, kStatusText, left);
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - status: %s", left.c_str());
+    }
     // A pending update is offered by the main menu's next update.
     const VersionUpdater* updater = VersionUpdater::GetInstance();
     const std::uint32_t update = updater != nullptr ? updater->GetUpdateType() : VersionUpdater::kNotChecked;
