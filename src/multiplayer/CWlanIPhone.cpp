@@ -248,6 +248,15 @@ std::size_t CWlanIPhone::SearchTargets(const char* serverAddress, const char* br
     return 2;
 }
 
+bool CWlanIPhone::SearchesThisMachine() const
+{
+    if (m_mode != COMMS_MODE_LOCAL)
+        return false;
+    const char* targets[kMaxSearchTargets] = {};
+    const std::size_t count = SearchTargets(m_serverAddress, m_broadcastAddress, targets);
+    return std::any_of(targets, targets + count, [](const char* target) { return std::strncmp(target, "127.", 4) == 0; });
+}
+
 bool CWlanIPhone::DiscoverServers()
 {
     AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::DiscoverServers");
@@ -541,7 +550,7 @@ void CWlanIPhone::WatchNetwork(std::uint64_t now)
     }
     if (now - m_lastNetworkCheck <= 1000)
         return;
-    if (IsNetworkAvailable()) {
+    if (IsNetworkAvailable() || SearchesThisMachine()) {
         m_failedNetworkChecks = 0;
     } else if (++m_failedNetworkChecks > 5) {
         m_error = COMMS_ERROR_TIMEOUT;

@@ -105,6 +105,9 @@ public:
     // loops it back, and never without a network).
     static std::size_t SearchTargets(const char* serverAddress, const char* broadcastAddress,
                                      const char* (&targets)[kMaxSearchTargets]);
+    // A local match whose search reaches this machine needs no network: the
+    // network watch leaves it be.
+    bool SearchesThisMachine() const;
     // The port the socket is bound to (the system's pick for port 0), 0
     // while closed.
     std::uint16_t GetBoundPort() const { return m_socket.GetLocalPort(); }

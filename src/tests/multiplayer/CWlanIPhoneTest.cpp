@@ -908,6 +908,8 @@ TEST(WlanTimers, NetworkWatchCountsFailedChecksInARow)
     gametest::FakeTimer clock;
     UdpTransport transport;
     transport.SetClock(&clock);
+    // A server elsewhere: only the network reaches it.
+    transport.SetServerAddress("10.0.0.7");
     transport.network = false;
     const auto check = [&] {
         clock.now += 1001;
@@ -924,6 +926,20 @@ TEST(WlanTimers, NetworkWatchCountsFailedChecksInARow)
     EXPECT_EQ(Comms::COMMS_ERROR_NONE, transport.m_error);
     check();
     EXPECT_EQ(Comms::COMMS_ERROR_TIMEOUT, transport.m_error);
+
+    // A local search that reaches this machine finds a host there without
+    // any network; an online transport needs one.
+    for (const bool online : {false, true}) {
+        UdpTransport local;
+        local.m_mode = online ? Comms::COMMS_MODE_ONLINE : Comms::COMMS_MODE_LOCAL;
+        local.SetClock(&clock);
+        local.network = false;
+        for (int i = 0; i < 8; ++i) {
+            clock.now += 1001;
+            local.update();
+        }
+        EXPECT_EQ(online ? Comms::COMMS_ERROR_TIMEOUT : Comms::COMMS_ERROR_NONE, local.m_error) << online;
+    }
 }
 
 TEST(WlanSocket, ConfigurationAndFailures)
