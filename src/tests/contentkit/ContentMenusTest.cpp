@@ -599,6 +599,42 @@ TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
 }
 
+// The match's own menu, pushed by the pause keys: hidden until then, its
+// Leave match leaves the match as the results' Continue does.
+TEST_F(MadeMenus, TheMatchMenuResumesOrLeavesTheMatch)
+{
+    session.host.files["match.swf"] = Resource("movie_match_swf");
+    MenuFlashBase match;
+    match.load("match.swf", nullptr);
+    ASSERT_NE(match.getRoot(), nullptr);
+    match.setViewport(0, 0, 960, 640, 0);
+    match.setMode(vantle::RenderFX::MODE_FLASH_INPUT);
+    match.update(0, 0);
+    match.update(40, 0);
+    match.getStageHandle().addEventListener(vantle::String("RETURN_TO_MM_FROM_INGAME"), &Hear, nullptr, false, 0);
+    vantle::CharacterHandle page = match.find("menu_pause");
+    ASSERT_TRUE(page.isValid());
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ("Resume", std::string(match.find("menu_pause.btn0.lbl").getText().c_str()));
+    EXPECT_EQ("Leave match", std::string(match.find("menu_pause.btn1.lbl").getText().c_str()));
+    page.setVisible(true);
+    match.update(40, 0);
+    const HudSpec::Clip* leave = Find("match_leave");
+    ASSERT_NE(leave, nullptr);
+    const auto [x, y] = Middle(*leave);
+    vantle::RenderFX::PointerInput pointer;
+    pointer.x = static_cast<float>(x);
+    pointer.y = static_cast<float>(y);
+    s_heard.clear();
+    for (const bool down : {true, false}) {
+        pointer.buttonDown = down;
+        match.onInput(pointer, 0);
+        match.update(40, 0);
+    }
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
+}
+
 // The logo state loads its movie by id and stays while the movie shows the
 // clip "mc_video"; the made logo has no video, so it holds no such clip and
 // the state goes on at its first update.
