@@ -204,10 +204,14 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     const std::int32_t grenadeId = preset->GetGrenade();
     // The preset holds the grenade's table index; its grenade id is the
     // inventory's grenade type.
+    // A table without that index (content that makes no grenade kinds) gives
+    // the first type, one of them, as the table's own answer would, without
+    // asking it for a record it does not hold.
     const GrenadeMP* grenades = manager != nullptr ? manager->m_grenades : nullptr;
-    const Structs::MPGrenade* grenade = grenades != nullptr ? grenades->GetGrenade(grenadeId) : nullptr;
+    const bool listed = grenades != nullptr && grenadeId >= 0 && grenadeId < grenades->GetGrenadeCount();
+    const Structs::MPGrenade* grenade = listed ? grenades->GetGrenade(grenadeId) : nullptr;
     const std::int32_t type = grenade ? grenade->grenadeId : 0;
-    const std::int32_t count = grenades != nullptr ? grenades->GetCount(grenadeId) : 1;
+    const std::int32_t count = listed ? grenades->GetCount(grenadeId) : 1;
     // The grenade table is content: a type outside the inventory's is dropped.
     if (grenadeCounts && type >= 0 && type < kGrenadeTypes) {
         grenadeCounts[type] = count + bonus;

@@ -14,6 +14,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
+#include "shell/LocalMatchExit.h"
 #include "shell/StringTable.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -37,6 +38,7 @@ constexpr const char* kCodeText = "page_host.host_code.lbl";
 // The rank line's text id in the log of a translation that does not take
 // its values (the line is found by its name, not an id).
 constexpr std::int32_t kRankLineId = -1;
+constexpr const char* kStatusText = "page_multiplayer.mp_status.lbl";
 
 void SetPageText(vantle::RenderFX* movie, const char* path, const std::string& text)
 {
@@ -161,6 +163,12 @@ void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - rank %d, %d XP", profile->GetRank(),
                       profile->GetCurrentXP());
     PrepareHostedSecret(state.fx);
+    // Why the last local match ended, when it ended for this player.
+    const std::string left = LocalMatchExit::TakeReason();
+    if (!left.empty()) {
+        SetPageText(state.fx, kStatusText, left);
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - status: %s", left.c_str());
+    }
     // A pending update is offered by the main menu's next update.
     const VersionUpdater* updater = VersionUpdater::GetInstance();
     const std::uint32_t update = updater != nullptr ? updater->GetUpdateType() : VersionUpdater::kNotChecked;

@@ -74,6 +74,7 @@ CWlanIPhone::CWlanIPhone(bool online)
     const char* broadcast = std::getenv(kBroadcastVariable);
     SetBroadcastAddress(broadcast && broadcast[0] ? broadcast : kDefaultBroadcastAddress);
     m_lastNetworkCheck = Now();
+    std::fill(std::begin(m_responsive), std::end(m_responsive), true);
     m_incomingBytes.assign(std::size_t{kReceiveBatch} * kDatagramBufferSize, 0);
     for (std::uint32_t i = 0; i < kReceiveBatch; ++i) {
         m_incoming[i].buffer = m_incomingBytes.data() + std::size_t{i} * kDatagramBufferSize;
@@ -198,6 +199,7 @@ void CWlanIPhone::CloseSocket()
     ClearDevicesList();
     m_connected = false;
     m_state = WLAN_STATE_IDLE;
+    m_searchFailureLogged = false;
 }
 
 // Roles.
@@ -231,6 +233,30 @@ bool CWlanIPhone::StartClient()
     return true;
 }
 
+std::size_t CWlanIPhone::SearchTargets(const char* serverAddress, const char* broadcastAddress,
+                                       const char* (&targets)[kMaxSearchTargets])
+{
+    if (serverAddress != nullptr && serverAddress[0] != '\0') {
+        targets[0] = serverAddress;
+        return 1;
+    }
+    const char* broadcast = broadcastAddress != nullptr ? broadcastAddress : "";
+    targets[0] = broadcast;
+    if (std::strncmp(broadcast, "127.", 4) == 0)
+        return 1;
+    targets[1] = kSameMachineAddress;
+    return 2;
+}
+
+bool CWlanIPhone::SearchesThisMachine() const
+{
+    if (m_mode != COMMS_MODE_LOCAL)
+        return false;
+    const char* targets[kMaxSearchTargets] = {};
+    const std::size_t count = SearchTargets(m_serverAddress, m_broadcastAddress, targets);
+    return std::any_of(targets, targets + count, [](const char* target) { return std::strncmp(target, "127.", 4) == 0; });
+}
+
 bool CWlanIPhone::DiscoverServers()
 {
     AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::DiscoverServers");
@@ -239,17 +265,32 @@ bool CWlanIPhone::DiscoverServers()
         m_state = WLAN_STATE_IDLE;
         return false;
     }
-    const char* destination = m_serverAddress[0] != '\0' ? m_serverAddress : m_broadcastAddress;
-    SocketAddress to{};
-    if (!brum::platform::MakeSocketAddress(destination, m_port, to)) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 3, "CWlanIPhone::DiscoverServers - '%s' is not an IPv4 address", destination);
-        m_state = WLAN_STATE_IDLE;
-        return false;
-    }
+    const char* targets[kMaxSearchTargets] = {};
+    const std::size_t count = SearchTargets(m_serverAddress, m_broadcastAddress, targets);
     std::uint8_t request[kDiscoveryRequestSize] = {};
     WriteU32(request, kDiscoveryMagic);
+    // The search holds while one of its targets is reached: a machine
+    // without a network refuses the broadcast but still finds its own host.
+    std::size_t failed = 0;
     int error = 0;
-    if (SendDatagram(to, request, sizeof(request), &error) == SocketStatus::Error) {
+    for (std::size_t i = 0; i < count; ++i) {
+        SocketAddress to{};
+        if (!brum::platform::MakeSocketAddress(targets[i], m_port, to)) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "CWlanIPhone::DiscoverServers - '%s' is not an IPv4 address",
+                          targets[i]);
+            m_state = WLAN_STATE_IDLE;
+            return false;
+        }
+        if (SendDatagram(to, request, sizeof(request), &error) != SocketStatus::Error)
+            continue;
+        ++failed;
+        if (failed < count && !m_searchFailureLogged) {
+            m_searchFailureLogged = true;
+            AKLogger::Log(AKLP_MULTIPLAYER, 2, "CWlanIPhone::DiscoverServers - %s cannot be reached (%d): not searched",
+                          targets[i], error);
+        }
+    }
+    if (failed == count) {
         AKLogger::LogGeneral("CWlanIPhone::Error when sending discover message: %d\n", error);
         CloseSocket();
         return false;
@@ -427,15 +468,21 @@ bool CWlanIPhone::IsDeviceResponsive(std::uint32_t device)
 {
     if (!m_isServer || device >= DEVICE_MAX)
         return true;
+    // Asked for every packet sent: the window is said as the answer turns
+    // from yes to no, not at each question.
     const std::uint64_t now = Now();
     const std::uint64_t quiet = now - m_lastReceiveTime[device];
-    if (now - m_joinTime[device] < 10000) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 0, "We are in the 10 first second, allow 2000 ms between messages");
-        return quiet < 2000;
+    const bool joining = now - m_joinTime[device] < 10000;
+    const bool responsive = quiet < (joining ? 2000u : 500u);
+    if (!responsive && m_responsive[device]) {
+        if (joining)
+            AKLogger::Log(AKLP_MULTIPLAYER, 0, "We are in the 10 first second, allow 2000 ms between messages");
+        else
+            AKLogger::Log(AKLP_MULTIPLAYER, 0, "Allow 500 ms between message / realTime - lastReceiveTime = %i",
+                          static_cast<int>(quiet));
     }
-    AKLogger::Log(AKLP_MULTIPLAYER, 0, "Allow 500 ms between message / realTime - lastReceiveTime = %i",
-                  static_cast<int>(quiet));
-    return quiet < 500;
+    m_responsive[device] = responsive;
+    return responsive;
 }
 
 void CWlanIPhone::ResetPeerTimers()
@@ -458,6 +505,7 @@ void CWlanIPhone::StartPeerTimers(std::uint32_t slot)
     m_joinTime[slot] = now;
     m_lastReceiveTime[slot] = now;
     m_inMatch[slot] = false;
+    m_responsive[slot] = true;
 }
 
 bool CWlanIPhone::IsAnySlotConnected() const
@@ -502,7 +550,7 @@ void CWlanIPhone::WatchNetwork(std::uint64_t now)
     }
     if (now - m_lastNetworkCheck <= 1000)
         return;
-    if (IsNetworkAvailable()) {
+    if (IsNetworkAvailable() || SearchesThisMachine()) {
         m_failedNetworkChecks = 0;
     } else if (++m_failedNetworkChecks > 5) {
         m_error = COMMS_ERROR_TIMEOUT;

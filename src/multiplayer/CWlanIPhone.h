@@ -16,9 +16,11 @@
 // Admission is the link's authenticated handshake: the server answers an
 // unknown address's hello with a challenge it keeps nothing for, and the
 // address gets a slot only with a response that proves the match secret.
-// The socket binds to loopback unless a bind address is set
-// (SetBindAddress, or ARKWARDEN_MP_BIND); a search goes to the broadcast
-// address (SetBroadcastAddress, or ARKWARDEN_MP_BROADCAST) and the session
+// The socket binds to every address unless a bind address is set
+// (SetBindAddress, or ARKWARDEN_MP_BIND), so that a host is found on this
+// machine and on the local network alike; a search goes to the broadcast
+// address (SetBroadcastAddress, or ARKWARDEN_MP_BROADCAST) and to this
+// machine's loopback address (see SearchTargets), and the session
 // port is 7895 unless ARKWARDEN_MP_PORT names another (0: the system's pick,
 // logged by the host as it opens).
 class CWlanIPhone : public Comms
@@ -58,8 +60,10 @@ public:
     static constexpr const char* kBindVariable = "ARKWARDEN_MP_BIND";
     static constexpr const char* kBroadcastVariable = "ARKWARDEN_MP_BROADCAST";
     static constexpr const char* kPortVariable = "ARKWARDEN_MP_PORT";
-    static constexpr const char* kDefaultBindAddress = "127.0.0.1";
+    static constexpr const char* kDefaultBindAddress = "0.0.0.0";
     static constexpr const char* kDefaultBroadcastAddress = "255.255.255.255";
+    static constexpr const char* kSameMachineAddress = "127.0.0.1";
+    static constexpr std::size_t kMaxSearchTargets = 2;
 
     explicit CWlanIPhone(bool online = false);
     ~CWlanIPhone() override;
@@ -94,6 +98,16 @@ public:
     const char* GetBindAddress() const { return m_bindAddress; }
     void SetBroadcastAddress(const char* address);
     const char* GetBroadcastAddress() const { return m_broadcastAddress; }
+    // Where a search goes, into targets, and how many: the server address
+    // alone when one is set (not empty); else the broadcast address and,
+    // unless that is a loopback address already, this machine's (a
+    // broadcast reaches a host on the same machine only where the system
+    // loops it back, and never without a network).
+    static std::size_t SearchTargets(const char* serverAddress, const char* broadcastAddress,
+                                     const char* (&targets)[kMaxSearchTargets]);
+    // A local match whose search reaches this machine needs no network: the
+    // network watch leaves it be.
+    bool SearchesThisMachine() const;
     // The port the socket is bound to (the system's pick for port 0), 0
     // while closed.
     std::uint16_t GetBoundPort() const { return m_socket.GetLocalPort(); }
@@ -165,9 +179,13 @@ private:
     std::uint64_t m_failedNetworkChecks = 0;
     std::uint64_t m_joinTime[DEVICE_MAX] = {};
     bool m_inMatch[DEVICE_MAX] = {};
+    // The last answer of IsDeviceResponsive for each slot.
+    bool m_responsive[DEVICE_MAX] = {};
     char m_bindAddress[64] = {};
     char m_broadcastAddress[64] = {};
     bool m_unknownLogged = false;
     std::uint64_t m_unknownLogTime = 0;
     std::uint32_t m_unknownSinceLog = 0;
+    // A search target that could not be sent to is said once a socket.
+    bool m_searchFailureLogged = false;
 };

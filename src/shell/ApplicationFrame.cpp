@@ -11,6 +11,7 @@
 #include "resources/AKLogger.h"
 #include "shell/AccelerometerBase.h"
 #include "shell/LoadingState.h"
+#include "shell/LocalMatchExit.h"
 #include "shell/TouchScreenAndroid.h"
 #include "progression/AchievementsManager.h"
 #include "menus/AvatarsManager.h"
@@ -227,22 +228,15 @@ void Application::UpdateTransport()
     else if (status == Comms::HOST_DISCONNECTED)
     {
         AKLogger::Log(9, 1, "HOST_DISCONNECTED application::update");
-        // A program started to join a match has no menu to go back to, and
-        // nothing joins again once the transport is gone: the host's loss,
-        // before it admitted the program (a handshake refused or run out of
-        // time) or after, ends it as failed, saying which.
+        // The host's loss, before it admitted this program (a handshake
+        // refused or run out of time) or after, ends the match for it.
         const bool admitted = m_transport->m_connectionId != -1;
         ShowErrorMP(11, true);
         DestroyComms();
         const Gameplay* gameplay = Gameplay::s_instance;
         if (gameplay != nullptr && gameplay->m_localMatch)
-        {
-            const char* why = admitted ? "the match's host left or stopped answering: leaving the match"
-                                       : "the match's host did not admit this program: giving up";
-            AKLogger::Log(AKLP_MULTIPLAYER, 3, "local match: %s\n", why);
-            std::fprintf(stderr, "arkwarden: %s\n", why);
-            StopWithFailure();
-        }
+            LocalMatchExit::Leave(admitted ? "the match's host left or stopped answering: leaving the match"
+                                           : "the match's host did not admit this program: giving up");
     }
 }
 

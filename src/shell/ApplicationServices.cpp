@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -87,6 +88,15 @@ void Application::CreateComms(std::int32_t mode, bool host, const char* serverNa
         return;
     auto* transport = new CWlanIPhone(mode == 2);
     m_transport = transport;
+    // A closed window or a signal ends the process at once (std::exit):
+    // a peer of a match still hears this program leave, instead of waiting
+    // out the link's time-out. Registered with the first transport, after
+    // what the leave message uses was made, so that it is still there.
+    static const bool tellsPeersOnExit = std::atexit([] {
+        if (Application* app = s_instance; app != nullptr && app->m_transport != nullptr)
+            app->Shutdown(true);
+    }) == 0;
+    (void)tellsPeersOnExit;
     if (serverName != nullptr) {
         transport->SetServerAddress(serverName);
         transport->m_port = port;

@@ -79,10 +79,10 @@ const char* CommandLine::HelpText()
            "  ARKWARDEN_AUDIO=null    discard the sound instead of opening a device\n"
            "  ARKWARDEN_MP_SECRET     the match secret every peer of a local match holds\n"
            "  ARKWARDEN_MP_BIND       the local IPv4 address of the match link (default\n"
-           "                          127.0.0.1; 0.0.0.0 for the local network)\n"
+           "                          0.0.0.0: this machine and the local network)\n"
            "  ARKWARDEN_MP_PORT       the link's UDP port (default 7895; 0: any)\n"
-           "  ARKWARDEN_MP_BROADCAST  where a search for a match goes (default\n"
-           "                          255.255.255.255)\n";
+           "  ARKWARDEN_MP_BROADCAST  where a search for a match goes besides this\n"
+           "                          machine (default 255.255.255.255)\n";
 }
 
 CommandLine::Outcome CommandLine::Check(int argc, char** argv, std::string& message)

@@ -2,6 +2,7 @@
 
 #include "multiplayer/CWlanIPhone.h"
 #include "resources/AKLogger.h"
+#include "shell/LocalMatchExit.h"
 #include "shell/iFPS.h"
 #include "settings/GameSettings.h"
 
@@ -45,12 +46,10 @@ void WaitConnection::Update(std::int32_t dt)
     m_searched += dt;
     if (m_searched >= kJoinTimeoutMs) {
         m_searching = false;
-        AKLogger::Log(AKLP_MULTIPLAYER, 3, "no match found on the local network in %d seconds: giving up",
+        char why[96];
+        std::snprintf(why, sizeof why, "no match found on the local network in %d seconds: giving up",
                       kJoinTimeoutMs / 1000);
-        std::fprintf(stderr, "arkwarden: no match found on the local network in %d seconds: giving up\n",
-                     kJoinTimeoutMs / 1000);
-        app->DestroyComms();
-        app->StopWithFailure();
+        LocalMatchExit::Leave(why);
         return;
     }
     m_sinceSearch += dt;

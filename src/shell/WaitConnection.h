@@ -11,8 +11,9 @@
 // A client launched to join a local match ("-join") searches the local
 // network instead (the transport's broadcast address) and joins the first
 // host that answers, searching again until one does, for at most
-// kJoinTimeoutMs of game time: then it says so and the program ends with
-// status 1.
+// kJoinTimeoutMs of game time: then it says so and goes back to the
+// Multiplayer page (a join started from the command line ends the program
+// with status 1).
 class WaitConnection : public GameState
 {
 public:

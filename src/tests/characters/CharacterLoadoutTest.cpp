@@ -279,6 +279,19 @@ TEST_F(CharacterLoadout, APresetOfWeaponsNotCarriedLeavesNoneUsable)
     EXPECT_EQ(player->grenadeCounts[3], 1);
 }
 
+// Content that makes no grenade kinds: the loadout gives the first type
+// (one of them, and the perks' bonus) without asking the empty table for a
+// record it does not hold.
+TEST_F(CharacterLoadout, AnEmptyGrenadeTableGivesOneOfTheFirstTypeAndNoError)
+{
+    tables.SetGrenades({});
+    const std::string said =
+        gametest::LoggedLines(AKLP_GENERAL, 0, [&] { player->SetMultiPlayerWeaponsAvailable(1, -1); });
+    EXPECT_EQ(said.find("Invalid grenadeIndex"), std::string::npos) << said;
+    EXPECT_EQ(player->selectedGrenadeType, 0);
+    EXPECT_GE(player->grenadeCounts[0], 1);
+}
+
 TEST_F(CharacterLoadout, GameModeEightHasNoPerksUsesOrKillstreaks)
 {
     // A loadout before the tables grew: the arrays follow the tables.

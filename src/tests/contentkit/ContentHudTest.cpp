@@ -548,6 +548,8 @@ TEST_F(MadeHud, TheMessageTrophyAndAmmunitionClipsShowWhatTheGamesCallsHandThem)
         {"ACHIEVEMENTS", "setAchievement", {number(7), text("First blood\nWin a fight")}, "pop_achievement",
          "First blood\nWin a fight"},
         {"AMMO.ammo2", "showAmmo", {number(30), number(90)}, "AMMO.ammo2", "30 90"},
+        {"allyName1", "setHUDPlayerIcon", {number(3)}, "allyName1.rank", "3"},
+        {"allyName5", "setHUDPlayerIcon", {number(1)}, "allyName5.rank", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);

@@ -230,16 +230,39 @@ protected:
         }
         return {x, y};
     }
-    void Click(std::int32_t x, std::int32_t y)
+    void Click(std::int32_t x, std::int32_t y) { Click(fx, x, y); }
+    static void Click(vantle::RenderFX& movie, std::int32_t x, std::int32_t y)
     {
         vantle::RenderFX::PointerInput pointer;
         pointer.x = static_cast<float>(x);
         pointer.y = static_cast<float>(y);
         for (const bool down : {true, false}) {
             pointer.buttonDown = down;
-            fx.onInput(pointer, 0);
-            fx.update(40, 0);
+            movie.onInput(pointer, 0);
+            movie.update(40, 0);
         }
+    }
+    // A click in the middle of a button of another movie: what it raised
+    // is heard afresh.
+    void Press(vantle::RenderFX& movie, const char* id)
+    {
+        const HudSpec::Clip* button = Find(id);
+        ASSERT_NE(button, nullptr) << id;
+        const auto [x, y] = Middle(*button);
+        s_heard.clear();
+        Click(movie, x, y);
+    }
+    // The match's in-game menu movie, loaded and past its first frame.
+    void LoadMatchMovie(MenuFlashBase& match)
+    {
+        session.host.files["match.swf"] = Resource("movie_match_swf");
+        ASSERT_FALSE(session.host.files["match.swf"].empty());
+        match.load("match.swf", nullptr);
+        ASSERT_NE(match.getRoot(), nullptr);
+        match.setViewport(0, 0, 960, 640, 0);
+        match.setMode(vantle::RenderFX::MODE_FLASH_INPUT);
+        match.update(0, 0);
+        match.update(40, 0);
     }
     // A key of the framework's codes pressed and let go.
     void Key(std::uint32_t code)
@@ -512,15 +535,8 @@ TEST_F(MadeMenus, TheLocalNetworkPushPressesMultiplayer)
 
 TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
 {
-    session.host.files["match.swf"] = Resource("movie_match_swf");
-    ASSERT_FALSE(session.host.files["match.swf"].empty());
     MenuFlashBase match;
-    match.load("match.swf", nullptr);
-    ASSERT_NE(match.getRoot(), nullptr);
-    match.setViewport(0, 0, 960, 640, 0);
-    match.setMode(vantle::RenderFX::MODE_FLASH_INPUT);
-    match.update(0, 0);
-    match.update(40, 0);
+    LoadMatchMovie(match);
     match.getStageHandle().addEventListener(vantle::String("ASK_FOR_END_MATCH_RESULTS"), &AnswerResults, nullptr,
                                             false, 0);
     match.getStageHandle().addEventListener(vantle::String("RETURN_TO_MM_FROM_INGAME"), &Hear, nullptr, false, 0);
@@ -583,18 +599,26 @@ TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
     }
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
-    const HudSpec::Clip* next = Find("btn_continue");
-    ASSERT_NE(next, nullptr);
-    const auto [x, y] = Middle(*next);
-    vantle::RenderFX::PointerInput pointer;
-    pointer.x = static_cast<float>(x);
-    pointer.y = static_cast<float>(y);
-    s_heard.clear();
-    for (const bool down : {true, false}) {
-        pointer.buttonDown = down;
-        match.onInput(pointer, 0);
-        match.update(40, 0);
-    }
+    Press(match, "btn_continue");
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
+}
+
+// The match's own menu, pushed by the pause keys: hidden until then, its
+// Leave match leaves the match as the results' Continue does.
+TEST_F(MadeMenus, TheMatchMenuResumesOrLeavesTheMatch)
+{
+    MenuFlashBase match;
+    LoadMatchMovie(match);
+    match.getStageHandle().addEventListener(vantle::String("RETURN_TO_MM_FROM_INGAME"), &Hear, nullptr, false, 0);
+    vantle::CharacterHandle page = match.find("menu_pause");
+    ASSERT_TRUE(page.isValid());
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ("Resume", std::string(match.find("menu_pause.btn0.lbl").getText().c_str()));
+    EXPECT_EQ("Leave match", std::string(match.find("menu_pause.btn1.lbl").getText().c_str()));
+    page.setVisible(true);
+    match.update(40, 0);
+    Press(match, "match_leave");
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
 }

@@ -156,11 +156,15 @@ struct RoomBrowser : testing::Test
         return p;
     }
     // Discovery broadcasts sent since the last look.
+    // The discovery requests sent to the broadcast address (each search
+    // also asks this machine).
     std::size_t Broadcasts()
     {
+        CWlanIPhone::SocketAddress broadcast{};
+        brum::platform::MakeSocketAddress(transport->GetBroadcastAddress(), transport->m_port, broadcast);
         std::size_t count = 0;
         for (const QuietTransport::Sent& sent : transport->sent)
-            count += sent.bytes.size() == CWlanIPhone::kDiscoveryRequestSize ? 1 : 0;
+            count += sent.bytes.size() == CWlanIPhone::kDiscoveryRequestSize && sent.to == broadcast ? 1 : 0;
         transport->sent.clear();
         return count;
     }

@@ -17,6 +17,7 @@
 #include "settings/GameSettings.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
 #include "support/SettingsFixtures.h"
 #include "support/UdpLink.h"
 
@@ -177,6 +178,82 @@ TEST(WlanDiscovery, BroadcastReachesAServerBoundToEveryAddress)
     link.Pump(1, [&] { return client.GetDevicesCount() == 1; });
     ASSERT_EQ(1u, client.GetDevicesCount());
     EXPECT_STREQ("Host Ada", client.GetDevice(0)->m_name);
+}
+
+// Where a search goes: a known server alone; else the local network's
+// broadcast and this machine, unless the broadcast stays on loopback.
+TEST(WlanDiscovery, SearchTargetsAreTheLocalNetworkAndThisMachine)
+{
+    struct Case
+    {
+        const char* server;
+        const char* broadcast;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", "255.255.255.255", {"255.255.255.255", "127.0.0.1"}},
+        {nullptr, "192.168.1.255", {"192.168.1.255", "127.0.0.1"}},
+        {"", "127.255.255.255", {"127.255.255.255"}},
+        {"", "127.0.0.1", {"127.0.0.1"}},
+        {"10.0.0.7", "255.255.255.255", {"10.0.0.7"}},
+    };
+    for (const Case& c : cases) {
+        const char* targets[CWlanIPhone::kMaxSearchTargets] = {};
+        const std::size_t count = CWlanIPhone::SearchTargets(c.server, c.broadcast, targets);
+        EXPECT_EQ(std::vector<std::string>(targets, targets + count), c.expected)
+            << "server \"" << (c.server ? c.server : "(none)") << "\", broadcast " << c.broadcast;
+    }
+}
+
+// A machine whose broadcast is refused (no network) still finds a host of
+// its own: the search holds by the loopback target. The refusal is faked
+// before any datagram leaves, so that nothing goes beyond loopback.
+TEST(WlanDiscovery, AHostOnThisMachineIsFoundWhenTheBroadcastIsRefused)
+{
+    struct NoNetworkTransport : gametest::UdpTransport
+    {
+        std::size_t SendDatagrams(const brum::platform::OutgoingDatagram* datagrams, std::size_t count,
+                                  SocketStatus* status, int* error) override
+        {
+            // The IPv4 address's first byte: 127 is loopback.
+            std::size_t local = 0;
+            while (local < count && datagrams[local].to[4] == 127)
+                ++local;
+            const std::size_t sent = CWlanIPhone::SendDatagrams(datagrams, local, status, error);
+            if (sent < local || local == count)
+                return sent;
+            ++refused;
+            *status = SocketStatus::Error;
+            *error = ENETUNREACH;
+            return sent;
+        }
+        int refused = 0;
+    };
+    MatchScope match;
+    gametest::UdpLink link("0.0.0.0");
+    NoNetworkTransport client;
+    client.SetClock(&link.clock);
+    client.m_port = link.ServerPort();
+    client.StartClient();
+    client.SetBroadcastAddress("255.255.255.255");
+    gametest::LogFilterScope filters;
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(client.DiscoverServers());
+    ASSERT_TRUE(client.DiscoverServers());
+    EXPECT_EQ(2, client.refused);
+    for (int i = 0; i < 500 && client.GetDevicesCount() == 0; ++i) {
+        link.Server().update();
+        client.update();
+        link.clock.now += 1;
+    }
+    ASSERT_EQ(1u, client.GetDevicesCount());
+    EXPECT_STREQ("Host Ada", client.GetDevice(0)->m_name);
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_DISCOVERING, client.GetState());
+    // The refusal is said once, not at every search.
+    const std::string said = console.Take();
+    const std::size_t first = said.find("255.255.255.255 cannot be reached");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, said.find("255.255.255.255 cannot be reached", first + 1));
 }
 
 TEST(WlanLink, ThreeClientsJoinAndExchangeMessagesAndPings)
@@ -739,6 +816,35 @@ TEST(WlanTimers, ResponsivenessWindowsOnTheServer)
     EXPECT_TRUE(client.transport.IsDeviceResponsive(0));
 }
 
+// Asked for each packet, many times a second: the window's line comes once
+// as a quiet peer turns unresponsive, and again only after it answered.
+TEST(WlanTimers, TheResponsivenessWindowIsSaidAsAPeerTurnsQuiet)
+{
+    SlotFixture slot(true);
+    slot.clock.now = 100000;
+    slot.transport.ResetPeerTimers();
+    slot.clock.now += 20000;
+    const auto ask = [&](std::uint64_t quiet, int times) {
+        slot.transport.m_lastReceiveTime[0] = slot.clock.now - quiet;
+        for (int i = 0; i < times; ++i)
+            slot.transport.IsDeviceResponsive(0);
+    };
+    const auto count = [](const std::string& text) {
+        std::size_t lines = 0;
+        for (std::size_t at = text.find("Allow 500 ms between message"); at != std::string::npos;
+             at = text.find("Allow 500 ms between message", at + 1))
+            ++lines;
+        return lines;
+    };
+    gametest::LogFilterScope filters;
+    gametest::ConsoleCapture console;
+    ask(100, 50);
+    ask(700, 50);
+    ask(100, 50);
+    ask(900, 50);
+    EXPECT_EQ(2u, count(console.Take()));
+}
+
 TEST(WlanTimers, SilentPeersTimeOut)
 {
     gametest::StandinScope standins;
@@ -802,6 +908,8 @@ TEST(WlanTimers, NetworkWatchCountsFailedChecksInARow)
     gametest::FakeTimer clock;
     UdpTransport transport;
     transport.SetClock(&clock);
+    // A server elsewhere: only the network reaches it.
+    transport.SetServerAddress("10.0.0.7");
     transport.network = false;
     const auto check = [&] {
         clock.now += 1001;
@@ -818,6 +926,20 @@ TEST(WlanTimers, NetworkWatchCountsFailedChecksInARow)
     EXPECT_EQ(Comms::COMMS_ERROR_NONE, transport.m_error);
     check();
     EXPECT_EQ(Comms::COMMS_ERROR_TIMEOUT, transport.m_error);
+
+    // A local search that reaches this machine finds a host there without
+    // any network; an online transport needs one.
+    for (const bool online : {false, true}) {
+        UdpTransport local;
+        local.m_mode = online ? Comms::COMMS_MODE_ONLINE : Comms::COMMS_MODE_LOCAL;
+        local.SetClock(&clock);
+        local.network = false;
+        for (int i = 0; i < 8; ++i) {
+            clock.now += 1001;
+            local.update();
+        }
+        EXPECT_EQ(online ? Comms::COMMS_ERROR_TIMEOUT : Comms::COMMS_ERROR_NONE, local.m_error) << online;
+    }
 }
 
 TEST(WlanSocket, ConfigurationAndFailures)
@@ -825,8 +947,8 @@ TEST(WlanSocket, ConfigurationAndFailures)
     gametest::FakeTimer clock;
     UdpTransport server;
     server.SetClock(&clock);
-    EXPECT_STREQ("127.0.0.1", server.GetBindAddress());
     EXPECT_STREQ("255.255.255.255", server.GetBroadcastAddress());
+    EXPECT_STREQ("0.0.0.0", CWlanIPhone().GetBindAddress());
     EXPECT_EQ(7895, CWlanIPhone().m_port);
     server.m_port = 0;
     ASSERT_TRUE(server.StartServer(true));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resources/AKLogger.h"
+#include "shell/LocalMatchExit.h"
 #include "support/RecordingTransport.h"
 #include "progression/ErrorkMP.h"
 #include "zanith/gui/IGUIStaticText.h"
@@ -325,18 +326,25 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
 // back to: the loss of its host, once admitted or before (its secret
 // refused, its handshake out of time), ends the run as failed, saying
 // which; a match not joined from the command line goes on.
-TEST(ApplicationFrame, AJoinedLocalMatchEndsAsFailedWhenItsHostIsLost)
+// A joined local match whose host is lost: started from the command line
+// the program ends as failed, saying why; joined through the menus it goes
+// back to the multiplayer page, which shows why.
+TEST(ApplicationFrame, AJoinedLocalMatchEndsWhenItsHostIsLost)
 {
     const struct
     {
         bool localMatch;
+        bool commandLine;
         std::int32_t connectionId;
-        const char* said;
-    } cases[] = {{true, 1, "arkwarden: the match's host left or stopped answering: leaving the match\n"},
-                 {true, -1, "arkwarden: the match's host did not admit this program: giving up\n"},
-                 {false, 1, ""}};
+        const char* why;
+    } cases[] = {{true, true, 1, "the match's host left or stopped answering: leaving the match"},
+                 {true, true, -1, "the match's host did not admit this program: giving up"},
+                 {true, false, 1, "the match's host left or stopped answering: leaving the match"},
+                 {false, true, 1, ""}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.why) + (c.commandLine ? ", the command line's" : ", the menus'"));
         Started s;
+        s.app.m_levelNamed = c.commandLine;
         Gameplay level;
         level.m_localMatch = c.localMatch;
         Gameplay::s_instance = &level;
@@ -349,8 +357,12 @@ TEST(ApplicationFrame, AJoinedLocalMatchEndsAsFailedWhenItsHostIsLost)
         const std::string said = testing::internal::GetCapturedStderr();
         Gameplay::s_instance = nullptr;
         EXPECT_EQ(nullptr, s.app.m_transport);
-        EXPECT_EQ(c.localMatch, s.app.HasFailed()) << c.connectionId;
-        EXPECT_EQ(c.said, said);
+        const bool ends = c.localMatch && c.commandLine;
+        EXPECT_EQ(ends, s.app.HasFailed());
+        EXPECT_EQ(ends ? "arkwarden: " + std::string(c.why) + "\n" : std::string(), said);
+        const bool back = c.localMatch && !c.commandLine;
+        EXPECT_EQ(back ? 2 : 0, s.app.m_multiplayerReturnMode);
+        EXPECT_EQ(back ? c.why : "", LocalMatchExit::TakeReason());
     }
 }
 

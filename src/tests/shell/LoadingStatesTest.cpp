@@ -7,6 +7,7 @@
 #include "shell/LoadingState.h"
 #include "shell/PreloadingState.h"
 #include "shell/TouchScreenAndroid.h"
+#include "shell/LocalMatchExit.h"
 #include "shell/WaitConnection.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "platform/UdpSocket.h"
@@ -250,6 +251,8 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
 
 // A join that finds no host searches for the time-out's game time, then
 // says so and ends the run as failed; until then it keeps searching.
+// A join started from the command line ends the program as failed; one
+// started from the menus goes back to the multiplayer page with the reason.
 TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
 {
     // The search goes to a socket of the test's own that never answers.
@@ -258,12 +261,15 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
     const std::string port = std::to_string(silent.GetLocalPort());
     ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
     ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
-    {
+    const char* const why = "no match found on the local network in 60 seconds: giving up";
+    for (const bool commandLine : {true, false}) {
+        SCOPED_TRACE(commandLine ? "the command line's join" : "the menus' join");
         gametest::StandinScope standins;
         gametest::TestApplication app;
         app.m_gameSettings = new GameSettings();
         app.m_gameSettings->loopbackConnection = true;
         app.m_joinLocalMatch = true;
+        app.m_levelNamed = commandLine;
         WaitConnection state(&app, nullptr);
         state.OnEnter();
         ASSERT_NE(nullptr, app.m_transport);
@@ -272,12 +278,22 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
         for (std::int32_t time = 0; time + frame < WaitConnection::kJoinTimeoutMs; time += frame)
             state.Update(frame);
         EXPECT_FALSE(app.HasFailed()) << "still searching just before the time-out";
+        EXPECT_NE(nullptr, app.m_transport);
         state.Update(frame);
         state.Update(frame);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(app.HasFailed());
         EXPECT_EQ(nullptr, app.m_transport);
-        EXPECT_EQ("arkwarden: no match found on the local network in 60 seconds: giving up\n", said);
+        EXPECT_EQ(commandLine, app.HasFailed());
+        if (commandLine) {
+            EXPECT_EQ("arkwarden: " + std::string(why) + "\n", said);
+            continue;
+        }
+        EXPECT_EQ("", said);
+        EXPECT_EQ(2, app.m_multiplayerReturnMode) << "back to the local network's page";
+        EXPECT_FALSE(app.m_gameSettings->loopbackConnection) << "no new search once there";
+        EXPECT_FALSE(app.m_joinLocalMatch);
+        EXPECT_EQ(why, LocalMatchExit::TakeReason());
+        EXPECT_EQ("", LocalMatchExit::TakeReason()) << "the page shows the reason once";
     }
     ::unsetenv(CWlanIPhone::kPortVariable);
     ::unsetenv(CWlanIPhone::kBroadcastVariable);

@@ -25,6 +25,8 @@ class UdpTransport : public CWlanIPhone
 public:
     explicit UdpTransport(const std::string& secret = kUdpTestSecret)
     {
+        // The tests' sockets stay on loopback (a server may be given another).
+        SetBindAddress("127.0.0.1");
         SetMatchSecret(secret.data(), secret.size());
     }
     void OpenLink(std::uint32_t slot) { OpenLinkWithoutAuthentication(slot); }

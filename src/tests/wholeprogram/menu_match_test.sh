@@ -17,17 +17,31 @@
 # and experience the match raised; a restart of the joiner shows them
 # again. Every program ends with status 0 on SIGTERM; one given a mistyped
 # code after -join does not start (status 1) and says why.
-#   menu_match_test.sh <arkwarden> <data folder>
+# With "as-player" after them the two programs are started as a player
+# starts them: no link setting (the host's secret only, which the macro's
+# code needs), on the default port, the joiner finding the host by the
+# search's default targets; run inside a network of its own
+# (private_network.sh), so that nothing leaves this machine.
+#   menu_match_test.sh <arkwarden> <data folder> [as-player]
+as_player=${3:-}
 . "$(dirname "$0")/match_programs.sh"
 
-start host ARKWARDEN_MP_SECRET=front-door ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 -- \
-  -startDataMacro macros/front_host.macro
+if [ "$as_player" = as-player ]; then
+  start host ARKWARDEN_MP_SECRET=front-door -- -startDataMacro macros/front_host.macro
+else
+  start host ARKWARDEN_MP_SECRET=front-door ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 -- \
+    -startDataMacro macros/front_host.macro
+fi
 host=$last
 wait_for "$root/host.txt" "ASEvents/onEnteringMultiplayer - join code ready (21 characters)"
 open_port "$root/host.txt"
 
-start client ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port -- \
-  -startDataMacro macros/front_join.macro
+if [ "$as_player" = as-player ]; then
+  start client -- -startDataMacro macros/front_join.macro
+else
+  start client ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port -- \
+    -startDataMacro macros/front_join.macro
+fi
 client=$last
 wait_for "$root/client.txt" "ASEvents/onJoinCustomGame"
 wait_for "$root/client.txt" "joining the first match found"
