@@ -75,7 +75,6 @@ void iFPS::OpenArchives()
 {
     const std::string folder = ArchiveFolder(m_archiveDebugFolder, m_dataFolder) + "/";
     AKLogger::LogGeneral("WARNING OBB debug paths %s", folder.c_str());
-    std::printf("--WARNING OBB debug paths %s\n", folder.c_str());
     const bool wasUsing = brum::fs::IsUsingAlternateDataDirs();
     char savedSlot[brum::fs::kAlternateDataDirSize] = {};
     if (const char* slot = brum::fs::GetAlternateDataDir(0))

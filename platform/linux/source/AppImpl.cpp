@@ -48,23 +48,23 @@ constexpr std::size_t kFolderBufferSize = 1024;
 char gDataFolder[kFolderBufferSize] = "";
 char gHomeDataFolder[kFolderBufferSize] = "";
 
-// A start-up step on standard output. The steps' texts begin their line, so
-// each also ends it: what the next writer prints starts a line of its own.
+// A start-up step on the framework console (silent unless it is switched
+// on). The steps' texts begin their line, so each also ends it: what the next
+// writer prints starts a line of its own.
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Say(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    VPrint(format, arguments);
     va_end(arguments);
     const std::size_t length = std::strlen(format);
     if (length == 0 || format[length - 1] != '\n')
-        std::putchar('\n');
-    std::fflush(stdout);
+        Print("\n");
 }
 
-// A start-up failure: on standard output like every step, and on standard
-// error for whoever started the process.
+// A start-up failure: on the console like every step, and on standard error
+// for whoever started the process.
 void SayFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void SayFailure(const char* format, ...)
 {
@@ -72,8 +72,7 @@ void SayFailure(const char* format, ...)
     va_start(arguments, format);
     va_list copy;
     va_copy(copy, arguments);
-    std::vprintf(format, arguments);
-    std::fflush(stdout);
+    VPrintln(format, arguments);
     std::vfprintf(stderr, format, copy);
     std::fputc('\n', stderr);
     va_end(copy);

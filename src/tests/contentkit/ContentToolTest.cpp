@@ -2258,6 +2258,22 @@ TEST_F(ContentReadBack, TheOutpostsWindLoopsFromTheHallAllOverTheLevel)
     EXPECT_EQ(-1, ambience->repeatDelayMax);
 }
 
+// Every made level gives its rooms a fog range (far beyond near), the
+// World's defaults where the source names none.
+TEST_F(ContentReadBack, EveryLevelGivesTheFogARange)
+{
+    constexpr std::int32_t kFogFar = 24;
+    constexpr std::int32_t kFogNear = 26;
+    for (const char* name : {"outpost_lvl", "bunker_lvl", "range_lvl", "warren_lvl", "outpost_mp_lvl"}) {
+        const std::int32_t id = Id(name);
+        ASSERT_GE(id, 0) << name;
+        const Structs::WorldDescriptor world(id);
+        ASSERT_TRUE(world.IsLoaded()) << name;
+        EXPECT_EQ(500, world.GetWord(kFogNear)) << name;
+        EXPECT_EQ(20000, world.GetWord(kFogFar)) << name;
+    }
+}
+
 // The outpost's multiplayer map: a level of its own that the story lists
 // among the multiplayer maps, whose record says it is one, names the
 // player's kind for the World to make and has the outpost's geometry made
