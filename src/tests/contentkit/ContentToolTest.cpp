@@ -1040,6 +1040,13 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         {0x10054, "-%d%%"},                        {0x20202, "Rank %d"},
         {262722, "Master volume", "Volume général"}, {0x2004B, "%s XP"},
         {0x20634, "What the player you take down sees."},
+        // The main page's notices of a save that could not be read.
+        {983040, "Your save could not be read, so its backup was loaded",
+         "Votre sauvegarde n'a pas pu être lue ; sa copie de secours a été chargée : ce que vous avez fait depuis "
+         "cette copie est perdu. Le fichier endommagé est conservé sous %s."},
+        {983041, "Your save and its backup could not be read",
+         "Votre sauvegarde et sa copie de secours n'ont pas pu être lues : votre progression et vos réglages "
+         "repartent de zéro. Le fichier endommagé est conservé sous %s."},
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
@@ -1075,7 +1082,7 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         EXPECT_EQ(a.french ? std::string(a.french) : english[a.id], french[a.id]) << a.id;
     }
     EXPECT_EQ("", between);
-    EXPECT_EQ(15, packs);
+    EXPECT_EQ(16, packs);
     EXPECT_EQ(13, ranksPack);
     EXPECT_EQ(11, menuPack);
     EXPECT_EQ("Recruit", rank);
