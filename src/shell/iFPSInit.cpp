@@ -11,6 +11,7 @@
 #include "brum/Thread.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
+#include "platform/AppImpl.h"
 #include "resources/AKLogger.h"
 #include "resources/ArchiveRecord.h"
 #include "resources/CustomFileSystem.h"
@@ -55,6 +56,10 @@ std::string ArchiveFolder(const std::string& debugFolder, const char* dataFolder
     return debugFolder.empty() ? std::string(dataFolder) : debugFolder;
 }
 
+// What makes damaged or missing content whole again: the run command's build
+// checks the data folder and makes it again.
+constexpr const char* kRepairCommand = "scripts/run.sh makes it again (its build checks and remakes the content)";
+
 // False, with the damaged or missing file named on standard error and the
 // console, when the folder holds the game's archives but not all of them
 // whole as their record says. Said before the log filters load, so not
@@ -64,8 +69,13 @@ bool ArchivesUsable(const std::string& folder)
     std::string damage;
     if (ArchiveRecord::CheckFolder(folder, damage) != ArchiveRecord::Folder::kDamaged)
         return true;
-    std::fprintf(stderr, "ERROR: the game's content cannot be used: %s\n", damage.c_str());
-    brum::Println("ERROR: the game's content cannot be used: %s", damage.c_str());
+    std::fprintf(stderr, "ERROR: the game's content cannot be used: %s; %s\n", damage.c_str(), kRepairCommand);
+    brum::Println("ERROR: the game's content cannot be used: %s; %s", damage.c_str(), kRepairCommand);
+    // A player who started the program from a desktop sees no standard
+    // error: the display says it too (nothing is shown off-screen).
+    const std::string message =
+        "The game's content cannot be used: " + damage + ".\n\n" + kRepairCommand + ".";
+    brum::ShowAlert("Arkwarden", message.c_str());
     return false;
 }
 
