@@ -1,4 +1,5 @@
 #include "DemoApplication.h"
+#include "brum/Console.h"
 
 #include "brum/CoreEvent.h"
 #include "brum/VirtualKeyboard.h"
@@ -74,8 +75,7 @@ void DemoApplication::Update()
     // Said once, so that whoever started the program (the run check of the
     // README's run command, the process tests) knows frames are being drawn.
     if (frames == 1) {
-        std::printf("\nFirst frame drawn\n");
-        std::fflush(stdout);
+        brum::Print("\nFirst frame drawn\n");
     }
     if (mFrameLimit > 0 && frames >= mFrameLimit)
         Stop();
@@ -117,15 +117,14 @@ void DemoApplication::OnPlatformPause(int state)
     {
         if (brum::kb_visible)
             brum::HideVirtualKeyboard();
-        std::printf("\n Pause Game");
+        brum::Print("\n Pause Game");
         paused = true;
     }
     else
     {
-        std::printf("\n Resume Game");
+        brum::Print("\n Resume Game");
         paused = false;
     }
-    std::fflush(stdout);
 }
 
 void DemoApplication::OnKeyboardText(const char* text)

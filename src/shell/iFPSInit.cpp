@@ -45,8 +45,7 @@ const char* const ExpansionArchive = "main.arkwarden.obb";
 void Step(const char* line)
 {
     const std::size_t length = std::strlen(line);
-    std::printf(length == 0 || line[length - 1] != '\n' ? "%s\n" : "%s", line);
-    std::fflush(stdout);
+    brum::Print(length == 0 || line[length - 1] != '\n' ? "%s\n" : "%s", line);
 }
 
 // The folder the numbered archives are opened from: the debug folder when
@@ -95,7 +94,7 @@ void iFPS::OpenArchives()
     if (fits) {
         brum::fs::SetUsingAlternateDataDirs(true);
         brum::fs::SetAlternateDataDir(0, folder.c_str());
-        std::printf("INFO: OpenYOX: zip file path %s\n", folder.c_str());
+        brum::Print("INFO: OpenYOX: zip file path %s\n", folder.c_str());
     } else {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: archive debug folder %s is longer than %u bytes: not used\n",
                       folder.c_str(), brum::fs::kAlternateDataDirSize - 1);
@@ -110,9 +109,8 @@ void iFPS::OpenArchives()
     char names[6][128] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};
     for (char* name : names) {
         const bool opened = files != nullptr && files->addZipFileArchive(name, true, true, 1);
-        std::printf("INFO: OpenYOX: opening zip file %s: %d\n", name, opened ? 1 : 0);
+        brum::Print("INFO: OpenYOX: opening zip file %s: %d\n", name, opened ? 1 : 0);
     }
-    std::fflush(stdout);
     if (fits) {
         brum::fs::SetAlternateDataDir(0, savedSlot);
         brum::fs::SetUsingAlternateDataDirs(wasUsing);

@@ -526,9 +526,12 @@ int RunGame(decltype(iFPS::s_stateFactory) factory, std::string& out)
     iFPS::s_stateFactory = factory;
     char program[] = "arkwarden";
     char* argv[] = {program, nullptr};
+    // What the start-up says is the console's.
+    const bool console = brum::SetOutputDebugString(true);
     testing::internal::CaptureStdout();
     const int status = brum::Main(1, argv, &Application::CreateApplication);
     out = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(console);
     iFPS::s_stateFactory = nullptr;
     return status;
 }
