@@ -75,7 +75,8 @@ void DemoApplication::Update()
     // Said once, so that whoever started the program (the run check of the
     // README's run command, the process tests) knows frames are being drawn.
     if (frames == 1) {
-        brum::Print("\nFirst frame drawn\n");
+        std::printf("\nFirst frame drawn\n");
+        std::fflush(stdout);
     }
     if (mFrameLimit > 0 && frames >= mFrameLimit)
         Stop();

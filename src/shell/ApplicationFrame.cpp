@@ -183,7 +183,10 @@ void Application::Frame()
     if (!m_firstFrameDrawn)
     {
         m_firstFrameDrawn = true;
-        brum::Print("\nFirst frame drawn\n");
+        // On standard output whatever the console, for whoever started
+        // the program (the process tests, scripts): the README says so.
+        std::printf("\nFirst frame drawn\n");
+        std::fflush(stdout);
     }
 }
 

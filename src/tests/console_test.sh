@@ -30,7 +30,8 @@ run() {
 ARKWARDEN_CONSOLE=1 run "$home/on"
 file="$home/on/arkwarden/consoleOutput.txt"
 [ -s "$file" ] || { echo "ARKWARDEN_CONSOLE=1 wrote no console file"; exit 1; }
-line=$(head -n 1 "$file")
+# Its first line with text (the start-up's steps begin with a line feed).
+line=$(grep -m 1 . "$file")
 grep -qF -- "$line" "$home/on/out.txt" || {
   echo "the console's first line is not on standard output: $line"
   exit 1

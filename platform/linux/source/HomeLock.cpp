@@ -37,6 +37,10 @@ HomeLock::Result HomeLock::Take(const std::string& home, std::string& holder, st
             for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
                 holder += text[i];
             ::close(file);
+            // This process holds it already (an App of an earlier start in
+            // the same process, a test's): that is no other program.
+            if (holder == std::to_string(::getpid()))
+                return Result::kTaken;
             return Result::kHeldByAnother;
         }
         why = path + ": " + std::strerror(error);

@@ -17,6 +17,8 @@ public:
 
     enum class Result
     {
+        // Taken, or already held by this process (IsHeld then answers
+        // for the lock that holds it).
         kTaken,
         // Another program holds the lock; holder names its process id when
         // the file gives one.

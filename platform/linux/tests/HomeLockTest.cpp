@@ -40,7 +40,7 @@ protected:
     std::string root;
 };
 
-TEST_F(HomeLockTest, OneHolderAtATimeAndTheLockGoesWithItsHolder)
+TEST_F(HomeLockTest, ALockThisProcessHoldsIsNoOtherProgramsAndGoesWithItsHolder)
 {
     std::string holder;
     std::string why;
@@ -49,14 +49,16 @@ TEST_F(HomeLockTest, OneHolderAtATimeAndTheLockGoesWithItsHolder)
         ASSERT_EQ(HomeLock::Result::kTaken, first.Take(root, holder, why)) << why;
         EXPECT_TRUE(first.IsHeld());
         EXPECT_EQ(std::to_string(getpid()) + "\n", Read(root + "/" + HomeLock::kFileName));
+        // A second App of this process (a start after a failed one) plays on.
         HomeLock second;
-        EXPECT_EQ(HomeLock::Result::kHeldByAnother, second.Take(root, holder, why));
+        EXPECT_EQ(HomeLock::Result::kTaken, second.Take(root, holder, why));
         EXPECT_EQ(std::to_string(getpid()), holder);
         EXPECT_FALSE(second.IsHeld());
     }
     // Let go with its holder; the file stays and takes the next one.
     HomeLock next;
     EXPECT_EQ(HomeLock::Result::kTaken, next.Take(root, holder, why)) << why;
+    EXPECT_TRUE(next.IsHeld());
 }
 
 TEST_F(HomeLockTest, AKilledHoldersLockDoesNotKeepTheNextStartOut)

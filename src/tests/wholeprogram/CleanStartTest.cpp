@@ -230,8 +230,9 @@ const char* const kKnownOutput[] = {
 };
 
 // With the console off a player reads on standard output what the README
-// says the program prints there: nothing. (What goes wrong is said on
-// standard error.)
+// says the program prints there: "First frame drawn", once. (What goes
+// wrong is said on standard error.)
+constexpr const char* kReadmeOutput = "First frame drawn";
 class QuietOutput : public ::testing::TestWithParam<Level>
 {
 };
@@ -245,13 +246,17 @@ TEST_P(QuietOutput, PrintsNothingOnStandardOutputWithTheConsoleOff)
     brum::SetOutputDebugString(console);
     ASSERT_EQ(status, 0) << out;
     std::string printed;
+    std::int32_t firstFrames = 0;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         const bool known = std::any_of(std::begin(kKnownOutput), std::end(kKnownOutput),
                                        [&](const char* text) { return line.find(text) != std::string::npos; });
-        if (!line.empty() && !known)
+        if (line == kReadmeOutput)
+            ++firstFrames;
+        else if (!line.empty() && !known)
             printed += "  " + line + "\n";
     }
+    EXPECT_EQ(1, firstFrames) << out;
     EXPECT_TRUE(printed.empty()) << "printed on standard output:\n" << printed;
 }
 
