@@ -115,7 +115,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
     case brum::IET_KEY_PRESSED: {
         const auto& key = static_cast<const brum::KeyEvent&>(event);
         const std::uint32_t code = key.keyCode;
-        brum::Println("IET_KEY_PRESSED: %d", static_cast<std::int32_t>(code));
+        brum::Print("\nIET_KEY_PRESSED: %d", static_cast<std::int32_t>(code));
         if (IsKeyboardRequestActive() && code != kSystemBackKey)
             return false;
         OnKeyPressedHook(static_cast<std::int32_t>(code));
