@@ -1,4 +1,5 @@
 #include "DemoApplication.h"
+#include "brum/Console.h"
 
 #include "brum/CoreEvent.h"
 #include "brum/VirtualKeyboard.h"
@@ -117,15 +118,14 @@ void DemoApplication::OnPlatformPause(int state)
     {
         if (brum::kb_visible)
             brum::HideVirtualKeyboard();
-        std::printf("\n Pause Game");
+        brum::Print("\n Pause Game");
         paused = true;
     }
     else
     {
-        std::printf("\n Resume Game");
+        brum::Print("\n Resume Game");
         paused = false;
     }
-    std::fflush(stdout);
 }
 
 void DemoApplication::OnKeyboardText(const char* text)

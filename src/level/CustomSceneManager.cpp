@@ -1046,7 +1046,9 @@ void CustomSceneManager::CreateNormalCubeTexture()
 
 void CustomSceneManager::CreateBlackTexture()
 {
-    m_blackTexture = AddBuiltInTexture("black_texture", zanith::video::ETT_2D, 13, 1);
+    // R8G8B8A8, as the normal cube: OpenGL ES takes it as it is, where
+    // A8R8G8B8 would be swapped for it with a warning.
+    m_blackTexture = AddBuiltInTexture("black_texture", zanith::video::ETT_2D, 15, 1);
     zanith::video::ITexture* texture = m_blackTexture.get();
     if (!texture)
         return;

@@ -83,9 +83,11 @@ const std::map<std::string, std::int32_t> kLevelWords = {
 // What a level holds where its source says nothing: no model, no music, no
 // objectives, no loading music or picture, no mission-start card (no texts,
 // shown for 0 ms), no room environment texture, credits at their full value,
-// the shop button shown.
+// the shop button shown, and the fog's far and near distances (fields 24 and
+// 26) at the World's own defaults, 20000 and 500 (both at 0 the World would
+// find no fog range and say so).
 const std::map<std::int32_t, std::int32_t> kLevelDefaults = {
-    {9, 100}, {10, -1}, {29, -1}, {30, -1}, {44, -1}, {45, -1}, {46, -1}, {47, -1},
+    {9, 100}, {10, -1}, {24, 20000}, {26, 500}, {29, -1}, {30, -1}, {44, -1}, {45, -1}, {46, -1}, {47, -1},
     {51, -1}, {61, -1}, {69, -1}, {95, -1}, {97, 1},  {98, -1}, {100, -1},
 };
 // String references among them: "pack.entry"; the name and the description

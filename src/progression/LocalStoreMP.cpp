@@ -1,4 +1,5 @@
 #include "progression/LocalStoreMP.h"
+#include "brum/Console.h"
 
 #include <climits>
 #include <cstdio>
@@ -36,8 +37,7 @@ constexpr std::size_t kLocalStoreMPBlobHeaderBytes = 8;
 
 void LocalStoreMPPrint(const char* text)
 {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    brum::Print("%s", text);
 }
 
 // The leading integer of a token (blanks skipped), 0 without digits; within
@@ -370,8 +370,7 @@ void LocalStoreMP::Save(const std::string& text) const
 void LocalStoreMP::Init()
 {
     const std::string path = SavedPath();
-    std::printf("\n\n INITIALIZE localStoreMP = %s", path.c_str());
-    std::fflush(stdout);
+    brum::Print("\n\n INITIALIZE localStoreMP = %s", path.c_str());
     std::string text;
     bool haveText = false;
     const GameSettings* settings = GameSettings::GetInstance();

@@ -46,6 +46,18 @@ public:
     static const char* GetSaveFileName();
     // Reads "SaveGame.bin", or starts a fresh record and saves it.
     void Load();
+    // What the last Load lost to a save it could not read, for the player to
+    // be told once: nothing; what was saved after the backup it read
+    // instead; or the whole record, started fresh.
+    enum class LoadLoss
+    {
+        kNone,
+        kSinceBackup,
+        kEverything,
+    };
+    // The loss and where the damaged file is kept (the save's own place
+    // when it could not be moved aside); the next call answers kNone.
+    LoadLoss TakeLoadLoss(std::string& keptAs);
     // Writes the record and hands it to the save-game manager. False (one log
     // line) when the manager refuses it; the record then stays dirty and the
     // next Save or SaveIfDirty writes it.
@@ -246,4 +258,6 @@ private:
     std::string m_userName;
     std::string m_credential;
     bool m_dirty = false;
+    LoadLoss m_loadLoss = LoadLoss::kNone;
+    std::string m_damagedKeptAs;
 };

@@ -420,6 +420,9 @@ void GameSettings::Load()
     // a save too: when it cannot be read either, this is no first run, and
     // the settings file's copy of the bindings is not played.
     const bool existed = present() || exists(manager->GetSavePath(savemanager::SaveGameManager::kBackupName));
+    const bool saveWasThere = present();
+    m_loadLoss = LoadLoss::kNone;
+    m_damagedKeptAs.clear();
     void* data = nullptr;
     std::uint32_t blockSize = 0;
     const std::int32_t begun = manager->BeginLoad(GetSaveFileName());
@@ -427,6 +430,12 @@ void GameSettings::Load()
     if (begun == 0) {
         loaded = manager->LoadBlock(&data, &blockSize) == 0;
         manager->EndLoad();
+    }
+    // A save the manager could not read and moved aside, its backup read in
+    // its place: what was saved after the backup is lost.
+    if (begun == 0 && saveWasThere && !present() && exists(path + ".bad")) {
+        m_loadLoss = LoadLoss::kSinceBackup;
+        m_damagedKeptAs = path + ".bad";
     }
     const std::int32_t size = static_cast<std::int32_t>(blockSize);
     // No save at all is a first run; one that is there but cannot be read
@@ -472,6 +481,16 @@ void GameSettings::Load()
         setAside = !present() || manager->SetAside(GetSaveFileName()) == 0;
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
                       GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
+        m_loadLoss = LoadLoss::kEverything;
+        // Moved aside by the manager (a file it could not read) or here (a
+        // record refused); a save that could not be moved stays in place,
+        // and a backup without its save is left where it is.
+        const std::string bad = path + ".bad";
+        const std::string backup = manager->GetSavePath(savemanager::SaveGameManager::kBackupName);
+        if (!saveWasThere)
+            m_damagedKeptAs = exists(backup) ? backup : std::string();
+        else
+            m_damagedKeptAs = setAside && exists(bad) ? bad : present() ? path : std::string();
         // A record refused is refused whole: the keys rebound with it go
         // too, and the settings file's copy of them is not played instead.
         HudBindings::UseStoredBindings(brum::InputBindings());
@@ -484,6 +503,15 @@ void GameSettings::Load()
     StartFresh(0);
     if (trouble == nullptr || setAside)
         Save();
+}
+
+GameSettings::LoadLoss GameSettings::TakeLoadLoss(std::string& keptAs)
+{
+    const LoadLoss loss = m_loadLoss;
+    keptAs = m_damagedKeptAs;
+    m_loadLoss = LoadLoss::kNone;
+    m_damagedKeptAs.clear();
+    return loss;
 }
 
 bool GameSettings::ReadRecord(DataStream& stream)

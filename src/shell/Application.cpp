@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "brum/Console.h"
 
 #include "multiplayer/Comms.h"
 
@@ -253,8 +254,7 @@ void Application::StartupStep(std::int32_t step)
         m_gyroscope = new GyroscopeAndroid();
         m_gyroscopeAvailable = gyroscopeSensorSupported;
         OnProgressStep(7);
-        std::printf("\n\n LINUX INITIALIZING \n");
-        std::fflush(stdout);
+        brum::Print("\n\n LINUX INITIALIZING \n");
     }
     else if (step == 1)
     {
@@ -266,8 +266,7 @@ void Application::StartupStep(std::int32_t step)
             return;
         }
         OnProgressStep(18);
-        std::printf("\n\n LINUX IS INITIALIZED \n");
-        std::fflush(stdout);
+        brum::Print("\n\n LINUX IS INITIALIZED \n");
         m_initialised = true;
     }
 }

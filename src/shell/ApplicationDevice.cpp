@@ -1,5 +1,6 @@
 // Device classification and the performance profile of the application.
 #include "shell/Application.h"
+#include "brum/Console.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,10 +37,10 @@ const char* Application::DetectDeviceGeneration()
     const char* renderer = GetRendererName();
     if (renderer == nullptr)
         renderer = "";
-    std::printf("\n");
-    std::printf("gpu renderer: %s", renderer);
-    std::printf("\n");
-    std::printf("num processors: %d", m_processorCount);
+    brum::Print("\n");
+    brum::Print("gpu renderer: %s", renderer);
+    brum::Print("\n");
+    brum::Print("num processors: %d", m_processorCount);
 
     if (std::strstr(renderer, "Adreno")) {
         g_adrenoGPU = true;
@@ -59,9 +60,8 @@ const char* Application::DetectDeviceGeneration()
         g_powerVR540GPU = true;
     }
     iDeviceGeneration = static_cast<float>(m_forcedGeneration);
-    std::printf("\n");
-    std::printf("renderer: %s, generation: %f\n", renderer, static_cast<double>(iDeviceGeneration));
-    std::fflush(stdout);
+    brum::Print("\n");
+    brum::Print("renderer: %s, generation: %f\n", renderer, static_cast<double>(iDeviceGeneration));
     return kProfileName;
 }
 

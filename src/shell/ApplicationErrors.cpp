@@ -3,6 +3,7 @@
 // the hiding of the social-network buttons this platform does not offer.
 
 #include "shell/Application.h"
+#include "brum/Console.h"
 
 #include <cstdio>
 #include <string>
@@ -108,9 +109,8 @@ bool Application::ShowErrorMP(std::int32_t code, bool deferred)
     }
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "Application::ShowErrorMP - Error %i", static_cast<int>(code));
     if (movie == -1) {
-        std::printf("\n");
-        std::printf("MPLOCAL disconnect else\n");
-        std::fflush(stdout);
+        brum::Print("\n");
+        brum::Print("MPLOCAL disconnect else\n");
         m_pendingMPError = code;
         m_pendingMPErrorTold = true;
         if (Gameplay::s_instance != nullptr)

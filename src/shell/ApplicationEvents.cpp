@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "brum/Console.h"
 #include "brum/CoreEvent.h"
 #include "brum/ImplAppBase.h"
 #include "brum/InputManager.h"
@@ -123,9 +124,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
     case brum::IET_KEY_PRESSED: {
         const auto& key = static_cast<const brum::KeyEvent&>(event);
         const std::uint32_t code = key.keyCode;
-        std::printf("\n");
-        std::printf("IET_KEY_PRESSED: %d", static_cast<std::int32_t>(code));
-        std::fflush(stdout);
+        brum::Print("\nIET_KEY_PRESSED: %d", static_cast<std::int32_t>(code));
         if (IsKeyboardRequestActive() && code != kSystemBackKey)
             return false;
         OnKeyPressedHook(static_cast<std::int32_t>(code));

@@ -1,6 +1,7 @@
 // The game's frame: start-up in the first frames, then input, network,
 // states, rendering and sound; the loading pump; the debug overlay.
 #include "shell/Application.h"
+#include "brum/Console.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,9 +119,8 @@ void Application::Frame()
     auto dt = static_cast<std::int32_t>(static_cast<std::uint32_t>(now - m_lastFrameTime));
     if (dt < 1)
     {
-        std::printf("\n");
-        std::printf("****************************SHOULD NOT ENTER HERE");
-        std::fflush(stdout);
+        brum::Print("\n");
+        brum::Print("****************************SHOULD NOT ENTER HERE");
         dt = m_lastDt;
     }
     else if (dt >= 100)
@@ -184,6 +184,8 @@ void Application::Frame()
     if (!m_firstFrameDrawn)
     {
         m_firstFrameDrawn = true;
+        // On standard output whatever the console, for whoever started
+        // the program (the process tests, scripts): the README says so.
         std::printf("\nFirst frame drawn\n");
         std::fflush(stdout);
     }

@@ -327,8 +327,7 @@ void Application::OnHudNavigationKey(std::int32_t key)
     if (hud != nullptr && hud->IsCommandElementActive(32))
         hud->SendCommand(32);
     m_navigationHold = false;
-    std::printf("om\n");
-    std::fflush(stdout);
+    brum::Print("om\n");
 }
 
 bool Application::IsHighResolutionTablet() const

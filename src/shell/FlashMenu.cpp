@@ -14,6 +14,7 @@
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"
 #include "menus/AnswerValues.h"
+#include "menus/InGameMessage.h"
 #include "menus/MenuManager.h"
 #include "menus/MultiplayerMenuPushes.h"
 #include "vantle/vantle.h"
@@ -36,6 +37,10 @@ constexpr std::uint32_t kMandatoryUpdate = VersionUpdater::kRequiredUpdate;
 constexpr std::uint32_t kOptionalUpdate = VersionUpdater::kOptionalUpdate;
 constexpr std::int32_t kLostConnectionText = 262357;
 constexpr std::int32_t kMandatoryUpdateText = 262353;
+// The main page's notice of a save that could not be read, and its two texts.
+constexpr const char* kSaveNoticePath = "page_main.main_notice.lbl";
+constexpr std::int32_t kSaveBackupReadText = 983040;
+constexpr std::int32_t kSaveLostText = 983041;
 
 // The version updater's update type; 0 once it is gone (at process exit).
 std::uint32_t UpdateType()
@@ -48,6 +53,29 @@ const char* Text(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     return strings != nullptr ? strings->GetString(id) : "";
+}
+
+// Tells on the main page, once, what a save that could not be read at the
+// start lost and where the damaged file is kept; the next showing of the
+// page has the notice empty again. False while the page's movie has no
+// notice field yet (its first frame not run).
+bool ShowSaveLossNotice(MenuManager* menus, std::int32_t movie)
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(movie) : nullptr;
+    if (settings == nullptr || entry == nullptr || entry->Player() == nullptr ||
+        !entry->Player()->find(kSaveNoticePath).isValid())
+        return false;
+    std::string keptAs;
+    const GameSettings::LoadLoss loss = settings->TakeLoadLoss(keptAs);
+    std::string notice;
+    if (loss != GameSettings::LoadLoss::kNone) {
+        const std::int32_t id = loss == GameSettings::LoadLoss::kSinceBackup ? kSaveBackupReadText : kSaveLostText;
+        const std::string where = InGameMessage::EscapeMarkup(keptAs);
+        notice = StringTable::FormatLocalised(id, Text(id), {where.c_str()});
+    }
+    menus->SetClipHtmlText(kSaveNoticePath, notice.c_str(), vantle::CharacterHandle(), 0, movie);
+    return true;
 }
 
 // The current movie's index while the menus have one; -1 otherwise, and then
@@ -97,6 +125,7 @@ void FlashMenu::OnEnter()
     m_menus = MenuManager::GetInstance();
     RequestMainMenu();
     ShowModeMovie();
+    m_saveNoticePending = m_shownMode == 0;
     m_menus->SetRootVariable("isGyroAvailable", menuanswer::Flag(Application::IsGyroscopeSupported()), -1);
 
     if (m_firstVisit)
@@ -239,6 +268,8 @@ void FlashMenu::Update(std::int32_t dt)
         m_menus->Update(dt);
         UpdateMusic();
     }
+    if (m_saveNoticePending && m_shownMode == 0 && ShowSaveLossNotice(m_menus, m_movieIds[0]))
+        m_saveNoticePending = false;
     if (m_returnPush != nullptr) {
         const std::int32_t movie = CurrentMovie(m_menus);
         const MenuManager::Movie* entry = movie != -1 ? m_menus->GetMovie(movie) : nullptr;

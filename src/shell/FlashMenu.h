@@ -100,6 +100,9 @@ public:
     bool m_mainMenuFocused = false;
     bool m_gyroscopeReferenceTaken = false;
     std::int32_t m_shownMode = 0;
+    // The main page's notice of a save that could not be read, set once its
+    // field exists.
+    bool m_saveNoticePending = false;
     std::int32_t m_requestedMode = 0;
     bool m_active = false;
     bool m_levelStartRequested = false;

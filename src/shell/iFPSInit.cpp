@@ -11,6 +11,7 @@
 #include "brum/Thread.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
+#include "platform/AppImpl.h"
 #include "resources/AKLogger.h"
 #include "resources/ArchiveRecord.h"
 #include "resources/CustomFileSystem.h"
@@ -44,8 +45,7 @@ const char* const ExpansionArchive = "main.arkwarden.obb";
 void Step(const char* line)
 {
     const std::size_t length = std::strlen(line);
-    std::printf(length == 0 || line[length - 1] != '\n' ? "%s\n" : "%s", line);
-    std::fflush(stdout);
+    brum::Print(length == 0 || line[length - 1] != '\n' ? "%s\n" : "%s", line);
 }
 
 // The folder the numbered archives are opened from: the debug folder when
@@ -54,6 +54,10 @@ std::string ArchiveFolder(const std::string& debugFolder, const char* dataFolder
 {
     return debugFolder.empty() ? std::string(dataFolder) : debugFolder;
 }
+
+// What makes damaged or missing content whole again: the run command's build
+// checks the data folder and makes it again.
+constexpr const char* kRepairCommand = "scripts/run.sh makes it again (its build checks and remakes the content)";
 
 // False, with the damaged or missing file named on standard error and the
 // console, when the folder holds the game's archives but not all of them
@@ -64,8 +68,13 @@ bool ArchivesUsable(const std::string& folder)
     std::string damage;
     if (ArchiveRecord::CheckFolder(folder, damage) != ArchiveRecord::Folder::kDamaged)
         return true;
-    std::fprintf(stderr, "ERROR: the game's content cannot be used: %s\n", damage.c_str());
-    brum::Println("ERROR: the game's content cannot be used: %s", damage.c_str());
+    std::fprintf(stderr, "ERROR: the game's content cannot be used: %s; %s\n", damage.c_str(), kRepairCommand);
+    brum::Println("ERROR: the game's content cannot be used: %s; %s", damage.c_str(), kRepairCommand);
+    // A player who started the program from a desktop sees no standard
+    // error: the display says it too (nothing is shown off-screen).
+    const std::string message =
+        "The game's content cannot be used: " + damage + ".\n\n" + kRepairCommand + ".";
+    brum::ShowAlert("Arkwarden", message.c_str());
     return false;
 }
 
@@ -75,7 +84,6 @@ void iFPS::OpenArchives()
 {
     const std::string folder = ArchiveFolder(m_archiveDebugFolder, m_dataFolder) + "/";
     AKLogger::LogGeneral("WARNING OBB debug paths %s", folder.c_str());
-    std::printf("--WARNING OBB debug paths %s\n", folder.c_str());
     const bool wasUsing = brum::fs::IsUsingAlternateDataDirs();
     char savedSlot[brum::fs::kAlternateDataDirSize] = {};
     if (const char* slot = brum::fs::GetAlternateDataDir(0))
@@ -86,7 +94,7 @@ void iFPS::OpenArchives()
     if (fits) {
         brum::fs::SetUsingAlternateDataDirs(true);
         brum::fs::SetAlternateDataDir(0, folder.c_str());
-        std::printf("INFO: OpenYOX: zip file path %s\n", folder.c_str());
+        brum::Print("INFO: OpenYOX: zip file path %s\n", folder.c_str());
     } else {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: archive debug folder %s is longer than %u bytes: not used\n",
                       folder.c_str(), brum::fs::kAlternateDataDirSize - 1);
@@ -101,9 +109,8 @@ void iFPS::OpenArchives()
     char names[6][128] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};
     for (char* name : names) {
         const bool opened = files != nullptr && files->addZipFileArchive(name, true, true, 1);
-        std::printf("INFO: OpenYOX: opening zip file %s: %d\n", name, opened ? 1 : 0);
+        brum::Print("INFO: OpenYOX: opening zip file %s: %d\n", name, opened ? 1 : 0);
     }
-    std::fflush(stdout);
     if (fits) {
         brum::fs::SetAlternateDataDir(0, savedSlot);
         brum::fs::SetUsingAlternateDataDirs(wasUsing);

@@ -15,6 +15,8 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
+#include "records/WorldDescriptor.h"
+#include "shell/GameplayFields.h"
 #include "graphics/PostEffects.h"
 #include "sound/SoundManagerTymp.h"
 
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -77,6 +80,36 @@ bool WholeOption(std::int32_t argc, char** argv, const char* name, std::int32_t&
     value = static_cast<std::int32_t>(number);
     return true;
 }
+
+// The levels of the content by the names a player gives them on the
+// command line ("outpost.lvl" for the resource "outpost_lvl"), sorted.
+std::string LevelNames(const FileManager* files)
+{
+    std::vector<std::string> names;
+    constexpr std::string_view kSuffix = "_lvl";
+    for (std::int32_t id = 0; files != nullptr && id < files->GetCount(); ++id) {
+        const char* fileName = files->GetName(id);
+        const std::string_view name = fileName != nullptr ? fileName : "";
+        if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
+            names.push_back(std::string(name.substr(0, name.size() - kSuffix.size())) + ".lvl");
+    }
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list.empty() ? "none" : list;
+}
+
+// Said on standard error and in the log: a launch word or option that does
+// not do what the player may think.
+void SayLaunchProblem(const std::string& text)
+{
+    AKLogger::LogGeneral("ERROR: %s\n", text.c_str());
+    std::fprintf(stderr, "arkwarden: %s\n", text.c_str());
+}
+
+// The local match's options, which only a multiplayer level takes.
+constexpr const char* kMatchOptions[] = {"join", "timeLimit", "scoreLimit"};
 
 } // namespace
 
@@ -183,7 +216,8 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     FileManager::NormalizeName(name.data());
     const std::int32_t id = files != nullptr ? files->FindFile(name.data()) : -1;
     if (id < 0) {
-        AKLogger::LogGeneral("ERROR: %s does not exist", word);
+        SayLaunchProblem(std::string("no level ") + word + " in the game's content; its levels are " +
+                         LevelNames(files));
         return false;
     }
     if (m_gameSettings != nullptr && m_gameSettings->currentDifficulty == -1)
@@ -197,6 +231,19 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     for (const std::int32_t file : ids) {
         const char* fileName = files->GetName(file);
         if (fileName != nullptr && std::strstr(fileName, "_lvl") != nullptr) {
+            // A campaign level plays alone: the match's options are told
+            // of, not quietly dropped, and not acted on.
+            const Structs::WorldDescriptor world(file);
+            if (world.IsLoaded() && world.GetWord(GameplayFields::kMultiplayer) != 1) {
+                for (const char* option : kMatchOptions)
+                    if (HasOption(argc, argv, option))
+                        SayLaunchProblem(std::string("-") + option + " applies to a multiplayer level only (" +
+                                         "outpost_mp.lvl); " + word + " is played without it");
+                if (gameplay != nullptr && !m_joinLocalMatch)
+                    gameplay->SetCurrentWorld(file, false);
+                m_levelNamed = true;
+                return true;
+            }
             if (!LaunchLocalMatch(argc, argv))
                 return false;
             // A joining client loads the world of the match it joins.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brum/Console.h"
 #include "brum/Fs.h"
 #include "brum/ios.h"
 #include "random/GameRandom.h"
@@ -127,8 +128,7 @@ SoundManagerTymp::~SoundManagerTymp()
 
 bool SoundManagerTymp::InitStep()
 {
-    std::printf("sound manager step %d\n", m_step);
-    std::fflush(stdout);
+    brum::Println("sound manager step %d", m_step);
     switch (m_step) {
     case 0:
         StepMountAndRead();
@@ -217,8 +217,7 @@ void SoundManagerTymp::MountSoundArchive()
         const std::string pack = dataFolder + "/" + kSoundArchiveName;
         result = files->AddSubArchive("", pack.c_str(), true, true, true);
     }
-    std::printf("DATA_1 result %s\n", result == 0 ? "Success" : "Failed");
-    std::fflush(stdout);
+    brum::Println("DATA_1 result %s", result == 0 ? "Success" : "Failed");
     if (result != 0)
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: sound archive %s failed to mount\n", kSoundArchiveName);
 }

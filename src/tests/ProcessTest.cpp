@@ -91,9 +91,12 @@ TEST_F(Process, RunsBoundedFramesThenEndsWithStatusZeroAndProperties)
     char program[] = "arkwarden";
     char argument[] = "b c";
     char* argv[] = {program, argument, nullptr};
+    // The start-up's steps are the console's, said only while it is on.
+    const bool console = brum::SetOutputDebugString(true);
     testing::internal::CaptureStdout();
     const int status = brum::Main(2, argv, [](int, char**) -> brum::App* { return new RecordedDemo(3); });
     const std::string out = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(console);
 
     EXPECT_EQ(0, status);
     EXPECT_EQ(3, sFrames);
@@ -199,9 +202,9 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrameAndEndsWithStatusOne)
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, status);
     EXPECT_EQ(-1, sFrames) << "no frame ran and the App was not destroyed";
-    EXPECT_NE(std::string::npos, out.find("\nENTER APP::IMPL::INIT RETURN as FALSE"));
     EXPECT_NE(std::string::npos, errors.find("ENTER APP::IMPL::INIT RETURN as FALSE")) << errors;
-    EXPECT_EQ(std::string::npos, out.find("before getFS()"));
+    // The steps are the console's: with it off, standard output hears none.
+    EXPECT_EQ(std::string::npos, out.find("ENTER APP::IMPL::INIT")) << out;
     EXPECT_EQ(std::string::npos, Properties().find("session.argv"));
 }
 
@@ -243,7 +246,6 @@ TEST_F(Process, NoUsableHomeFolderEndsWithStatusOneAndSaysWhyOnStandardError)
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, status);
     EXPECT_EQ(-1, sFrames);
-    EXPECT_NE(std::string::npos, out.find("\nNo usable folder: ")) << out;
     EXPECT_NE(std::string::npos, errors.find("No usable folder: the home folder " + file)) << errors;
 }
 
@@ -524,9 +526,12 @@ int RunGame(decltype(iFPS::s_stateFactory) factory, std::string& out)
     iFPS::s_stateFactory = factory;
     char program[] = "arkwarden";
     char* argv[] = {program, nullptr};
+    // What the start-up says is the console's.
+    const bool console = brum::SetOutputDebugString(true);
     testing::internal::CaptureStdout();
     const int status = brum::Main(1, argv, &Application::CreateApplication);
     out = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(console);
     iFPS::s_stateFactory = nullptr;
     return status;
 }
@@ -627,8 +632,11 @@ TEST_F(Process, KeysFromTheWindowSystemReachTheGameApplicationAsItsKeyEvents)
 {
     sKeyFrames = 0;
     std::string out;
+    // Each key pressed is a line of the console's.
+    const bool console = brum::SetOutputDebugString(true);
     const int status =
         RunGame([](StateAutomat::Interface* owner) -> GameState* { return new KeyPushState(owner); }, out);
+    brum::SetOutputDebugString(console);
 
     EXPECT_EQ(0, status);
     EXPECT_EQ(3, sKeyFrames);

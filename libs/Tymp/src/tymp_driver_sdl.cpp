@@ -6,6 +6,7 @@
 
 #include "platform/AudioOutput.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,10 +103,15 @@ DriverInterface* CreateDriver()
         DriverSDL* sdl = TympNew<DriverSDL>("CreateDriver");
         if (sdl && sdl->Init(0))
             return sdl;
-        char line[512];
-        std::snprintf(line, sizeof(line), "audio: no output device, sound is off (%s)",
-                      sdl ? sdl->GetError().c_str() : "out of memory");
-        platform::AudioOutput::ConsoleLine(line);
+        // Told once per process: an engine made again (another level, a
+        // restart of the sound) finds the same machine without a device.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) {
+            char line[512];
+            std::snprintf(line, sizeof(line), "audio: no output device, sound is off (%s)",
+                          sdl ? sdl->GetError().c_str() : "out of memory");
+            platform::AudioOutput::ConsoleLine(line);
+        }
         TympDelete(sdl);
     }
     DriverNull* null = TympNew<DriverNull>("CreateDriver");

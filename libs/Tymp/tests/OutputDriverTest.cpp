@@ -3,7 +3,12 @@
 #include "TympTestSupport.h"
 #include "tymp_biquad.h"
 
+#include "brum/Console.h"
+#include "tymp_driver_sdl.h"
+
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 // A stereo mix of L = 10 n, R = -10 n at 32000 Hz from one source.
@@ -77,6 +82,33 @@ TEST(OutputDriver, FailedResamplingBufferGivesSilentBlocks)
     for (short v : out)
         ASSERT_EQ(v, 0);
     tymp::MiniBusManager::DestroyInstance();
+}
+
+// A machine without a sound device hears of it once, on the console, however
+// often an engine asks for a driver; the null driver plays instead.
+TEST(OutputDriver, NoDeviceIsToldOnceOnTheConsole)
+{
+    const char* audio = std::getenv("ARKWARDEN_AUDIO");
+    const std::string savedAudio = audio ? audio : "";
+    unsetenv("ARKWARDEN_AUDIO");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const bool console = brum::SetOutputDebugString(true);
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        tymp::DriverInterface* driver = tymp::CreateDriver();
+        EXPECT_NE(driver, nullptr);
+        tymp::DestroyDriver(driver);
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(console);
+    unsetenv("SDL_AUDIODRIVER");
+    if (audio)
+        setenv("ARKWARDEN_AUDIO", savedAudio.c_str(), 1);
+    std::size_t told = 0;
+    for (std::size_t at = out.find("no output device, sound is off"); at != std::string::npos;
+         at = out.find("no output device, sound is off", at + 1))
+        ++told;
+    EXPECT_LE(told, 1u) << out;
 }
 
 TEST_F(MixerFixture, ResumeFadesTheNextBlockInFromSilence)

@@ -2,6 +2,7 @@
 
 #include "AlertDialog.h"
 #include "Folders.h"
+#include "HomeLock.h"
 #include "OffscreenPresenter.h"
 #include "SdlEventSource.h"
 #include "WindowSettings.h"
@@ -48,23 +49,23 @@ constexpr std::size_t kFolderBufferSize = 1024;
 char gDataFolder[kFolderBufferSize] = "";
 char gHomeDataFolder[kFolderBufferSize] = "";
 
-// A start-up step on standard output. The steps' texts begin their line, so
-// each also ends it: what the next writer prints starts a line of its own.
+// A start-up step on the framework console (silent unless it is switched
+// on). The steps' texts begin their line, so each also ends it: what the next
+// writer prints starts a line of its own.
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Say(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    VPrint(format, arguments);
     va_end(arguments);
     const std::size_t length = std::strlen(format);
     if (length == 0 || format[length - 1] != '\n')
-        std::putchar('\n');
-    std::fflush(stdout);
+        Print("\n");
 }
 
-// A start-up failure: on standard output like every step, and on standard
-// error for whoever started the process.
+// A start-up failure: on the console like every step, and on standard error
+// for whoever started the process.
 void SayFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void SayFailure(const char* format, ...)
 {
@@ -72,8 +73,7 @@ void SayFailure(const char* format, ...)
     va_start(arguments, format);
     va_list copy;
     va_copy(copy, arguments);
-    std::vprintf(format, arguments);
-    std::fflush(stdout);
+    VPrintln(format, arguments);
     std::vfprintf(stderr, format, copy);
     std::fputc('\n', stderr);
     va_end(copy);
@@ -89,6 +89,17 @@ bool IsEnvironmentSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != 0;
+}
+
+// The copy of the home folder a program plays on when another holds the
+// home: dropped when the App goes, or at exit when the program ends through
+// std::exit without destroying it.
+std::string gHomeCopy;
+
+void DropHomeCopy()
+{
+    platform::RemoveHomeCopy(gHomeCopy);
+    gHomeCopy.clear();
 }
 
 EGLint Attribute(EGLDisplay display, EGLConfig config, EGLint name)
@@ -109,6 +120,8 @@ App::Impl::Impl()
     mFoldersUsable = platform::ResolveFolders(platform::ReadFolderEnvironment(), folders, mFolderError);
     mFolderWarning = folders.dataWarning;
     if (mFoldersUsable)
+        LockHome(folders);
+    if (mFoldersUsable)
     {
         if (CopyFolderPaths(folders))
             ApplyFolders();
@@ -122,6 +135,43 @@ App::Impl::Impl()
 App::Impl::~Impl()
 {
     mReceiver.reset();
+    if (!mHomeCopy.empty() && mHomeCopy == gHomeCopy)
+        DropHomeCopy();
+}
+
+void App::Impl::LockHome(platform::Folders& folders)
+{
+    mHomeLock.reset(new platform::HomeLock());
+    std::string holder;
+    std::string why;
+    const platform::HomeLock::Result taken = mHomeLock->Take(folders.home, holder, why);
+    if (taken == platform::HomeLock::Result::kFailed)
+    {
+        // Not known to be shared: the program plays on it as before.
+        mFolderWarning += (mFolderWarning.empty() ? "" : "; ") + ("the home folder's lock cannot be taken: " + why);
+        return;
+    }
+    if (taken == platform::HomeLock::Result::kTaken)
+    {
+        if (!why.empty())
+            mFolderWarning += (mFolderWarning.empty() ? "" : "; ") + why;
+        return;
+    }
+    std::string copy;
+    std::string error;
+    mSharedHome = folders.home + (holder.empty() ? "" : " (process " + holder + ")");
+    if (!platform::CopyHome(folders.home, folders.temp, copy, error))
+    {
+        mFoldersUsable = false;
+        mFolderError = "another arkwarden plays on the home folder " + mSharedHome + ", and " + error;
+        return;
+    }
+    mHomeCopy = copy;
+    folders.home = copy;
+    static const bool dropAtExit = std::atexit(&DropHomeCopy) == 0;
+    (void)dropAtExit;
+    DropHomeCopy();
+    gHomeCopy = copy;
 }
 
 bool App::Impl::CopyFolderPaths(const platform::Folders& folders)
@@ -272,6 +322,10 @@ bool App::Impl::Init(CreationSettings& settings)
     // Not a failure yet, but whoever started the process hears of it.
     if (!mFolderWarning.empty())
         SayFailure("\nWarning: %s", mFolderWarning.c_str());
+    if (!mHomeCopy.empty())
+        SayFailure("\nAnother arkwarden plays on the home folder %s: this one plays without saving (on a copy of "
+                   "it, %s, dropped when it ends)",
+                   mSharedHome.c_str(), mHomeCopy.c_str());
     ApplyFolders();
 
     Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
@@ -556,7 +610,10 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
         // picture keeps the size the game lays out for.
         const Uint32 fullscreen = mWindowSettings->fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u;
         const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_SHOWN) | fullscreen;
-        mWindow = SDL_CreateWindow(settings.appName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        // A program that plays without saving says so on its window too.
+        const std::string title = std::string(settings.appName) +
+                                  (mHomeCopy.empty() ? "" : " - another copy plays on this home: nothing is saved");
+        mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    flags);
         if (mWindow == nullptr)
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());

@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "HomeLock.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace brum {
 namespace platform {
@@ -120,6 +124,45 @@ bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std:
         return false;
     }
     return true;
+}
+
+bool CopyHome(const std::string& home, const std::string& temp, std::string& copy, std::string& error)
+{
+    copy.clear();
+    std::string pattern = temp + "/arkwarden-home-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        error = "no folder can be made in " + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home, failed))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == HomeLock::kFileName || name.rfind("consoleOutput.txt", 0) == 0)
+            continue;
+        fs::copy(entry.path(), fs::path(pattern) / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                 failed);
+        if (failed)
+            break;
+    }
+    if (failed)
+    {
+        error = "the home folder " + home + " cannot be copied to " + pattern + ": " + failed.message();
+        RemoveHomeCopy(pattern);
+        return false;
+    }
+    copy = pattern;
+    return true;
+}
+
+void RemoveHomeCopy(const std::string& copy)
+{
+    if (copy.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(copy, ignored);
 }
 
 bool DeriveSandboxFolders(const char* home, std::string& dataFolder, std::string& homeDataFolder)

@@ -35,6 +35,15 @@ FolderEnvironment ReadFolderEnvironment();
 // A data folder that is missing or not a folder sets folders.dataWarning.
 bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std::string& error);
 
+// A copy of the home folder in a new folder of the temporary one
+// ("arkwarden-home-XXXXXX"), for a program that finds another playing on the
+// home: it reads the player's settings and saves as they are and writes
+// only into the copy, which RemoveHomeCopy drops at its end. The lock file
+// and the console's log stay behind. False, with error set, when the copy
+// cannot be made (nothing of it is left then).
+bool CopyHome(const std::string& home, const std::string& temp, std::string& copy, std::string& error);
+void RemoveHomeCopy(const std::string& copy);
+
 // The phone's layout, kept for its one rule: HOME ends in "/data" below the
 // sandbox root; the data folder is <root>/app/native/data and the home data
 // folder <root>/data. False for a missing HOME, one shorter than five

@@ -1053,6 +1053,13 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         {0x10054, "-%d%%"},                        {0x20202, "Rank %d"},
         {262722, "Master volume", "Volume général"}, {0x2004B, "%s XP"},
         {0x20634, "What the player you take down sees."},
+        // The main page's notices of a save that could not be read.
+        {983040, "Your save could not be read, so its backup was loaded",
+         "Votre sauvegarde n'a pas pu être lue ; sa copie de secours a été chargée : ce que vous avez fait depuis "
+         "cette copie est perdu. Le fichier endommagé est conservé sous %s."},
+        {983041, "Your save and its backup could not be read",
+         "Votre sauvegarde et sa copie de secours n'ont pas pu être lues : votre progression et vos réglages "
+         "repartent de zéro. Le fichier endommagé est conservé sous %s."},
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
@@ -1088,7 +1095,7 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         EXPECT_EQ(a.french ? std::string(a.french) : english[a.id], french[a.id]) << a.id;
     }
     EXPECT_EQ("", between);
-    EXPECT_EQ(15, packs);
+    EXPECT_EQ(16, packs);
     EXPECT_EQ(13, ranksPack);
     EXPECT_EQ(11, menuPack);
     EXPECT_EQ("Recruit", rank);
@@ -2269,6 +2276,22 @@ TEST_F(ContentReadBack, TheOutpostsWindLoopsFromTheHallAllOverTheLevel)
     EXPECT_EQ(1000, ambience->attenuationDistance);
     EXPECT_EQ(-1, ambience->repeatDelayMin) << "it loops";
     EXPECT_EQ(-1, ambience->repeatDelayMax);
+}
+
+// Every made level gives its rooms a fog range (far beyond near), the
+// World's defaults where the source names none.
+TEST_F(ContentReadBack, EveryLevelGivesTheFogARange)
+{
+    constexpr std::int32_t kFogFar = 24;
+    constexpr std::int32_t kFogNear = 26;
+    for (const char* name : {"outpost_lvl", "bunker_lvl", "range_lvl", "warren_lvl", "outpost_mp_lvl"}) {
+        const std::int32_t id = Id(name);
+        ASSERT_GE(id, 0) << name;
+        const Structs::WorldDescriptor world(id);
+        ASSERT_TRUE(world.IsLoaded()) << name;
+        EXPECT_EQ(500, world.GetWord(kFogNear)) << name;
+        EXPECT_EQ(20000, world.GetWord(kFogFar)) << name;
+    }
 }
 
 // The outpost's multiplayer map: a level of its own that the story lists

@@ -9,6 +9,7 @@
 #include "shell/Application.h"
 #include "graphics/PostEffects.h"
 #include "world/World.h"
+#include "zanith/video/image/pixelFormat.h"
 #include "zanith/core/vector2d.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -209,6 +210,7 @@ TEST_F(GlobalShaderParameters, InitRenderingMakesTheBuiltInTextures)
     zanith::video::ITexture* black = scene.m_blackTexture.get();
     ASSERT_NE(black, nullptr);
     EXPECT_STREQ(black->getName(), "black_texture");
+    EXPECT_EQ(black->getPixelFormat(), zanith::video::EPF_R8G8B8A8) << "a format OpenGL ES takes as it is";
     EXPECT_EQ(black->getMagFilter(), 1u);
     EXPECT_EQ(*static_cast<const std::uint32_t*>(black->getFaceLevelData(0, 0)), 0u);
 }

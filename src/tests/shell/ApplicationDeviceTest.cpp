@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "records/PerformanceProfile.h"
+#include "support/ConsoleCapture.h"
 #include "support/ApplicationFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ProfileFixtures.h"
@@ -53,9 +54,9 @@ TEST(DeviceClass, RendererNamesSetTheProcessorFamily)
     for (const Case& c : cases) {
         ClearFamilies();
         app.renderer = c.renderer;
-        testing::internal::CaptureStdout();
+        gametest::ConsoleCapture console;
         EXPECT_STREQ("Generation1", app.DetectDeviceGeneration());
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = console.Take();
         const std::string name = c.renderer ? c.renderer : "";
         EXPECT_EQ("\ngpu renderer: " + name + "\nnum processors: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
                       "\nrenderer: " + name + ", generation: 2.000000\n",

@@ -11,6 +11,7 @@
 #include "brum/VirtualKeyboard.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
+#include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/RecordingTransport.h"
 #include "shell/GyroscopeAndroid.h"
@@ -54,12 +55,12 @@ struct Events
         testing::internal::GetCapturedStdout();
         CallLog::Clear();
     }
-    // Handles the event; what it printed goes to printed.
+    // Handles the event; what it printed, the console on, goes to printed.
     bool Send(const brum::CoreEvent& event)
     {
-        testing::internal::CaptureStdout();
+        gametest::ConsoleCapture console;
         const bool consumed = app.OnEvent(event);
-        printed = testing::internal::GetCapturedStdout();
+        printed = console.Take();
         return consumed;
     }
     template <typename F> std::string Printed(F&& f)

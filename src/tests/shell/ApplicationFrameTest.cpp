@@ -46,12 +46,13 @@ struct Started
         CallLog::Clear();
     }
     // One frame at the given time; what it printed.
+    // A frame at that time, with what it says on the console.
     std::string FrameAt(std::uint32_t time)
     {
         StandinScope::SetTime(time);
-        testing::internal::CaptureStdout();
+        gametest::ConsoleCapture console;
         app.Frame();
-        return testing::internal::GetCapturedStdout();
+        return console.Take();
     }
 
     StandinScope standins;

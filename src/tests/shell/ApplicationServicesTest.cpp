@@ -275,10 +275,10 @@ TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
     for (const std::int32_t key : {55, 108, 23, 24}) {
         CallLog::Clear();
         app.m_navigationHold = true;
-        testing::internal::CaptureStdout();
+        gametest::ConsoleCapture console;
         app.OnHudNavigationKey(key);
         const bool handled = key != 24;
-        EXPECT_EQ(handled ? "om\n" : "", testing::internal::GetCapturedStdout()) << key;
+        EXPECT_EQ(handled ? "om\n" : "", console.Take()) << key;
         EXPECT_EQ(handled, hud.TestInputFlag(32, true)) << key << ": the skip request";
         EXPECT_EQ(!handled, app.m_navigationHold) << key;
     }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "brum/Console.h"
 #include "brum/ImplAppBase.h"
 #include "platform/AppImpl.h"
 #include "shell/AccelerometerBase.h"
@@ -111,6 +112,8 @@ TEST(ApplicationStartup, FirstFramesRunStepZeroThenInitThenSoundUntilDoneThenRen
     StandinScope standins;
     gametest::RecordingSoundManager::Get().stepsToComplete = 2;
     TestApplication app;
+    // What the start-up says is the console's.
+    const bool console = brum::SetOutputDebugString(true);
 
     testing::internal::CaptureStdout();
     app.Frame();
@@ -155,6 +158,7 @@ TEST(ApplicationStartup, FirstFramesRunStepZeroThenInitThenSoundUntilDoneThenRen
     EXPECT_TRUE(Logged("driver beginScene 0"));
     EXPECT_TRUE(Logged("driver swapBuffers"));
     EXPECT_NE(std::string::npos, full.find("\nFirst frame drawn\n"));
+    brum::SetOutputDebugString(console);
 }
 
 TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)

@@ -7,6 +7,7 @@
 #include "SdlEventSource.h"
 #include "menus/MenuManager.h"
 #include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 
@@ -56,9 +57,10 @@ struct KeyRoadTest : testing::Test
         CallLog::Clear();
         gametest::StandinScope::SetTime(time += 20);
         SDL_GameControllerUpdate();
-        testing::internal::CaptureStdout();
+        // Each key pressed is a line of the console's.
+        gametest::ConsoleCapture console;
         app.Frame();
-        return testing::internal::GetCapturedStdout();
+        return console.Take();
     }
     void Push(Uint32 type, SDL_Keycode key)
     {

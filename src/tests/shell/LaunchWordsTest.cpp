@@ -205,7 +205,11 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
     {
         Launch l;
         EXPECT_FALSE(l.Run({"nosuch"}));
-        EXPECT_NE(std::string::npos, l.out.find("ERROR: nosuch does not exist")) << l.out;
+        // Named, with the levels the content holds.
+        EXPECT_NE(std::string::npos,
+                  l.out.find("ERROR: no level nosuch in the game's content; its levels are castle.lvl, multi01.lvl, "
+                             "multi02.lvl, multi04.lvl"))
+            << l.out;
         EXPECT_EQ(-1, l.app->m_gameSettings->currentDifficulty);
     }
     {

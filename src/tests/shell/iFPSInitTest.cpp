@@ -114,7 +114,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
                 std::chrono::duration<double, std::milli>(took).count());
 
     EXPECT_NE(std::string::npos,
-              InOrder(out, {"CLIENT ID = ", "WARNING OBB debug paths /", "--WARNING OBB debug paths /",
+              InOrder(out, {"CLIENT ID = ", "WARNING OBB debug paths /",
                             "INFO: OpenYOX: zip file path /\n", "INFO: OpenYOX: opening zip file data_1: 0\n",
                             "data_2: 0", "data_3: 0", "data_4: 0", "INFO: OpenYOX: opening zip file data_5: 1\n",
                             "data_6: 0", "*********INITIALIZING WEBTOOLS",
@@ -225,7 +225,7 @@ TEST(iFPSInit, AMissingLevelFailsTheStartAndTheRun)
     app.Frame();
     app.Frame();
     const std::string out = console.Take();
-    EXPECT_NE(std::string::npos, InOrder(out, {"\n Init 11", "ERROR: nosuch does not exist", "Invalid Arguments"}))
+    EXPECT_NE(std::string::npos, InOrder(out, {"\n Init 11", "ERROR: no level nosuch in the game's content", "Invalid Arguments"}))
         << out;
     EXPECT_EQ(std::string::npos, out.find("\n Init 13"));
     EXPECT_EQ(std::string::npos, out.find("LINUX IS INITIALIZED"));

@@ -19,6 +19,7 @@
 #include "sound/SoundScript.h"
 #include "sound/SoundScriptInstance.h"
 #include "sound/dsp/ReverbHQ.h"
+#include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
 #include "support/SilentAudioOutput.h"
@@ -201,12 +202,12 @@ protected:
         SoundManagerTymp::s_expansionArchivePath.clear();
         tymp::FileSystemInterface::DestroyInstance();
     }
-    // Runs InitStep once, with what it prints.
+    // Runs InitStep once, with what it says on the console.
     bool Step(SoundManagerTymp& sound, std::string* printed = nullptr)
     {
-        ::testing::internal::CaptureStdout();
+        gametest::ConsoleCapture console;
         const bool done = sound.InitStep();
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = console.Take();
         if (printed)
             *printed = out;
         return done;
@@ -478,7 +479,9 @@ TEST_F(SoundStartUp, WithoutAPackEveryOperationWorksOnEmptyTables)
     SoundManagerTymp sound(SoundManagerTymp::ProfileSwitches{});
     std::string printed;
     EXPECT_FALSE(Step(sound, &printed));
-    EXPECT_EQ(printed, "sound manager step 0\nDATA_1 result Failed\n");
+    // The step's lines, between the log's errors that say what is missing.
+    EXPECT_EQ(printed.rfind("sound manager step 0\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("\nDATA_1 result Failed\n"), std::string::npos) << printed;
     EXPECT_EQ(sound.GetSoundCount(), 0);
     EXPECT_EQ(sound.GetEventCount(), 0);
     std::int32_t steps = 1;

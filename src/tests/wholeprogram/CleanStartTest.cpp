@@ -8,6 +8,9 @@
 
 #include "HeadlessRun.h"
 
+#include "brum/Console.h"
+#include "brum/ImplAppBase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,17 +31,27 @@ constexpr std::int32_t kSettleFrames = kFramesPerSecond;
 constexpr const char* kPlayMark = "-- play settled --";
 constexpr const char* kEndMark = "-- play ends --";
 
-// Marks the settled play and its end on standard output, and ends the run
-// there; frame counts from 1 in the state watched.
+// Whether the runs mark their settled play and its end on standard output:
+// with the console on, not with it off, so that a run with it off prints
+// nothing of the test's.
+bool g_marks = false;
+
+void Mark(const char* mark)
+{
+    if (!g_marks)
+        return;
+    std::printf("\n%s\n", mark);
+    std::fflush(stdout);
+}
+
+// Marks the settled play and its end, and ends the run there; frame counts
+// from 1 in the state watched.
 void MarkFrame(iFPS& game, std::int32_t frame)
 {
-    if (frame == kSettleFrames) {
-        std::printf("\n%s\n", kPlayMark);
-        std::fflush(stdout);
-    }
+    if (frame == kSettleFrames)
+        Mark(kPlayMark);
     if (frame == kSettleFrames + kPlaySeconds * kFramesPerSecond) {
-        std::printf("\n%s\n", kEndMark);
-        std::fflush(stdout);
+        Mark(kEndMark);
         game.Shutdown(true);
     }
 }
@@ -47,6 +60,33 @@ struct QuietGame : wholeprogram::PlayedGame
 {
     using PlayedGame::PlayedGame;
     void Play(Character&, std::int32_t frame) override { MarkFrame(*this, frame); }
+};
+
+// A recorded run played through: from its settled play to the frame after
+// the macro's last, with no frame limit of the run's but a generous one of
+// its own.
+struct RecordedRun : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    static constexpr std::int32_t kRunFrameLimit = 20000;
+    static inline std::int32_t s_runFrames = 0;
+    static inline std::int32_t s_played = 0;
+    void Play(Character&, std::int32_t) override {}
+    void UpdateStates(std::int32_t dt) override
+    {
+        iFPS::UpdateStates(dt);
+        const bool playing = GetCurrentStateType() == kGameplayState && Player() != nullptr;
+        if (playing && ++s_played == 1)
+            if (GameSettings* settings = GameSettings::GetInstance())
+                settings->aimAssist = false;
+        if (s_played == kSettleFrames)
+            Mark(kPlayMark);
+        const bool macroDone = s_played > 0 && GetImpl()->GetAutoStartMacro() == nullptr;
+        if (macroDone || ++s_runFrames == kRunFrameLimit) {
+            Mark(kEndMark);
+            Shutdown(true);
+        }
+    }
 };
 
 // The program started without a level: its frames on the main menu count
@@ -98,7 +138,39 @@ struct Level
     const char* name;
     std::vector<std::string> words;
     bool menu = false;
+    // A recorded run (-startDataMacro) played through.
+    bool recorded = false;
 };
+
+// The run of a level's words, its status; what it printed in out.
+int RunLevel(const Level& level, bool marks, std::string& out)
+{
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    setenv("ARKWARDEN_MP_SECRET", "clean-start", 1);
+    setenv("ARKWARDEN_MP_PORT", "0", 1);
+    QuietMenu::s_menuFrames = 0;
+    g_marks = marks;
+    RecordedRun::s_runFrames = RecordedRun::s_played = 0;
+    const int status = level.recorded ? wholeprogram::RunHeadless<RecordedRun>(level.words, out)
+                       : level.menu   ? wholeprogram::RunHeadless<QuietMenu>(level.words, out)
+                                      : wholeprogram::RunHeadless<QuietGame>(level.words, out);
+    unsetenv("ARKWARDEN_MP_SECRET");
+    unsetenv("ARKWARDEN_MP_PORT");
+    return status;
+}
+
+const Level kLevels[] = {
+    Level{"MainMenu", {"arkwarden"}, true},
+    Level{"Outpost", {"arkwarden", "outpost.lvl"}},
+    Level{"Bunker", {"arkwarden", "bunker.lvl"}},
+    Level{"Range", {"arkwarden", "range.lvl"}},
+    Level{"Warren", {"arkwarden", "warren.lvl"}},
+    Level{"OutpostMatch", {"arkwarden", "outpost_mp.lvl"}},
+    Level{"RecordedMission", {"arkwarden", "outpost.lvl", "-startDataMacro", "macros/mission.macro"}, false, true},
+    Level{"RecordedRange", {"arkwarden", "range.lvl", "-startDataMacro", "macros/range.macro"}, false, true},
+};
+
+std::string LevelName(const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); }
 
 class CleanStart : public ::testing::TestWithParam<Level>
 {
@@ -107,16 +179,11 @@ class CleanStart : public ::testing::TestWithParam<Level>
 TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
 {
     setenv("ARKWARDEN_CONSOLE", "1", 1);
-    setenv("ARKWARDEN_AUDIO", "null", 1);
-    setenv("ARKWARDEN_MP_SECRET", "clean-start", 1);
-    setenv("ARKWARDEN_MP_PORT", "0", 1);
     std::string out;
-    QuietMenu::s_menuFrames = 0;
-    const int status = GetParam().menu ? wholeprogram::RunHeadless<QuietMenu>(GetParam().words, out)
-                                       : wholeprogram::RunHeadless<QuietGame>(GetParam().words, out);
+    const bool console = brum::SetOutputDebugString(true);
+    const int status = RunLevel(GetParam(), true, out);
+    brum::SetOutputDebugString(console);
     unsetenv("ARKWARDEN_CONSOLE");
-    unsetenv("ARKWARDEN_MP_SECRET");
-    unsetenv("ARKWARDEN_MP_PORT");
     ASSERT_EQ(status, 0) << out;
     const std::size_t mark = out.find(kPlayMark);
     ASSERT_NE(mark, std::string::npos) << "play never settled:\n" << out;
@@ -135,9 +202,13 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
         if (at > mark && at < end && !IsKnown(line))
             ++saidInPlay[line];
     }
+    // A second of play for each 60 frames between the marks (five seconds
+    // of a quiet start).
+    const std::int32_t seconds =
+        GetParam().recorded ? std::max(1, (RecordedRun::s_played - kSettleFrames) / kFramesPerSecond) : kPlaySeconds;
     std::string repeated;
     for (const auto& [line, count] : saidInPlay)
-        if (count > kPlaySeconds)
+        if (count > seconds)
             repeated += "  " + std::to_string(count) + "x " + line + "\n";
     std::sort(wrong.begin(), wrong.end());
     wrong.erase(std::unique(wrong.begin(), wrong.end()), wrong.end());
@@ -148,13 +219,47 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
     EXPECT_TRUE(repeated.empty()) << "lines said more than once a second of play:\n" << repeated;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart,
-                         ::testing::Values(Level{"MainMenu", {"arkwarden"}, true},
-                                           Level{"Outpost", {"arkwarden", "outpost.lvl"}},
-                                           Level{"Bunker", {"arkwarden", "bunker.lvl"}},
-                                           Level{"Range", {"arkwarden", "range.lvl"}},
-                                           Level{"Warren", {"arkwarden", "warren.lvl"}},
-                                           Level{"OutpostMatch", {"arkwarden", "outpost_mp.lvl"}}),
-                         [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart, ::testing::ValuesIn(kLevels), LevelName);
+
+// Lines a player still reads on standard output with the console off, each
+// until the change that moves it lands, by a text each holds.
+const char* const kKnownOutput[] = {
+    // The client id's debugging line, which another change takes off
+    // standard output.
+    " CLIENT ID = ",
+};
+
+// With the console off a player reads on standard output what the README
+// says the program prints there: "First frame drawn", once. (What goes
+// wrong is said on standard error.)
+constexpr const char* kReadmeOutput = "First frame drawn";
+class QuietOutput : public ::testing::TestWithParam<Level>
+{
+};
+
+TEST_P(QuietOutput, PrintsNothingOnStandardOutputWithTheConsoleOff)
+{
+    unsetenv("ARKWARDEN_CONSOLE");
+    const bool console = brum::SetOutputDebugString(false);
+    std::string out;
+    const int status = RunLevel(GetParam(), false, out);
+    brum::SetOutputDebugString(console);
+    ASSERT_EQ(status, 0) << out;
+    std::string printed;
+    std::int32_t firstFrames = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const bool known = std::any_of(std::begin(kKnownOutput), std::end(kKnownOutput),
+                                       [&](const char* text) { return line.find(text) != std::string::npos; });
+        if (line == kReadmeOutput)
+            ++firstFrames;
+        else if (!line.empty() && !known)
+            printed += "  " + line + "\n";
+    }
+    EXPECT_EQ(1, firstFrames) << out;
+    EXPECT_TRUE(printed.empty()) << "printed on standard output:\n" << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, QuietOutput, ::testing::ValuesIn(kLevels), LevelName);
 
 } // namespace

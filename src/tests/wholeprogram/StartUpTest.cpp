@@ -84,9 +84,12 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
     iFPS::s_stateFactory = [](StateAutomat::Interface* owner) -> GameState* { return new ThreeFrames(owner); };
     char program[] = "arkwarden";
     char* argv[] = {program, nullptr};
+    // The start-up's steps are the console's.
+    const bool console = brum::SetOutputDebugString(true);
     testing::internal::CaptureStdout();
     const int status = brum::Main(1, argv, &Application::CreateApplication);
     const std::string out = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(console);
     iFPS::s_stateFactory = nullptr;
     gametest::RemoveProgramFolder(root);
 

@@ -85,6 +85,29 @@ done
 
 stop $client "the client"
 stop $host "the host"
+# Over the clean link the recorded match says nothing that went wrong on
+# either side (the clean-start check's words: an error, a missing file), but
+# for the lines still said today, each until the change that mends it:
+#   the synchroniser's "INVALIDATE PLAYERS" step, which is no error;
+#   the grenade lookup of a match's player, who carries none;
+#   the match's sound event 7507 and sound 8627, which the content lacks;
+#   the end of a match that finds a player without its network id;
+#   the HUD movie's player icon method, which the made HUD lacks;
+#   the client's match statistics, which see the kill's attacker unarmed.
+known="INVALIDATE PLAYERS|GrenadeMP::GetGrenade|PlayEvent\(int id = 7507\)|PlaySoundEx\(int id = 8627\)"
+known="$known|UpdateEndOfMatchMP - networkId invalid|method 'setHUDPlayerIcon' is undefined"
+known="$known|MultiplayerStatsManager: Attacker has no weapon"
+if [ "$link" = clean ]; then
+  said=""
+  for side in host client; do
+    wrong=$(grep -a -i -E "error|missing|not found|could not|can't|cannot|failed|invalid|not supported" \
+      "$root/$side.txt" | grep -a -v -E "$known" | sort -u)
+    [ -z "$wrong" ] || said="$said
+the $side:
+$wrong"
+  done
+  [ -z "$said" ] || fail "the recorded match said something went wrong:$said"
+fi
 if [ "$link" = disturbed ]; then
   stop $relay "the relay"
   counts=$(tail -n 1 "$root/relay.txt")

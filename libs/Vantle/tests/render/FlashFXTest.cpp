@@ -241,6 +241,22 @@ TEST(VantleFlashFX, CursorStateObjectsFollowTheControllers)
         EXPECT_EQ(f.call(vantle::NativeGetCursorState, {index}).toObject(), nullptr);
 }
 
+TEST(VantleFlashFX, AMovieWithoutTheCursorHookHearsNothingAndLogsNoError)
+{
+    FlashFixture f;
+    f.fx.getRootMovieHandle().setMember(String("onReceiveCursorState"), ASValue());
+    f.session.host.lines.clear();
+    RenderFX::PointerInput input;
+    input.x = 100;
+    input.y = 60;
+    for (bool down : {true, false}) {
+        input.buttonDown = down;
+        f.fx.onInput(input, 0);
+    }
+    EXPECT_TRUE(f.take().empty());
+    EXPECT_TRUE(f.session.lines().empty()) << f.session.lines().front().text;
+}
+
 TEST(VantleFlashFX, ViewportBoundsAndAntiAliasing)
 {
     FlashFixture f;

@@ -13,6 +13,7 @@ namespace brum {
 class AppEventReceiver;
 
 namespace platform {
+class HomeLock;
 class OffscreenPresenter;
 class SdlEventSource;
 class WindowSettings;
@@ -101,6 +102,9 @@ private:
     bool CopyFolderPaths(const platform::Folders& folders);
     // Points the file locations at the folders.
     void ApplyFolders();
+    // The home folder's lock taken, or, when another program holds it, the
+    // home replaced by a copy of it that this program may write.
+    void LockHome(platform::Folders& folders);
 
     std::unique_ptr<AppEventReceiver> mReceiver;
     std::unique_ptr<platform::SdlEventSource> mEventSource;
@@ -113,6 +117,11 @@ private:
     std::string mFolderError;
     std::string mFolderWarning;
     std::string mTempFolder;
+    std::unique_ptr<platform::HomeLock> mHomeLock;
+    // Set when another program plays on the home folder: that folder, and
+    // the copy this program plays on without saving.
+    std::string mSharedHome;
+    std::string mHomeCopy;
     std::unique_ptr<platform::WindowSettings> mWindowSettings;
     void* mWindow = nullptr;    // SDL_Window
     void* mGyroscope = nullptr; // SDL_Sensor

@@ -111,10 +111,16 @@ void FlashFX::onInput(const PointerInput& input, int controller)
     RenderFX::onInput(input, controller);
     if (!ctl || ctl->buttonDown == before || !getPlayer() || getPlayer()->isAS3())
         return;
+    // The hook is the movie's to offer: a movie without it does not want the
+    // cursor's state, which is no error of its script.
+    const String hook("onReceiveCursorState");
+    CharacterHandle root = getRootMovieHandle();
+    if (!root.getMember(hook).isFunction())
+        return;
     ASValue arguments[2];
     arguments[0].setNumber(controller);
     arguments[1].setBool(ctl->buttonDown);
-    getRootMovieHandle().invokeMethod(String("onReceiveCursorState"), arguments, 2);
+    root.invokeMethod(hook, arguments, 2);
 }
 
 ASObject* FlashFX::getCursorState(int controller)

@@ -37,7 +37,8 @@ public:
 
     void reset() override;
     // The base routing, then in an AS2 movie "onReceiveCursorState" on the
-    // root movie when the controller's button changed.
+    // root movie when the controller's button changed and the root has that
+    // method.
     void onInput(const PointerInput& input, int controller) override;
 
     // Host hooks.
