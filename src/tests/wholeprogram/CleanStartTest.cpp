@@ -221,14 +221,6 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart, ::testing::ValuesIn(kLevels), LevelName);
 
-// Lines a player still reads on standard output with the console off, each
-// until the change that moves it lands, by a text each holds.
-const char* const kKnownOutput[] = {
-    // The client id's debugging line, which another change takes off
-    // standard output.
-    " CLIENT ID = ",
-};
-
 // With the console off a player reads on standard output what the README
 // says the program prints there: "First frame drawn", once. (What goes
 // wrong is said on standard error.)
@@ -249,11 +241,9 @@ TEST_P(QuietOutput, PrintsNothingOnStandardOutputWithTheConsoleOff)
     std::int32_t firstFrames = 0;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
-        const bool known = std::any_of(std::begin(kKnownOutput), std::end(kKnownOutput),
-                                       [&](const char* text) { return line.find(text) != std::string::npos; });
         if (line == kReadmeOutput)
             ++firstFrames;
-        else if (!line.empty() && !known)
+        else if (!line.empty())
             printed += "  " + line + "\n";
     }
     EXPECT_EQ(1, firstFrames) << out;
