@@ -718,8 +718,12 @@ void App::Impl::SetTextInput(bool on)
 
 void App::Impl::SetRelativeMouse(bool on)
 {
-    if (mWindow != nullptr && mEventSource != nullptr)
+    if (mEventSource == nullptr)
+        return;
+    if (mWindow != nullptr)
         mEventSource->SetRelativeMouse(on);
+    else
+        mEventSource->NotePlayLooks(on);
 }
 
 const char* App::Impl::LoadingText(const char* language)

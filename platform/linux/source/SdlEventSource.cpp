@@ -404,6 +404,11 @@ bool SdlEventSource::PostNavigationInput(const SDL_Event& sdl)
         const bool played = GameKeyCode(sdl.key.keysym.sym) >= 0;
         const std::size_t key = static_cast<std::size_t>(code);
         const bool down = sdl.type == SDL_KEYDOWN;
+        // While a living player plays, such a key is play's alone: held as
+        // the fire, it must not turn game-pad mode on (which takes play from
+        // the keyboard). Its release still ends a select it began on a page.
+        if (played && mPlayLooks && (down || !mKeysHeld.test(key)))
+            return false;
         // Typed text keeps its keys but the system back; a key released
         // after the typing ended still lets its posted press go.
         if (down && code != kSystemBackCode && TextHasKeys())
@@ -702,6 +707,7 @@ bool SdlEventSource::TrackController(const SDL_Event& sdl)
 bool SdlEventSource::SetRelativeMouse(bool on)
 {
     mMouseLooks = on;
+    mPlayLooks = on;
     if (on == mRelativeMouse)
         return true;
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0)

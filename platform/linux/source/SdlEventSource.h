@@ -132,6 +132,9 @@ public:
     // when SDL refuses it (no window, a driver without it, with SDL's
     // reason logged); the mode then counts as off and is asked again.
     bool SetRelativeMouse(bool on);
+    // What play asks of the mouse off-screen, where there is no relative
+    // mode to set: the keys that are both play's and the pages' follow it.
+    void NotePlayLooks(bool on) { mPlayLooks = on; }
     bool IsRelativeMouse() const { return mRelativeMouse; }
 
     // One SDL event in platform form; false for events the pump has no use
@@ -196,6 +199,10 @@ private:
     bool mRelativeMouse = false;
     // What play last asked of the relative mode, whatever SDL answered.
     bool mMouseLooks = false;
+    // Whether a living player plays (the mouse would look), on a window or
+    // off-screen: a key that is play's as well as a page's select (Space)
+    // is then play's alone.
+    bool mPlayLooks = false;
     // A refusal is logged once, not on every frame that asks again.
     bool mRelativeRefusalLogged = false;
 };

@@ -667,6 +667,13 @@ TEST(SdlEventSource, NavigationKeysPostTheirCodesOnceAndSetTheInputKind)
     EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1))) << "a repeat, play's";
     EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_SPACE)));
     EXPECT_EQ((std::vector<std::string>{"+23", "-23"}), app.Take());
+    // In play Space is the fire alone: a select there would turn game-pad
+    // mode on and take play from the keyboard.
+    source.NotePlayLooks(true);
+    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_SPACE)));
+    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_SPACE)));
+    EXPECT_TRUE(app.Take().empty());
+    source.NotePlayLooks(false);
 
     for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_FINGERDOWN)}) {
         app.kind = "keys";
