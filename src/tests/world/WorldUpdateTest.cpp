@@ -30,6 +30,7 @@
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitPlacement.h"
 #include "support/LevelKitRooms.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "world/World.h"
 
