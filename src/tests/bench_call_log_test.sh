@@ -1,10 +1,12 @@
 #!/bin/sh
 # The benchmarks run the real classes: no benchmark source (src/bench,
 # libs/*/bench) reaches the tests' call log, directly or through a header it
-# includes. Follows the quoted includes through the source tree (the folder
-# of the including file, then src, src/tests and each library's src,
-# include, tests and bench folders) and fails listing, for each benchmark
-# that reaches it, the chain of includes.
+# includes (the game's CallLog.h, or the movie player's tests' log of a
+# recording render handler, RecordingRenderHandler.h). Follows the quoted
+# includes through the source tree (the folder of the including file, a
+# library's own src, include, tests and bench folders for its files, then src,
+# src/tests and every library's) and fails listing, for each benchmark that
+# reaches one, the chain of includes.
 #   bench_call_log_test.sh <source folder> [<file allowed for now>...]
 # Each allowed file is a path relative to the source folder; an allowed file
 # that no longer reaches it is reported too, so the list only shrinks.
@@ -44,6 +46,15 @@ find src/bench libs/*/bench \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sor
         sub(/\/[^\/]*$/, "", path)
         return path
     }
+    # A library\047s own folders, searched first for its files.
+    function own(file,    lib) {
+        if (file !~ /^libs\/[^\/]+\//) return ""
+        lib = file
+        sub(/^libs\//, "", lib)
+        sub(/\/.*$/, "", lib)
+        lib = "libs/" lib
+        return lib "/src " lib "/include " lib "/tests " lib "/bench "
+    }
     # The quoted includes of a file that resolve in the tree, space separated.
     function includes(file,    line, name, dirs, n, i, found, list) {
         if (file in deps) return deps[file]
@@ -53,7 +64,7 @@ find src/bench libs/*/bench \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sor
             name = line
             sub(/^[^"]*"/, "", name)
             sub(/".*$/, "", name)
-            n = split(folder(file) " " roots, dirs, " ")
+            n = split(folder(file) " " own(file) roots, dirs, " ")
             for (i = 1; i <= n; i++) {
                 found = normal(dirs[i] "/" name)
                 if (exists(found)) { list = list " " found; break }
@@ -63,7 +74,7 @@ find src/bench libs/*/bench \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sor
         deps[file] = list
         return list
     }
-    # The chain of includes from a file to CallLog.h, empty when none.
+    # The chain of includes from a file to a call log, empty when none.
     function chain(start,    queue, head, tail, from, seen, file, next_, n, i, c) {
         delete seen
         head = 1; tail = 1; queue[1] = start; seen[start] = 1
@@ -74,7 +85,7 @@ find src/bench libs/*/bench \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sor
                 if (next_[i] in seen) continue
                 seen[next_[i]] = 1
                 from[next_[i]] = file
-                if (next_[i] ~ /(^|\/)CallLog\.h$/) {
+                if (next_[i] ~ /(^|\/)(CallLog|RecordingRenderHandler)\.h$/) {
                     c = next_[i]
                     file = next_[i]
                     while (file != start) { file = from[file]; c = file " -> " c }
