@@ -23,6 +23,7 @@
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitDopes.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "weapons/Weapon.h"

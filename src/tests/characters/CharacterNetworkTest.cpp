@@ -19,6 +19,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/SyncRole.h"

@@ -14,6 +14,7 @@
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"

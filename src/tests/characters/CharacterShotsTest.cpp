@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -124,8 +125,7 @@ TEST_F(CharacterShots, PlayerRayFromTheScreenPointStrikesTheWallAndKeepsTheFirin
 
     player->FireWeapon(-1, false);
 
-    EXPECT_EQ(LoggedCalls("CustomSceneManager::GetRayFromScreen"),
-              Calls{"CustomSceneManager::GetRayFromScreen 640 360"});
+    EXPECT_EQ(level.rooms.scene.m_rayPoints, (std::vector<std::array<std::int32_t, 2>>{{640, 360}}));
     // The wall is a body of its own, not the level's mesh: material 7.
     EXPECT_EQ(Resets(), Calls{"Reset Spark1"});
     EXPECT_EQ(level.world.m_fireLoopKind, 7);

@@ -19,6 +19,7 @@
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNavigation.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"

@@ -22,6 +22,7 @@
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"

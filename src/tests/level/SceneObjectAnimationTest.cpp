@@ -15,6 +15,7 @@
 #include "resources/HashString.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "support/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitAnimations.h"

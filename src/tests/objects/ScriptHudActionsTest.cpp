@@ -19,6 +19,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/MenuTestMovie.h"
 #include "support/HudStatesMovie.h"

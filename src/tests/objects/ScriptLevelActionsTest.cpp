@@ -27,6 +27,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LevelSceneFixture.h"
 #include "support/MenuTestMovie.h"

@@ -18,6 +18,7 @@
 #include "world/World.h"
 #include "vantle/render/RenderFX.h"
 #include "support/ConsoleCapture.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"

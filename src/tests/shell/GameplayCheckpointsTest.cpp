@@ -20,6 +20,7 @@
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjectives.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/TrophyTable.h"
 #include "support/LocalProfileKit.h"

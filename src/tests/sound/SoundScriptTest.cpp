@@ -17,6 +17,7 @@
 #include "support/LevelKit.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "support/SoundScriptWriter.h"
 

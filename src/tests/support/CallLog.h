@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseStart.h"
+
 // The one ordered log of what the tests' recording fakes (devices, drivers,
 // sound managers, transports, movies) were asked, so that a test can check
 // the order in which the game reached them. Main thread only. Recording is
@@ -12,7 +14,14 @@
 class CallLog
 {
 public:
-    static void SetRecording(bool on) { RecordingSwitch() = on; }
+    // A program that records clears the log at the start of each case, where
+    // the kits start their scopes.
+    static void SetRecording(bool on)
+    {
+        RecordingSwitch() = on;
+        if (on)
+            gametest::CaseStart::Add(&CallLog::Clear);
+    }
     // Whether calls are kept: callers on a per-frame path ask before they
     // build the text of a call.
     static bool IsRecording() { return RecordingSwitch(); }

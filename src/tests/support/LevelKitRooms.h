@@ -18,7 +18,6 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "characters/CharacterManager.h"
-#include "support/CallLog.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitRoomFile.h"
 #include "support/LevelSceneFixture.h"
@@ -141,28 +140,14 @@ private:
     std::vector<std::string>* m_order;
 };
 
-// A census that records its update and its deletion in the call log, for
-// tests of the World's order of steps.
-class RecordedCensus : public CharacterManager
-{
-public:
-    explicit RecordedCensus(World* world) : CharacterManager(world, false) {}
-    ~RecordedCensus() override { CallLog::Record("CharacterManager::~CharacterManager"); }
-    void Update(std::int32_t dt) override
-    {
-        CallLog::Record("CharacterManager::Update " + std::to_string(dt));
-        CharacterManager::Update(dt);
-    }
-};
-
-// A World over the kit's rooms, with a manager and a recorded census.
+// A World over the kit's rooms, with an object manager and a census.
 struct RoomsWorld
 {
     RoomsWorld()
     {
         world.m_sceneManager = &rooms.scene;
         world.m_objectManager = new GameObjectManager(&world);
-        world.m_characterManager = new RecordedCensus(&world);
+        world.m_characterManager = new CharacterManager(&world, false);
         world.m_time = 1;
     }
     ~RoomsWorld() { world.m_sceneManager = nullptr; }

@@ -5,6 +5,7 @@
 // at a point looking along +z, and the debug shapes of a frame read back as
 // lines and boxes.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,7 +14,6 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "level/CustomSceneManager.h"
-#include "support/CallLog.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -43,17 +43,17 @@ public:
         return answer;
     }
     using CustomSceneManager::ProjectToScreen;
-    // The screen point each ray was asked for goes to the call log.
+    // The screen point each ray was asked for is kept, in order.
     bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end) override
     {
-        CallLog::Record("CustomSceneManager::GetRayFromScreen " + std::to_string(static_cast<std::int32_t>(x)) + " " +
-                        std::to_string(static_cast<std::int32_t>(y)));
+        m_rayPoints.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
         return CustomSceneManager::GetRayFromScreen(x, y, start, end);
     }
 
     bool m_projectable = true;
     std::int32_t m_projectedPoint[2] = {};
     std::function<bool(const zanith::core::vector3df&, std::int32_t&, std::int32_t&)> m_projection;
+    std::vector<std::array<std::int32_t, 2>> m_rayPoints;
 };
 
 inline boost::intrusive_ptr<CustomSceneManager> MakeSceneManager()

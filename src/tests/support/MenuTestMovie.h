@@ -22,7 +22,7 @@
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "resources/FileManager.h"
-#include "support/CallLog.h"
+#include "support/CaseStart.h"
 #include "support/AbcBuilder.h"
 #include "support/MovieBuilder.h"
 #include "support/HandedMovie.h"
@@ -555,7 +555,7 @@ public:
                 while (movie->menuMovie->isInStack(m_state))
                     movie->menuMovie->popMenu();
         m_own.reset();
-        CallLog::Clear();
+        CaseStart::Run();
     }
     StackWitness(const StackWitness&) = delete;
     StackWitness& operator=(const StackWitness&) = delete;
@@ -564,7 +564,7 @@ public:
     void Push()
     {
         m_menus->PushState(m_state, m_key, false);
-        CallLog::Clear();
+        CaseStart::Run();
     }
     bool Popped() const { return !m_menus->IsStateOnStack(m_state); }
 

@@ -10,7 +10,7 @@
 #include "settings/GameSettings.h"
 #include "settings/NextMapVote.h"
 #include "progression/AchievementsManager.h"
-#include "support/CallLog.h"
+#include "support/CaseStart.h"
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
@@ -94,7 +94,7 @@ public:
 private:
     static void Reset()
     {
-        CallLog::Clear();
+        CaseStart::Run();
         savemanager::SaveGameManager::s_saveFolder.clear();
         savemanager::SaveGameManager::GetInstance()->restorePending = false;
         GameSettings::ClearMainCharacterWeaponAttachments();

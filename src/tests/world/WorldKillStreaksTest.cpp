@@ -4,6 +4,7 @@
 #include "support/StoreFixtures.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -461,18 +462,21 @@ TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
         std::int32_t y;
         float rayX; // the ray runs from (rayX, 0, 0) along +z
         GameObject* shown;
-        const char* screen;
+        std::array<std::int32_t, 2> screen; // the point the ray was asked for
     };
-    for (const Case& c : {Case{400, 300, 0.0f, near, "400 275"}, Case{900, 10, 500.0f, far, "799 0"},
-                          Case{-5, 700, 5000.0f, nullptr, "0 599"}}) {
+    for (const Case& c : {Case{400, 300, 0.0f, near, {400, 275}}, Case{900, 10, 500.0f, far, {799, 0}},
+                          Case{-5, 700, 5000.0f, nullptr, {0, 599}}}) {
         scene.m_hasScreenRay = true;
         scene.m_screenRay[0] = {c.rayX, 0.0f, 0.0f};
         scene.m_screenRay[1] = {c.rayX, 0.0f, 10000.0f};
         CallLog::Clear();
+        sceneHolder->m_rayPoints.clear();
         level.world.UpdateDesignator(c.x, c.y);
-        EXPECT_TRUE(gametest::Logged(std::string("CustomSceneManager::GetRayFromScreen ") + c.screen)) << c.screen;
+        EXPECT_NE(std::find(sceneHolder->m_rayPoints.begin(), sceneHolder->m_rayPoints.end(), c.screen),
+                  sceneHolder->m_rayPoints.end())
+            << c.screen[0] << " " << c.screen[1];
         if (c.shown) {
-            EXPECT_EQ(level.world.m_designatorActive, c.shown) << c.screen;
+            EXPECT_EQ(level.world.m_designatorActive, c.shown) << c.screen[0] << " " << c.screen[1];
             EXPECT_TRUE(c.shown->m_flags & GameObject::kFlagVisible);
             EXPECT_FALSE((c.shown == near ? far : near)->m_flags & GameObject::kFlagVisible);
             EXPECT_NEAR(c.shown->GetPosition().Z, c.shown == near ? 1000.0f : 3000.0f, 1.0f);

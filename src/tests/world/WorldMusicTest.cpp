@@ -13,6 +13,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "support/RecordingSoundManager.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "world/World.h"
 

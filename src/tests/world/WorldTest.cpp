@@ -21,6 +21,7 @@
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
+#include "support/RecordedCensus.h"
 #include "support/LogFilterScope.h"
 #include "world/MissionStats.h"
 #include "world/World.h"

@@ -30,6 +30,8 @@
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitPlacement.h"
 #include "support/LevelKitRooms.h"
+#include "support/RecordedCensus.h"
+#include "support/AudioEngineScope.h"
 #include "support/LevelKitSound.h"
 #include "world/World.h"
 
@@ -45,6 +47,9 @@ struct TickedLevel : RoomsWorld
 {
     TickedLevel()
     {
+        // The census records its updates, for the order of the World's steps.
+        delete world.m_characterManager;
+        world.m_characterManager = new gametest::RecordedCensus(&world);
         CallLog::Clear();
         world.m_aiManager = &ai;
         world.m_pathFinding = &paths;
