@@ -517,10 +517,12 @@ public:
     // own (seats, poses, the clocks, the material switches): values kept as
     // they are set, with their plain start value where nothing sets them. ----
 
-    bool HasSeatAnimator() const { return seatAnimator; }
-    float GetSeatPitch() const { return seatPitch; }
+    // No model carries a seat animator: a seat does not pitch its rider.
+    bool HasSeatAnimator() const { return false; }
+    float GetSeatPitch() const { return 0.0f; }
     void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }
-    float GetVerticalOffset() const { return verticalOffset; }
+    // No model stores a vertical offset: every model stands on its origin.
+    float GetVerticalOffset() const { return 0.0f; }
     // Every node of the model back in the transformation its scene record
     // gives it (a dismounted model drops the mount's pose).
     void ResetToDefaultTransforms()
@@ -536,13 +538,11 @@ public:
     bool lighting = true;
     bool lightData = false;
     bool rootAttached = false;
-    bool seatAnimator = false;
-    float seatPitch = 0.0f;
-    float verticalOffset = 0.0f;
     zanith::core::vector3df innerRootOffset;
 
-    bool IsAnimationEnded() const { return animationEnded; }
-    bool animationEnded = true;
+    // The model's single animation (its own, index 0) has reached its last
+    // frame; a model that plays no animation of its own has none running.
+    bool IsAnimationEnded() const { return m_currentAnimation != 0 || !m_directAnimator || IsOwnAnimationAtEnd(); }
 
     // Marks a model that a cut-scene holds in its pose (the first-person
     // arms while the player is in a cut-scene).

@@ -377,10 +377,10 @@ TEST_F(Conditions, StateAnimationFinishes)
     state.m_mainList.Load("self", hero);
     ASSERT_TRUE(state.HasAnimation());
 
-    model.animationEnded = false;
+    gametest::PlayOwnClipAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 0);
     EXPECT_EQ(Ask(-1, hero, &state), 0);
-    model.animationEnded = true;
+    gametest::PlayOwnClipAtEnd(model, true);
     EXPECT_EQ(Ask(-1, hero, &state), 1);
     hero->m_pendingAnimation = 4;
     EXPECT_EQ(Ask(22, hero, &state), 0);
