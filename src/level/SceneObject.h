@@ -543,6 +543,8 @@ public:
     // The model's single animation (its own, index 0) has reached its last
     // frame; a model that plays no animation of its own has none running.
     bool IsAnimationEnded() const { return m_currentAnimation != 0 || !m_directAnimator || IsOwnAnimationAtEnd(); }
+    // The model plays its single animation (its own, index 0).
+    bool PlaysOwnAnimation() const { return m_currentAnimation == 0 && m_directAnimator; }
 
     // Marks a model that a cut-scene holds in its pose (the first-person
     // arms while the player is in a cut-scene).
@@ -670,7 +672,6 @@ public:
     NodePtr innerRoot;
     bool wantsAttachedMode = false;
     bool attachedMode = false;
-    bool timelineAnimation = false;
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;

@@ -353,7 +353,7 @@ bool GameObject::IsAnimated()
         return state && state->HasAnimation();
     }
     const SceneObject* model = m_sceneObject;
-    return model && (model->HasAnimationController() || m_scriptAnimation >= 0 || model->timelineAnimation);
+    return model && (model->HasAnimationController() || m_scriptAnimation >= 0 || model->PlaysOwnAnimation());
 }
 
 void GameObject::BindAutomatonStates()

@@ -112,7 +112,7 @@ void GameObject::Update(std::int32_t dt)
         if (m_mount)
             m_runtimeFlags |= kRuntimeToBeDrawn;
     } else if (SceneObject* model = m_sceneObject) {
-        if (model->timelineAnimation) {
+        if (model->PlaysOwnAnimation()) {
             model->Update(static_cast<std::int32_t>(static_cast<float>(dt) * m_animSpeed));
             m_runtimeFlags |= kRuntimeToBeDrawn;
         } else if (m_scriptAnimation >= 0) {

@@ -527,9 +527,10 @@ TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
     lamp->m_scriptAnimation = 4;
     EXPECT_TRUE(lamp->IsAnimated());
     lamp->m_scriptAnimation = -1;
-    model->timelineAnimation = true;
+    gametest::PlayOwnProbe(*model);
     EXPECT_TRUE(lamp->IsAnimated());
-    model->timelineAnimation = false;
+    model->PlayAnimation(-1, 0, 0, false);
+    EXPECT_FALSE(lamp->IsAnimated());
     model->controllerKind = 0;
     EXPECT_TRUE(lamp->IsAnimated());
     EXPECT_FALSE(level.Load(LifecycleLevel::Fields("Bare"))->IsAnimated());
