@@ -663,15 +663,15 @@ public:
     void ResetAnimator() {}
     void UpdateEachFrame() {}
     bool IsInAttachAnimation() const { return inAttachAnimation; }
+    // No model stores a yaw offset: an attached model faces along its node.
+    float GetYawOffset() const { return 0.0f; }
     bool hasRenderOptions = false;
     std::uint32_t renderOptions = 0;
     std::vector<std::string> upperBodyBones;
     bool inAttachAnimation = false;
-    float yawOffset = 0.0f;
     bool drivesOwnRoot = false;
     NodePtr innerRoot;
-    bool wantsAttachedMode = false;
-    bool attachedMode = false;
+    // No model asks the objects attached to it for an attached mode.
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;

@@ -185,13 +185,8 @@ void GameObject::PrepareRender()
                 inner->setRotation(zanith::core::quaternion());
             }
         }
-        if (m_attachParent) {
-            const SceneObject* parentModel = m_attachParent->m_sceneObject;
-            if (parentModel && parentModel->wantsAttachedMode)
-                m_sceneObject->attachedMode = true;
-            if (m_attachParent->m_runtimeFlags & kRuntimeSeen)
-                m_runtimeFlags |= kRuntimeSeen;
-        }
+        if (m_attachParent && (m_attachParent->m_runtimeFlags & kRuntimeSeen))
+            m_runtimeFlags |= kRuntimeSeen;
         m_runtimeFlags &= ~kRuntimeToBeDrawn;
         return;
     }
