@@ -517,10 +517,12 @@ public:
     // own (seats, poses, the clocks, the material switches): values kept as
     // they are set, with their plain start value where nothing sets them. ----
 
-    bool HasSeatAnimator() const { return seatAnimator; }
-    float GetSeatPitch() const { return seatPitch; }
+    // No model carries a seat animator: a seat does not pitch its rider.
+    bool HasSeatAnimator() const { return false; }
+    float GetSeatPitch() const { return 0.0f; }
     void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }
-    float GetVerticalOffset() const { return verticalOffset; }
+    // No model stores a vertical offset: every model stands on its origin.
+    float GetVerticalOffset() const { return 0.0f; }
     // Every node of the model back in the transformation its scene record
     // gives it (a dismounted model drops the mount's pose).
     void ResetToDefaultTransforms()
@@ -536,13 +538,13 @@ public:
     bool lighting = true;
     bool lightData = false;
     bool rootAttached = false;
-    bool seatAnimator = false;
-    float seatPitch = 0.0f;
-    float verticalOffset = 0.0f;
     zanith::core::vector3df innerRootOffset;
 
-    bool IsAnimationEnded() const { return animationEnded; }
-    bool animationEnded = true;
+    // The model's single animation (its own, index 0) has reached its last
+    // frame; a model that plays no animation of its own has none running.
+    bool IsAnimationEnded() const { return m_currentAnimation != 0 || !m_directAnimator || IsOwnAnimationAtEnd(); }
+    // The model plays its single animation (its own, index 0).
+    bool PlaysOwnAnimation() const { return m_currentAnimation == 0 && m_directAnimator; }
 
     // Marks a model that a cut-scene holds in its pose (the first-person
     // arms while the player is in a cut-scene).
@@ -661,16 +663,15 @@ public:
     void ResetAnimator() {}
     void UpdateEachFrame() {}
     bool IsInAttachAnimation() const { return inAttachAnimation; }
+    // No model stores a yaw offset: an attached model faces along its node.
+    float GetYawOffset() const { return 0.0f; }
     bool hasRenderOptions = false;
     std::uint32_t renderOptions = 0;
     std::vector<std::string> upperBodyBones;
     bool inAttachAnimation = false;
-    float yawOffset = 0.0f;
     bool drivesOwnRoot = false;
     NodePtr innerRoot;
-    bool wantsAttachedMode = false;
-    bool attachedMode = false;
-    bool timelineAnimation = false;
+    // No model asks the objects attached to it for an attached mode.
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;

@@ -185,13 +185,8 @@ void GameObject::PrepareRender()
                 inner->setRotation(zanith::core::quaternion());
             }
         }
-        if (m_attachParent) {
-            const SceneObject* parentModel = m_attachParent->m_sceneObject;
-            if (parentModel && parentModel->wantsAttachedMode)
-                m_sceneObject->attachedMode = true;
-            if (m_attachParent->m_runtimeFlags & kRuntimeSeen)
-                m_runtimeFlags |= kRuntimeSeen;
-        }
+        if (m_attachParent && (m_attachParent->m_runtimeFlags & kRuntimeSeen))
+            m_runtimeFlags |= kRuntimeSeen;
         m_runtimeFlags &= ~kRuntimeToBeDrawn;
         return;
     }
@@ -353,7 +348,7 @@ bool GameObject::IsAnimated()
         return state && state->HasAnimation();
     }
     const SceneObject* model = m_sceneObject;
-    return model && (model->HasAnimationController() || m_scriptAnimation >= 0 || model->timelineAnimation);
+    return model && (model->HasAnimationController() || m_scriptAnimation >= 0 || model->PlaysOwnAnimation());
 }
 
 void GameObject::BindAutomatonStates()

@@ -112,7 +112,7 @@ void GameObject::Update(std::int32_t dt)
         if (m_mount)
             m_runtimeFlags |= kRuntimeToBeDrawn;
     } else if (SceneObject* model = m_sceneObject) {
-        if (model->timelineAnimation) {
+        if (model->PlaysOwnAnimation()) {
             model->Update(static_cast<std::int32_t>(static_cast<float>(dt) * m_animSpeed));
             m_runtimeFlags |= kRuntimeToBeDrawn;
         } else if (m_scriptAnimation >= 0) {
@@ -174,7 +174,7 @@ void GameObject::Update(std::int32_t dt)
     if (m_attachNode && !(m_sceneObject && m_sceneObject->IsInAttachAnimation())) {
         SetPosition(m_attachNode->getAbsolutePosition());
         const vector3df direction = GetNodeDirection();
-        m_rotation.Y = direction.Y - (m_sceneObject ? m_sceneObject->yawOffset : 0.0f);
+        m_rotation.Y = direction.Y - (m_sceneObject ? m_sceneObject->GetYawOffset() : 0.0f);
         if (!IsCharacterOrVehicle()) {
             const float pitch = direction.X;
             if (m_type == kTypeFPArms) {

@@ -420,16 +420,15 @@ TEST_F(CharacterConditions, LandingWaitsForTheFloorWithinItsTolerance)
         std::uint32_t fall;
         std::int32_t metatype;
         float height;
-        float modelOffset;
         std::int32_t expected;
     };
     const std::vector<Landing> cases = {
-        {"not falling in the landing bits", 0x2, 0, 500.0f, 0.0f, 1},
-        {"within 2 units", 0x1, 0, 1.9f, 0.0f, 1},
-        {"more than 2 units up", 0x1, 0, 2.1f, 0.0f, 0},
-        {"the model's offset counts", 0x20, 0, 12.0f, 10.0f, 1},
-        {"the hover drone flies 250 higher", 0x40, Character::kMetatypeHoverDrone, 254.9f, 0.0f, 1},
-        {"more than 5 above that", 0x40, Character::kMetatypeHoverDrone, 255.1f, 0.0f, 0},
+        {"not falling in the landing bits", 0x2, 0, 500.0f, 1},
+        {"within 2 units", 0x1, 0, 1.9f, 1},
+        {"more than 2 units up", 0x1, 0, 2.1f, 0},
+        {"a fall in bit 0x20, more than 2 units up", 0x20, 0, 12.0f, 0},
+        {"the hover drone flies 250 higher", 0x40, Character::kMetatypeHoverDrone, 254.9f, 1},
+        {"more than 5 above that", 0x40, Character::kMetatypeHoverDrone, 255.1f, 0},
     };
     for (const Landing& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +436,6 @@ TEST_F(CharacterConditions, LandingWaitsForTheFloorWithinItsTolerance)
         soldier->m_metatype = c.metatype;
         soldier->m_sceneObject = new SceneObject();
         soldier->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
-        soldier->m_sceneObject->verticalOffset = c.modelOffset;
         soldier->m_stance = c.fall;
         soldier->airborne = 1;
         EXPECT_EQ(Ask(soldier, 185), c.expected);

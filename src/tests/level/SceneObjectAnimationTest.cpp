@@ -787,6 +787,16 @@ TEST_F(SceneObjectAnimation, SlotQueriesAndTheOwnAnimationsEnd)
     EXPECT_TRUE(hero->IsOwnAnimationAtEnd());
     SceneObject still(5, 0);
     EXPECT_FALSE(still.IsOwnAnimationAtEnd());
+
+    // The model's animation has ended once its own reaches the last frame;
+    // while it plays another index, or none, no animation of its own runs.
+    EXPECT_TRUE(still.IsAnimationEnded());
+    hero->PlayAnimation(0, 0, 1, true);
+    EXPECT_TRUE(hero->IsAnimationEnded());
+    own->setCurrentTime(999.0f);
+    EXPECT_FALSE(hero->IsAnimationEnded());
+    hero->PlayAnimation(-1, 0, 0, true);
+    EXPECT_TRUE(hero->IsAnimationEnded());
 }
 
 // A cinematic object animates with the streaming cache of its thread off,

@@ -377,10 +377,10 @@ TEST_F(Conditions, StateAnimationFinishes)
     state.m_mainList.Load("self", hero);
     ASSERT_TRUE(state.HasAnimation());
 
-    model.animationEnded = false;
+    gametest::PlayOwnClipAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 0);
     EXPECT_EQ(Ask(-1, hero, &state), 0);
-    model.animationEnded = true;
+    gametest::PlayOwnClipAtEnd(model, true);
     EXPECT_EQ(Ask(-1, hero, &state), 1);
     hero->m_pendingAnimation = 4;
     EXPECT_EQ(Ask(22, hero, &state), 0);
@@ -414,7 +414,7 @@ TEST_F(Conditions, StateAnimationFinishes)
     model.controllerKind = 2;
     gametest::SetMainSlotAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 1);
-    parentModel.timelineAnimation = true;
+    gametest::PlayOwnProbe(parentModel);
     EXPECT_EQ(Ask(22, hero, &state), 0);
     hero->m_attachParent = nullptr;
     parent->m_sceneObject = nullptr;
@@ -570,7 +570,7 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"linked object animated", 28, 0, 1,
          [](S& s) {
              s.LinkedKind(0)->m_sceneObject = &s.model;
-             s.model.timelineAnimation = true;
+             gametest::PlayOwnProbe(s.model);
          }},
         {"linked object without a model", 28, 0, 0, [](S& s) { s.LinkedKind(0)->m_scriptAnimation = 2; }},
         {"linked character dead", 31, 0, 1, [](S& s) { s.Linked()->health = 0; }},

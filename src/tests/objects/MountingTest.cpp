@@ -31,7 +31,6 @@ using Calls = std::vector<std::string>;
 using gametest::ExpectNear;
 using V = zanith::core::vector3df;
 
-constexpr float kDegree = gametest::kPi / 180.0f;
 
 // A level with an object manager, a scene manager, a HUD and a turret at
 // (1000, 0, 0) whose seat sits 100 units along its x axis, 50 up.
@@ -148,7 +147,6 @@ TEST_F(Mounting, MountAndDismount)
     player->m_crouchOffsets[1] = 5.0f;
     turret->m_rotation.Y = 0.5f;
     turret->m_flags |= GameObject::kFlagNoPortalTracking;
-    turret->m_sceneObject->seatPitch = 30.0f;
     SceneRoom room{nullptr, nullptr};
     scene.m_currentRoom = &room;
 
@@ -161,7 +159,7 @@ TEST_F(Mounting, MountAndDismount)
     EXPECT_NEAR(player->m_rotation.Y, 0.5f, 1e-5f);
     ExpectNear(player->m_mountPosition, player->m_position - V(0, 15, 0));
     ExpectNear(player->m_mountOffset, {0, -15, 0});
-    EXPECT_FLOAT_EQ(player->m_mountSeatPitch, 30.0f * kDegree);
+    EXPECT_EQ(player->m_mountSeatPitch, 0.0f);
     EXPECT_EQ(world.m_mountedObjects[0], player);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagNoPortalTracking);
     EXPECT_EQ(scene.m_currentRoom, nullptr);
@@ -209,19 +207,17 @@ TEST_F(Mounting, MountAndDismount)
 }
 
 // The seat carries the object: a factor of 1 follows the turn exactly, 0.75
-// three quarters of it; a seat pitch from 179 to -179 degrees is 2 degrees.
+// three quarters of it; the seat turns the rider but does not pitch the view.
 TEST_F(Mounting, FollowingTheSeat)
 {
     Character* player = AddPlayer();
-    turret->m_sceneObject->seatPitch = 179.0f;
     player->SetMount(turret.get(), 0);
     Turn(*turret, 0.3f);
-    turret->m_sceneObject->seatPitch = -179.0f;
     world.UpdateMountedObjects();
     EXPECT_NEAR(player->m_rotation.Y, 0.3f, 1e-5f);
     ExpectNear(player->m_position, {1000 + 100 * std::cos(0.3f), 50, 100 * std::sin(0.3f)});
-    EXPECT_NEAR(arms->viewPitch, FPArms::kDefaultViewPitch - 2.0f * kDegree, 1e-4f);
-    EXPECT_NEAR(player->m_mountSeatPitch, -179.0f * kDegree, 1e-5f);
+    EXPECT_EQ(arms->viewPitch, FPArms::kDefaultViewPitch);
+    EXPECT_EQ(player->m_mountSeatPitch, 0.0f);
 
     player->SetMount(turret.get(), 25);
     Turn(*turret, 0.4f);

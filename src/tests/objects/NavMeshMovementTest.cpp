@@ -14,6 +14,7 @@
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"
@@ -121,7 +122,7 @@ TEST_F(NavMovement, MoveByFreeCasesAndRefusals)
          [&] {
              auto* w = level.AddWalker(50, 50);
              w->m_mount = zone.get();
-             zoneModel.animationEnded = false;
+             gametest::PlayOwnClipAtEnd(zoneModel, false);
              return w;
          },
          {0, 0, 200}, false, {}},
@@ -133,7 +134,7 @@ TEST_F(NavMovement, MoveByFreeCasesAndRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zoneModel.animationEnded = true;
+        gametest::PlayOwnClipAtEnd(zoneModel, true);
         GameObject* object = c.make();
         const V before = object->m_position;
         EXPECT_EQ(object->MoveBy(c.delta), c.result);

@@ -233,14 +233,12 @@ TEST_F(ObjectModel, PrepareRenderWritesTheRootNode)
     GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
     LifecycleLevel::AddNode(holder, "hand");
     GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp));
-    holder->m_sceneObject->wantsAttachedMode = true;
     ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
     holder->OnSeen();
     gun->m_position = {7, 8, 9};
     gun->PrepareRender();
     EXPECT_EQ(gun->m_sceneObject->GetRootNode()->getPosition(), vector3df(0, 0, 0));
     EXPECT_TRUE(gun->m_runtimeFlags & GameObject::kRuntimeSeen);
-    EXPECT_TRUE(gun->m_sceneObject->attachedMode);
 
     GameObject* bare = level.Load(LifecycleLevel::Fields("Bare"));
     bare->m_runtimeFlags |= GameObject::kRuntimeToBeDrawn;
@@ -527,9 +525,10 @@ TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
     lamp->m_scriptAnimation = 4;
     EXPECT_TRUE(lamp->IsAnimated());
     lamp->m_scriptAnimation = -1;
-    model->timelineAnimation = true;
+    gametest::PlayOwnProbe(*model);
     EXPECT_TRUE(lamp->IsAnimated());
-    model->timelineAnimation = false;
+    model->PlayAnimation(-1, 0, 0, false);
+    EXPECT_FALSE(lamp->IsAnimated());
     model->controllerKind = 0;
     EXPECT_TRUE(lamp->IsAnimated());
     EXPECT_FALSE(level.Load(LifecycleLevel::Fields("Bare"))->IsAnimated());

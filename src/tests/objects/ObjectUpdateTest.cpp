@@ -378,13 +378,12 @@ TEST_F(ObjectUpdate, ResetRequestAttachmentAndMotionRotation)
     hand->setRotation(zanith::core::quaternion(0.0f, 0.7f, 0.0f));
     holder->m_sceneObject->GetRootNode()->refreshAbsolutePosition(true);
     GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp));
-    gun->m_sceneObject->yawOffset = 0.25f;
     ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
     gun->Update(16);
     const vector3df at = hand->getAbsolutePosition();
     EXPECT_NEAR(gun->m_position.X, at.X, 1e-3f);
     EXPECT_NEAR(gun->m_position.Z, at.Z, 1e-3f);
-    EXPECT_NEAR(gun->m_rotation.Y, gun->GetNodeDirection().Y - 0.25f, 1e-5f);
+    EXPECT_NEAR(gun->m_rotation.Y, gun->GetNodeDirection().Y, 1e-5f);
     EXPECT_NEAR(gun->m_rotation.X, 0.0f, 1e-5f);
     // Its model root stays at the node: the object's own place is ignored.
     EXPECT_EQ(gun->m_sceneObject->GetRootNode()->getPosition(), vector3df(0, 0, 0));

@@ -310,13 +310,12 @@ TEST_F(Placement, StandingOnTheFloor)
 {
     auto crate = Object("Crate", {100, 500, 100});
     SceneObject model(1, 0);
-    model.verticalOffset = 12.0f;
     crate->m_sceneObject = &model;
     EXPECT_FALSE(crate->SnapToGround(false)); // not kept on the ground
     EXPECT_FALSE(crate->SnapToGround(true));  // no navigation node
     crate->UpdateNavNode();
     EXPECT_TRUE(crate->SnapToGround(true));
-    EXPECT_FLOAT_EQ(crate->m_position.Y, 12.0f);
+    EXPECT_FLOAT_EQ(crate->m_position.Y, 0.0f);
     crate->m_flags |= GameObject::kFlagKeepOnGround;
     auto mount = Object("Mount");
     crate->m_mount = mount.get();

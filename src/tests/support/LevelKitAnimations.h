@@ -22,6 +22,7 @@
 #include "support/LevelKit.h"
 #include "support/SceneObjectModels.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/animation/CTimelineController.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 
 namespace gametest {
@@ -308,6 +309,20 @@ inline boost::intrusive_ptr<StepProbe> PlayOwnProbe(SceneObject& object)
     boost::intrusive_ptr<StepProbe> probe(new StepProbe());
     object.m_directAnimator = probe;
     object.m_currentAnimation = 0;
+    return probe;
+}
+
+// Makes a probe with a timeline of 1000 ms, not looping, the object's own
+// animation that it plays, stopped at its last frame or a millisecond
+// before it, for the callers that ask whether that animation has ended.
+inline boost::intrusive_ptr<StepProbe> PlayOwnClipAtEnd(SceneObject& object, bool atEnd)
+{
+    boost::intrusive_ptr<StepProbe> probe = PlayOwnProbe(object);
+    boost::intrusive_ptr<zanith::collada::CTimelineController> timeline(new zanith::collada::CTimelineController());
+    timeline->setRange(0.0f, 1000.0f, true);
+    timeline->setLoop(false);
+    timeline->setCurrentTime(atEnd ? 1000.0f : 999.0f);
+    probe->setTimelineController(timeline);
     return probe;
 }
 

@@ -66,7 +66,7 @@ public:
 };
 
 // A mount of the kind (kTypeTurret or kTypeVehicle) at the position with its
-// seat node ("Seat_Gunner") at seatOffset from its root and a seat animator.
+// seat node ("Seat_Gunner") at seatOffset from its root.
 inline std::unique_ptr<Mount> MakeMount(const std::string& name, std::int32_t type,
                                         const zanith::core::vector3df& position,
                                         const zanith::core::vector3df& seatOffset, World* world = nullptr)
@@ -79,7 +79,6 @@ inline std::unique_ptr<Mount> MakeMount(const std::string& name, std::int32_t ty
     seat->setName("Seat_Gunner");
     seat->setPosition(seatOffset);
     model->m_rootNode->addChild(seat);
-    model->seatAnimator = true;
     mount->m_sceneObject = model;
     mount->PrepareRender();
     model->m_rootNode->refreshAbsolutePosition(true);
