@@ -88,19 +88,19 @@ stop $host "the host"
 # Over the clean link the recorded match says nothing that went wrong on
 # either side (the clean-start check's words: an error, a missing file), but
 # for the lines still said today, each until the change that mends it:
-#   the synchroniser's "INVALIDATE PLAYERS" step, which is no error;
-#   the grenade lookup of a match's player, who carries none;
-#   the match's sound event 7507 and sound 8627, which the content lacks;
-#   the end of a match that finds a player without its network id;
+#   the match's sound events 7507 and 7543 and sound 8627, which the
+#   content lacks;
 #   the HUD movie's player icon method, which the made HUD lacks;
 #   the client's match statistics, which see the kill's attacker unarmed.
-known="INVALIDATE PLAYERS|GrenadeMP::GetGrenade|PlayEvent\(int id = 7507\)|PlaySoundEx\(int id = 8627\)"
-known="$known|UpdateEndOfMatchMP - networkId invalid|method 'setHUDPlayerIcon' is undefined"
+# "invalid" is a word of its own: the synchroniser's "INVALIDATE PLAYERS"
+# step is no error.
+known="PlayEvent\(int id = 7507\)|PlayEvent\(int id = 7543\)|PlaySoundEx\(int id = 8627\)"
+known="$known|method 'setHUDPlayerIcon' is undefined"
 known="$known|MultiplayerStatsManager: Attacker has no weapon"
 if [ "$link" = clean ]; then
   said=""
   for side in host client; do
-    wrong=$(grep -a -i -E "error|missing|not found|could not|can't|cannot|failed|invalid|not supported" \
+    wrong=$(grep -a -i -E "error|missing|not found|could not|can't|cannot|failed|invalid([^a-z]|$)|not supported" \
       "$root/$side.txt" | grep -a -v -E "$known" | sort -u)
     [ -z "$wrong" ] || said="$said
 the $side:
