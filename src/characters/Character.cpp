@@ -19,6 +19,7 @@
 #include "level/CustomSceneManager.h"
 #include "profile/PerkMP.h"
 #include "progression/MultiplayerManager.h"
+#include "shell/Gameplay.h"
 #include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -418,7 +419,8 @@ void Character::ResetRadarSatellites()
 
 bool Character::IsReadyForHudAim() const
 {
-    return !Hud::s_aimFlags[0] && !Hud::s_aimFlags[1] && !triggerHeld && !crouchChanged;
+    const Hud* hud = Gameplay::CurrentHud();
+    return !(hud && hud->IsAimRequested()) && !triggerHeld && !crouchChanged;
 }
 
 bool Character::HasMovedSinceLastUpdate() const
@@ -445,7 +447,13 @@ bool Character::IsLocalMainCharacter()
 {
     if (IsPlayer())
         return false;
-    return Hud::GetMainCharacter() == this;
+    return IsFollowedByHud();
+}
+
+bool Character::IsFollowedByHud() const
+{
+    const Hud* hud = Gameplay::CurrentHud();
+    return hud && hud->GetPlayer() == this;
 }
 
 void Character::SetCrouchAllowed(std::int32_t value)

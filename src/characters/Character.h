@@ -304,11 +304,12 @@ public:
     GameObject* GetLookAtTarget() const { return lookAtTarget; }
     bool TakeMoveStartedFlag();
     bool IsLocalMainCharacter();
+    // This character is the one the level's HUD follows.
+    bool IsFollowedByHud() const;
     void SetHealth(float value) { health = value; }
     // Whether an optional model part (its blob shadow is capped then) is
     // shown: no character record carries such parts, so none is.
-    bool HasOptionalPartShown() const { return m_optionalPartShown; }
-    bool m_optionalPartShown = false;
+    bool HasOptionalPartShown() const { return false; }
     void SetCrouchAllowed(std::int32_t value);
     // Emitters in use: three for the player, two for others.
     std::int32_t GetSoundEmitterCount();
@@ -401,10 +402,8 @@ public:
     void FaceKiller(bool match);
     // The player's weapon each frame: the turret weapon manned when nothing
     // else is carried, the shot counter, the right hand back after aiming
-    // (the HUD's aiming flags of this frame and the last), and the seat's
-    // yaw on a turret.
-    static constexpr std::int32_t kHudAimNow = 0;
-    static constexpr std::int32_t kHudAimPrevious = 1;
+    // (the HUD's scope request of the last frame, clear in this one), and
+    // the seat's yaw on a turret.
     void UpdatePlayerWeapon();
     void ReleaseFinishedEmitters();
     // ---- Hearing and attack alerts.

@@ -613,7 +613,7 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         duckTimer = kDuckTimerMs;
         const bool hit = hitThisFrame && GameRandom::Next() % 100 < Field(kFieldDuckWhenHitChance);
         const bool watched =
-            !hit && Hud::GetMainCharacter() == this && GameRandom::Next() % 100 < Field(kFieldDuckWhenWatchedChance);
+            !hit && IsFollowedByHud() && GameRandom::Next() % 100 < Field(kFieldDuckWhenWatchedChance);
         return CharacterConditionsTruth((hit || watched) && !(coverZone && coverZone->ContainsObject(this)));
     }
     case 223:

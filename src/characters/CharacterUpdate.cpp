@@ -610,7 +610,8 @@ void Character::UpdatePlayerWeapon()
     if (!IsSwitchingWeapon())
         weapon->ResetShotCounter();
     // Leaving the sights gives the weapon back to the right hand.
-    if (weaponHand == 0 && Hud::s_aimFlags[kHudAimPrevious] && !Hud::s_aimFlags[kHudAimNow]) {
+    const Hud* hud = Gameplay::CurrentHud();
+    if (weaponHand == 0 && hud && hud->WasScopeRequested() && !hud->IsScopeRequested()) {
         weapon->AttachToHolderNode("HandGunHold");
         weaponHand = 1;
     }

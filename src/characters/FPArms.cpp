@@ -381,8 +381,8 @@ std::int32_t FPArms::GetConditionValue(StateAutomat::State* state, std::int32_t 
         return main && main->m_extraItem ? (main->pendingAction != 4 ? 1 : 0) : 0;
     }
     case 305: {
-        // The weapon record has no second-hand field yet: false, as without
-        // a weapon.
+        // No weapon record field is named for this condition: false, as
+        // without a weapon.
         return 0;
     }
     case 367: return slowMotionTimer > 0 ? 1 : 0;

@@ -60,16 +60,17 @@ bool FPArms::IsAiming() const
     return owner && owner->IsAimingDownSights();
 }
 
-// The HUD keeps the aim request of this frame and of the previous one:
-// "either aim flag" is either of them, the scope request is this frame's.
+// The aim button's requests, as the level's HUD keeps them.
 bool FPArms::AimRequested()
 {
-    return Hud::s_aimFlags[Character::kHudAimNow] || Hud::s_aimFlags[Character::kHudAimPrevious];
+    const Hud* hud = Gameplay::CurrentHud();
+    return hud && hud->IsAimRequested();
 }
 
 bool FPArms::ScopeRequested()
 {
-    return Hud::s_aimFlags[Character::kHudAimNow];
+    const Hud* hud = Gameplay::CurrentHud();
+    return hud && hud->IsScopeRequested();
 }
 
 bool FPArms::IsLevelOver() const
@@ -95,7 +96,7 @@ bool FPArms::StartCameraShake(std::int32_t kind, float strength)
         shakeKind = kind;
     const bool aiming = IsAiming();
     if (aiming) {
-        // The weapon record has no aim-shake percent yet: full strength.
+        // No weapon record field holds an aim-shake percent: full strength.
         duration = static_cast<std::int32_t>(static_cast<float>(duration) * 1.5f);
     }
     if (!shake.wobble) {

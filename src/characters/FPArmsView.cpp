@@ -205,7 +205,7 @@ void FPArms::PlaceView(std::int32_t dt)
             pitchSway = offset.Y * -0.0003f;
         }
     }
-    // The weapon record carries no aim-sway percent yet: full sway.
+    // No weapon record field holds an aim-sway percent: full sway.
     const float k = 1.0f;
     yawSway *= k;
     pitchSway *= k;
@@ -281,7 +281,8 @@ void FPArms::PlaceView(std::int32_t dt)
         // The model keeps no blend-in countdown yet: it reads as finished.
         const float r = 0.0f;
         const float d = 0.0f;
-        const bool previous = Hud::s_aimFlags[Character::kHudAimPrevious];
+        const Hud* hud = Gameplay::CurrentHud();
+        const bool previous = hud && hud->WasScopeRequested();
         if (d <= 0.0f) {
             if ((!previous && !aiming) || (previous && aiming))
                 o = vector3df();

@@ -882,10 +882,12 @@ public:
 
     // ---- Game calls.
     static bool IsPlayerInCutscene() { return s_playerInCutscene; }
-    // The character the HUD follows and its two aiming flags (set by tests).
-    static GameObject* GetMainCharacter() { return s_mainCharacter; }
-    static inline GameObject* s_mainCharacter = nullptr;
-    static inline bool s_aimFlags[2] = {};
+    // The aim button's requests as the characters, their arms and weapons
+    // read them: the plain one or the scope one (a weapon with its scope
+    // attachment), the scope one alone, and the scope one of the last frame.
+    bool IsAimRequested() const { return m_weaponActionPending || m_scopeActionPending; }
+    bool IsScopeRequested() const { return m_scopeActionPending; }
+    bool WasScopeRequested() const { return m_scopeActionPrevious; }
     // The local player's movement input (its length, 0 to 1 and beyond).
     float moveInput = 0.0f;
     // The horizontal look input of the previous frame, kept for the

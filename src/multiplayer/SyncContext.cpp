@@ -41,11 +41,16 @@ bool SyncContext::IsInNetworkSession()
     return Application::s_instance != nullptr && Application::s_instance->IsInNetworkSession();
 }
 
-// The online lobby's room is not reachable from here yet: no device is its
-// owner.
-bool SyncContext::IsLocalUserRoomOwner() { return false; }
+bool SyncContext::IsLocalUserRoomOwner()
+{
+    return Application::s_instance != nullptr && Application::s_instance->m_onlineServices.IsRoomOwnedBy(nullptr);
+}
 
-bool SyncContext::IsRoomOwner(const char*) { return false; }
+bool SyncContext::IsRoomOwner(const char* playerName)
+{
+    return playerName != nullptr && Application::s_instance != nullptr &&
+           Application::s_instance->m_onlineServices.IsRoomOwnedBy(playerName);
+}
 
 MultiplayerMatchSettings& SyncContext::GetMatchSettings()
 {

@@ -46,8 +46,8 @@ class EmitterHandle;
 // by checkpoints, respawns and scripts, destroyed with the level. Its state
 // machine runs through the StateAutomat::Interface it is. Main thread only.
 //
-// Operations that later parts of the object framework own have the least
-// body (nothing, null, 0 or false) until those parts replace it.
+// Kind-specific operations answer here as a plain object does (nothing, null,
+// 0 or false); the kinds that have them override them.
 class GameObject : public StateAutomat::Interface
 {
 public:

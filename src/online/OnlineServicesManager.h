@@ -237,6 +237,10 @@ public:
     MessagingService& GetMessagingService() { return *m_messaging; }
     // The lobby's current room (an empty handle without a lobby).
     kolvane::Room GetLobbyRoom() const override { return m_lobby.GetRoom(); }
+    // Whether the owner of the room the player is in has that credential
+    // (letter case ignored), the local user's with null; false without a
+    // room or an owner.
+    bool IsRoomOwnedBy(const char* credential) const;
     // An invitation to the room the player is in, queued for the friend
     // (by credential, with the friend's online flag) at the messaging
     // service; it goes out once the player is in a team room or a match.

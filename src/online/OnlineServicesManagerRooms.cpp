@@ -98,6 +98,12 @@ std::string RoomOwnerCredential(const kolvane::Room& room)
 
 } // namespace
 
+bool OnlineServicesManager::IsRoomOwnedBy(const char* credential) const
+{
+    const std::string owner = RoomOwnerCredential(m_room);
+    return !owner.empty() && FriendManager::SameIgnoringCase(owner, credential != nullptr ? credential : m_credential);
+}
+
 bool OnlineServicesManager::IsRoomOwner() const
 {
     bool owner = false;

@@ -40,8 +40,8 @@ class WorldDescriptor;
 // The checkpoints, the end of a mission and the in-game menus
 // (GameplayCheckpoints.cpp), the multiplayer match flow (GameplayMatch.cpp)
 // and the screen effects (GameplayScreenEffects.cpp) are operations of their
-// own; the few still to be built do the least (GameplayPending.cpp). Main
-// thread only.
+// own, as are the small services other subsystems call (GameplayServices.cpp).
+// Main thread only.
 class Gameplay : public GameState
 {
 public:

@@ -191,7 +191,8 @@ void Gameplay::UpdateMotionBlur(float t)
 
 std::int32_t Gameplay::PlayerBoostTime() const
 {
-    // The characters keep no timed boost yet: no boost runs.
+    // No character keeps a boost time of its own (the local profile's timed
+    // boost drives the World's boost effect instead): no boost blur runs.
     return 0;
 }
 

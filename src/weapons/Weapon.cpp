@@ -622,7 +622,8 @@ void Weapon::UpdateRedDotVisibility()
     CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr;
     const bool transition =
         scene && (scene->GetTransitionProgress() < 1.0f || scene->GetTransitionBlend() < 1.0f);
-    bool visible = !transition || Hud::s_aimFlags[0] || Hud::s_aimFlags[1];
+    const Hud* hud = Gameplay::CurrentHud();
+    bool visible = !transition || (hud && hud->IsAimRequested());
     if (!visible)
         visible = HolderCharacter()->IsAimingDownSights();
     m_redDotNode->setVisible(visible);

@@ -117,10 +117,10 @@ public:
     bool SpotsEnemies() const { return m_spotsEnemies; }
     // What the HUD's movement and look read: the weight (the percent of the
     // movement speed it takes away) and the look penalty (the percent of the
-    // look speed, aimed and from the hip). The descriptor fields behind them
-    // are not read yet: no weight, no penalty, until they are.
-    std::int32_t GetWeightPercent() const { return m_weightPercent; }
-    std::int32_t GetLookPenaltyPercent(bool aimed) const { return aimed ? m_aimedLookPenalty : m_hipLookPenalty; }
+    // look speed, aimed and from the hip). No weapon record field holds
+    // either, so no weapon slows its holder.
+    std::int32_t GetWeightPercent() const { return 0; }
+    std::int32_t GetLookPenaltyPercent(bool) const { return 0; }
     // The frame's turn of the view (yaw and pitch changes, radians), kept
     // for the held weapon's sway against the turn.
     void ApplyTurnSway(float yawChange, float pitchChange)
@@ -320,9 +320,6 @@ public:
     float m_hipLockRange = 1.0e9f;
     bool m_targetAssist = false;
     bool m_spotsEnemies = false;
-    std::int32_t m_weightPercent = 0;
-    std::int32_t m_aimedLookPenalty = 0;
-    std::int32_t m_hipLookPenalty = 0;
     float m_turnSwayYaw = 0.0f;
     float m_turnSwayPitch = 0.0f;
     AnimationList* m_idleAnimations = nullptr;

@@ -476,7 +476,7 @@ TEST_F(CharacterConditions, DuckingRollsOnceEveryThreeSeconds)
         record->words[25] = 40;
         record->words[24] = 60;
         soldier->hitThisFrame = c.hit;
-        Hud::s_mainCharacter = c.watched ? soldier : nullptr;
+        level.hud.SetPlayer(c.watched ? soldier : nullptr);
         if (c.inCover) {
             soldier->coverZone = Zone({0, 0, 0}, 1);
             ASSERT_TRUE(soldier->coverZone->ContainsObject(soldier));
@@ -492,7 +492,7 @@ TEST_F(CharacterConditions, DuckingRollsOnceEveryThreeSeconds)
         EXPECT_EQ(draws.Remaining(), 1u);
         soldier->coverZone = nullptr;
     }
-    Hud::s_mainCharacter = nullptr;
+    level.hud.SetPlayer(nullptr);
     // Nor during a grenade throw or in a directional-blend state.
     Character* soldier = Soldier();
     soldier->hitThisFrame = 1;

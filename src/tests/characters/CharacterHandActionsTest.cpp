@@ -629,8 +629,9 @@ TEST_F(HandActions, TheUpdateRunsReloadsStopsTheLoopAndKeepsTheHandsInOrder)
     player->pendingAction = Character::kActionMelee;
     player->fireLoopSoundActive = 1;
     player->weaponHand = 0;
-    Hud::s_aimFlags[Character::kHudAimPrevious] = true;
-    Hud::s_aimFlags[Character::kHudAimNow] = false;
+    // The HUD's scope request of the last frame ended in this one.
+    level.hud.m_scopeActionPrevious = true;
+    level.hud.m_scopeActionPending = false;
     player->Update(50);
     EXPECT_EQ(a->GetReloadTimer(), 150);
     EXPECT_EQ(b->GetReloadTimer(), 150);
@@ -641,7 +642,7 @@ TEST_F(HandActions, TheUpdateRunsReloadsStopsTheLoopAndKeepsTheHandsInOrder)
     player->pendingAction = 0;
     player->Update(16);
     EXPECT_FALSE(Shown(prop.get()));
-    Hud::s_aimFlags[Character::kHudAimPrevious] = false;
+    level.hud.m_scopeActionPrevious = false;
 
     // A switching soldier marks its target as aimed at.
     soldier->target = player;

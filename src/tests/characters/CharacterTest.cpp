@@ -23,6 +23,7 @@
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelHud.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
@@ -604,23 +605,34 @@ TEST(CharacterAccessors, SmallSettersAndTests)
     c->m_previousPosition = c->m_position + vector3df(0.2f, 0.0f, 0.0f);
     EXPECT_TRUE(c->HasMovedSinceLastUpdate());
 
-    // The HUD aims only when neither aiming flag, the trigger nor a crouch
-    // change stands in the way.
-    EXPECT_TRUE(c->IsReadyForHudAim());
-    c->crouchChanged = 1;
-    EXPECT_FALSE(c->IsReadyForHudAim());
-    c->crouchChanged = 0;
-    Hud::s_aimFlags[1] = true;
-    EXPECT_FALSE(c->IsReadyForHudAim());
-    Hud::s_aimFlags[1] = false;
+    // The HUD aims only when neither aim request (plain or scope), the
+    // trigger nor a crouch change stands in the way.
+    {
+        gametest::LevelHud level;
+        EXPECT_TRUE(c->IsReadyForHudAim());
+        c->crouchChanged = 1;
+        EXPECT_FALSE(c->IsReadyForHudAim());
+        c->crouchChanged = 0;
+        for (bool* request : {&level.hud.m_weaponActionPending, &level.hud.m_scopeActionPending}) {
+            *request = true;
+            EXPECT_FALSE(c->IsReadyForHudAim());
+            *request = false;
+        }
+        // The last frame's scope request alone is no request.
+        level.hud.m_scopeActionPrevious = true;
+        EXPECT_TRUE(c->IsReadyForHudAim());
 
-    // The HUD's main character is the local one, never the player object.
+        // The character the HUD follows is the local main one, never the
+        // player object.
+        EXPECT_FALSE(c->IsLocalMainCharacter());
+        level.hud.SetPlayer(c.get());
+        EXPECT_TRUE(c->IsLocalMainCharacter());
+        c->characterFlags |= Character::kCharacterPlayer;
+        EXPECT_FALSE(c->IsLocalMainCharacter());
+        c->characterFlags &= ~Character::kCharacterPlayer;
+    }
+    // Without a level's HUD nothing is followed.
     EXPECT_FALSE(c->IsLocalMainCharacter());
-    Hud::s_mainCharacter = c.get();
-    EXPECT_TRUE(c->IsLocalMainCharacter());
-    c->characterFlags |= Character::kCharacterPlayer;
-    EXPECT_FALSE(c->IsLocalMainCharacter());
-    Hud::s_mainCharacter = nullptr;
 
     // The home turret counts as disabled by its bit 0, with a turret weapon.
     GameObject turret(GameObject::kTypeTurret, nullptr, nullptr, nullptr);

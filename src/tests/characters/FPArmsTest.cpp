@@ -131,7 +131,6 @@ protected:
     {
         SceneObject::s_onCreate = nullptr;
         level.world.m_mainCharacter = nullptr;
-        Hud::s_aimFlags[0] = Hud::s_aimFlags[1] = false;
     }
 
     CustomSceneManager& Scene() { return *level.world.m_sceneManager; }
@@ -509,11 +508,14 @@ TEST_F(LoadedArms, WobbleShakesRefuseEachOtherAndAimingChangesShakes)
     EXPECT_TRUE(arms->StartCameraShake(0, 1.0f));
     arms->StopCameraShake();
 
-    // Aiming with the aim flag refuses; aiming alone lasts half as long again.
+    // Aiming with an aim request (plain or scope) refuses; aiming alone
+    // lasts half as long again.
     player->aiming = true;
-    Hud::s_aimFlags[Character::kHudAimNow] = true;
-    EXPECT_FALSE(arms->StartCameraShake(1, 1.0f));
-    Hud::s_aimFlags[Character::kHudAimNow] = false;
+    for (bool* request : {&level.combat.hud.m_weaponActionPending, &level.combat.hud.m_scopeActionPending}) {
+        *request = true;
+        EXPECT_FALSE(arms->StartCameraShake(1, 1.0f));
+        *request = false;
+    }
     EXPECT_TRUE(arms->StartCameraShake(1, 1.0f));
     EXPECT_EQ(arms->shakeTimerA, 450);
     // Switching weapons: x1.5 aiming, x2 otherwise; never for wobbles.
@@ -687,7 +689,7 @@ TEST_F(LoadedArms, ASprintEndedWithinItsHoldLeavesTheSavedViewForTheNext)
     arms->BeginSprintFov();
     EXPECT_FALSE(arms->sprintFovActive);
     level.combat.Offline();
-    Hud::s_aimFlags[Character::kHudAimNow] = true;
+    level.combat.hud.m_scopeActionPending = true;
     arms->BeginSprintFov();
     EXPECT_FALSE(arms->sprintFovActive);
 }
@@ -846,7 +848,7 @@ TEST_F(LoadedArms, TheHandsAndBodyShowByWhatTheOwnerDoes)
     EXPECT_TRUE(Shown(arms->handsNode));
     EXPECT_FALSE(Shown(arms->hands2Node));
     EXPECT_TRUE(arms->m_flags & GameObject::kFlagVisible);
-    Hud::s_aimFlags[Character::kHudAimPrevious] = true;
+    level.combat.hud.m_weaponActionPending = true;
     arms->Update(16);
     EXPECT_TRUE(Shown(arms->hands2Node));
     EXPECT_FALSE(Shown(arms->bodyNode));

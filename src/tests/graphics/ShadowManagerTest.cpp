@@ -180,31 +180,27 @@ TEST_F(Shadows, ObjectsQueueTheirBlobOnTheFloor)
         vector3df extent;  // width, height, depth of the box
         float health;
         std::int32_t dyingMs; // time in state type 23, -1: no such state
-        bool optionalPart;
         bool onNavMesh;
         float alpha;
         float expectedAlpha; // 0: no blob
         float expectedSize;
     };
     const std::vector<Case> cases = {
-        {"a crate on the floor", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, false, true, 1, 1, 50},
-        {"the requested alpha scales", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, false, true, 0.5f, 0.5f, 50},
-        {"a crate 70 up, half faded", GameObject::kTypePlain, 70, {60, 40, 10}, 0, -1, false, true, 1, 0.5f, 50},
-        {"full up to 20 units", GameObject::kTypeCharacter, 20, {60, 180, 10}, 100, -1, false, true, 1, 1, 120},
-        {"a character 70 up", GameObject::kTypeCharacter, 70, {60, 180, 10}, 100, -1, false, true, 1, 0.5f, 120},
-        {"gone at 120 units", GameObject::kTypeCharacter, 120, {60, 180, 10}, 100, -1, false, true, 1, 0, 0},
-        {"1000 ms dying", GameObject::kTypeCharacter, 0, {60, 180, 10}, 100, 1000, false, true, 1, 0.25f, 120},
-        {"dying with no health", GameObject::kTypeVehicle, 0, {60, 180, 10}, 0, 1000, false, true, 1, 0.25f, 120},
-        {"1400 ms dying", GameObject::kTypeCharacter, 0, {60, 180, 10}, 100, 1400, false, true, 1, 0, 0},
-        {"dead", GameObject::kTypeCharacter, 0, {60, 180, 10}, 0, -1, false, true, 1, 0, 0},
-        {"an optional part below the cap", GameObject::kTypeCharacter, 0, {60, 180, 10}, 100, -1, true, true, 1, 1,
-         120},
-        {"an optional part caps the size", GameObject::kTypeCharacter, 0, {200, 300, 10}, 100, -1, true, true, 1, 1,
-         200},
-        {"no cap without one", GameObject::kTypeCharacter, 0, {200, 300, 10}, 100, -1, false, true, 1, 1, 250},
-        {"no cap for other objects", GameObject::kTypePlain, 0, {200, 300, 10}, 0, -1, true, true, 1, 1, 250},
-        {"off the navigation mesh", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, false, false, 1, 0, 0},
-        {"no alpha asked", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, false, true, 0, 0, 0},
+        {"a crate on the floor", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, true, 1, 1, 50},
+        {"the requested alpha scales", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, true, 0.5f, 0.5f, 50},
+        {"a crate 70 up, half faded", GameObject::kTypePlain, 70, {60, 40, 10}, 0, -1, true, 1, 0.5f, 50},
+        {"full up to 20 units", GameObject::kTypeCharacter, 20, {60, 180, 10}, 100, -1, true, 1, 1, 120},
+        {"a character 70 up", GameObject::kTypeCharacter, 70, {60, 180, 10}, 100, -1, true, 1, 0.5f, 120},
+        {"gone at 120 units", GameObject::kTypeCharacter, 120, {60, 180, 10}, 100, -1, true, 1, 0, 0},
+        {"1000 ms dying", GameObject::kTypeCharacter, 0, {60, 180, 10}, 100, 1000, true, 1, 0.25f, 120},
+        {"dying with no health", GameObject::kTypeVehicle, 0, {60, 180, 10}, 0, 1000, true, 1, 0.25f, 120},
+        {"1400 ms dying", GameObject::kTypeCharacter, 0, {60, 180, 10}, 100, 1400, true, 1, 0, 0},
+        {"dead", GameObject::kTypeCharacter, 0, {60, 180, 10}, 0, -1, true, 1, 0, 0},
+        // No character shows an optional model part, so none is capped.
+        {"a large character", GameObject::kTypeCharacter, 0, {200, 300, 10}, 100, -1, true, 1, 1, 250},
+        {"a large crate", GameObject::kTypePlain, 0, {200, 300, 10}, 0, -1, true, 1, 1, 250},
+        {"off the navigation mesh", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, false, 1, 0, 0},
+        {"no alpha asked", GameObject::kTypePlain, 0, {60, 40, 10}, 0, -1, true, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -214,7 +210,6 @@ TEST_F(Shadows, ObjectsQueueTheirBlobOnTheFloor)
         object->m_localBox = zanith::core::aabbox3df(-c.extent.X / 2, -300.0f, -c.extent.Z / 2, c.extent.X / 2,
                                                      c.extent.Y - 300.0f, c.extent.Z / 2);
         object->SetHealth(c.health);
-        object->m_optionalPartShown = c.optionalPart;
         object->m_navNode = c.onNavMesh ? floor.At(120.0f, -80.0f) : nullptr;
         std::unique_ptr<StateAutomat> automaton;
         if (c.dyingMs >= 0) {

@@ -24,22 +24,10 @@
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "support/HudLayoutBuilder.h"
+#include "support/LevelHud.h"
 #include "support/LogFilterScope.h"
 
 namespace gametest {
-
-// A level whose HUD the controls read while it lives (its editor flag,
-// layout index and design size).
-struct LevelHud
-{
-    LevelHud() { level.m_hud = &hud; }
-    ~LevelHud() { level.m_hud = nullptr; }
-    LevelHud(const LevelHud&) = delete;
-    LevelHud& operator=(const LevelHud&) = delete;
-
-    Hud hud;
-    Gameplay level;
-};
 
 class HudFixture : public ::testing::Test
 {

@@ -37,23 +37,20 @@ TEST_F(HudLookTest, TheMoveStickMovesThePlayer)
         Vector deflection;
         bool busy;
         float speed;
-        // The weapon's weight (percent) and the character's movement lock.
-        std::int32_t weight = 0;
+        // The character's movement lock.
         bool locked = false;
     };
     for (const Case c : {Case{Vector(0, -1), false, 1.0f}, Case{Vector(0, -1), true, 0.75f},
-                         Case{Vector(0.3f, -0.4f), false, 0.5f}, Case{Vector(0, -1), false, 1.0f, 20},
-                         Case{Vector(0, -1), false, 0.0f, 0, true}}) {
-        SCOPED_TRACE(std::to_string(c.deflection.X) + "," + std::to_string(c.deflection.Y) + " weight " +
-                     std::to_string(c.weight) + " locked " + std::to_string(c.locked));
+                         Case{Vector(0.3f, -0.4f), false, 0.5f}, Case{Vector(0, -1), false, 0.0f, true}}) {
+        SCOPED_TRACE(std::to_string(c.deflection.X) + "," + std::to_string(c.deflection.Y) + " locked " +
+                     std::to_string(c.locked));
         player->m_weaponBusy = c.busy;
-        weapon->m_weightPercent = c.weight;
         player->movementLock = c.locked;
         HoldStick("Thumbstick_move", c.deflection);
         EXPECT_NEAR(hud->m_moveSpeed, c.speed, 1e-4f);
-        // Up on the stick is forward (+z) for the character; the weight
-        // slows what the character is handed, not the stick's speed.
-        const float carried = c.locked ? 0.0f : (c.busy ? 0.75f : 1.0f) * (1.0f - c.weight / 100.0f);
+        // Up on the stick is forward (+z) for the character; the weapon
+        // (which weighs nothing) leaves what the character is handed alone.
+        const float carried = c.locked ? 0.0f : (c.busy ? 0.75f : 1.0f);
         EXPECT_NEAR(player->desiredMove.Z, -c.deflection.Y * carried, 1e-4f);
         EXPECT_NEAR(player->desiredMove.X, c.locked ? 0.0f : c.deflection.X, 1e-4f);
         fingers->ReleaseAll();
@@ -144,15 +141,13 @@ TEST_F(HudLookTest, PitchStaysWithinItsLimits)
     player->viewLock = -1;
 }
 
-// What the weapon and the game add to the look: the look penalty slows the
-// turn, the game's own turn is taken once, the view comes back from the
+// What the weapon and the game add to the look: the weapon (without a look
+// penalty) turns aimed as from the hip, the game's own turn is taken once, the view comes back from the
 // shots' kick as the recoil wears off, and the weapon sways against the
 // frame's turn, measured the short way across the half turn.
 TEST_F(HudLookTest, TheWeaponAndTheGameShapeTheTurn)
 {
     hud->m_lookSpeed = 1.0f;
-    weapon->m_hipLookPenalty = 50;
-    weapon->m_aimedLookPenalty = 100;
     // 43 degrees per second: more than the kick left below in one frame.
     weapon->GetWeaponDescriptor().recoilRecoveryRate = 4300;
     struct Case
@@ -166,9 +161,9 @@ TEST_F(HudLookTest, TheWeaponAndTheGameShapeTheTurn)
         // The kick still to recover (the character's accumulated recoil).
         float kick = 0.0f;
     };
-    for (const Case c : {Case{false, 0.0f, 0.4f, 0.0f, 0.2f, -0.2f}, Case{true, 0.0f, 0.4f, 0.0f, 0.0f, 0.0f},
+    for (const Case c : {Case{false, 0.0f, 0.4f, 0.0f, 0.4f, -0.4f}, Case{true, 0.0f, 0.4f, 0.0f, 0.4f, -0.4f},
                          Case{false, 0.0f, 0.0f, 0.3f, 0.3f, -0.3f},
-                         Case{false, kPi - 0.1f, 0.4f, 0.0f, -kPi + 0.1f, -0.2f},
+                         Case{false, kPi - 0.1f, 0.4f, 0.0f, -kPi + 0.3f, -0.4f},
                          Case{false, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.002f}}) {
         SCOPED_TRACE(std::to_string(c.aimed) + " " + std::to_string(c.yaw) + " " + std::to_string(c.pendingYaw) +
                      " kick " + std::to_string(c.kick));

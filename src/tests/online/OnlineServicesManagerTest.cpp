@@ -19,6 +19,7 @@
 #include "kolvane/BackendEndpoints.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/Comms.h"
+#include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "progression/LocalStoreMP.h"
 #include "records/StructsFlashMenu.h"
@@ -1148,6 +1149,21 @@ TEST_F(OnlineRooms, ANewHostIsFoundByTheRoomsOwner)
     Gameplay::s_instance = nullptr;
     EXPECT_NE(std::string::npos, out.find("New host found: ORBNET:ANN")) << out;
     EXPECT_TRUE(Run([&] { return Sent("update room").size() == 1; })) << "the forced update";
+}
+
+// Before the match the host is the owner of the lobby's room, the local user
+// found by its credential in any letter case, another player by its name.
+TEST_F(OnlineRooms, TheLobbyRoomsOwnerIsTheMatchHostBeforeTheMatch)
+{
+    SyncContext& context = SyncContext::Current();
+    EXPECT_FALSE(context.IsLocalUserRoomOwner()) << "no room";
+    AnswerRoom(Room("r1", "ORBNET:ANN"), "create room");
+    ASSERT_TRUE(manager().CreateRoom(manager().BuildRoomSettings()));
+    ASSERT_TRUE(RunTo(Manager::OSMS_JOIN_ROOM));
+    EXPECT_TRUE(context.IsLocalUserRoomOwner());
+    EXPECT_TRUE(context.IsRoomOwner("orbnet:ann"));
+    EXPECT_FALSE(context.IsRoomOwner("orbnet:bob"));
+    EXPECT_FALSE(context.IsRoomOwner(nullptr));
 }
 
 // A game server that refuses the player: a custom match shows the error and

@@ -191,11 +191,14 @@ TEST_F(WeaponAim, TheDetailLevelAndTheRedDotsFollowTheCameraBlend)
         EXPECT_EQ(gun->m_lodLevel, c.levelAfter) << c.aiming << " " << c.blend;
         EXPECT_EQ(gun->m_redDotNode->isTrulyVisible(), c.dotShown) << c.aiming << " " << c.blend;
     }
-    // Either sight overlay shows the dots during the blend.
-    Hud::s_aimFlags[1] = true;
-    gun->Update(16);
-    EXPECT_TRUE(gun->m_redDotNode->isTrulyVisible());
-    Hud::s_aimFlags[1] = false;
+    // Either aim request of the HUD shows the dots during the blend.
+    for (bool* request : {&level.combat.hud.m_weaponActionPending, &level.combat.hud.m_scopeActionPending}) {
+        gun->m_redDotNode->setVisible(false);
+        *request = true;
+        gun->Update(16);
+        EXPECT_TRUE(gun->m_redDotNode->isTrulyVisible());
+        *request = false;
+    }
     scene.m_fovBlendProgress = 1.0f;
     gun->Update(16);
     EXPECT_TRUE(gun->m_redDotNode->isTrulyVisible()) << "no transition runs";

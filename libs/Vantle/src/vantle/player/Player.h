@@ -119,9 +119,9 @@ public:
     // frame 0 tags, version 3 gives the root movie to a new stage. Null,
     // with a line on the standard error, when either step fails.
     SmartPtr<Root> loadFile(const char* fileName);
-    // Display objects of this player. Sprites and edit texts are not built
-    // yet, so those two make none; a generic character is a definition's
-    // instance without a class of its own.
+    // Display objects of this player: a sprite of a sprite definition (null
+    // without one; the root's movie is its root movie), an edit text, and a
+    // generic character, a definition's instance without a class of its own.
     Character* createSpriteInstance(MovieDefinitionSub* definition, Root* root, Character* parent, int id);
     Character* createEditTextCharacter(EditTextCharacterDef* definition, Character* parent, int id);
     Character* createGenericCharacter(CharacterDef* definition, Character* parent, int id);
