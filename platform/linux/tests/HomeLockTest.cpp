@@ -1,5 +1,6 @@
 #include "Folders.h"
 #include "HomeLock.h"
+#include "ScratchFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,14 @@ namespace {
 
 using brum::platform::HomeLock;
 
-class HomeLockTest : public ::testing::Test
+class HomeLockTest : public platformtest::ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/arkwarden-home-lock-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
     std::string Read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-
-    std::string root;
 };
 
 TEST_F(HomeLockTest, ALockThisProcessHoldsIsNoOtherProgramsAndGoesWithItsHolder)

@@ -1,4 +1,5 @@
 #include "Folders.h"
+#include "ScratchFolderTest.h"
 #include "SdlEventSource.h"
 #include "platform/AppImpl.h"
 
@@ -121,22 +122,8 @@ TEST(LoadingText, ByLanguage)
     EXPECT_STREQ("Now Loading...", Impl::LoadingText(nullptr));
 }
 
-class FolderTest : public ::testing::Test
+class FolderTest : public platformtest::ScratchFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/arkwarden-folders-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    std::string root;
 };
 
 TEST_F(FolderTest, FoldersFromTheEnvironment)
