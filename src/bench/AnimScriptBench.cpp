@@ -20,7 +20,7 @@
 #include "RegisterCase.h"
 #include "characters/AnimScript.h"
 #include "characters/AnimatorTreeSelector.h"
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 #include "objects/GameObject.h"

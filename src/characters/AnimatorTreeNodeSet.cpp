@@ -1,6 +1,6 @@
 #include "characters/AnimatorTreeNodeSet.h"
 
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 #include "level/SceneAnimationSet.h"
 
 AnimatorTreeNodeSet::AnimatorTreeNodeSet(const SceneAnimationSet& set)

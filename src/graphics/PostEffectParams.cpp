@@ -1,7 +1,8 @@
 #include "graphics/PostEffects.h"
 
 #include "render/DecimatedEffect.h"
-#include "shell/Application.h"
+#include "records/PerformanceProfile.h"
+#include "services/GameServices.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CMaterialRenderer.h"
@@ -19,8 +20,8 @@ namespace {
 // 2 "VeryLow" (the profile integer the decimated effects read too).
 std::int32_t TechniqueLevel()
 {
-    const Application* app = Application::s_instance;
-    return app ? app->m_activeProfile.Integer(DecimatedEffect::kPostEffectQualityInteger) : 0;
+    const Structs::PerformanceProfile* profile = GameServices::Profile();
+    return profile ? profile->Integer(DecimatedEffect::kPostEffectQualityInteger) : 0;
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include "render/NukeEffect.h"
 #include "render/SelectiveBlurEffect.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "records/PerformanceProfile.h"
+#include "services/GameServices.h"
 #include "zanith/IDevice.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CMaterialRenderer.h"
@@ -129,8 +130,8 @@ void PostEffects::SetCurrentEffect(std::uint32_t id)
 
 void PostEffects::ResetCurrentEffect()
 {
-    const Application* app = Application::s_instance;
-    const bool always = app && app->m_activeProfile.Flag(kAlwaysPostProcessFlag);
+    const Structs::PerformanceProfile* profile = GameServices::Profile();
+    const bool always = profile && profile->Flag(kAlwaysPostProcessFlag);
     m_currentEffect = always ? static_cast<std::int32_t>(k_null) : -1;
 }
 

@@ -10,7 +10,10 @@
 
 #include "render/DecimatedEffect.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "graphics/GraphicsSettings.h"
+#include "graphics/RenderSettings.h"
+#include "records/PerformanceProfile.h"
+#include "services/GameServices.h"
 #include "Memory/CustomAlloc.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/os/Timer.h"
@@ -181,8 +184,8 @@ void SetTextureParameter(zanith::video::CMaterial* material, const char* name, I
 
 float PostEffects::RenderScale()
 {
-    const Application* app = Application::s_instance;
-    const float scale = app ? app->m_activeProfile.GetRenderScale() : 1.0f;
+    const Structs::PerformanceProfile* profile = GameServices::Profile();
+    const float scale = profile ? profile->GetRenderScale() : 1.0f;
     // A scale of 0 or below would make targets without texels: unscaled.
     return scale > 0.0f && scale < 1.0f ? scale : 1.0f;
 }
@@ -190,8 +193,10 @@ float PostEffects::RenderScale()
 void PostEffects::CreateEffectParams()
 {
     IVideoDriver* driver = m_driver;
-    Application* app = Application::s_instance;
-    const GraphicsSettings graphics = app ? app->m_graphicsSettings : GraphicsSettings();
+    GameServices* services = GameServices::Get();
+    Structs::PerformanceProfile* profile = services ? services->ActiveProfile() : nullptr;
+    const GraphicsSettings* chosen = services ? services->Graphics() : nullptr;
+    const GraphicsSettings graphics = chosen ? *chosen : GraphicsSettings();
     if (!driver) {
         AKLogger::LogGeneral("ERROR: PostEffects: no video driver, no post effects\n");
         return;
@@ -203,10 +208,10 @@ void PostEffects::CreateEffectParams()
         driver->TangentStripping = 1;
     }
     const DepthFormats formats = ChooseDepthFormats();
-    if (g_nvidiaGPU && app) {
-        app->m_activeProfile.SetInteger(DecimatedEffect::kPostEffectQualityInteger, 1);
-        app->m_activeProfile.SetFlag(kMotionBlurFlag, false);
-        app->m_activeProfile.SetFlag(kSpeedBlurFlag, false);
+    if (g_nvidiaGPU && profile) {
+        profile->SetInteger(DecimatedEffect::kPostEffectQualityInteger, 1);
+        profile->SetFlag(kMotionBlurFlag, false);
+        profile->SetFlag(kSpeedBlurFlag, false);
     }
 
     const IRenderTarget* screen = driver->getBaseRenderTarget();
@@ -229,7 +234,7 @@ void PostEffects::CreateEffectParams()
     }
 
     // The two-slot arrays hold at most two ping-pong targets.
-    const std::int32_t wanted = app ? app->m_postEffectsLevel : 1;
+    const std::int32_t wanted = services ? services->PostEffectsLevel() : 1;
     m_targetCount = std::clamp(wanted, 1, 2);
     if (m_targetCount != wanted)
         AKLogger::LogGeneral("WARNING: PostEffects: %d render targets asked, %d made\n", wanted, m_targetCount);
@@ -252,8 +257,8 @@ void PostEffects::CreateEffectParams()
     if (graphics.planeReflection)
         makeMap("PlaneReflection-%u", m_reflectionTexture, m_reflectionTarget);
     if (!driver->hasCapability(GraphicsSettings::kDepthTextureCapability))
-        Application::s_shadowMaps = false;
-    if (Application::s_shadowMaps) {
+        RenderSettings::s_shadowMaps = false;
+    if (RenderSettings::s_shadowMaps) {
         std::snprintf(name, sizeof name, "ShadowMap-%u", suffix);
         m_shadowTexture = MakeTexture(*driver, name, kShadowMapSize, kShadowMapSize, zanith::video::EPF_R5G6B5,
                                       zanith::video::ETF_NEAREST, true);

@@ -8,7 +8,7 @@
 #include "level/CGpuInstancingRenderableProxy.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "graphics/GraphicsSettings.h"
 #include "render/ManualBatchSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/batchMaterial.h"

@@ -12,7 +12,8 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "shell/Application.h"
+#include "graphics/GraphicsSettings.h"
+#include "graphics/RenderSettings.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "graphics/PostEffects.h"
@@ -216,7 +217,7 @@ void CustomSceneManager::InitRendering()
     zanith::video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
     if (textures) {
         genericAlphaTexture = textures->getTexture("white.tga");
-        if (Application::s_lensDirt)
+        if (RenderSettings::s_lensDirt)
             m_lensDirtTexture = textures->getTexture("lensDirt_default_tga");
     }
     std::fill(m_shadowShade, m_shadowShade + 3, 0.7f);
@@ -512,8 +513,8 @@ void CustomSceneManager::SetCullingDistances(bool longRange)
         if (gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map) && chapter == 2)
             m_nearDistance = 15.0f;
     }
-    if (Application::s_viewDistance > 0) {
-        m_farDistance = static_cast<float>(Application::s_viewDistance);
+    if (RenderSettings::s_viewDistance > 0) {
+        m_farDistance = static_cast<float>(RenderSettings::s_viewDistance);
         SPortalViewFrustum::s_farCulling = m_farDistance;
     } else {
         m_farDistance = 100000.0f;
@@ -524,8 +525,8 @@ void CustomSceneManager::SetClipDistances(std::int32_t nearDistance, std::int32_
 {
     SPortalViewFrustum::s_farCulling = -1.0f;
     m_nearDistance = static_cast<float>(nearDistance);
-    if (Application::s_viewDistance > 0) {
-        m_farDistance = static_cast<float>(Application::s_viewDistance);
+    if (RenderSettings::s_viewDistance > 0) {
+        m_farDistance = static_cast<float>(RenderSettings::s_viewDistance);
         SPortalViewFrustum::s_farCulling = m_farDistance;
     } else {
         m_farDistance = static_cast<float>(farDistance);
@@ -574,9 +575,9 @@ bool ProjectThrough(const ICameraSceneNode* camera, const zanith::video::IVideoD
         return false;
     float width = 0.0f;
     float height = 0.0f;
-    if (applicationScreen && Application::s_screenOverride) {
-        width = static_cast<float>(Application::s_screenOverrideSize[0]);
-        height = static_cast<float>(Application::s_screenOverrideSize[1]);
+    if (applicationScreen && RenderSettings::s_screenOverride) {
+        width = static_cast<float>(RenderSettings::s_screenOverrideSize[0]);
+        height = static_cast<float>(RenderSettings::s_screenOverrideSize[1]);
     } else if (driver && driver->getCurrentRenderTarget()) {
         width = static_cast<float>(driver->getCurrentRenderTarget()->getWidth());
         height = static_cast<float>(driver->getCurrentRenderTarget()->getHeight());
@@ -746,8 +747,8 @@ void CustomSceneManager::EnsureWaterManager()
         return;
     // Graphics level 2 splits each refresh over two updates; below 1 the
     // maps are precomputed images.
-    const std::int32_t level = Application::s_graphicsLevel;
-    m_waterManager = std::make_unique<WaterManager>(this, Application::s_highQualityWater, level == 2,
+    const std::int32_t level = RenderSettings::s_graphicsLevel;
+    m_waterManager = std::make_unique<WaterManager>(this, RenderSettings::s_highQualityWater, level == 2,
                                                     level < 2 && 1 - level != 0);
 }
 
@@ -970,7 +971,7 @@ void CustomSceneManager::UpdateGlobalShaderParameters()
                                  zanith::core::vector4df(camera->getNearValue(), camera->getFarValue(),
                                                          state.DepthRangeNear, state.DepthRangeFar));
     }
-    if (!Application::s_sunOff) {
+    if (!RenderSettings::s_sunOff) {
         parameters->setParameter(id(kLensDirtSampler), 0, m_lensDirtTexture.get());
         vector2df col0;
         vector2df col1;

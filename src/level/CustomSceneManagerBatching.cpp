@@ -19,7 +19,7 @@
 #include "resources/AKLogger.h"
 #include "render/ManualBatchCompileCallback.h"
 #include "render/ManualBatchSceneNode.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/scene/SDrawCompiler.h"
 
 namespace {
@@ -157,7 +157,8 @@ void CustomSceneManager::CompileBatches(const BatchObjectTable* table, PhysicsEn
     const std::size_t roomCount = m_rooms.size();
     for (std::size_t i = 0; i < roomCount; ++i) {
         m_rooms[i]->Init(batch.get(), collisionMesh, roomIndices ? static_cast<std::int32_t>(i) : -1);
-        Application::PumpWhileLoading();
+        if (GameServices* services = GameServices::Get())
+            services->PumpWhileLoading();
         assert(m_rooms.size() == roomCount);
     }
 

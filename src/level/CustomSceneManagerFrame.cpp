@@ -12,7 +12,8 @@
 #include "graphics/WaterManager.h"
 #include "level/CameraRangeOverride.h"
 #include "level/RenderSortContext.h"
-#include "shell/Application.h"
+#include "graphics/GraphicsSettings.h"
+#include "graphics/RenderSettings.h"
 #include "world/World.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -159,7 +160,7 @@ void CustomSceneManager::RenderShadowMap(zanith::video::IVideoDriver* driver, Po
     shadowCamera->refreshAbsolutePosition(false);
     UpdateCameraMatrices(shadowCamera);
 
-    if (Application::s_shadowFitting && !casters.empty() && m_auxCamera) {
+    if (RenderSettings::s_shadowFitting && !casters.empty() && m_auxCamera) {
         ICameraSceneNode* aux = m_auxCamera.get();
         aux->setUpVector(camera->getUpVector());
         aux->setAspectRatio(camera->getAspectRatio());
@@ -228,7 +229,7 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     if (driver == nullptr || camera == nullptr)
         return;
     PostEffects* effects = PostEffects::s_instance;
-    const std::int32_t mask = Application::s_drawMask;
+    const std::int32_t mask = RenderSettings::s_drawMask;
     const bool noSecondaryScreen = driver->getSecondaryScreenWidth() == 0 && driver->getSecondaryScreenHeight() == 0;
 
     // Set-up and visibility.
@@ -269,13 +270,13 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     }
 
     // Shadow map.
-    if (Application::s_shadowMaps && effects && m_shadowCamera && m_world && (mask & kDrawOpaque))
+    if (RenderSettings::s_shadowMaps && effects && m_shadowCamera && m_world && (mask & kDrawOpaque))
         RenderShadowMap(driver, effects);
     ClearPass4Queue(k_shadowLayer);
     ClearPass9Queue(k_shadowLayer);
 
     // Plane reflection.
-    if (Application::s_planeReflection && effects && noSecondaryScreen &&
+    if (RenderSettings::s_planeReflection && effects && noSecondaryScreen &&
         (HasPass4Entries(kReflectionLayer) || HasPass9Entries(kReflectionLayer))) {
         effects->BeginPlaneReflection();
         SetDepthRange(driver, DepthRangePair::Normal);
@@ -316,7 +317,7 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     m_skyBoxList.clear();
 
     // Distortion map.
-    if (Application::s_distortionMap && effects && noSecondaryScreen &&
+    if (RenderSettings::s_distortionMap && effects && noSecondaryScreen &&
         (HasPass4Entries(kDistortionLayer) || HasPass9Entries(kDistortionLayer) ||
          HasPass4Entries(kDistortionOverlayLayer) || HasPass9Entries(kDistortionOverlayLayer))) {
         effects->BeginDistortionMap();
@@ -372,7 +373,7 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     ClearPass9Queue(kPostDistortionLayer);
 
     // Outline, in the depth range of the stage before.
-    if (Application::s_outline && (mask & kDrawOpaque) && HasPass4Entries(k_outlineLayer)) {
+    if (RenderSettings::s_outline && (mask & kDrawOpaque) && HasPass4Entries(k_outlineLayer)) {
         SetTechniqueMap(driver, "Outline");
         DrawPass4Queue(k_outlineLayer);
         SetTechniqueMap(driver, "Default");

@@ -8,7 +8,7 @@
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
 #include "render/CustomMaterialUserData.h"
-#include "shell/Application.h"
+#include "graphics/RenderSettings.h"
 #include "shell/FlashMenu.h"
 #include "progression/Armory3D.h"
 #include "characters/FPArms.h"
@@ -134,7 +134,7 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
     }
 
     // The shadow pass itself draws without the shadow map it fills.
-    if (present(Ids::kShadowMapViewProj) && Application::s_shadowMaps && m_shadowCamera && PostEffects::s_instance &&
+    if (present(Ids::kShadowMapViewProj) && RenderSettings::s_shadowMaps && m_shadowCamera && PostEffects::s_instance &&
         PostEffects::s_instance->GetShadowTexture() && getActiveCamera() != m_shadowCamera.get() && m_world) {
         material->setParameter(id(Ids::kShadowMapViewProj), m_shadowTextureMatrix);
         vector3df direction = -m_world->GetSunLightDirection();

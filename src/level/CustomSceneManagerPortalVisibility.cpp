@@ -8,7 +8,7 @@
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "graphics/RenderSettings.h"
 #include "world/World.h"
 
 namespace {
@@ -158,13 +158,13 @@ void CustomSceneManager::TraversePortal(ScenePortal* portal, const SPortalViewFr
             narrowed = *clipped;
             use = &narrowed;
         }
-        if (Application::s_portalCurtains)
+        if (RenderSettings::s_portalCurtains)
             AddPortalCurtains(portal);
     }
 
     VisitRoom(portal->m_farRoom, use, portal->m_visibleMask, followPortals);
 
-    if (Application::s_portalDebug) {
+    if (RenderSettings::s_portalDebug) {
         const zanith::core::vector3df* c = portal->m_corners;
         for (int k = 0; k < 4; ++k)
             AddDebugLine(c[k], c[(k + 1) % 4], k_portalLineColour);

@@ -9,7 +9,7 @@
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "graphics/RenderSettings.h"
 #include "render/ManualBatchSceneNode.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/scene/IMesh.h"
@@ -124,7 +124,7 @@ bool CustomSceneManager::registerNodeForRendering(ISceneNode* node, std::uint32_
     if (flags & kFlagHighlighted)
         layer = -1;
 
-    if (m_shadowRegistration && Application::s_shadowMaps && (flags & kFlagShadowCaster)) {
+    if (m_shadowRegistration && RenderSettings::s_shadowMaps && (flags & kFlagShadowCaster)) {
         const bool opaque = pass == zanith::scene::ERP_SOLID ||
                             (pass == zanith::scene::ERP_AUTOMATIC && material &&
                              !zanith::scene::isMaterialBlended(material));

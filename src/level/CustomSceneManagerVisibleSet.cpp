@@ -14,7 +14,7 @@
 #include "level/SceneRoom.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "shell/Application.h"
+#include "graphics/RenderSettings.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/ManualBatchSceneNode.h"
 #include "world/World.h"
@@ -90,7 +90,7 @@ bool LeafIfNear(CustomSceneManager& scene, ISceneNode* node, const Test& test)
     node->onAnimate(Milliseconds(scene.m_frameDeltaMs));
     const aabbox3df box = node->getTransformedBoundingBox(0);
     const bool farCulling = SPortalViewFrustum::IsFarCullingOn();
-    if (Application::s_shadowMaps && (CustomSceneManager::GameDataFlags(node) & k_flagShadowCaster)) {
+    if (RenderSettings::s_shadowMaps && (CustomSceneManager::GameDataFlags(node) & k_flagShadowCaster)) {
         const aabbox3df shadowed = WithShadow(box, scene.m_world);
         if (!(farCulling && test.IsBeyondFar(shadowed))) {
             scene.m_shadowRegistration = true;
@@ -146,7 +146,7 @@ bool CustomSceneManager::RegisterIfNearInFrustums(ISceneNode* node, const Frustu
 bool CustomSceneManager::RegisterNodeAlways(ISceneNode* node)
 {
     node->onAnimate(Milliseconds(m_frameDeltaMs));
-    if (Application::s_shadowMaps && (GameDataFlags(node) & k_flagShadowCaster)) {
+    if (RenderSettings::s_shadowMaps && (GameDataFlags(node) & k_flagShadowCaster)) {
         m_shadowRegistration = true;
         Register(node);
         m_shadowRegistration = false;
@@ -299,7 +299,7 @@ template <class RegisterRoot>
 static void RegisterObjectWith(CustomSceneManager& scene, GameObject* object, const SPortalViewFrustum* lodFrustum,
                                const RegisterRoot& registerRoot)
 {
-    if (Application::s_hideGameObjects)
+    if (RenderSettings::s_hideGameObjects)
         return;
     SceneObject* model = object->m_sceneObject;
     if (!model || !registerRoot(model->GetRootNode()))
@@ -367,7 +367,7 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
             registerNode(node);
         return;
     }
-    const std::int32_t interval = Application::s_segmentCacheInterval;
+    const std::int32_t interval = RenderSettings::s_segmentCacheInterval;
     BatchSegmentCache* cache = room->m_segmentCache;
     if (interval <= 0 || !cache) {
         if (single)

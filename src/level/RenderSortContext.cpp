@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "level/CustomSceneManager.h"
-#include "shell/Application.h"
+#include "graphics/RenderSettings.h"
 #include "render/ManualBatchSceneNode.h"
 #include "zanith/scene/ICameraSceneNode.h"
 
@@ -47,8 +47,8 @@ std::vector<TransparentRenderEntry>& RenderSortContext::Build(const std::vector<
     m_listCounts[0] = m_listCounts[1] = 0;
     m_currentList = 0;
 
-    const float minimumSize = Application::s_minimumScreenSize;
-    const float sortDistanceSq = Application::s_sortDistance * Application::s_sortDistance;
+    const float minimumSize = RenderSettings::s_minimumScreenSize;
+    const float sortDistanceSq = RenderSettings::s_sortDistance * RenderSettings::s_sortDistance;
     auto* batchNode = m_owner ? dynamic_cast<ManualBatchSceneNode*>(m_owner->m_batchNode.get()) : nullptr;
     const float* m = m_viewProjection.pointer();
 

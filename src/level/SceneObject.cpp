@@ -5,10 +5,10 @@
 #include "resources/AKLogger.h"
 #include "resources/CustomReadFile.h"
 #include "resources/FileManager.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/CustomColladaFactory.h"
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 #include "render/DelayedSceneNode.h"
 #include "render/RemappableBoneSceneNode.h"
 #include "render/LODSelector.h"
@@ -30,10 +30,9 @@ namespace {
 // an application or device (the tree is then built without GPU resources).
 zanith::video::IVideoDriver* SceneVideoDriver()
 {
-    Application* app = Application::s_instance;
-    zanith::IDevice* device = app ? app->GetDevice() : nullptr;
+    zanith::IDevice* device = GameServices::CurrentDevice();
     zanith::scene::CSceneManager* manager = device ? device->getSceneManager() : nullptr;
-    return manager ? manager->getVideoDriver() : (app ? app->GetVideoDriver() : nullptr);
+    return manager ? manager->getVideoDriver() : GameServices::CurrentDriver();
 }
 
 const char* ResourceName(std::int32_t id)

@@ -8,7 +8,7 @@
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/IDevice.h"
 #include "zanith/scene/CSceneManager.h"
 
@@ -47,8 +47,7 @@ void ToOrigin(ISceneNode* node)
 
 CustomSceneManager* ActiveSceneManager()
 {
-    Application* app = Application::s_instance;
-    zanith::IDevice* device = app ? app->GetDevice() : nullptr;
+    zanith::IDevice* device = GameServices::CurrentDevice();
     return device ? dynamic_cast<CustomSceneManager*>(device->getSceneManager()) : nullptr;
 }
 

@@ -13,7 +13,7 @@
 #include "level/SceneNodeKinds.h"
 #include "render/LODSelector.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/ManualBatchSceneNode.h"
 #include "zanith/IDevice.h"
@@ -207,8 +207,7 @@ float SceneObject::GetCameraDistanceSq() const
 {
     if (!m_rootNode->isTrulyVisible())
         return -1.0f;
-    Application* app = Application::s_instance;
-    zanith::IDevice* device = app ? app->GetDevice() : nullptr;
+    zanith::IDevice* device = GameServices::CurrentDevice();
     zanith::scene::CSceneManager* scene = device ? device->getSceneManager() : nullptr;
     const zanith::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr;
     if (!camera)

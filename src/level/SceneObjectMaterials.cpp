@@ -15,7 +15,7 @@
 #include "level/SceneNodeKinds.h"
 #include "render/CustomColladaFactory.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/core/vector4d.h"
@@ -97,7 +97,7 @@ bool HasAttribute(const zanith::scene::CMeshBuffer* buffer, std::uint32_t attrib
 
 zanith::video::IVideoDriver* ApplicationDriver()
 {
-    return Application::s_instance ? Application::s_instance->GetVideoDriver() : nullptr;
+    return GameServices::CurrentDriver();
 }
 
 // Builds the highlight material from its effect; its parameter ids are looked

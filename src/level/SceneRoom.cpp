@@ -18,7 +18,7 @@
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "resources/DataStream.h"
-#include "shell/Application.h"
+#include "graphics/RenderSettings.h"
 #include "zanith/collada/animation/CAnimationFilter.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 
@@ -88,7 +88,7 @@ void SceneRoom::Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* phy
     }
     // The visibility pass keeps the room's visible batch segments between
     // refills only when the cache interval asks for it.
-    if (Application::s_segmentCacheInterval != 0 && !m_segmentCache)
+    if (RenderSettings::s_segmentCacheInterval != 0 && !m_segmentCache)
         m_segmentCache = new BatchSegmentCache();
 }
 

@@ -15,7 +15,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "render/CustomMaterialUserData.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/IMesh.h"
@@ -365,7 +365,8 @@ void PhysicsEnvironmentMesh::ResolveSurface(zanith::video::CMaterial* material)
     CustomMaterialUserData* record = CustomMaterialUserData::Of(*material);
     if (!record || record->HasCollisionMaterial())
         return;
-    if (!Application::s_instance || !Application::s_instance->GetSurfaceSwitch()) {
+    const GameServices* services = GameServices::Get();
+    if (!services || !services->SurfaceSwitch()) {
         record->SetCollisionMaterialId(0);
         return;
     }

@@ -22,7 +22,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
-#include "shell/Application.h"
+#include "resources/DataPaths.h"
 #include "objects/GameObject.h"
 #include "level/SceneObject.h"
 #include "zanith/scene/sceneNodeWalks.h"
@@ -413,7 +413,7 @@ void PhysicsManager::ReportContacts()
 
 PhysicsSystem* PhysicsManager::LoadPhysicsFile(std::int32_t resourceIndex, bool addToWorld)
 {
-    const char* path = Application::GetResourcePath(resourceIndex);
+    const char* path = DataPaths::OfResource(resourceIndex);
     std::int32_t size = 0;
     void* buffer = path[0] ? FileStream::LoadFile(path, &size) : nullptr;
     if (!buffer) {

@@ -11,9 +11,10 @@
 #include "brum/App.h"
 #include "brum/Console.h"
 #include "render/SplitString.h"
-#include "shell/Application.h"
 
 char ColorCorrection::colorCorrectionBuffer[1024] = "disabled";
+
+bool blackberryForceColorCorrection = false;
 
 namespace {
 

@@ -7,6 +7,10 @@
 // The final-colour correction of every shader, chosen once at start by the
 // device model: a preset text (manufacturer, model, version, then thirteen
 // numbers p0 to p12) or "disabled", and the 4 x 4 colour matrix it makes.
+// Every device takes the third group's preset (the application clears it at
+// start).
+extern bool blackberryForceColorCorrection;
+
 class ColorCorrection
 {
 public:

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "level/CustomSceneManager.h"
-#include "multiplayer/CWlanIPhone.h"
 #include "records/PerformanceProfile.h"
 #include "render/CustomMaterialUserData.h"
 #include "render/DelayedSceneNode.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "render/LoadedRecordWrites.h"
 #include "render/RemappableBoneSceneNode.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CMesh.h"
 #include "zanith/collada/CRootSceneNode.h"
@@ -120,7 +119,7 @@ void ScaleDistance(zanith::video::CMaterial& material, const char* name, const c
 // The level scene manager of the application's engine device; null without one.
 CustomSceneManager* DeviceSceneManager()
 {
-    zanith::IDevice* device = Application::s_instance ? Application::s_instance->GetDevice() : nullptr;
+    zanith::IDevice* device = GameServices::CurrentDevice();
     return device ? dynamic_cast<CustomSceneManager*>(device->getSceneManager()) : nullptr;
 }
 
@@ -132,7 +131,7 @@ void AppendToBoth(std::string& vertexHeader, std::string& fragmentHeader, const 
 
 bool DriverHasShadowSamplers()
 {
-    zanith::video::IVideoDriver* driver = Application::s_instance ? Application::s_instance->GetVideoDriver() : nullptr;
+    zanith::video::IVideoDriver* driver = GameServices::CurrentDriver();
     if (!driver || driver->getDriverTypeCode() == 0)
         return false;
     const auto* gl = dynamic_cast<const zanith::video::CCommonGLDriverBase*>(driver);
@@ -158,20 +157,22 @@ void CustomColladaFactory::PopLoadingMode()
 const Structs::PerformanceProfile& CustomColladaFactory::ActiveProfile()
 {
     static const Structs::PerformanceProfile s_none;
-    return Application::s_instance ? Application::s_instance->m_activeProfile : s_none;
+    const Structs::PerformanceProfile* profile = GameServices::Profile();
+    return profile ? *profile : s_none;
 }
 
 bool CustomColladaFactory::IsMatchHost()
 {
-    const CWlanIPhone* transport = Application::s_instance ? Application::s_instance->m_transport : nullptr;
-    return transport && transport->IsServer();
+    const GameServices* services = GameServices::Get();
+    return services && services->IsMatchHost();
 }
 
 boost::intrusive_ptr<zanith::video::ITexture>
 CustomColladaFactory::loadTexture(const zanith::collada::CColladaDatabase& database,
                                   zanith::video::IVideoDriver* driver, const zanith::res::SRecord& image)
 {
-    Application::PumpWhileLoading();
+    if (GameServices* services = GameServices::Get())
+        services->PumpWhileLoading();
     LowerCaseRecordString(image, 8);
     boost::intrusive_ptr<zanith::video::ITexture> texture = CColladaFactory::loadTexture(database, driver, image);
     SetupLoadedTexture(texture.get());
@@ -449,7 +450,8 @@ boost::intrusive_ptr<zanith::collada::CSceneNode>
 CustomColladaFactory::createSceneNode(const zanith::collada::CColladaDatabase& database,
                                       const zanith::res::SRecord& node, bool* skipContent)
 {
-    Application::PumpWhileLoading();
+    if (GameServices* services = GameServices::Get())
+        services->PumpWhileLoading();
     const char* name = node.string(4);
     const char* id = node.string(0);
     const std::int32_t mode = GetLoadingMode();

@@ -9,7 +9,7 @@
 #include "render/SetupSceneNode.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
 
@@ -102,7 +102,7 @@ void DelayedSceneNode::Load(std::int32_t resourceIndex)
     }
     if (!record)
         return;
-    zanith::video::IVideoDriver* driver = Application::s_instance ? Application::s_instance->GetVideoDriver() : nullptr;
+    zanith::video::IVideoDriver* driver = GameServices::CurrentDriver();
     if (Ptr node = database.constructNode(driver, record, root.get()))
         addChild(node);
 }

@@ -8,7 +8,7 @@
 
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/IMesh.h"
 #include "zanith/scene/IMeshSceneNode.h"
@@ -137,8 +137,7 @@ void LODSelector::RefreshLevels()
 
 void LODSelector::ShareSkinBuffers()
 {
-    Application* app = Application::s_instance;
-    ShareSkinBuffers(app ? app->GetVideoDriver() : nullptr);
+    ShareSkinBuffers(GameServices::CurrentDriver());
 }
 
 void LODSelector::ShareSkinBuffers(zanith::video::IVideoDriver* driver)

@@ -6,7 +6,7 @@
 
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
-#include "shell/Application.h"
+#include "resources/DataPaths.h"
 
 CustomReadFile::CustomReadFile(std::int32_t resourceId)
     : m_resourceId(resourceId), m_stream(new (std::nothrow) ResStream(resourceId))
@@ -75,6 +75,6 @@ const char* CustomReadFile::getFileName() const
 
 void CustomReadFile::setFileName(const char*) {}
 
-const char* CustomReadFile::getFullFileName() const { return Application::GetResourcePath(m_resourceId); }
+const char* CustomReadFile::getFullFileName() const { return DataPaths::OfResource(m_resourceId); }
 
 bool CustomReadFile::isOpen() const { return m_stream != nullptr; }

@@ -8,7 +8,7 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
-#include "shell/Application.h"
+#include "resources/DataPaths.h"
 
 FileManager* FileManager::s_mgr = nullptr;
 
@@ -60,7 +60,7 @@ void FileManager::Create()
     Destroy();
     s_mgr = new FileManager();
     std::int32_t size = 0;
-    void* data = FileStream::LoadFile(Application::ResolveDataPath("data/Res.array"), &size);
+    void* data = FileStream::LoadFile(DataPaths::Resolve("data/Res.array"), &size);
     s_mgr->Load(data, size);
     FileStream::FreeLoadedFile(data);
 }

@@ -14,7 +14,7 @@
 #include "resources/AKLogger.h"
 #include "resources/CompressedEntry.h"
 #include "resources/CustomFileSystem.h"
-#include "shell/Application.h"
+#include "services/GameServices.h"
 #include "zanith/IDevice.h"
 #include "zanith/io/IReadFile.h"
 
@@ -56,8 +56,7 @@ bool BeginsWithData(const char* path) { return std::strncmp(path, "data/", 5) ==
 // The engine device's file system; hasDevice tells whether there is a device.
 CustomFileSystem* GameFileSystem(bool& hasDevice)
 {
-    Application* application = Application::s_instance;
-    zanith::IDevice* device = application ? application->GetDevice() : nullptr;
+    zanith::IDevice* device = GameServices::CurrentDevice();
     hasDevice = device != nullptr;
     return device ? dynamic_cast<CustomFileSystem*>(device->getFileSystem()) : nullptr;
 }

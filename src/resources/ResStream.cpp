@@ -1,7 +1,7 @@
 #include "resources/ResStream.h"
 
 #include "resources/FileManager.h"
-#include "shell/Application.h"
+#include "resources/DataPaths.h"
 
 ResStream::ResStream(const char* path) { Open(path, kRead, path); }
 
@@ -12,7 +12,7 @@ ResStream::ResStream(std::int32_t resourceId)
         m_isOpen = false;
         return;
     }
-    Open(Application::GetResourcePath(resourceId), kRead, dataPath);
+    Open(DataPaths::OfResource(resourceId), kRead, dataPath);
 }
 
 ResStream::~ResStream() = default;

@@ -1,5 +1,7 @@
 #include "settings/GameSettings.h"
 
+#include "shell/ShellServices.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +41,7 @@ GameSettings::GameSettings() : m_localProfile(std::make_unique<PlayerProfileLoca
     for (std::int32_t& difficulty : highestDifficulty)
         difficulty = -1;
     s_gameSettings = this;
+    ShellServices::Install();
 }
 
 GameSettings::~GameSettings()

@@ -22,6 +22,7 @@
 #include "brum/TlsNode.h"
 #include "platform/AppImpl.h"
 #include "random/GameRandom.h"
+#include "resources/DataPaths.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "resources/FileSystemBrum.h"
@@ -34,6 +35,7 @@
 #include "render/CustomTexturePolicySelector.h"
 #include "render/CustomZanithFactory.h"
 #include "shell/Gameplay.h"
+#include "shell/ShellServices.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
@@ -64,7 +66,6 @@ std::int32_t Application::s_qpi = 0;
 char Application::s_platform[32] = "linux";
 char Application::s_shop[16] = "linux";
 std::int32_t Application::s_port = 7895;
-std::int32_t Application::s_drawMask = kStartDrawMask;
 bool Application::s_LaunchAutoLogin = false;
 
 bool gyroscopeSensorSupported = false;
@@ -72,7 +73,6 @@ bool g_mustClearScreen = false;
 // The engine's own switch, which puts the colour-correction line into the
 // shader headers: one flag, under the game's name too.
 bool& g_useColorCorrection = zanith::collada::CColladaFactory::g_useColorCorrection;
-bool blackberryForceColorCorrection = false;
 bool enable_Stencil_On_Flash = false;
 
 namespace {
@@ -88,38 +88,7 @@ bool HasGameArchives(const char* dataFolder)
     return archive.IsOpen();
 }
 
-const char kEmptyPathBuffer[Application::kPathBufferSize] = {};
-
-bool ApplicationContains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
-bool EndsWith(const char* text, std::size_t length, const char* suffix)
-{
-    const std::size_t suffixLength = std::strlen(suffix);
-    return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
-}
-
-// A scene N kept as N.bsdb in a folder N that lies directly in a ".../scenes"
-// folder.
-bool IsSceneInItsFolder(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    if (!slash || slash == path)
-        return false;
-    const char* fileName = slash + 1;
-    const char* dot = std::strrchr(fileName, '.');
-    const std::size_t sceneLength = dot ? static_cast<std::size_t>(dot - fileName) : std::strlen(fileName);
-    const char* folderStart = slash;
-    while (folderStart > path && folderStart[-1] != '/')
-        --folderStart;
-    const auto folderLength = static_cast<std::size_t>(slash - folderStart);
-    if (folderStart == path || folderLength != sceneLength || std::memcmp(folderStart, fileName, sceneLength) != 0)
-        return false;
-    return EndsWith(path, static_cast<std::size_t>(folderStart - 1 - path), "/scenes");
-}
-
 } // namespace
-
-brum::TlsNode Application::s_pathBuffer(kEmptyPathBuffer, Application::kPathBufferSize);
 
 Application::Application(brum::ImplAppBase* impl) : brum::App(impl)
 {
@@ -127,6 +96,7 @@ Application::Application(brum::ImplAppBase* impl) : brum::App(impl)
     zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock = false;
     MemoryInitialize(0);
     s_instance = this;
+    ShellServices::Install();
     m_stringTable = new StringTable();
     blackberryForceColorCorrection = false;
     m_forcedGeneration = 2;
@@ -394,60 +364,11 @@ void Application::FollowRecordedRunTime()
     timer->setTime(static_cast<std::uint32_t>(time));
 }
 
-bool Application::IsArchivedAssetPath(const char* path)
-{
-    if (!path)
-        return false;
-    if (ApplicationContains(path, ".tga") && ApplicationContains(path, "menus/flash/textures"))
-        return false;
-    if (ApplicationContains(path, ".bsdb")) {
-        return !IsSceneInItsFolder(path) && !ApplicationContains(path, "data/3d/characters/TP/references/tp_") &&
-               !ApplicationContains(path, "data/3d/characters/TP/references/ter_") &&
-               !ApplicationContains(path, "data/3d/characters/TP/references/npc_");
-    }
-    static const char* const kArchivedKinds[] = {".ttf",  ".wav", ".vud",  ".mpc",  ".pf",   ".room", ".lang",
-                                                 ".glyph", ".col", ".sh",   ".swf",  ".json", ".mopp", ".fxb",
-                                                 ".txt",  ".toto", ".xml", ".soundscript", ".tga", ".hkt"};
-    for (const char* kind : kArchivedKinds)
-        if (ApplicationContains(path, kind))
-            return true;
-    return false;
-}
+bool Application::IsArchivedAssetPath(const char* path) { return DataPaths::IsArchived(path); }
 
-bool Application::IsCachedPhysicsFile(const char* path)
-{
-    if (!path || !ApplicationContains(path, ".hkt"))
-        return false;
-    char resolved[kPathBufferSize];
-    if (!brum::fs::ResolveOutsidePath(path, brum::ios::LOC_DATA, resolved, sizeof resolved))
-        return false;
-    brum::FileStream file(resolved, brum::ios::READ);
-    return file.IsOpen();
-}
+bool Application::IsCachedPhysicsFile(const char* path) { return DataPaths::IsCachedPhysicsFile(path); }
 
-const char* Application::ResolveDataPath(const char* path)
-{
-    char* buffer = static_cast<char*>(s_pathBuffer.Get());
-    buffer[0] = '\0';
-    if (!path || std::strlen(path) >= kPathBufferSize)
-        return buffer;
-    if (IsCachedPhysicsFile(path)) {
-        if (!brum::fs::ResolveOutsidePath(path, brum::ios::LOC_DATA, buffer, kPathBufferSize))
-            buffer[0] = '\0';
-    } else if (IsArchivedAssetPath(path)) {
-        FileStream::GetObfuscatedName(path, buffer, kPathBufferSize);
-    } else {
-        std::snprintf(buffer, kPathBufferSize, "%s", path);
-    }
-    return buffer;
-}
+const char* Application::ResolveDataPath(const char* path) { return DataPaths::Resolve(path); }
 
-const char* Application::GetResourcePath(std::int32_t resourceId)
-{
-    const char* path = FileManager::s_mgr ? FileManager::s_mgr->GetPath(resourceId) : nullptr;
-    if (path)
-        FileManager::MarkResourceUsed(resourceId);
-    // Null resolves to "".
-    return ResolveDataPath(path);
-}
+const char* Application::GetResourcePath(std::int32_t resourceId) { return DataPaths::OfResource(resourceId); }
 

@@ -4,7 +4,9 @@
 #include "online/OnlineServicesManager.h"
 #include "online/SocialLinks.h"
 #include "records/PerformanceProfile.h"
-#include "shell/GraphicsSettings.h"
+#include "resources/DataPaths.h"
+#include "graphics/GraphicsSettings.h"
+#include "graphics/RenderSettings.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
 
@@ -70,43 +72,26 @@ public:
     // Debug drawing of the level's objects, and of the cover zones.
     static bool s_debugDrawing;
     static bool s_coverDebug;
-    // Render settings the level scene reads: the view distance (above 0 it
-    // replaces the far clip distance), the lens-dirt texture switch, the
-    // sun-off flag (clear from the start on) and the screen override of the
-    // screen projections (active, width, height).
-    static inline std::int32_t s_viewDistance = 0;
-    static inline bool s_lensDirt = false;
-    static inline bool s_sunOff = false;
-    static inline bool s_screenOverride = false;
-    static inline std::int32_t s_screenOverrideSize[2] = {0, 0};
-    // The frame's shadow maps (casters register for the shadow pass and
-    // materials take the shadow parameters), and the screen size and the
-    // distance past which a small transparent object is left out of the
-    // transparent pass.
-    static inline bool s_shadowMaps = false;
-    // The frame's other render settings: the shadow projection fitted to the
-    // casters in view, the plane reflection, the distortion map and the
-    // outline pass.
-    static inline bool s_shadowFitting = false;
-    static inline bool s_planeReflection = false;
-    static inline bool s_distortionMap = false;
-    static inline bool s_outline = false;
-    // The level scene's visibility options: glow curtains in portals between
-    // differently lit rooms, the portals drawn as debug shapes, game objects
-    // left out of the frame, and the number of passes between refills of
-    // the rooms' batch-segment caches (0: no cache).
-    static inline bool s_portalCurtains = false;
-    static inline bool s_portalDebug = false;
-    static inline bool s_hideGameObjects = false;
-    static inline std::int32_t s_segmentCacheInterval = 0;
-    static inline float s_minimumScreenSize = 0.0f;
-    static inline float s_sortDistance = 0.0f;
-    // The water the level scene makes: the graphics level (0 precomputed
-    // normal-map images, 1 generated maps, 2 generated with each refresh
-    // split over two frames) and the high-quality water switch (a second,
-    // larger map, and maps that move).
-    static inline std::int32_t s_graphicsLevel = 1;
-    static inline bool s_highQualityWater = true;
+    // The render settings the level scene, the post effects and the water
+    // read (RenderSettings), under the application's names.
+    static inline std::int32_t& s_viewDistance = RenderSettings::s_viewDistance;
+    static inline bool& s_lensDirt = RenderSettings::s_lensDirt;
+    static inline bool& s_sunOff = RenderSettings::s_sunOff;
+    static inline bool& s_screenOverride = RenderSettings::s_screenOverride;
+    static inline std::int32_t (&s_screenOverrideSize)[2] = RenderSettings::s_screenOverrideSize;
+    static inline bool& s_shadowMaps = RenderSettings::s_shadowMaps;
+    static inline bool& s_shadowFitting = RenderSettings::s_shadowFitting;
+    static inline bool& s_planeReflection = RenderSettings::s_planeReflection;
+    static inline bool& s_distortionMap = RenderSettings::s_distortionMap;
+    static inline bool& s_outline = RenderSettings::s_outline;
+    static inline bool& s_portalCurtains = RenderSettings::s_portalCurtains;
+    static inline bool& s_portalDebug = RenderSettings::s_portalDebug;
+    static inline bool& s_hideGameObjects = RenderSettings::s_hideGameObjects;
+    static inline std::int32_t& s_segmentCacheInterval = RenderSettings::s_segmentCacheInterval;
+    static inline float& s_minimumScreenSize = RenderSettings::s_minimumScreenSize;
+    static inline float& s_sortDistance = RenderSettings::s_sortDistance;
+    static inline std::int32_t& s_graphicsLevel = RenderSettings::s_graphicsLevel;
+    static inline bool& s_highQualityWater = RenderSettings::s_highQualityWater;
     // The high-definition menus: a movie file opens as its "_HD" variant
     // when the resource index has one. Off: the content makes one form of
     // each movie.
@@ -514,7 +499,7 @@ public:
     void SetRescaleRestricted(bool restricted) { m_rescaleRestricted = restricted; }
 
     // Capacity of each thread's path buffer.
-    static constexpr std::uint32_t kPathBufferSize = 512;
+    static constexpr std::uint32_t kPathBufferSize = DataPaths::kPathBufferSize;
 
     // Whether the file is stored in the archives under its hidden name.
     static bool IsArchivedAssetPath(const char* path);
@@ -539,9 +524,9 @@ public:
     static char s_platform[32];
     static char s_shop[16];
     static std::int32_t s_port;
-    // Bits 0x37 enable the scene pass, bit 0x2000 the menus' pass over the scene.
-    static constexpr std::int32_t kStartDrawMask = 0x3037;
-    static std::int32_t s_drawMask;
+    // The frame's passes (RenderSettings::s_drawMask).
+    static constexpr std::int32_t kStartDrawMask = RenderSettings::kStartDrawMask;
+    static inline std::int32_t& s_drawMask = RenderSettings::s_drawMask;
     static bool s_LaunchAutoLogin;
 
     // Start-up: 0 and 1 pending, 2 sound loading, 3 running.
@@ -768,9 +753,6 @@ private:
     // clock sees the same times in every replay.
     void FollowRecordedRunTime();
 
-    // Each thread's path buffer of kPathBufferSize bytes, released with the
-    // thread.
-    static brum::TlsNode s_pathBuffer;
     zanith::core::recti m_viewport;
     bool m_rescaleRestricted = false;
     std::uint8_t m_surfaceSwitch = 1;
@@ -783,32 +765,9 @@ extern bool gyroscopeSensorSupported;
 extern bool g_mustClearScreen;
 // Colour correction is on (the engine's shader-header switch).
 extern bool& g_useColorCorrection;
-extern bool blackberryForceColorCorrection;
 // Draws clear the stencil buffer too.
 extern bool enable_Stencil_On_Flash;
 // True while the platform keyboard is open for a menu text field.
 extern bool isKeyboardActive;
 // Set when the sound manager is to apply the master volume again.
 extern bool updateMasterVolume;
-// The device classification's results.
-extern float iDeviceGeneration;
-extern bool g_adrenoGPU;
-extern bool g_powerVRGPU;
-extern bool g_nvidiaGPU;
-extern bool g_maliGPU;
-extern bool g_powerVR540GPU;
-extern bool g_useMediumpPrecision;
-extern bool g_disableGlyphTextureCache;
-// The depth ranges of the frame: ordinary geometry, the first-person
-// overlay, the sky and the flash menus. With the overlay range on (set with
-// its values at start-up) the overlay takes the front tenth and the world
-// lies behind it, so that the overlay needs no depth clear.
-inline float RANGE_NORMAL_NEAR = 0.0f;
-inline float RANGE_NORMAL_FAR = 0.97f;
-inline float RANGE_OVERLAY_NEAR = 0.0f;
-inline float RANGE_OVERLAY_FAR = 1.0f;
-inline float RANGE_SKYBOX_NEAR = 0.97f;
-inline float RANGE_SKYBOX_FAR = 0.99f;
-inline float RANGE_FLASH_NEAR = 0.99f;
-inline float RANGE_FLASH_FAR = 1.0f;
-inline bool RANGE_OVERLAY_ENABLED = false;

@@ -11,14 +11,6 @@
 #include "resources/FileStream.h"
 #include "zanith/video/IVideoDriver.h"
 
-float iDeviceGeneration = 0.0f;
-bool g_adrenoGPU = false;
-bool g_powerVRGPU = false;
-bool g_nvidiaGPU = false;
-bool g_maliGPU = false;
-bool g_powerVR540GPU = false;
-bool g_useMediumpPrecision = false;
-bool g_disableGlyphTextureCache = false;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "shell/ShellServices.h"
 #include "shell/Gameplay.h"
 
 #include "multiplayer/CWlanIPhone.h"
@@ -61,6 +62,7 @@ void Gameplay::WriteMatchWorldId(std::int32_t worldId)
 Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : GameState(owner, record)
 {
     s_instance = this;
+    ShellServices::Install();
     ReadResource(kPresetsResource, "multiplayer presets",
                  [this](RecordReader& in) { Structs::ReadRecordList(in, kPresetBytes, m_presets, m_presetCount); });
     auto campaign = std::make_unique<Structs::Story>();

@@ -10,14 +10,12 @@
 #include <iterator>
 
 #include "resources/AKLogger.h"
-#include "settings/GameSettings.h"
-#include "shell/Gameplay.h"
+#include "services/GameServices.h"
 #include "sound/SoundScriptInstance.h"
 #include "sound/dsp/ReverbHQ.h"
 #include "tymp_engine.h"
 #include "tymp_fixed_point.h"
 #include "tymp_memory.h"
-#include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
 
 namespace {
@@ -162,16 +160,15 @@ void SoundManagerTymp::ResumeAll(std::int32_t)
     m_pauseAllState = -1;
     ResumePausedSounds(0xFFFFFFFFu);
     SoundManagerGroupsEngine()->ResumeGroup(0, kResumeAllFade);
-    const Gameplay* game = Gameplay::s_instance;
-    if (game && game->m_world && game->m_world->m_musicFading)
-        game->m_world->PauseMusic();
+    if (GameServices* services = GameServices::Get())
+        services->PauseFadingMusic();
 }
 
 void SoundManagerTymp::SetGroupsVolume(std::uint32_t mask, float factor)
 {
-    const GameSettings* settings = GameSettings::GetInstance();
-    const float sounds = settings ? static_cast<float>(settings->soundsVolume) * 0.01f : 1.0f;
-    const float music = settings ? static_cast<float>(settings->musicVolume) * 0.01f : 1.0f;
+    const GameServices* services = GameServices::Get();
+    const float sounds = services ? services->SoundsVolume() : 1.0f;
+    const float music = services ? services->MusicVolume() : 1.0f;
     for (std::int32_t group = 0; group < m_groupCount && group < 32; ++group) {
         const std::uint32_t bit = 1u << group;
         if (!(mask & bit))
@@ -250,10 +247,11 @@ void SoundManagerTymp::ForceReverbPreset(std::int32_t preset) { m_forcedReverbPr
 
 void SoundManagerTymp::FollowRoomReverb()
 {
-    const Gameplay* game = Gameplay::s_instance;
-    if (!game || !game->m_world)
+    const GameServices* services = GameServices::Get();
+    std::int32_t roomPreset = -1;
+    if (!services || !services->RoomReverb(roomPreset))
         return;
-    const std::int32_t preset = m_forcedReverbPreset != -1 ? m_forcedReverbPreset : game->m_world->GetRoomReverb();
+    const std::int32_t preset = m_forcedReverbPreset != -1 ? m_forcedReverbPreset : roomPreset;
     // Only the four named presets exist; anything else leaves the reverb as
     // it is.
     if (!m_reverb || preset < 0 || preset > 3 || preset == m_reverbPreset)

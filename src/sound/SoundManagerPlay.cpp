@@ -9,7 +9,7 @@
 
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "shell/Gameplay.h"
+#include "services/GameServices.h"
 #include "tymp_engine.h"
 #include "tymp_fixed_point.h"
 #include "zanith/scene/ISceneNode.h"
@@ -57,7 +57,8 @@ void SoundManagerTymp::LogBadId(const char* operation, std::int32_t id)
 
 bool SoundManagerTymp::IsMultiplayerMatch()
 {
-    return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer();
+    const GameServices* services = GameServices::Get();
+    return services && services->IsMultiplayer();
 }
 
 std::int32_t SoundManagerTymp::GroupOf(std::int32_t soundId) const

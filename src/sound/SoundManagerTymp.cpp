@@ -13,11 +13,9 @@
 #include "resources/AKLogger.h"
 #include "resources/AudioFileCallbacks.h"
 #include "resources/FileManager.h"
-#include "settings/GameSettings.h"
-#include "shell/Application.h"
-#include "shell/Gameplay.h"
-#include "shell/GameplayFields.h"
-#include "records/WorldDescriptor.h"
+#include "records/PerformanceProfile.h"
+#include "resources/DataPaths.h"
+#include "services/GameServices.h"
 #include "sound/SoundScript.h"
 #include "sound/SoundScriptInstance.h"
 #include "sound/dsp/ReverbHQ.h"
@@ -26,7 +24,6 @@
 #include "tymp_file_system_stdio.h"
 #include "tymp_fixed_point.h"
 #include "tymp_soundpack_xml.h"
-#include "world/World.h"
 
 namespace {
 
@@ -71,11 +68,11 @@ std::string SoundManagerTymp::s_expansionArchivePath;
 SoundManagerTymp::ProfileSwitches SoundManagerTymp::ReadProfileSwitches()
 {
     ProfileSwitches switches;
-    if (const Application* app = Application::s_instance) {
-        switches.audioDriver = app->m_activeProfile.Flag(kAudioDriverFlag);
-        switches.reverbBus = app->m_activeProfile.Flag(kReverbBusFlag);
-        switches.filterBus = app->m_activeProfile.Flag(kFilterBusFlag);
-        switches.fullSoundVariety = app->m_activeProfile.Flag(kFullSoundVarietyFlag);
+    if (const Structs::PerformanceProfile* profile = GameServices::Profile()) {
+        switches.audioDriver = profile->Flag(kAudioDriverFlag);
+        switches.reverbBus = profile->Flag(kReverbBusFlag);
+        switches.filterBus = profile->Flag(kFilterBusFlag);
+        switches.fullSoundVariety = profile->Flag(kFullSoundVarietyFlag);
     }
     return switches;
 }
@@ -155,7 +152,7 @@ void SoundManagerTymp::StepMountAndRead()
     InstallAudioFileCallbacks();
     tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
     m_pack = new tymp::TympSoundPackXML();
-    const char* packPath = Application::GetResourcePath(kSoundPackResource);
+    const char* packPath = DataPaths::OfResource(kSoundPackResource);
     if (!m_pack->LoadXML(packPath))
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: sound pack %s failed to load\n", packPath);
     m_pack->RegisterGroups();
@@ -179,7 +176,7 @@ void SoundManagerTymp::CreateBusPlugins()
     tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
     if (m_profile.reverbBus) {
         m_reverb = new tymp::ReverbHQ(tymp::ReverbHQ::kReverb);
-        const char* bankPath = Application::GetResourcePath(kReverbPresetResource);
+        const char* bankPath = DataPaths::OfResource(kReverbPresetResource);
         if (!m_reverb->LoadPresets(bankPath))
             AKLogger::Log(AKLP_GENERAL, 3, "ERROR: reverb presets %s failed to load\n", bankPath);
         m_reverb->SetPreset("exterior", 0.5f);
@@ -351,9 +348,9 @@ void SoundManagerTymp::StepEvents()
             for (std::int32_t i = 0; i < event.count; ++i)
                 LoadSound(event.members[i], false);
     }
-    const GameSettings* settings = GameSettings::GetInstance();
-    const float sounds = settings ? static_cast<float>(settings->soundsVolume) * 0.01f : 1.0f;
-    const float music = settings ? static_cast<float>(settings->musicVolume) * 0.01f : 1.0f;
+    const GameServices* services = GameServices::Get();
+    const float sounds = services ? services->SoundsVolume() : 1.0f;
+    const float music = services ? services->MusicVolume() : 1.0f;
     SetGroupsVolumeRaw(kSoundGroupsMask, sounds, false);
     SetGroupsVolumeRaw(kMusicGroupsMask, music, false);
     delete m_pack;
@@ -373,16 +370,9 @@ void SoundManagerTymp::LoadSound(std::int32_t id, bool force)
     SoundRecord& sound = m_sounds[static_cast<std::size_t>(id)];
     if (sound.data.IsValid() || (sound.kind == 6 && !force))
         return;
-    // A multiplayer level streams every sound from its file: its level
-    // descriptor says so, or without one a synchroniser or the world's flag.
-    bool streamed = sound.streamed != 0;
-    if (const Gameplay* game = Gameplay::s_instance) {
-        if (game->m_levelDescriptor)
-            streamed = streamed || game->m_levelDescriptor->GetWord(GameplayFields::kMultiplayer) == 1;
-        else
-            streamed = streamed || game->m_synchronizer || (game->m_world && game->m_world->m_isMultiplayer);
-    }
-    const char* path = Application::GetResourcePath(sound.resourceId);
+    const GameServices* services = GameServices::Get();
+    const bool streamed = sound.streamed != 0 || (services && services->StreamsEverySound());
+    const char* path = DataPaths::OfResource(sound.resourceId);
     sound.data = streamed ? tymp::LoadDataSourceFromFile(path, sound.format, sound.group)
                           : tymp::LoadDataSourceFromFileAndDecode(path, sound.format, sound.group);
     if (!sound.data.IsValid()) {

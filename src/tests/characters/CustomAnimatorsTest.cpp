@@ -7,7 +7,7 @@
 #include "AnimationTimelineFixtures.h"
 #include "characters/CustomSceneNodeAnimatorBlender.h"
 #include "characters/CustomSceneNodeAnimatorBlenderAdditive.h"
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "KeyedAnimationBuilders.h"
 #include "ParametricBuilders.h"
 #include "characters/AnimatorTreeSelector.h"
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"

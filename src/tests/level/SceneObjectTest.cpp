@@ -10,7 +10,7 @@
 #include "support/CallLog.h"
 #include "render/CustomColladaFactory.h"
 #include "render/LODSelector.h"
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"

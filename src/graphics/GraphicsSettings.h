@@ -33,3 +33,28 @@ public:
     bool shadowFitting = true;
     bool outline = true;
 };
+
+// The device classification's results (the application classifies the
+// device at start from its driver's renderer).
+extern float iDeviceGeneration;
+extern bool g_adrenoGPU;
+extern bool g_powerVRGPU;
+extern bool g_nvidiaGPU;
+extern bool g_maliGPU;
+extern bool g_powerVR540GPU;
+extern bool g_useMediumpPrecision;
+extern bool g_disableGlyphTextureCache;
+
+// The depth ranges of the frame: ordinary geometry, the first-person
+// overlay, the sky and the flash menus. With the overlay range on (set with
+// its values at start-up) the overlay takes the front tenth and the world
+// lies behind it, so that the overlay needs no depth clear.
+inline bool RANGE_OVERLAY_ENABLED = false;
+inline float RANGE_NORMAL_NEAR = 0.0f;
+inline float RANGE_NORMAL_FAR = 0.97f;
+inline float RANGE_OVERLAY_NEAR = 0.0f;
+inline float RANGE_OVERLAY_FAR = 1.0f;
+inline float RANGE_SKYBOX_NEAR = 0.97f;
+inline float RANGE_SKYBOX_FAR = 0.99f;
+inline float RANGE_FLASH_NEAR = 0.99f;
+inline float RANGE_FLASH_FAR = 1.0f;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestDriver.h"
-#include "shell/GraphicsSettings.h"
+#include "graphics/GraphicsSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "characters/CustomTimelineController.h"
+#include "level/CustomTimelineController.h"
 
 #include <cmath>
 

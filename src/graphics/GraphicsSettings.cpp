@@ -1,7 +1,16 @@
-#include "shell/GraphicsSettings.h"
+#include "graphics/GraphicsSettings.h"
 
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/gl/CCommonGLDriverBase.h"
+
+float iDeviceGeneration = 0.0f;
+bool g_adrenoGPU = false;
+bool g_powerVRGPU = false;
+bool g_nvidiaGPU = false;
+bool g_maliGPU = false;
+bool g_powerVR540GPU = false;
+bool g_useMediumpPrecision = false;
+bool g_disableGlyphTextureCache = false;
 
 GraphicsSettings GraphicsSettings::ForDriver(const zanith::video::IVideoDriver* driver)
 {

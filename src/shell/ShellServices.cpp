@@ -1,0 +1,96 @@
+#include "shell/ShellServices.h"
+
+#include "multiplayer/CWlanIPhone.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/GameplayFields.h"
+#include "records/WorldDescriptor.h"
+#include "world/World.h"
+
+void ShellServices::Install()
+{
+    static ShellServices services;
+    if (GameServices::Get() == nullptr)
+        GameServices::Install(&services);
+}
+
+zanith::IDevice* ShellServices::Device() const
+{
+    return Application::s_instance ? Application::s_instance->GetDevice() : nullptr;
+}
+
+zanith::video::IVideoDriver* ShellServices::VideoDriver() const
+{
+    return Application::s_instance ? Application::s_instance->GetVideoDriver() : nullptr;
+}
+
+Structs::PerformanceProfile* ShellServices::ActiveProfile() const
+{
+    return Application::s_instance ? &Application::s_instance->m_activeProfile : nullptr;
+}
+
+const GraphicsSettings* ShellServices::Graphics() const
+{
+    return Application::s_instance ? &Application::s_instance->m_graphicsSettings : nullptr;
+}
+
+std::int32_t ShellServices::PostEffectsLevel() const
+{
+    return Application::s_instance ? Application::s_instance->m_postEffectsLevel : 1;
+}
+
+bool ShellServices::SurfaceSwitch() const
+{
+    return Application::s_instance && Application::s_instance->GetSurfaceSwitch();
+}
+
+void ShellServices::PumpWhileLoading() { Application::PumpWhileLoading(); }
+
+bool ShellServices::IsMatchHost() const
+{
+    const CWlanIPhone* transport = Application::s_instance ? Application::s_instance->m_transport : nullptr;
+    return transport && transport->IsServer();
+}
+
+bool ShellServices::IsMultiplayer() const { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
+
+// A multiplayer level streams every sound from its file: its level
+// descriptor says so, or without one a synchroniser or the world's flag.
+bool ShellServices::StreamsEverySound() const
+{
+    const Gameplay* game = Gameplay::s_instance;
+    if (!game)
+        return false;
+    if (game->m_levelDescriptor)
+        return game->m_levelDescriptor->GetWord(GameplayFields::kMultiplayer) == 1;
+    return game->m_synchronizer || (game->m_world && game->m_world->m_isMultiplayer);
+}
+
+float ShellServices::SoundsVolume() const
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? static_cast<float>(settings->soundsVolume) * 0.01f : 1.0f;
+}
+
+float ShellServices::MusicVolume() const
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? static_cast<float>(settings->musicVolume) * 0.01f : 1.0f;
+}
+
+bool ShellServices::RoomReverb(std::int32_t& preset) const
+{
+    const Gameplay* game = Gameplay::s_instance;
+    if (!game || !game->m_world)
+        return false;
+    preset = game->m_world->GetRoomReverb();
+    return true;
+}
+
+void ShellServices::PauseFadingMusic()
+{
+    const Gameplay* game = Gameplay::s_instance;
+    if (game && game->m_world && game->m_world->m_musicFading)
+        game->m_world->PauseMusic();
+}

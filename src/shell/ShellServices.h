@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/GameServices.h"
+
+// The shell's answers to what the low floors ask (GameServices): read at each
+// question from the application, the game in play and the settings, so that
+// they follow whichever of these exist. Installed by the application, the
+// game and the settings when they are made.
+class ShellServices : public GameServices
+{
+public:
+    // Installs the one instance unless other services are installed.
+    static void Install();
+
+    zanith::IDevice* Device() const override;
+    zanith::video::IVideoDriver* VideoDriver() const override;
+    Structs::PerformanceProfile* ActiveProfile() const override;
+    const GraphicsSettings* Graphics() const override;
+    std::int32_t PostEffectsLevel() const override;
+    bool SurfaceSwitch() const override;
+    void PumpWhileLoading() override;
+    bool IsMatchHost() const override;
+    bool IsMultiplayer() const override;
+    bool StreamsEverySound() const override;
+    float SoundsVolume() const override;
+    float MusicVolume() const override;
+    bool RoomReverb(std::int32_t& preset) const override;
+    void PauseFadingMusic() override;
+};
