@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "zanith/core/vector3d.h"
 
 class Character;

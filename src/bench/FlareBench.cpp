@@ -7,12 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "RegisterCase.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "render/SegmentIntersectsTriangle.h"
 #include "support/LevelSceneFixture.h"
+#include "support/RayCastServices.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -84,9 +86,8 @@ FlareField& Field()
 void FlaresWithTheCache(benchmark::State& state)
 {
     FlareField& field = Field();
-    FlareBillboardSceneNode::s_rayCaster = [&field](const float from[3], const float vector[3], std::int32_t) {
-        return field.Cast(from, vector);
-    };
+    std::optional<gametest::RayCastServices> caster(std::in_place, [&field](const float from[3], const float vector[3],
+                                                                           std::int32_t) { return field.Cast(from, vector); });
     float brightness = 0.0f;
     for (auto _ : state) {
         for (int frame = 0; frame < kFrames; ++frame)
@@ -96,7 +97,7 @@ void FlaresWithTheCache(benchmark::State& state)
             brightness += flare->GetBrightness();
         benchmark::DoNotOptimize(brightness);
     }
-    FlareBillboardSceneNode::s_rayCaster = nullptr;
+    caster.reset();
     // Half the flares are behind a triangle: they end dark, the rest bright.
     float lit = 0.0f;
     for (FlareBillboardSceneNode* flare : field.flares)

@@ -9,7 +9,7 @@
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "profile/PerkSet.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "tymp_emitter_handle.h"
 #include "zanith/core/vector2d.h"
 

@@ -11,7 +11,7 @@
 #include "level/SceneRoom.h"
 #include "shell/Application.h"
 #include "weapons/Weapon.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "world/World.h"
 
 namespace {

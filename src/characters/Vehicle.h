@@ -6,7 +6,7 @@
 #include "characters/VehicleSpring.h"
 #include "records/Vehicle.h"
 #include "tymp_emitter_handle.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 
 namespace zanith::scene {
 class ISceneNode;

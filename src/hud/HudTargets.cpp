@@ -19,7 +19,7 @@
 #include "menus/MenuBase.h"
 #include "weapons/Grenade.h"
 #include "weapons/Weapon.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "world/World.h"
 #include "weapons/ThrownKinds.h"
 

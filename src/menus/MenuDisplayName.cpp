@@ -19,7 +19,7 @@
 #include "vantle/core/array.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "world/World.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "zanith/core/rect.h"
 #include "zanith/core/vector2d.h"
 #include "zanith/core/vector3d.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 
 class AnimScript;
 class AnimationTransitions;

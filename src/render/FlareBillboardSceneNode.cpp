@@ -5,9 +5,8 @@
 
 #include "level/SceneObject.h"
 #include "render/SegmentIntersectsTriangle.h"
-#include "shell/Gameplay.h"
+#include "services/GameServices.h"
 #include "tymp_fixed_point.h"
-#include "world/World.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/video/SColor.h"
@@ -28,11 +27,6 @@ float Approach(float value, float target, float step)
 float FlareBillboardSceneNodeClamp01(float value)
 {
     return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
-World* GameWorld()
-{
-    return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
 }
 
 } // namespace
@@ -80,14 +74,16 @@ vector3df FlareBillboardSceneNode::CameraPosition() const
 
 bool FlareBillboardSceneNode::HasRayCaster()
 {
-    return s_rayCaster || GameWorld() != nullptr;
+    const GameServices* services = GameServices::Get();
+    return services && services->HasWorld();
 }
 
 RayCastResult FlareBillboardSceneNode::CastRay(const float from[3], const float vector[3])
 {
-    if (s_rayCaster)
-        return s_rayCaster(from, vector, kOcclusionFilter);
-    return GameWorld()->CastRay(from, vector, nullptr, kOcclusionFilter, nullptr);
+    RayCastResult hit;
+    if (const GameServices* services = GameServices::Get())
+        services->CastRay(from, vector, kOcclusionFilter, hit);
+    return hit;
 }
 
 float FlareBillboardSceneNode::TestOcclusion()

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "zanith/collada/CBillboardSceneNode.h"
 
 // The billboard of a lens flare or of the sun glow. Each frame it fades its
@@ -16,10 +15,6 @@
 class FlareBillboardSceneNode : public zanith::collada::CBillboardSceneNode
 {
 public:
-    // The occlusion ray cast of tests and benchmarks (from, vector, collision
-    // filter); when empty the game's world casts it.
-    using RayCaster = std::function<RayCastResult(const float from[3], const float vector[3], std::int32_t filter)>;
-    static inline RayCaster s_rayCaster;
     // Counted up at every construction, so that the flares' occlusion tests
     // fall on different frames.
     static inline std::uint32_t s_frameCountInit = 0;
@@ -87,7 +82,7 @@ public:
 private:
     // The camera position the occlusion ray starts from.
     zanith::core::vector3df CameraPosition() const;
-    // Whether a ray can be cast at all (a world or a test caster).
+    // Whether a ray can be cast at all (a world is played).
     static bool HasRayCaster();
     static RayCastResult CastRay(const float from[3], const float vector[3]);
 };

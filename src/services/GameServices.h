@@ -12,6 +12,7 @@ namespace Structs {
 class PerformanceProfile;
 }
 class GraphicsSettings;
+struct RayCastResult;
 
 // What the base and the engine side ask of the running game, which lives on
 // the floors above them: the engine device and its driver, the active
@@ -39,6 +40,14 @@ public:
     virtual void PumpWhileLoading() = 0;
     // Whether this program hosts the match it plays.
     virtual bool IsMatchHost() const = 0;
+
+    // The current world's ray through the level and its objects (the
+    // collision filter's groups); false, with the hit untouched, without a
+    // world.
+    virtual bool CastRay(const float from[3], const float vector[3], std::int32_t filter,
+                         RayCastResult& hit) const = 0;
+    // Whether a world is played, so that rays can be cast.
+    virtual bool HasWorld() const = 0;
 
     // The current play as the sound sees it.
     // Whether a match is played.

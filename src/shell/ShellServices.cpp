@@ -53,6 +53,18 @@ bool ShellServices::IsMatchHost() const
     return transport && transport->IsServer();
 }
 
+bool ShellServices::CastRay(const float from[3], const float vector[3], std::int32_t filter,
+                            RayCastResult& hit) const
+{
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    if (!world)
+        return false;
+    hit = world->CastRay(from, vector, nullptr, filter, nullptr);
+    return true;
+}
+
+bool ShellServices::HasWorld() const { return Gameplay::s_instance && Gameplay::s_instance->m_world; }
+
 bool ShellServices::IsMultiplayer() const { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
 
 // A multiplayer level streams every sound from its file: its level

@@ -20,6 +20,8 @@ public:
     bool SurfaceSwitch() const override;
     void PumpWhileLoading() override;
     bool IsMatchHost() const override;
+    bool CastRay(const float from[3], const float vector[3], std::int32_t filter, RayCastResult& hit) const override;
+    bool HasWorld() const override;
     bool IsMultiplayer() const override;
     bool StreamsEverySound() const override;
     float SoundsVolume() const override;

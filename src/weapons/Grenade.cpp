@@ -16,7 +16,7 @@
 #include "physics/PhysicsObject.h"
 #include "shell/Gameplay.h"
 #include "records/Grenade.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "world/World.h"
 #include "weapons/ThrownKinds.h"
 

@@ -11,7 +11,7 @@
 #include "records/Rocket.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "world/World.h"
 #include "zanith/scene/ICameraSceneNode.h"
 

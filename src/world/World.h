@@ -10,7 +10,7 @@
 
 #include "tymp_emitter_handle.h"
 #include "world/MissionStats.h"
-#include "world/RayCast.h"
+#include "physics/RayCast.h"
 #include "zanith/core/vector3d.h"
 
 class AIManager;

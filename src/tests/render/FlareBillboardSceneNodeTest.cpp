@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "level/SceneObject.h"
@@ -16,6 +17,7 @@
 #include "shell/Gameplay.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
+#include "support/RayCastServices.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -50,15 +52,14 @@ protected:
         scene->getRootSceneNode()->addChild(camera);
         camera->updateAbsolutePosition();
         scene->SetActiveCamera(camera);
-        FlareBillboardSceneNode::s_rayCaster = [this](const float from[3], const float vector[3],
-                                                      std::int32_t filter) {
+        caster.emplace([this](const float from[3], const float vector[3], std::int32_t filter) {
             rays.push_back({{from[0], from[1], from[2]}, {vector[0], vector[1], vector[2]}, filter});
             return answer;
-        };
+        });
     }
     void TearDown() override
     {
-        FlareBillboardSceneNode::s_rayCaster = nullptr;
+        caster.reset();
         gametest::RemoveCamera(*scene);
     }
 
@@ -102,6 +103,7 @@ protected:
     const zanith::collada::CColladaDatabase database{boost::intrusive_ptr<zanith::collada::CResFile>()};
     std::vector<Ray> rays;
     RayCastResult answer;
+    std::optional<gametest::RayCastServices> caster;
 };
 
 TEST_F(FlareTest, StartsWithItsBandsRatesAndAFrameCounterOfItsOwn)
@@ -217,7 +219,7 @@ TEST_F(FlareTest, TheSunCastsFarAndWithoutAWorldEveryFlareIsVisible)
     EXPECT_NEAR(rays[0].vector.Y, 60000.0f, 1e-1f);
     EXPECT_NEAR(rays[0].vector.Z, 80000.0f, 1e-1f);
 
-    FlareBillboardSceneNode::s_rayCaster = nullptr;
+    caster.reset();
     ASSERT_EQ(Gameplay::s_instance, nullptr);
     FlareBillboardSceneNode* flare = Flare({0, 0, 100});
     flare->m_occluded = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRendering.h"
 #include "support/LogFilterScope.h"
+#include "support/RayCastServices.h"
 #include "world/World.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/SColor.h"
@@ -412,10 +414,10 @@ TEST(WorldRendering, TheSunGlowPivotStepsOnceAFrame)
     world.m_sunGlow->GetRootNode()->setRotation(zanith::core::quaternion());
     world.m_sunGlowPivot->setPosition(vector3df(0, 0, 500));
     std::int32_t casts = 0;
-    FlareBillboardSceneNode::s_rayCaster = [&casts](const float*, const float*, std::int32_t) {
+    std::optional<gametest::RayCastServices> caster(std::in_place, [&casts](const float*, const float*, std::int32_t) {
         ++casts;
         return RayCastResult();
-    };
+    });
     // The root goes to the camera on the first frame; the pivot's place
     // below it is then known.
     world.UpdateSunGlow(16);
@@ -425,7 +427,7 @@ TEST(WorldRendering, TheSunGlowPivotStepsOnceAFrame)
     const std::uint32_t before = world.m_sunGlowPivot->m_frameCount;
     for (int frame = 0; frame < 8; ++frame)
         world.UpdateSunGlow(16);
-    FlareBillboardSceneNode::s_rayCaster = nullptr;
+    caster.reset();
     EXPECT_EQ(world.m_sunGlowPivot->m_frameCount - before, 8u);
     EXPECT_EQ(casts, 2);
     gametest::RemoveCamera(*world.m_sceneManager);
