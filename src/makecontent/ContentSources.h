@@ -459,7 +459,7 @@ public:
     std::vector<SoundEvent> soundEvents;
     // The number of the pack's first event: its count of sounds.
     std::int32_t FirstEventId() const;
-    // The pack holds every number below the last sound's: the numbers no
+    // The pack holds every number below the first event's: the numbers no
     // sound takes play this silent one, which no source may name.
     static constexpr const char* kUnheldSound = "unheld";
     std::vector<contentkit::FxbProgram> reverbPresets;
