@@ -2604,8 +2604,9 @@ const char* const kReverbKeys[15] = {
 constexpr std::int32_t kLongestSoundMs = 60000;
 constexpr std::int32_t kLowestRate = 8000;
 constexpr std::int32_t kHighestRate = 48000;
-// The highest number a sound may take: the sound manager's ids go on from
-// the sounds to the events, and the game's own numbers stay below this.
+// The highest number a sound or an event may take: the sound manager's ids
+// go on from the sounds to the events, and the game's own numbers stay below
+// this.
 constexpr std::int32_t kHighestSoundId = 16383;
 // The world record's field of the level's music.
 constexpr std::int32_t kLevelMusicWord = 51;
@@ -2648,9 +2649,9 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         {"lowpass", Type::Number, false, false}, {"highpass", Type::Number, false, false},
     };
     static const std::vector<Rule> eventRules = {
-        {"type", Type::Name, true, false},       {"sounds", Type::Names, true, false},
+        {"type", Type::Name, true, false},       {"sounds", Type::Names, false, false},
         {"delay", Type::Integers, false, false}, {"cooldown", Type::Integer, false, false},
-        {"chance", Type::Integer, false, false},
+        {"chance", Type::Integer, false, false}, {"id", Type::Integer, false, false},
     };
     static const std::vector<Rule> levelRules = {{"music", Type::Name, true, false}};
     std::vector<Rule> reverbRules;
@@ -2685,6 +2686,8 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         } else if (section.kind == "sound") {
             inSound = true;
             const Checked checked(source, section, soundRules, errors);
+            if (!soundEvents.empty())
+                refuse(section.line, "the sounds are given before the events, whose numbers follow theirs");
             Sound sound;
             sound.origin = source.Where(section.line, "");
             sound.line = section.line;
@@ -2793,7 +2796,17 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         } else if (section.kind == "event") {
             inSound = false;
             const Checked checked(source, section, eventRules, errors);
-            contentkit::SoundPackSpec::Event event;
+            SoundEvent numbered;
+            // Numbered in order after the sounds, or at the number its id
+            // gives, above the event's before it.
+            const std::int32_t next = !soundEvents.empty() ? soundEvents.back().id + 1
+                                      : sounds.empty()     ? 0
+                                                           : sounds.back().id + 1;
+            numbered.id = checked.Integer("id", next);
+            if (checked.Good() && (numbered.id < next || numbered.id > kHighestSoundId))
+                refuse(section.line, "an event's id is " + std::to_string(next) + " to " +
+                                         std::to_string(kHighestSoundId) + ", above the sound's or event's before it");
+            contentkit::SoundPackSpec::Event& event = numbered.record;
             event.label = section.name;
             const SourceText::Entry* type = checked.Find("type");
             if (type && !kEventTypes.count(type->value))
@@ -2814,7 +2827,7 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
             event.chance = checked.Integer("chance", 100);
             if (event.cooldownMs < 0 || event.chance < 0 || event.chance > 100)
                 refuse(section.line, "an event's cooldown is not below 0 and its chance is 0 to 100");
-            soundPack.events.push_back(std::move(event));
+            soundEvents.push_back(std::move(numbered));
         } else if (section.kind == "reverb") {
             inSound = false;
             const Checked checked(source, section, reverbRules, errors);
@@ -2843,6 +2856,13 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         }
     }
     return errors.size() == before;
+}
+
+std::int32_t ContentSources::FirstEventId() const
+{
+    if (!soundEvents.empty())
+        return soundEvents.front().id;
+    return sounds.empty() ? 0 : sounds.back().id + 1;
 }
 
 bool ContentSources::CheckSounds(std::vector<std::string>& errors)

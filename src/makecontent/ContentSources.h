@@ -429,9 +429,9 @@ public:
         std::string origin;
     };
     std::map<std::string, Made> effectFiles;
-    // The sound pack's groups, banks and events; its sounds are the ones
-    // below, numbered in order (their files are named when the resources
-    // are numbered).
+    // The sound pack's groups and banks; its sounds and events are the ones
+    // below, numbered in order (the sounds' files are named when the
+    // resources are numbered).
     contentkit::SoundPackSpec soundPack;
     struct Sound
     {
@@ -445,7 +445,21 @@ public:
         std::int32_t id = 0;
     };
     std::vector<Sound> sounds;
-    // The pack holds every number below the last sound's: the numbers no
+    // The pack's events, after its sounds in the sound manager's one row of
+    // ids: the first event's number is the pack's count of sounds (the
+    // numbers between the last sound and it are silent sounds), each later
+    // event's the one after the event's before it unless its "id" says, and
+    // the numbers no event takes are events without sounds, which never
+    // play. The game plays events by their numbers.
+    struct SoundEvent
+    {
+        contentkit::SoundPackSpec::Event record;
+        std::int32_t id = 0;
+    };
+    std::vector<SoundEvent> soundEvents;
+    // The number of the pack's first event: its count of sounds.
+    std::int32_t FirstEventId() const;
+    // The pack holds every number below the first event's: the numbers no
     // sound takes play this silent one, which no source may name.
     static constexpr const char* kUnheldSound = "unheld";
     std::vector<contentkit::FxbProgram> reverbPresets;

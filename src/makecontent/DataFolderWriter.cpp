@@ -76,13 +76,13 @@ const char* const kSoundFolder = "data/sounds/";
 constexpr std::uint32_t kUnheldRate = 22050;
 constexpr std::size_t kUnheldSamples = 2205;
 
-// Whether some sound's number leaves a gap below it.
+// Whether some sound's number, or the first event's, leaves a gap below it.
 bool UnheldSounds(const ContentSources& sources)
 {
     for (std::size_t i = 0; i < sources.sounds.size(); ++i)
         if (sources.sounds[i].id != static_cast<std::int32_t>(i))
             return true;
-    return false;
+    return sources.FirstEventId() != static_cast<std::int32_t>(sources.sounds.size());
 }
 // The HUD's folder, between the state machine (13546) and the metatypes
 // (19935): its layout, the two HUD lists (14182, 14183), then its movies
@@ -569,9 +569,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     if (!sources.sounds.empty()) {
         // The sound manager loads a sound by the resource id its pack names.
         contentkit::SoundPackSpec pack = sources.soundPack;
-        for (const ContentSources::Sound& sound : sources.sounds) {
-            // The numbers before this sound's that no sound takes.
-            while (static_cast<std::int32_t>(pack.sounds.size()) < sound.id) {
+        // The numbers below the one given that no sound takes.
+        const auto unheldUpTo = [&](std::int32_t id) {
+            while (static_cast<std::int32_t>(pack.sounds.size()) < id) {
                 contentkit::SoundPackSpec::Sound unheld;
                 unheld.label = std::string(ContentSources::kUnheldSound) + "_" + std::to_string(pack.sounds.size());
                 unheld.group = pack.groups.empty() ? "" : pack.groups.front().name;
@@ -581,9 +581,24 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 unheld.kind = 1;
                 pack.sounds.push_back(unheld);
             }
+        };
+        for (const ContentSources::Sound& sound : sources.sounds) {
+            unheldUpTo(sound.id);
             pack.sounds.push_back(sound.record);
             pack.sounds.back().fileName =
                 std::to_string(levelIds[sound.record.label + (sound.record.format == "vud" ? "_vud" : "_wav")]);
+        }
+        const std::int32_t firstEvent = sources.FirstEventId();
+        unheldUpTo(firstEvent);
+        for (const ContentSources::SoundEvent& event : sources.soundEvents) {
+            // The numbers no event takes: events without sounds.
+            while (firstEvent + static_cast<std::int32_t>(pack.events.size()) < event.id) {
+                contentkit::SoundPackSpec::Event unheld;
+                unheld.label = std::string(ContentSources::kUnheldSound) + "_" +
+                               std::to_string(firstEvent + static_cast<std::int32_t>(pack.events.size()));
+                pack.events.push_back(unheld);
+            }
+            pack.events.push_back(event.record);
         }
         m_resources[SoundManagerTymp::kSoundPackResource].bytes = contentkit::BuildSoundPack(pack);
     }

@@ -550,6 +550,9 @@ TEST_F(MadeHud, TheMessageTrophyAndAmmunitionClipsShowWhatTheGamesCallsHandThem)
         {"AMMO.ammo2", "showAmmo", {number(30), number(90)}, "AMMO.ammo2", "30 90"},
         {"allyName1", "setHUDPlayerIcon", {number(3)}, "allyName1.rank", "3"},
         {"allyName5", "setHUDPlayerIcon", {number(1)}, "allyName5.rank", "1"},
+        // A match's names, which the game's names take in a match.
+        {"allyNameMulti1", "setHUDPlayerIcon", {number(2)}, "allyNameMulti1.rank", "2"},
+        {"allyNameMulti9", "setHUDPlayerIcon", {number(7)}, "allyNameMulti9.rank", "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);

@@ -7,18 +7,27 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/AIAwareness.h"
 #include "characters/Character.h"
+#include "characters/FPArms.h"
+#include "characters/Vehicle.h"
 #include "contentkit/MadeContent.h"
 #include "makecontent/SoundSynth.h"
+#include "menus/MenuHUD.h"
+#include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "records/WorldDescriptor.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
+#include "shell/FlashMenu.h"
+#include "shell/Gameplay.h"
 #include "sound/SoundManagerTymp.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
 #include "support/SilentAudioOutput.h"
+#include "weapons/Grenade.h"
+#include "weapons/Turret.h"
 #include "tymp_data_obj.h"
 #include "tymp_decoder_interface.h"
 #include "tymp_engine.h"
@@ -228,6 +237,17 @@ protected:
         return samples;
     }
 
+    // The manager started on the made pack, with what its start-up said.
+    std::string Start(SoundManagerTymp& sound) const
+    {
+        gametest::ConsoleCapture console;
+        // The manager reads the pack's records a batch a step.
+        const int steps = 20 + m_sources.FirstEventId() / SoundManagerTymp::kRecordBatch;
+        for (int step = 0; step < steps && !sound.InitStep(); ++step) {
+        }
+        return console.Take();
+    }
+
     gametest::LogFilterScope filters;
     SilentAudio audio;
 };
@@ -238,20 +258,17 @@ TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescripti
     SoundManagerTymp::ProfileSwitches profile;
     profile.reverbBus = true;
     SoundManagerTymp sound(profile);
-    std::string out;
-    {
-        gametest::ConsoleCapture console;
-        // The manager reads the pack's records a batch a step.
-        const int steps = 20 + m_sources.sounds.back().id / SoundManagerTymp::kRecordBatch;
-        for (int step = 0; step < steps && !sound.InitStep(); ++step) {
-        }
-        out = console.Take();
-    }
+    const std::string out = Start(sound);
     EXPECT_NE(out.find("DATA_1 result Success"), std::string::npos) << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(sound.GetStep(), 4);
-    ASSERT_EQ(sound.GetSoundCount(), m_sources.sounds.back().id + 1);
-    EXPECT_EQ(sound.GetEventCount(), static_cast<std::int32_t>(m_sources.soundPack.events.size()));
+    // The events' numbers follow the sounds', the first at the count of
+    // sounds, the last at the last event's id.
+    ASSERT_FALSE(m_sources.soundEvents.empty());
+    const std::int32_t firstEvent = m_sources.FirstEventId();
+    ASSERT_GT(firstEvent, m_sources.sounds.back().id);
+    ASSERT_EQ(sound.GetSoundCount(), firstEvent);
+    EXPECT_EQ(sound.GetEventCount(), m_sources.soundEvents.back().id - firstEvent + 1);
     EXPECT_EQ(sound.GetGroupCount(), 10);
     // The reverb bus has every preset the manager changes to.
     ASSERT_NE(sound.GetReverbBus(), nullptr);
@@ -305,14 +322,13 @@ TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescripti
         }
     }
     // The numbers the game plays by its own count are the pack's: the slide
-    // and the trigger's release; the numbers between are the silence, loaded
-    // only when asked for.
+    // a sound, the trigger's release an event of its sound; the sounds'
+    // numbers between are the silence, loaded only when asked for.
     EXPECT_EQ(pack.GetSoundIndex("slide"), Character::kSoundSlide);
-    EXPECT_EQ(pack.GetSoundIndex("trigger_release"), Character::kSoundReleaseOther);
+    EXPECT_EQ(pack.GetEventIndex("trigger_release") + firstEvent, Character::kSoundReleaseOther);
     const std::int32_t silence = FileManager::s_mgr->FindFile("unheld_wav");
     ASSERT_GE(silence, 0);
-    for (const std::int32_t id : {0, Character::kSoundSlide - 1, Character::kSoundSlide + 1,
-                                  Character::kSoundReleaseOther - 1}) {
+    for (const std::int32_t id : {0, Character::kSoundSlide - 1, Character::kSoundSlide + 1, firstEvent - 1}) {
         if (std::any_of(m_sources.sounds.begin(), m_sources.sounds.end(),
                         [id](const ContentSources::Sound& source) { return source.id == id; }))
             continue;
@@ -322,13 +338,147 @@ TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescripti
         EXPECT_NE(record->kind, 0) << id;
         EXPECT_FALSE(record->data.IsValid()) << id;
     }
-    // Every event's members are sounds of the pack.
+    // Every event given stands at its number with its sounds, which load;
+    // the numbers between are events without sounds.
+    std::vector<std::int32_t> given(static_cast<std::size_t>(sound.GetEventCount()), -1);
+    for (const ContentSources::SoundEvent& source : m_sources.soundEvents)
+        given[static_cast<std::size_t>(source.id - firstEvent)] = static_cast<std::int32_t>(source.record.sounds.size());
     for (std::int32_t e = 0; e < sound.GetEventCount(); ++e) {
         const SoundManagerTymp::EventRecord* event = sound.GetEvent(e);
         ASSERT_NE(event, nullptr);
-        ASSERT_GT(event->count, 0);
+        EXPECT_EQ(event->count, std::max(given[static_cast<std::size_t>(e)], 0)) << e + firstEvent;
         for (std::int32_t m = 0; m < event->count; ++m)
-            EXPECT_TRUE(sound.GetSound(event->members[m])->data.IsValid()) << e;
+            EXPECT_TRUE(sound.GetSound(event->members[m])->data.IsValid()) << e + firstEvent;
+    }
+}
+
+// The numbers the game plays by its own constants, each with who plays it:
+// every one is a sound of the made pack or, from the first event's number
+// on, an event; what the game plays as an event (SoundManager::PlayEvent)
+// is one; a spoken line (an event of the voice sets) falls on the first
+// voice of its set, so the voice the level enables picks its speaker. The
+// manager plays each with no voice enabled and with the first, and says
+// nothing of a bad id.
+TEST_F(MadeSounds, EveryNumberTheGamePlaysIsASoundOrAnEventOfThePack)
+{
+    struct Played
+    {
+        std::int32_t id;
+        bool asEvent; // played by SoundManager::PlayEvent
+        const char* by;
+    };
+    const Played played[] = {
+        {12, false, "World: a mission failed"},
+        {13, false, "World: a mission succeeded"},
+        {MenuHUD::kHintSound, false, "the HUD's hint"},
+        {17, false, "the shop: ammunition"},
+        {20, false, "the shop: health"},
+        {22, false, "the HUD: a throwback; a signature sound"},
+        {23, false, "the HUD: a grenade to throw back"},
+        {59, false, "World: the bomb's sounds"},
+        {194, false, "World: the bomb's beep"},
+        {197, false, "the HUD: a threat"},
+        {Turret::kSoundLoaded, false, "a turret loaded"},
+        {Grenade::kSoundBounce, false, "a grenade's bounce"},
+        {556, false, "the HUD: firing empty"},
+        {Turret::kSoundOverheat, false, "a turret overheating"},
+        {Character::kSoundMountedRocket, false, "a mounted rocket"},
+        {655, false, "the HUD: a lock"},
+        {820, false, "a landing"},
+        {FPArms::kSoundLandingRecovery, false, "a landing's recovery"},
+        {Character::kSoundSlide, false, "a slide"},
+        {Character::kSoundCrouchPlayer, false, "the player crouching"},
+        {Character::kSoundStandUp, false, "standing up"},
+        {859, false, "the weapon's view"},
+        {860, false, "the weapon's view reset"},
+        {Character::kSoundPickUpWeapon, false, "a weapon picked up"},
+        {903, false, "low health"},
+        {904, false, "critical health"},
+        {GameObject::kSoundBlastRinging, false, "a blast's ringing"},
+        {6759, false, "the credits' music"},
+        {FlashMenu::kMenuMusic, false, "the menus' music"},
+        {6799, false, "a death; a reload stopped"},
+        {6804, false, "a match lost"},
+        {6805, false, "a match won"},
+        {Gameplay::kLoadingLoopSound, false, "the loading screen's loop"},
+        {6807, false, "the player's death"},
+        {6809, false, "the player hit"},
+        {Character::kSoundSprintBreathing, false, "breathing after a sprint"},
+        {Character::kSoundExhausted, false, "exhausted"},
+        {7012, false, "health below half"},
+        {7219, false, "an ally hit"},
+        {7255, false, "an ally's death"},
+        {Character::kSoundAllyMiss, false, "an ally's miss"},
+        {AIAwareness::k_soundBehind, true, "an enemy seen behind"},
+        {Character::kSoundCrouch, false, "crouching"},
+        {7291, false, "an enemy's death"},
+        {AIAwareness::k_soundFront, true, "an enemy seen ahead"},
+        {AIAwareness::k_soundRight, true, "an enemy seen to the right"},
+        {AIAwareness::k_soundLeft, true, "an enemy seen to the left"},
+        {7390, false, "the player's kill"},
+        {AIAwareness::k_soundLauncher, true, "an enemy's launcher seen"},
+        {Character::kSoundFlashBark, false, "a flash grenade called"},
+        {Character::kSoundFragBark, false, "a grenade called"},
+        {Character::kSoundReloadBark, false, "a reload called"},
+        {7498, false, "the HUD: a rank's experience"},
+        {7507, true, "a match lost: its announcement"},
+        {7516, false, "a match's last minute"},
+        {7543, true, "a match won: its announcement"},
+        {7615, false, "five kills by an enemy"},
+        {7624, false, "five kills"},
+        {7777, false, "World: the bomb's sounds"},
+        {7813, false, "World: the bomb's sounds"},
+        {7948, false, "the bomb: team 1's message"},
+        {7957, false, "the bomb: the other team's message"},
+        {8047, false, "a mode's event"},
+        {8497, true, "the shop: the one-time boost"},
+        {8569, false, "World: preloaded"},
+        {8573, false, "World: preloaded"},
+        {8575, false, "a near miss"},
+        {Character::kSoundReleaseOther, false, "the trigger let go"},
+        {Character::kSoundReleaseShotgun, false, "the shotgun's trigger let go"},
+        {8601, false, "pain"},
+        {8607, false, "the HUD: setting off"},
+        {GameObject::kSoundFootstep, false, "a step"},
+        {8609, false, "the arms: a step on a surface"},
+        {8615, false, "the arms: a step on a surface"},
+        {8620, false, "a match's lobby and end music"},
+        {8621, false, "a match's music"},
+        {8622, false, "the HUD: a rank or a killstreak's reward"},
+        {8623, true, "the debriefing; a match won: its music"},
+        {8624, false, "a match lost: its music"},
+        {8625, false, "the HUD: a challenge"},
+        {8626, false, "the HUD: a killstreak earned"},
+        {8627, false, "the HUD: experience gained"},
+        {Vehicle::kSoundSkid, false, "a vehicle's skid"},
+    };
+    SoundManagerTymp::ProfileSwitches profile;
+    SoundManagerTymp sound(profile);
+    Start(sound);
+    ASSERT_EQ(sound.GetStep(), 4);
+    const std::int32_t firstEvent = sound.GetSoundCount();
+    for (const Played& p : played) {
+        SCOPED_TRACE(std::to_string(p.id) + " " + p.by);
+        EXPECT_LT(p.id, firstEvent + sound.GetEventCount());
+        if (p.asEvent)
+            EXPECT_GE(p.id, firstEvent);
+        const std::int32_t e = p.id - firstEvent;
+        if (e >= SoundManagerTymp::kFirstVoiceEvent && e <= SoundManagerTymp::kLastVoiceVariantEvent)
+            EXPECT_EQ((e - SoundManagerTymp::kFirstVoiceEvent) % SoundManagerTymp::kVoices, 0) << "a spoken line";
+    }
+    for (const std::uint32_t voices : {0u, 1u}) {
+        sound.SetVoiceMask(voices);
+        gametest::ConsoleCapture console;
+        for (const Played& p : played) {
+            if (p.asEvent)
+                sound.PlayEvent(p.id, nullptr, true);
+            else
+                sound.PlaySoundEx(p.id, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, -1, -1.0f, -1.0f, nullptr, -1,
+                                  nullptr);
+            sound.StopSound(p.id, 0);
+        }
+        const std::string out = console.Take();
+        EXPECT_EQ(out.find("Invalid index"), std::string::npos) << voices << "\n" << out;
     }
 }
 

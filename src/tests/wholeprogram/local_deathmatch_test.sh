@@ -49,9 +49,18 @@ start client "$secret" $search -- outpost_mp.lvl -join -startDataMacro macros/du
 client=$last
 
 wait_for "$root/host.txt" "local match: play begins"
+# Where each side's output stands as play begins and as the match ends, and
+# the seconds between: the lines said in play are counted against them.
+lines_at() { wc -l < "$root/$1.txt"; }
+play_began=$(date +%s)
+host_from=$(lines_at host)
+client_from=$(lines_at client)
 # The match ends on both sides with one line per player.
 wait_for "$root/host.txt" "match result: player 1 "
 wait_for "$root/client.txt" "match result: player 1 "
+play_seconds=$(($(date +%s) - play_began))
+host_to=$(lines_at host)
+client_to=$(lines_at client)
 sanitized
 
 # result <file>: the match's result as that program logged it, one line per
@@ -87,16 +96,14 @@ stop $client "the client"
 stop $host "the host"
 # Over the clean link the recorded match says nothing that went wrong on
 # either side (the clean-start check's words: an error, a missing file), but
-# for the lines still said today, each until the change that mends it:
-#   the match's sound events 7507 and 7543 and sound 8627, which the
-#   content lacks;
-#   the HUD movie's player icon method, which the made HUD lacks;
-#   the client's match statistics, which see the kill's attacker unarmed.
+# for the line still said today, until the change that mends it: the
+# client's match statistics, which see the kill's attacker unarmed.
 # "invalid" is a word of its own: the synchroniser's "INVALIDATE PLAYERS"
-# step is no error.
-known="PlayEvent\(int id = 7507\)|PlayEvent\(int id = 7543\)|PlaySoundEx\(int id = 8627\)"
-known="$known|method 'setHUDPlayerIcon' is undefined"
-known="$known|MultiplayerStatsManager: Attacker has no weapon"
+# step is no error. Nor does either side say a line in play more than once
+# a second of it (the clean-start check's measure: a lookup that fails
+# every frame, for example); the seconds are those the test waited, which a
+# busy machine only lengthens.
+known="MultiplayerStatsManager: Attacker has no weapon"
 if [ "$link" = clean ]; then
   said=""
   for side in host client; do
@@ -105,6 +112,12 @@ if [ "$link" = clean ]; then
     [ -z "$wrong" ] || said="$said
 the $side:
 $wrong"
+    eval "from=\$${side}_from to=\$${side}_to"
+    repeated=$(sed -n "$((from + 1)),${to}p" "$root/$side.txt" | grep -a -v -x "" | sort | uniq -c |
+      awk -v most=$((play_seconds > 1 ? play_seconds : 1)) '$1 > most')
+    [ -z "$repeated" ] || said="$said
+the $side, more than once a second of its $play_seconds seconds of play:
+$repeated"
   done
   [ -z "$said" ] || fail "the recorded match said something went wrong:$said"
 fi

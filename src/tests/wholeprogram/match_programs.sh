@@ -38,7 +38,8 @@ fail() {
 }
 
 # start <name> <variables...> -- <arguments...>: a program with its own home
-# folder and output file, in the background.
+# folder and output file, in the background; with errors_apart set, its
+# standard error goes to <name>.err instead.
 start() {
   name=$1
   shift
@@ -50,7 +51,11 @@ start() {
   done
   shift
   # shellcheck disable=SC2086
-  env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2>&1 &
+  if [ -n "${errors_apart:-}" ]; then
+    env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2> "$root/$name.err" &
+  else
+    env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2>&1 &
+  fi
   pids="$pids $!"
   last=$!
   eval "pid_$name=$!"
