@@ -4,6 +4,7 @@
 #include "online/OnlineServicesManager.h"
 #include "online/SocialLinks.h"
 #include "records/PerformanceProfile.h"
+#include "shell/FrameRedraw.h"
 #include "shell/GraphicsSettings.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
@@ -762,6 +763,10 @@ private:
     void UpdateKeyNavigation();
     void UpdateMemoryWarning();
     void UpdateFrameLimiter(std::int32_t dt);
+    // Whether this frame is drawn (FrameRedraw), from the state, the menus
+    // and the platform.
+    bool MustDrawFrame();
+    FrameRedraw m_frameRedraw;
     std::uint64_t Now() const;
     // In a recorded run, holds the engine's clock at the run's fixed-step
     // time of this frame (the framework's), so that every reader of the

@@ -213,6 +213,42 @@ void App::Impl::SwapBuffers()
         eglSwapBuffers(record.display, record.surface);
 }
 
+void App::Impl::PaceUndrawnFrame()
+{
+    if (mIdlePacer)
+        mIdlePacer->Wait();
+}
+
+int App::Impl::WatchEvent(void* impl, SDL_Event* event)
+{
+    switch (event->type)
+    {
+    case SDL_WINDOWEVENT:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        static_cast<Impl*>(impl)->mRedrawAsked = true;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
 bool App::Impl::IsGyroscopeSupported()
 {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
@@ -272,6 +308,11 @@ bool App::Impl::Init(CreationSettings& settings)
     // Events (with the exit request on SIGINT and SIGTERM) and sensors work
     // without a display.
     mSdlStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_SENSOR) == 0;
+    if (mSdlStarted)
+    {
+        SDL_AddEventWatch(&Impl::WatchEvent, this);
+        mWatching = true;
+    }
     // Game controllers are optional: their motion sensors stand in for a
     // device's (the controllers present are announced as plugged in).
     if (mSdlStarted && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -291,6 +332,7 @@ bool App::Impl::Init(CreationSettings& settings)
         SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
+    int idleRate = 0;
     if (mHeadless)
     {
         int rate = platform::OffscreenPresenter::kDefaultRate;
@@ -298,13 +340,32 @@ bool App::Impl::Init(CreationSettings& settings)
         if (!platform::OffscreenPresenter::ReadRate(std::getenv("ARKWARDEN_HEADLESS_RATE"), rate, why))
             SayFailure("\nWarning: ARKWARDEN_HEADLESS_RATE %s: %d frames a second", why.c_str(), rate);
         mPresenter.reset(new platform::OffscreenPresenter(rate));
+        idleRate = rate;
     }
     else if (!mWindowSettings->vsync)
     {
         // Without vertical sync nothing waits for the display: the frame cap
         // paces the frames, or the loop would spin the GPU and a core.
         mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap));
+        idleRate = mWindowSettings->frameCap;
     }
+    else
+    {
+        // A display that ignores the swap interval (a virtual one, a
+        // software rasteriser's) does not pace the swaps either: the frame
+        // cap holds them back then, and lets a real vertical sync, slower
+        // than the cap, pace them alone.
+        mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap, false));
+        SDL_DisplayMode mode;
+        const int refresh = mWindow != nullptr &&
+                                    SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(mWindow), &mode) == 0 &&
+                                    mode.refresh_rate > 0
+                                ? mode.refresh_rate
+                                : platform::OffscreenPresenter::kDefaultRate;
+        idleRate = refresh < mWindowSettings->frameCap ? refresh : mWindowSettings->frameCap;
+    }
+    if (idleRate > 0)
+        mIdlePacer.reset(new platform::OffscreenPresenter(idleRate));
     // Kept in the file from the start, so that a run that ends early keeps
     // them too.
     if (PropertyMap::sThis != nullptr && mWindow != nullptr)
@@ -683,6 +744,10 @@ void App::Impl::Shutdown()
         DestroyGraphics(owner->GetGraphicsContextInfo());
     }
     mPresenter.reset();
+    mIdlePacer.reset();
+    if (mWatching)
+        SDL_DelEventWatch(&Impl::WatchEvent, this);
+    mWatching = false;
     mEventSource.reset();
     if (mGyroscope != nullptr)
     {
