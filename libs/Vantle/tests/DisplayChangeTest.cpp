@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,30 @@ constexpr std::uint16_t kLabel = 4;
 // A 400 x 300 movie at 30 frames a second: a stopped clip "still", a
 // three-frame clip "walker" whose dot moves in its later frames, a two-frame
 // clip "panel" whose frames are alike, and a text "label".
+// A clip of the dot placed in its first frame and, in each later frame, moved
+// to the x of moves (in pixels; a negative one leaves the frame alike).
+void DefineDotClip(vantle_test::BitWriter& out, std::uint16_t id, const std::vector<int>& moves)
+{
+    vantle_test::BitWriter frames;
+    vantle_test::PlaceRecord place;
+    place.characterId = kDot;
+    place.name = "dot";
+    vantle_test::writePlaceObject2(frames, place);
+    vantle_test::writeShowFrame(frames);
+    for (int x : moves) {
+        vantle_test::MatrixRecord moved;
+        moved.translateX = x * 20;
+        vantle_test::PlaceRecord move;
+        move.move = true;
+        move.matrix = &moved;
+        if (x >= 0)
+            vantle_test::writePlaceObject2(frames, move);
+        vantle_test::writeShowFrame(frames);
+    }
+    vantle_test::writeTag(frames, 0, {});
+    vantle_test::writeDefineSprite(out, id, std::uint16_t(moves.size() + 1), frames.bytes());
+}
+
 vantle_test::Bytes PageMovie()
 {
     using vantle_test::BitWriter;
@@ -36,39 +61,8 @@ vantle_test::Bytes PageMovie()
         vantle_test::writeTag(frames, 0, {});
         vantle_test::writeDefineSprite(out, kDot, 1, frames.bytes());
     }
-    {
-        BitWriter frames;
-        vantle_test::PlaceRecord place;
-        place.characterId = kDot;
-        place.name = "dot";
-        vantle_test::writePlaceObject2(frames, place);
-        vantle_test::writeShowFrame(frames);
-        vantle_test::MatrixRecord moved;
-        moved.translateX = 40 * 20;
-        vantle_test::PlaceRecord move;
-        move.move = true;
-        move.matrix = &moved;
-        vantle_test::writePlaceObject2(frames, move);
-        vantle_test::writeShowFrame(frames);
-        vantle_test::MatrixRecord further;
-        further.translateX = 80 * 20;
-        move.matrix = &further;
-        vantle_test::writePlaceObject2(frames, move);
-        vantle_test::writeShowFrame(frames);
-        vantle_test::writeTag(frames, 0, {});
-        vantle_test::writeDefineSprite(out, kWalker, 3, frames.bytes());
-    }
-    {
-        BitWriter frames;
-        vantle_test::PlaceRecord place;
-        place.characterId = kDot;
-        place.name = "dot";
-        vantle_test::writePlaceObject2(frames, place);
-        vantle_test::writeShowFrame(frames);
-        vantle_test::writeShowFrame(frames);
-        vantle_test::writeTag(frames, 0, {});
-        vantle_test::writeDefineSprite(out, kPanel, 2, frames.bytes());
-    }
+    DefineDotClip(out, kWalker, {40, 80});
+    DefineDotClip(out, kPanel, {-1});
     vantle_test::EditTextTag label;
     label.id = kLabel;
     label.hasText = true;
