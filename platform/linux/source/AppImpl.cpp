@@ -332,7 +332,7 @@ bool App::Impl::Init(CreationSettings& settings)
         SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
-    int idleRate = 0;
+    int refresh = 0;
     if (mHeadless)
     {
         int rate = platform::OffscreenPresenter::kDefaultRate;
@@ -340,14 +340,13 @@ bool App::Impl::Init(CreationSettings& settings)
         if (!platform::OffscreenPresenter::ReadRate(std::getenv("ARKWARDEN_HEADLESS_RATE"), rate, why))
             SayFailure("\nWarning: ARKWARDEN_HEADLESS_RATE %s: %d frames a second", why.c_str(), rate);
         mPresenter.reset(new platform::OffscreenPresenter(rate));
-        idleRate = rate;
+        refresh = rate;
     }
     else if (!mWindowSettings->vsync)
     {
         // Without vertical sync nothing waits for the display: the frame cap
         // paces the frames, or the loop would spin the GPU and a core.
         mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap));
-        idleRate = mWindowSettings->frameCap;
     }
     else
     {
@@ -357,13 +356,10 @@ bool App::Impl::Init(CreationSettings& settings)
         // than the cap, pace them alone.
         mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap, false));
         SDL_DisplayMode mode;
-        const int refresh = mWindow != nullptr &&
-                                    SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(mWindow), &mode) == 0 &&
-                                    mode.refresh_rate > 0
-                                ? mode.refresh_rate
-                                : platform::OffscreenPresenter::kDefaultRate;
-        idleRate = refresh < mWindowSettings->frameCap ? refresh : mWindowSettings->frameCap;
+        if (mWindow != nullptr && SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(mWindow), &mode) == 0)
+            refresh = mode.refresh_rate;
     }
+    const int idleRate = UndrawnFrameRate(mHeadless, *mWindowSettings, refresh);
     if (idleRate > 0)
         mIdlePacer.reset(new platform::OffscreenPresenter(idleRate));
     // Kept in the file from the start, so that a run that ends early keeps
@@ -688,6 +684,16 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
     mWindowFormat = GetWindowFormat(display, config);
     pwin = mWindow;
     record.window = mWindow;
+}
+
+int App::Impl::UndrawnFrameRate(bool headless, const platform::WindowSettings& window, int refresh)
+{
+    if (headless)
+        return refresh;
+    if (!window.vsync)
+        return window.frameCap;
+    const int rate = refresh > 0 ? refresh : platform::OffscreenPresenter::kDefaultRate;
+    return rate < window.frameCap ? rate : window.frameCap;
 }
 
 int App::Impl::SwapInterval(const platform::WindowSettings& window, int requested)

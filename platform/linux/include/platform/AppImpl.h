@@ -105,6 +105,12 @@ public:
     // The swap interval of a window: 1 (or more, when the game asks for
     // more) with vertical sync, 0 without, when the frame cap paces frames.
     static int SwapInterval(const platform::WindowSettings& window, int requested);
+    // Frames a second of the frames left undrawn (0: none is held back, every
+    // frame is drawn): off-screen the rate given (refresh: the
+    // ARKWARDEN_HEADLESS_RATE), in a window without vertical sync the frame
+    // cap, with it the display's refresh rate (refresh; 60 when the display
+    // tells none) at most the frame cap.
+    static int UndrawnFrameRate(bool headless, const platform::WindowSettings& window, int refresh);
     // Switches the window between windowed and full screen (Alt+Enter) and
     // keeps the choice in the window settings; false when SDL refuses.
     bool ToggleFullscreen();
