@@ -12,7 +12,7 @@
 // again before each frame), as a ratio. At 60 frames a second the idle
 // frame's time times 60 is the share of a core an idle menu takes.
 
-#include "EGLTestContext.h"
+#include "HeadlessProgram.h"
 #include "RegisterCase.h"
 
 #include "brum/Globals.h"
@@ -26,8 +26,6 @@
 #include <sys/resource.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,33 +145,8 @@ int main(int argc, char** argv)
     s_benchArgc = argc;
     s_benchArgv = argv;
 
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    if (!egl.make(why)) {
-        s_skip = why ? why : "no GL context";
-        return benchsupport::RunBenchmarks(argc, argv);
-    }
-    char pattern[] = "/tmp/arkwarden-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        s_skip = "no temporary folder";
-        return benchsupport::RunBenchmarks(argc, argv);
-    }
-    const std::string root = pattern;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
     // Frames paced at the highest rate: an undrawn frame is paced (not at 0,
     // frames as fast as they come), and the sleeps stay short.
-    setenv("ARKWARDEN_HEADLESS_RATE", "1000", 1);
-    setenv("ARKWARDEN_AUDIO", "null", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden"};
-    std::vector<char*> args;
-    for (std::string& word : words)
-        args.push_back(word.data());
-    args.push_back(nullptr);
-    const int status = brum::Main(static_cast<int>(words.size()), args.data(), &CreateGame);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    const int status = benchsupport::RunHeadlessProgram({"arkwarden"}, "1000", &CreateGame, s_skip, argc, argv);
     return status != 0 ? status : s_status;
 }
