@@ -352,12 +352,13 @@ bool App::Impl::Init(CreationSettings& settings)
     {
         // A display that ignores the swap interval (a virtual one, a
         // software rasteriser's) does not pace the swaps either: the frame
-        // cap holds them back then, and lets a real vertical sync, slower
-        // than the cap, pace them alone.
-        mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap, false));
+        // cap holds them back then, and lets a real vertical sync pace them
+        // alone (a display faster than the cap keeps its own rate).
         SDL_DisplayMode mode;
         if (mWindow != nullptr && SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(mWindow), &mode) == 0)
             refresh = mode.refresh_rate;
+        const int cap = refresh > mWindowSettings->frameCap ? refresh : mWindowSettings->frameCap;
+        mPresenter.reset(new platform::OffscreenPresenter(cap, false));
     }
     const int idleRate = UndrawnFrameRate(mHeadless, *mWindowSettings, refresh);
     if (idleRate > 0)
