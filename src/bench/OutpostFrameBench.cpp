@@ -24,7 +24,7 @@
 // register, submit: RenderFrame) is also timed alone, both ways, beside each
 // other as a ratio.
 
-#include "EGLTestContext.h"
+#include "HeadlessProgram.h"
 #include "RegisterCase.h"
 
 #include "brum/Globals.h"
@@ -46,7 +46,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -359,33 +358,8 @@ int main(int argc, char** argv)
     // its whole drawing work, not how its worker threads were scheduled on a
     // busy machine.
     setenv("LP_NUM_THREADS", "0", 0);
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    if (!egl.make(why)) {
-        s_skip = why ? why : "no GL context";
-        return benchsupport::RunBenchmarks(argc, argv);
-    }
-    char pattern[] = "/tmp/arkwarden-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        s_skip = "no temporary folder";
-        return benchsupport::RunBenchmarks(argc, argv);
-    }
-    const std::string root = pattern;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
     // Frames as fast as they are drawn: the display's pace would time the
     // wait for the next one.
-    setenv("ARKWARDEN_HEADLESS_RATE", "0", 1);
-    setenv("ARKWARDEN_AUDIO", "null", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", kLevel};
-    std::vector<char*> args;
-    for (std::string& word : words)
-        args.push_back(word.data());
-    args.push_back(nullptr);
-    const int status = brum::Main(static_cast<int>(words.size()), args.data(), &CreateGame);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    const int status = benchsupport::RunHeadlessProgram({"arkwarden", kLevel}, "0", &CreateGame, s_skip, argc, argv);
     return status != 0 ? status : s_status;
 }

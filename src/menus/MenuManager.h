@@ -159,6 +159,11 @@ public:
     // drawing is over when the flag is cleared.
     bool NeedsRedraw() const { return m_redrawPending; }
     void ClearRedrawFlag();
+    // Whether the screen's movies may draw otherwise than in the last frame
+    // drawn (DisplayMovies on the device screen): another set of movies to
+    // draw, or one of them changed (vantle::RenderFX::hasDisplayChanged), or
+    // the HUD's scales. A frame may be left undrawn while it is false.
+    bool HasChangedSinceDrawn();
     // The design size the movies are laid out for without a screen.
     static constexpr std::int32_t kDesignWidth = 1024;
     static constexpr std::int32_t kDesignHeight = 768;
@@ -459,6 +464,16 @@ private:
     // The pops of PopAllMenus.
     void PopEveryMenu(std::int32_t movie, bool activeOnly);
     bool m_redrawPending = false;
+    // The movies the device screen draws, in drawing order, as the last
+    // frame drew them.
+    using DrawnMovies = std::vector<std::pair<std::int32_t, const vantle::RenderFX*>>;
+    DrawnMovies m_drawnMovies;
+    bool m_drawnOnce = false;
+    // Whether DisplayMovies draws the movie of that key (a movie with a
+    // player, a screen, not left out in a match or under the mission page).
+    bool DrawsMovie(std::int32_t key, const Movie& entry, bool multiplayer) const;
+    // The movies the device screen's next frame draws, in drawing order.
+    DrawnMovies MoviesToDraw();
 
     // A movie's own code runs (its frame step, its input, an event or a
     // static method of its scripts): the movie is held until it returns,

@@ -163,16 +163,16 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
     std::vector<std::int32_t> keys = SelectKeys(kMenuManagerDisplayEveryMovie, false);
     if (!secondScreen && secondReported)
         std::reverse(keys.begin(), keys.end());
+    DrawnMovies drawn;
     for (const std::int32_t key : keys) {
         const auto found = m_movies.find(key);
         if (found == m_movies.end() || found->second.Player() == nullptr)
             continue;
         Movie& entry = found->second;
         vantle::RenderFX* movie = entry.Player();
-        // Without a screen there is nothing to draw on.
-        const bool skipDraw =
-            layoutOnly || m_suppressDraw || m_driver == nullptr || (multiplayer && key != m_residentMovie) ||
-            HudUnderMissionPage(key);
+        const bool skipDraw = layoutOnly || !DrawsMovie(key, entry, multiplayer);
+        if (!layoutOnly && !secondScreen && !armoryBackgroundPass && !skipDraw)
+            drawn.emplace_back(key, movie);
         if (!armoryBackgroundPass && entry.tvBorder.isValid())
             entry.tvBorder.setVisible(secondScreen);
         movie->refreshViewport(0);
@@ -214,6 +214,47 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
         movie->endDisplay();
         background.setVisible(false);
     }
+    if (!layoutOnly && !secondScreen && !armoryBackgroundPass) {
+        m_drawnMovies = std::move(drawn);
+        m_drawnOnce = true;
+    }
+}
+
+bool MenuManager::DrawsMovie(std::int32_t key, const Movie& entry, bool multiplayer) const
+{
+    // Without a screen there is nothing to draw on.
+    return entry.Player() != nullptr && !m_suppressDraw && m_driver != nullptr &&
+           !(multiplayer && key != m_residentMovie) && !HudUnderMissionPage(key);
+}
+
+MenuManager::DrawnMovies MenuManager::MoviesToDraw()
+{
+    const bool multiplayer = m_residentMovie != -1 && InMultiplayerMatch();
+    const bool secondReported =
+        m_driver != nullptr && (m_driver->getSecondaryScreenWidth() != 0 || m_driver->getSecondaryScreenHeight() != 0);
+    std::vector<std::int32_t> keys = SelectKeys(kMenuManagerDisplayEveryMovie, false);
+    if (secondReported)
+        std::reverse(keys.begin(), keys.end());
+    DrawnMovies movies;
+    for (const std::int32_t key : keys) {
+        const auto found = m_movies.find(key);
+        if (found != m_movies.end() && DrawsMovie(key, found->second, multiplayer))
+            movies.emplace_back(key, found->second.Player());
+    }
+    return movies;
+}
+
+bool MenuManager::HasChangedSinceDrawn()
+{
+    if (!m_drawnOnce || m_scalesChanged)
+        return true;
+    const DrawnMovies next = MoviesToDraw();
+    if (next != m_drawnMovies)
+        return true;
+    for (const auto& [key, movie] : next)
+        if (movie->hasDisplayChanged())
+            return true;
+    return false;
 }
 
 void MenuManager::RestoreViewports()

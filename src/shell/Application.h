@@ -7,6 +7,7 @@
 #include "resources/DataPaths.h"
 #include "graphics/GraphicsSettings.h"
 #include "graphics/RenderSettings.h"
+#include "shell/FrameRedraw.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
 
@@ -747,6 +748,10 @@ private:
     void UpdateKeyNavigation();
     void UpdateMemoryWarning();
     void UpdateFrameLimiter(std::int32_t dt);
+    // Whether this frame is drawn (FrameRedraw), from the state, the menus
+    // and the platform.
+    bool MustDrawFrame();
+    FrameRedraw m_frameRedraw;
     std::uint64_t Now() const;
     // In a recorded run, holds the engine's clock at the run's fixed-step
     // time of this frame (the framework's), so that every reader of the

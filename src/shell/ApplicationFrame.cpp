@@ -305,6 +305,12 @@ void Application::UpdateAndDraw(std::int32_t dt)
     }
     if (!NeedsRendering() && !g_mustClearScreen)
         return;
+    if (!MustDrawFrame()) {
+        // The last frame drawn still shows: this one only takes its time.
+        if (brum::ImplAppBase* impl = GetImpl())
+            impl->PaceUndrawnFrame();
+        return;
+    }
 
     RenderScreen(0);
     if (m_driver != nullptr)
@@ -329,6 +335,29 @@ void Application::UpdateAndDraw(std::int32_t dt)
     }
     if (m_activeProfile.FrameLimiter())
         UpdateFrameLimiter(dt);
+}
+
+bool Application::MustDrawFrame()
+{
+    brum::ImplAppBase* impl = GetImpl();
+    MenuManager* menus = MenuManager::GetInstance();
+    const zanith::gui::IGUIStaticText* keyboardBox = m_debugTexts[kKeyboardBox].get();
+    FrameRedraw::Frame frame;
+    // The main menu's states draw the movies alone while the armoury shows
+    // no weapon; every other state may draw a scene or a picture of its own.
+    constexpr std::int32_t kMenuState = 3;
+    frame.moviesOnly = GetCurrentStateType() == kMenuState && !HasSceneLayer(0) && !DrawsSceneOnScreen(0) &&
+                       !(menus != nullptr && menus->m_secondScreen);
+    frame.menusShown = m_menusOverScene && (s_drawMask & 0x2000) != 0;
+    frame.moviesChanged = menus == nullptr || menus->HasChangedSinceDrawn();
+    frame.overlayShown = m_debugOverlay || (keyboardBox != nullptr && keyboardBox->isVisible());
+    frame.clearAsked = g_mustClearScreen;
+    // Asked for every frame, so that a request is taken once.
+    frame.platformAsked = impl != nullptr && impl->TakeRedrawRequest();
+    frame.canPace = impl != nullptr && impl->CanPaceUndrawnFrames();
+    frame.width = m_screenWidth;
+    frame.height = m_screenHeight;
+    return m_frameRedraw.MustDraw(frame);
 }
 
 void Application::UpdateFrameLimiter(std::int32_t dt)

@@ -183,13 +183,19 @@ TEST(ButtonInstanceTest, MouseTransitionsMoveTheStateAndWhatIsDrawn)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(int(step.event));
+        stage.session.player->clearDisplayChanged();
         button->onEvent(event(step.event));
         EXPECT_EQ(button->getMouseStateValue(), step.state);
+        EXPECT_TRUE(stage.session.player->hasDisplayChanged()) << "the button draws another state";
         EXPECT_EQ(stage.drawn(button.get()), (CallLog{step.drawn}));
     }
-    // Other events change nothing.
+    // Other events change nothing, nor does a transition to the state the
+    // button is in.
+    stage.session.player->clearDisplayChanged();
     EXPECT_FALSE(button->onEvent(event(EventId::ENTER_FRAME)));
+    button->onEvent(event(EventId::ROLL_OUT));
     EXPECT_EQ(button->getMouseStateValue(), 0);
+    EXPECT_FALSE(stage.session.player->hasDisplayChanged());
     button->setVisible(false);
     EXPECT_TRUE(stage.drawn(button.get()).empty());
 }

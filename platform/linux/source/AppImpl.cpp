@@ -213,6 +213,42 @@ void App::Impl::SwapBuffers()
         eglSwapBuffers(record.display, record.surface);
 }
 
+void App::Impl::PaceUndrawnFrame()
+{
+    if (mIdlePacer)
+        mIdlePacer->Wait();
+}
+
+int App::Impl::WatchEvent(void* impl, SDL_Event* event)
+{
+    switch (event->type)
+    {
+    case SDL_WINDOWEVENT:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        static_cast<Impl*>(impl)->mRedrawAsked = true;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
 bool App::Impl::IsGyroscopeSupported()
 {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
@@ -272,6 +308,11 @@ bool App::Impl::Init(CreationSettings& settings)
     // Events (with the exit request on SIGINT and SIGTERM) and sensors work
     // without a display.
     mSdlStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_SENSOR) == 0;
+    if (mSdlStarted)
+    {
+        SDL_AddEventWatch(&Impl::WatchEvent, this);
+        mWatching = true;
+    }
     // Game controllers are optional: their motion sensors stand in for a
     // device's (the controllers present are announced as plugged in).
     if (mSdlStarted && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -291,6 +332,7 @@ bool App::Impl::Init(CreationSettings& settings)
         SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
+    int refresh = 0;
     if (mHeadless)
     {
         int rate = platform::OffscreenPresenter::kDefaultRate;
@@ -298,6 +340,7 @@ bool App::Impl::Init(CreationSettings& settings)
         if (!platform::OffscreenPresenter::ReadRate(std::getenv("ARKWARDEN_HEADLESS_RATE"), rate, why))
             SayFailure("\nWarning: ARKWARDEN_HEADLESS_RATE %s: %d frames a second", why.c_str(), rate);
         mPresenter.reset(new platform::OffscreenPresenter(rate));
+        refresh = rate;
     }
     else if (!mWindowSettings->vsync)
     {
@@ -305,6 +348,21 @@ bool App::Impl::Init(CreationSettings& settings)
         // paces the frames, or the loop would spin the GPU and a core.
         mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap));
     }
+    else
+    {
+        // A display that ignores the swap interval (a virtual one, a
+        // software rasteriser's) does not pace the swaps either: the frame
+        // cap holds them back then, and lets a real vertical sync pace them
+        // alone (a display faster than the cap keeps its own rate).
+        SDL_DisplayMode mode;
+        if (mWindow != nullptr && SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(mWindow), &mode) == 0)
+            refresh = mode.refresh_rate;
+        const int cap = refresh > mWindowSettings->frameCap ? refresh : mWindowSettings->frameCap;
+        mPresenter.reset(new platform::OffscreenPresenter(cap, false));
+    }
+    const int idleRate = UndrawnFrameRate(mHeadless, *mWindowSettings, refresh);
+    if (idleRate > 0)
+        mIdlePacer.reset(new platform::OffscreenPresenter(idleRate));
     // Kept in the file from the start, so that a run that ends early keeps
     // them too.
     if (PropertyMap::sThis != nullptr && mWindow != nullptr)
@@ -629,6 +687,16 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
     record.window = mWindow;
 }
 
+int App::Impl::UndrawnFrameRate(bool headless, const platform::WindowSettings& window, int refresh)
+{
+    if (headless)
+        return refresh;
+    if (!window.vsync)
+        return window.frameCap;
+    const int rate = refresh > 0 ? refresh : platform::OffscreenPresenter::kDefaultRate;
+    return rate < window.frameCap ? rate : window.frameCap;
+}
+
 int App::Impl::SwapInterval(const platform::WindowSettings& window, int requested)
 {
     if (!window.vsync)
@@ -683,6 +751,10 @@ void App::Impl::Shutdown()
         DestroyGraphics(owner->GetGraphicsContextInfo());
     }
     mPresenter.reset();
+    mIdlePacer.reset();
+    if (mWatching)
+        SDL_DelEventWatch(&Impl::WatchEvent, this);
+    mWatching = false;
     mEventSource.reset();
     if (mGyroscope != nullptr)
     {

@@ -11,8 +11,9 @@
 namespace brum {
 namespace platform {
 
-OffscreenPresenter::OffscreenPresenter(int rate)
+OffscreenPresenter::OffscreenPresenter(int rate, bool finish)
     : mRate(rate < 0 ? 0 : rate > kMaxRate ? kMaxRate : rate),
+      mFinish(finish),
       mPeriod(mRate == 0 ? Clock::duration::zero()
                          : std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / mRate)
 {
@@ -43,7 +44,13 @@ bool OffscreenPresenter::ReadRate(const char* text, int& rate, std::string& why)
 void OffscreenPresenter::Present(void* display, void* surface)
 {
     eglSwapBuffers(display, surface);
-    glFinish();
+    if (mFinish)
+        glFinish();
+    Wait();
+}
+
+void OffscreenPresenter::Wait()
+{
     const Clock::duration delay = NextDelay(Clock::now());
     if (delay > Clock::duration::zero())
         std::this_thread::sleep_for(delay);

@@ -20,8 +20,9 @@ public:
     static constexpr int kDefaultRate = 60;
     static constexpr int kMaxRate = 1000;
 
-    // rate: frames a second, 0 for frames as fast as they come.
-    explicit OffscreenPresenter(int rate = kDefaultRate);
+    // rate: frames a second, 0 for frames as fast as they come. Without
+    // finish, Present leaves the frame to the display's own swap (a window's).
+    explicit OffscreenPresenter(int rate = kDefaultRate, bool finish = true);
 
     // The rate set by the text of ARKWARDEN_HEADLESS_RATE: a whole number from
     // 0 to kMaxRate; null or empty gives kDefaultRate. False, with rate left
@@ -33,6 +34,9 @@ public:
     // Swaps the surface, waits until the current context's drawing is done,
     // then waits for the next frame's turn.
     void Present(void* display, void* surface);
+    // Waits for the next frame's turn without presenting anything: a frame
+    // left undrawn takes as long as a drawn one.
+    void Wait();
 
     // How long to wait for the next frame's turn when a frame ends at now;
     // moves the schedule on by one frame. Turns come a period apart from the
@@ -43,6 +47,7 @@ public:
 
 private:
     int mRate;
+    bool mFinish;
     Clock::duration mPeriod;
     Clock::time_point mNext;
     bool mScheduled = false;

@@ -100,6 +100,31 @@ TEST(WindowSettingsTest, VerticalSyncSetsTheSwapInterval)
     EXPECT_EQ(brum::App::Impl::SwapInterval(window, 2), 0);
 }
 
+TEST(WindowSettingsTest, UndrawnFramesKeepThePaceOfPresentedOnes)
+{
+    WindowSettings window;
+    const struct
+    {
+        const char* what;
+        bool headless;
+        bool vsync;
+        int refresh;
+        int rate;
+    } cases[] = {
+        {"off-screen at its rate", true, true, 60, 60},
+        {"off-screen at a rate of 0 (as fast as they come): none held back", true, true, 0, 0},
+        {"a window with vertical sync at the display's rate", false, true, 60, 60},
+        {"a display that tells no rate", false, true, 0, 60},
+        {"a display faster than the frame cap", false, true, 240, WindowSettings::kDefaultFrameCap},
+        {"without vertical sync at the frame cap", false, false, 60, WindowSettings::kDefaultFrameCap},
+    };
+    for (const auto& c : cases)
+    {
+        window.vsync = c.vsync;
+        EXPECT_EQ(brum::App::Impl::UndrawnFrameRate(c.headless, window, c.refresh), c.rate) << c.what;
+    }
+}
+
 // Alt+Enter switches the screen once per press and goes no further; Return
 // alone is the menus'.
 TEST(WindowSettingsTest, AltEnterSwitchesFullScreen)

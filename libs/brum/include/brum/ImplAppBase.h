@@ -55,6 +55,17 @@ public:
     // Windowed or full screen, kept in the settings for the next run; false
     // when the window refused it. The base has no window and keeps nothing.
     virtual bool SetFullscreen(bool) { return false; }
+    // Whether the platform can hold an undrawn frame back until the next
+    // frame's turn (PaceUndrawnFrame), as a presented frame is held back by
+    // the display's pace or the frame cap. The base has no pace to keep.
+    virtual bool CanPaceUndrawnFrames() { return false; }
+    // Waits as a presented frame would, for a frame the game left undrawn
+    // (the last frame drawn still shows).
+    virtual void PaceUndrawnFrame() {}
+    // Whether the platform saw input, or its window shown, uncovered or
+    // resized, since the last call: the next frame is then drawn. The base
+    // sees none.
+    virtual bool TakeRedrawRequest() { return false; }
     // The receiver that keeps the session time accounting; null without one.
     virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
 

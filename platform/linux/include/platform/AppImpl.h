@@ -3,10 +3,13 @@
 #include "brum/App.h"
 #include "brum/ImplAppBase.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+union SDL_Event;
 
 namespace brum {
 
@@ -47,6 +50,15 @@ public:
     // window of the next run with a display.
     bool SetFullscreen(bool on) override;
     AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }
+    // Undrawn frames are held back at the presented frames' pace: the
+    // off-screen rate, the frame cap without vertical sync, the display's
+    // refresh rate (at most the frame cap) with it; not at an off-screen rate
+    // of 0 (frames as fast as they come).
+    bool CanPaceUndrawnFrames() override { return mIdlePacer != nullptr; }
+    void PaceUndrawnFrame() override;
+    // Set by SDL's events of input (keys, text, the mouse, touches, buttons)
+    // and of the window, as they are queued.
+    bool TakeRedrawRequest() override { return mRedrawAsked.exchange(false); }
 
     // Display, configuration, context, window and surface for OpenGL ES 1 or 2.
     bool InitGraphics(CreationSettings& settings, GraphicsContextInfo& record, int version);
@@ -93,6 +105,12 @@ public:
     // The swap interval of a window: 1 (or more, when the game asks for
     // more) with vertical sync, 0 without, when the frame cap paces frames.
     static int SwapInterval(const platform::WindowSettings& window, int requested);
+    // Frames a second of the frames left undrawn (0: none is held back, every
+    // frame is drawn): off-screen the rate given (refresh: the
+    // ARKWARDEN_HEADLESS_RATE), in a window without vertical sync the frame
+    // cap, with it the display's refresh rate (refresh; 60 when the display
+    // tells none) at most the frame cap.
+    static int UndrawnFrameRate(bool headless, const platform::WindowSettings& window, int refresh);
     // Switches the window between windowed and full screen (Alt+Enter) and
     // keeps the choice in the window settings; false when SDL refuses.
     bool ToggleFullscreen();
@@ -111,6 +129,13 @@ private:
     // Finishes and paces the frames: off-screen at ARKWARDEN_HEADLESS_RATE, in
     // a window without vertical sync at the settings' frame cap.
     std::unique_ptr<platform::OffscreenPresenter> mPresenter;
+    // The pace of frames left undrawn.
+    std::unique_ptr<platform::OffscreenPresenter> mIdlePacer;
+    // SDL's event watch: an event that may change the picture asks for a
+    // drawn frame.
+    static int WatchEvent(void* impl, SDL_Event* event);
+    std::atomic<bool> mRedrawAsked{true};
+    bool mWatching = false;
     bool mHeadless = true;
     bool mSdlStarted = false;
     bool mFoldersUsable = false;

@@ -79,6 +79,9 @@ void ASBitmap::display()
 {
     if (!isVisible() || !m_bitmapData)
         return;
+    // Bitmap data may be drawn into, pixel by pixel, by scripts and hosts
+    // without a change to the display tree: its next frame may differ.
+    noteDisplayChanged();
     RenderHandler* handler = s_render_handler;
     if (!handler)
         return;

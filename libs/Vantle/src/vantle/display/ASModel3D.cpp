@@ -378,6 +378,8 @@ void ASModel3D::display()
     ASDisplayObjectContainer::display();
     if (!m_sceneManager)
         return;
+    // The model's scene animates on its own clock.
+    noteDisplayChanged();
     Player* player = getPlayer();
     Root* root = player ? player->getRoot() : nullptr;
     const int width = root ? root->getMovieWidth() : 0;

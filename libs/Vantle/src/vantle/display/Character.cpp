@@ -264,7 +264,7 @@ bool Character::setStandardMember(int member, const ASValue& value)
     case M_VISIBLE: {
         bool visible = value.toBool();
         if (visible != m_visible) {
-            m_visible = visible;
+            setVisible(visible);
             if (Character* parent = getParent())
                 parent->invalidate();
         }
@@ -326,6 +326,7 @@ void Character::setMask(Character* mask)
     extras->mask = mask;
     if (mask)
         mask->m_isMask = true;
+    noteDisplayChanged();
 }
 
 void Character::clearRefs(std::int32_t generation)
@@ -677,8 +678,23 @@ void Character::refreshWorldTransforms()
         Character::updateWorldCxForm();
 }
 
+void Character::noteDisplayChanged()
+{
+    if (Player* player = getPlayer())
+        player->noteDisplayChanged();
+}
+
+void Character::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    noteDisplayChanged();
+}
+
 void Character::invalidate()
 {
+    noteDisplayChanged();
     std::int32_t links = 0;
     for (Character* c = this; c && links <= limits::kDisplayDepth; c = c->getParent(), ++links) {
         c->m_bitmapCacheDirty = true;
@@ -688,6 +704,7 @@ void Character::invalidate()
 
 void Character::invalidateParentChain()
 {
+    noteDisplayChanged();
     if (Character* parent = getParent())
         parent->invalidate();
 }
@@ -967,6 +984,8 @@ void Character::runRenderCallback()
 {
     if (!m_extras || !m_extras->renderCallback)
         return;
+    // The host draws what it likes there, frame after frame.
+    noteDisplayChanged();
     RenderHandler* handler = s_render_handler;
     if (handler)
         handler->flushPendingBatches();

@@ -147,8 +147,12 @@ public:
     // Recomputes this character's own world transforms from the parent's
     // cached ones, without walking upward.
     void refreshWorldTransforms();
-    // Marks this character and its living ancestors changed.
+    // Marks this character and its living ancestors changed, and the
+    // player's drawing out of date.
     void invalidate();
+    // The player's drawing out of date (Player::noteDisplayChanged), for a
+    // change that leaves the bounds and bitmap caches as they are.
+    void noteDisplayChanged();
     void invalidateParentChain();
     void setMatrix(const Matrix& matrix);
     void setCxForm(const CxForm& cxForm);
@@ -197,7 +201,8 @@ public:
     bool isBoundsDirty() const { return m_boundsDirty; }
     void clearBoundsDirty() { m_boundsDirty = false; }
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    // A change of the flag puts the player's drawing out of date.
+    void setVisible(bool visible);
     bool isMouseEnabled() const { return m_mouseEnabled; }
     void setMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
     bool getNeedsAdvance() const { return m_needsAdvance; }

@@ -62,11 +62,14 @@ void DisplayList::insertAt(std::int32_t index, Character* character)
     std::memmove(static_cast<void*>(data + index + 1), data + index, tail * sizeof(SmartPtr<Character>));
     new (data + index) SmartPtr<Character>(character);
     m_nameIndexValid = false;
+    character->noteDisplayChanged();
 }
 
 void DisplayList::eraseAt(std::int32_t index)
 {
     SmartPtr<Character>* data = m_characters.data();
+    if (Character* erased = data[index].get())
+        erased->noteDisplayChanged();
     data[index] = nullptr;
     std::size_t tail = std::size_t(m_characters.size() - 1 - index);
     std::memmove(static_cast<void*>(data + index), data + index + 1, tail * sizeof(SmartPtr<Character>));
@@ -174,6 +177,9 @@ void DisplayList::addDisplayObject(Character* character, std::int32_t depth, boo
     const Matrix* m = matrix ? matrix : &Matrix::identity;
     if (m != character->m_matrix)
         character->placeMatrix(m);
+    // A morph shape draws its ratio's blend.
+    if (ratio != character->m_ratio)
+        character->noteDisplayChanged();
     character->m_ratio = ratio;
     character->m_clipDepth = std::uint16_t(clipDepth);
     const Effect* e = effect ? effect : &Effect::identity;
@@ -215,6 +221,9 @@ void DisplayList::moveDisplayObject(std::int32_t depth, const CxForm* cxForm, co
         character->placeMatrix(matrix);
     if (effect && effect != character->m_effect)
         character->placeEffect(effect);
+    // A morph shape draws its ratio's blend.
+    if (ratio != character->m_ratio)
+        character->noteDisplayChanged();
     character->m_ratio = ratio;
 }
 
@@ -364,6 +373,7 @@ void DisplayList::swapPositions(Character* a, Character* b)
     m_characters[i] = m_characters[j];
     m_characters[j] = held;
     m_nameIndexValid = false;
+    held->noteDisplayChanged();
 }
 
 void DisplayList::moveToIndex(Character* character, std::int32_t index)
@@ -415,6 +425,8 @@ void DisplayList::sortByDepthKey()
     for (std::int32_t k = 0; k < count; ++k)
         std::memcpy(static_cast<void*>(data + k), &entries[k].character, sizeof(Character*));
     m_nameIndexValid = false;
+    if (count > 0)
+        m_characters[0]->noteDisplayChanged();
 }
 
 template <class Step> void DisplayList::walk(Step step)

@@ -77,6 +77,8 @@ void VideoStreamInstance::display()
 {
     if (!m_netStream)
         return;
+    // A playing stream shows a new picture as its frames come.
+    noteDisplayChanged();
     VideoHandler* video = m_netStream->getVideoHandler();
     if (!video)
         return;

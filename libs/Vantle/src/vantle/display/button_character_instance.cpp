@@ -151,6 +151,7 @@ bool button_character_instance::onEvent(const EventId& event)
     const std::uint32_t condition = conditionOf(event.id);
     if (!condition)
         return false;
+    const auto before = m_mouseState;
     switch (event.id) {
     case EventId::PRESS:
     case EventId::DRAG_OVER: m_mouseState = MOUSE_DOWN; break;
@@ -159,6 +160,9 @@ bool button_character_instance::onEvent(const EventId& event)
     case EventId::DRAG_OUT: m_mouseState = MOUSE_OVER; break;
     default: m_mouseState = MOUSE_UP; break;
     }
+    // The button draws the parts of its new state.
+    if (m_mouseState != before)
+        noteDisplayChanged();
     playTransitionSound(event.id);
     for (ButtonConditionAction* action : m_definition->getActions()) {
         if (!(action->conditions & condition))

@@ -145,6 +145,16 @@ public:
     // reads it.
     void setRenderFXFlag(bool on) { m_renderFXFlag = on; }
     bool getRenderFXFlag() const { return m_renderFXFlag; }
+    // Whether what the movie draws may differ from its last drawing: set by
+    // every change to its display tree (a character placed, moved, removed,
+    // shown, hidden or recoloured, a text laid out again, a button's state, a
+    // bitmap drawn into) and by content that changes every time it is drawn
+    // (a video, a 3D model, a host's render callback, a focused text's
+    // caret); cleared when the movie is drawn. A host may leave a frame
+    // undrawn while it stays clear. Set in a new player.
+    void noteDisplayChanged() { m_displayChanged = true; }
+    bool hasDisplayChanged() const { return m_displayChanged; }
+    void clearDisplayChanged() { m_displayChanged = false; }
 
     // The walk stack and the display stack of the display tree.
     array<SmartPtr<ASObject>>& getHeldObjects() { return m_heldObjects; }
@@ -176,6 +186,7 @@ private:
     ASValue m_spriteCtor;
     RenderFX* m_renderFX = nullptr;
     bool m_renderFXFlag = false;
+    bool m_displayChanged = true;
     array<void*> m_plainPointers;
     array<Character*> m_maskStack;
     bool m_isAS3 = false;

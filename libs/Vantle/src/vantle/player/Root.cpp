@@ -199,6 +199,8 @@ void Root::addPendingBitmapDraw(ASBitmapData* bitmap)
             return;
     }
     m_pendingBitmapDraws.push_back(SmartPtr<ASBitmapData>(bitmap));
+    if (Player* player = getPlayer())
+        player->noteDisplayChanged();
 }
 
 // -------------------------------------------------------------- display

@@ -193,6 +193,10 @@ void RenderFX::display(std::int32_t value)
     Root* root = held.root.get();
     if (!root)
         return;
+    // Cleared before the drawing, so that what changes as it is drawn (a
+    // caret, a video) asks for the next frame.
+    if (m_player)
+        m_player->clearDisplayChanged();
     if (s_render_handler)
         s_render_handler->displayContext = value;
     root->display();
@@ -460,6 +464,8 @@ void RenderFX::replaceExportedBitmap(const char* exportName,
         if (it.value().get() != rootDefinition)
             definitions.push_back(it.value().get());
     }
+    // The bitmap's characters show the new texture from the next frame.
+    m_player->noteDisplayChanged();
     for (std::int32_t i = 0; i < definitions.size(); ++i) {
         CharacterDef* exported = definitions[i]->getExportedResource(name);
         if (!exported || !exported->is(CLASS_BITMAP_CHARACTER))

@@ -188,6 +188,16 @@ public:
     // restores the kept mode (a kept mode of 0 leaves the mode as it is).
     virtual void setInputSuspended(bool suspended);
 
+    // Whether the movie's drawing may differ from its last one
+    // (Player::hasDisplayChanged); false without a player. display clears it.
+    bool hasDisplayChanged() const { return m_player && m_player->hasDisplayChanged(); }
+    // The changes so far taken as shown, for a host that leaves the movie
+    // undrawn (a movie hidden under another).
+    void forgetDisplayChanges()
+    {
+        if (m_player)
+            m_player->clearDisplayChanged();
+    }
     // Drawing, each bracket holding the root for its duration.
     void beginDisplay();
     void endDisplay();

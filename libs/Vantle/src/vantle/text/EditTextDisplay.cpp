@@ -210,6 +210,9 @@ void EditTextCharacter::drawFilterPasses(float offsetX, float offsetY)
 void EditTextCharacter::drawCaret()
 {
     Player* player = getPlayer();
+    // A focused text's caret blinks: its next frame may differ.
+    if (m_hasFocus && player)
+        player->noteDisplayChanged();
     if (!m_hasFocus || !player || !(player->getClockMs() & kCaretBlinkBit))
         return;
     RenderHandler* handler = s_render_handler;

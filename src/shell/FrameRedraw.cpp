@@ -1,0 +1,16 @@
+#include "shell/FrameRedraw.h"
+
+bool FrameRedraw::MustDraw(const Frame& frame)
+{
+    const bool same = m_drawn && frame.width == m_width && frame.height == m_height &&
+                      frame.menusShown == m_menusShown;
+    const bool idle = same && frame.canPace && frame.moviesOnly && !frame.moviesChanged && !frame.overlayShown &&
+                      !frame.clearAsked && !frame.platformAsked;
+    if (idle)
+        return false;
+    m_drawn = true;
+    m_width = frame.width;
+    m_height = frame.height;
+    m_menusShown = frame.menusShown;
+    return true;
+}

@@ -1,0 +1,68 @@
+// The frame loop's choice to draw a frame or leave the last one on the
+// screen.
+#include "shell/FrameRedraw.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// An idle main menu page: movies alone, unchanged, on a platform that paces
+// undrawn frames.
+FrameRedraw::Frame IdlePage()
+{
+    FrameRedraw::Frame frame;
+    frame.moviesOnly = true;
+    frame.moviesChanged = false;
+    frame.canPace = true;
+    frame.width = 1280;
+    frame.height = 720;
+    return frame;
+}
+
+TEST(FrameRedraw, TheFirstFrameIsDrawnAndAnIdlePageAfterItIsNot)
+{
+    FrameRedraw redraw;
+    EXPECT_TRUE(redraw.MustDraw(IdlePage())) << "nothing is on the screen yet";
+    EXPECT_FALSE(redraw.MustDraw(IdlePage()));
+    EXPECT_FALSE(redraw.MustDraw(IdlePage()));
+    redraw.Forget();
+    EXPECT_TRUE(redraw.MustDraw(IdlePage()));
+}
+
+TEST(FrameRedraw, EachChangeDrawsTheFrameAndTheNextIdleOneIsLeft)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(FrameRedraw::Frame&)> change;
+    };
+    const Case cases[] = {
+        {"a movie changed (a text, a moved clip, a button's state, a playing animation)",
+         [](FrameRedraw::Frame& f) { f.moviesChanged = true; }},
+        {"a pointer moved or a key went down", [](FrameRedraw::Frame& f) { f.platformAsked = true; }},
+        {"a level loaded: its scene is drawn", [](FrameRedraw::Frame& f) { f.moviesOnly = false; }},
+        {"the debug overlay shows", [](FrameRedraw::Frame& f) { f.overlayShown = true; }},
+        {"a cleared screen asked for", [](FrameRedraw::Frame& f) { f.clearAsked = true; }},
+        {"the screen resized", [](FrameRedraw::Frame& f) { f.width = 960; }},
+        {"the menus hidden over the frame", [](FrameRedraw::Frame& f) { f.menusShown = false; }},
+        {"no pace for an undrawn frame", [](FrameRedraw::Frame& f) { f.canPace = false; }},
+    };
+    for (const Case& c : cases) {
+        FrameRedraw redraw;
+        ASSERT_TRUE(redraw.MustDraw(IdlePage()));
+        ASSERT_FALSE(redraw.MustDraw(IdlePage()));
+        FrameRedraw::Frame changed = IdlePage();
+        c.change(changed);
+        EXPECT_TRUE(redraw.MustDraw(changed)) << c.what;
+        // What stays as it is (a new size, the menus hidden) is on the
+        // screen now: the same frame again is idle.
+        FrameRedraw::Frame again = IdlePage();
+        again.width = changed.width;
+        again.menusShown = changed.menusShown;
+        EXPECT_FALSE(redraw.MustDraw(again)) << c.what << ", then nothing more";
+    }
+}
+
+} // namespace
