@@ -213,6 +213,16 @@ void App::Impl::SwapBuffers()
         eglSwapBuffers(record.display, record.surface);
 }
 
+bool App::Impl::HasTouchScreen() const
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT)
+            return true;
+    return false;
+}
+
 bool App::Impl::IsGyroscopeSupported()
 {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)

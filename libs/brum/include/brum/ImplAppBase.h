@@ -55,6 +55,9 @@ public:
     // Windowed or full screen, kept in the settings for the next run; false
     // when the window refused it. The base has no window and keeps nothing.
     virtual bool SetFullscreen(bool) { return false; }
+    // Whether the machine has a touch screen to play on (a direct touch
+    // device, not a touch pad). The base has none.
+    virtual bool HasTouchScreen() const { return false; }
     // The receiver that keeps the session time accounting; null without one.
     virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
 
