@@ -311,8 +311,9 @@ TEST_F(HudClipControlTest, ARootThatNamesAClipMovesItAtScreenScaleOneAndSaysSoOn
 
 // The on-screen controls (a button, a stick with its tip, a pad's frame
 // around its pad) are drawn only where the platform has a touch screen;
-// without one a shown, pressed or re-shown control stays undrawn, and the
-// HUD's other clips show at their places either way.
+// without one a shown, pressed or re-shown control stays undrawn (the fire
+// button also when the frame shows the buttons), and the HUD's other clips
+// show at their places either way.
 TEST_F(HudClipControlTest, OnScreenControlsShowOnlyOnATouchScreenAndTheRestKeepsItsPlaces)
 {
     std::vector<std::pair<float, float>> places;
@@ -345,6 +346,12 @@ TEST_F(HudClipControlTest, OnScreenControlsShowOnlyOnATouchScreenAndTheRestKeeps
         Find("fire")->SetVisible(true);
         EXPECT_EQ(touch, fx.find("fire").isVisible());
         EXPECT_TRUE(fx.find("reticle").isVisible());
+        // The frame's buttons shown, the fire button's clip set directly.
+        hud->m_ctlFire = Find("fire");
+        Find("fire")->Activate();
+        hud->SetButtonsVisible(true);
+        EXPECT_EQ(touch, fx.find("fire").isVisible());
+        hud->m_ctlFire = nullptr;
     }
     ASSERT_EQ(2u, places.size());
     EXPECT_EQ(places[0], places[1]);

@@ -434,19 +434,34 @@ TEST(FrontDoorDevices, TheMenusAndTheCommandLineStartThePlayerWithTheLevelsHealt
     EXPECT_EQ(throughTheMenus, health);
 }
 
-// The HUD stays drawn while the player plays on at low health: in the
-// bunker at full health and once hurt down to 2 the crosshair's strokes around the
-// screen's centre and the rounds' cream figures bottom right show alike.
-TEST(FrontDoorDevices, TheHudStaysDrawnAtLowHealth)
+// The HUD of this machine, which has no touch screen, shows none of the
+// on-screen controls (the buttons, the move stick and its tip, the look
+// pad) while its crosshair shows. It stays drawn while the player plays on
+// at low health: in the bunker at full health and once hurt down to 2 the
+// crosshair's strokes around the screen's centre and the rounds' cream
+// figures bottom right show alike.
+TEST(FrontDoorDevices, TheDesktopHudShowsNoTouchControlsAndStaysDrawnAtLowHealth)
 {
     static wholeprogram::ReadBack full, low;
+    static std::vector<std::string> touchShown;
+    static bool reticleShown = false;
     full = low = {};
+    touchShown.clear();
+    reticleShown = false;
     const auto shoot = [](wholeprogram::ReadBack* into) {
         if (auto* game = dynamic_cast<DevicesGame*>(Application::s_instance))
             game->capture = into;
     };
     const std::vector<Step> road = {
-        {"full", Playing, [=] { shoot(&full); }},
+        {"full", Playing,
+         [=] {
+             shoot(&full);
+             for (const char* clip : {"Fire", "crouch", "PauseButton", "move_stick", "move_stick_tip", "camera_pad",
+                                      "reload", "sprint", "iron_sight"})
+                 if (Shown(std::string("menu_newHUD.") + clip).isValid())
+                     touchShown.push_back(clip);
+             reticleShown = Shown("menu_newHUD.Reticle").isValid();
+         }},
         {"hurt", Playing,
          [] {
              Character* player = wholeprogram::PlayedGame::Player();
@@ -458,6 +473,8 @@ TEST(FrontDoorDevices, TheHudStaysDrawnAtLowHealth)
     std::string out;
     EXPECT_EQ(0, RunRoad(road, out, {"arkwarden", "bunker.lvl"})) << out;
     EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_EQ(std::vector<std::string>{}, touchShown);
+    EXPECT_TRUE(reticleShown);
     ASSERT_FALSE(full.rgba.empty());
     ASSERT_FALSE(low.rgba.empty());
     using wholeprogram::CountOnStage;

@@ -336,7 +336,7 @@ void EditTextCharacter::relayout()
     constexpr int kFitPasses = 6;
     m_fitScale = 1.0f;
     layOut();
-    for (int pass = 0; pass < kFitPasses && m_widestWord > 1.0f && m_fitScale > 0.0f; ++pass) {
+    for (int pass = 0; pass < kFitPasses && m_widestWord > 1.0f; ++pass) {
         m_fitScale = m_fitScale / m_widestWord * 0.99f;
         layOut();
     }
