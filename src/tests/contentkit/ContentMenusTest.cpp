@@ -663,6 +663,8 @@ TEST_F(MadeMenus, ThePreloadingMovieIsMadeAndShowsNothing)
 // Every text of every page the menus' movies show, in each language the
 // string packs give, as the movie player lays it out in the menus' font:
 // its glyphs lie inside the text's box and its lines break between words.
+// The labels, and the texts the game writes into the controls buttons and
+// the rank line.
 class MadeMenuTexts : public gametest::MadeContent
 {
 protected:
@@ -685,6 +687,48 @@ protected:
         if (pack >= language.packs.size() || entry >= language.packs[pack].entries.size())
             return {};
         return language.packs[pack].entries[entry].second;
+    }
+
+    // A language's entry of a pack, by their names; empty when there is none.
+    static std::string Entry(const ContentSources::Language& language, const char* pack, const std::string& name)
+    {
+        for (const contentkit::LanguagePack& at : language.packs)
+            if (at.name == pack)
+                for (const auto& [entry, text] : at.entries)
+                    if (entry == name)
+                        return text;
+        return {};
+    }
+
+    // The texts the game writes into a clip in a language, beside its label:
+    // a controls button's row with every key name of the menu pack and with
+    // the wait's prompt; the rank line with every rank title (a large rank
+    // and experience).
+    static std::vector<std::string> Written(const ContentSources::Language& language, const HudSpec::Clip& clip,
+                                            const std::string& label)
+    {
+        std::vector<std::string> texts;
+        if (clip.event == "REBIND_KEY") {
+            for (const contentkit::LanguagePack& pack : language.packs)
+                if (pack.name == "menu")
+                    for (const auto& [entry, text] : pack.entries)
+                        if (entry.rfind("key_", 0) == 0 || entry == "press_a_key")
+                            texts.push_back(label + ": " + text);
+        }
+        if (clip.id == "mp_rank") {
+            const std::string line = Entry(language, "menu", "rank_line");
+            for (const contentkit::LanguagePack& pack : language.packs)
+                if (pack.name == "ranks")
+                    for (const auto& [entry, title] : pack.entries) {
+                        std::string text = line;
+                        for (const auto& [mark, value] :
+                             {std::pair<std::string, std::string>{"%d", "99"}, {"%s", title}, {"%d", "1234567"}})
+                            if (const std::size_t at = text.find(mark); at != std::string::npos)
+                                text.replace(at, mark.size(), value);
+                        texts.push_back(text);
+                    }
+        }
+        return texts;
     }
 
     // What of a laid-out field leaves its box or splits a word; empty when
@@ -739,7 +783,7 @@ TEST_F(MadeMenuTexts, EveryPagesTextsLieInsideTheirBoxesInEveryLanguage)
         fx.setViewport(0, 0, 960, 640, 0);
         fx.update(0, 0);
         for (const HudSpec::Clip& clip : m_sources.hud.clips) {
-            if (clip.movie != name || !clip.hasText || clip.label < 0)
+            if (clip.movie != name || !clip.hasText || (clip.label < 0 && clip.id != "mp_rank"))
                 continue;
             SCOPED_TRACE(clip.id);
             vantle::CharacterHandle handle =
@@ -747,12 +791,15 @@ TEST_F(MadeMenuTexts, EveryPagesTextsLieInsideTheirBoxesInEveryLanguage)
             ASSERT_TRUE(handle.isEditText());
             auto* field = static_cast<vantle::EditTextCharacter*>(handle.getCharacter());
             for (const ContentSources::Language& language : m_sources.languages) {
-                const std::string text = Text(language, clip.label);
-                if (text.empty())
-                    continue;
-                handle.setText(vantle::String(text.c_str()));
-                EXPECT_EQ("", Faults(*field)) << language.name << ": \"" << text << "\"";
-                ++checked;
+                const std::string label = clip.label >= 0 ? Text(language, clip.label) : std::string();
+                std::vector<std::string> texts = Written(language, clip, label);
+                if (!label.empty())
+                    texts.push_back(label);
+                for (const std::string& text : texts) {
+                    handle.setText(vantle::String(text.c_str()));
+                    EXPECT_EQ("", Faults(*field)) << language.name << ": \"" << text << "\"";
+                    ++checked;
+                }
             }
         }
     }
