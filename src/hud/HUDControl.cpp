@@ -256,6 +256,25 @@ HUDControl::Vector HUDControl::DisplayFactor()
     return app ? app->m_displayFactor : Vector(1.0f, 1.0f);
 }
 
+bool HUDControl::IsTouchControl() const
+{
+    for (const HUDControl* at = this; at != nullptr; at = at->m_parent)
+        if (at->m_descriptor != nullptr && at->m_descriptor->touchEnabled)
+            return true;
+    if (m_childCount == 0)
+        return false;
+    for (std::int32_t i = 0; i < m_childCount; ++i)
+        if (!m_children[i]->IsTouchControl())
+            return false;
+    return true;
+}
+
+bool HUDControl::TouchScreenPresent()
+{
+    const Application* app = Application::s_instance;
+    return app == nullptr || app->m_hasTouchScreen;
+}
+
 TouchScreenBase* HUDControl::AppTouchScreen()
 {
     const Application* app = Application::s_instance;

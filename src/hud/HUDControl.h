@@ -115,6 +115,14 @@ public:
     void ClearTouch();
     bool HasTouchPoints() const;
     bool IsTouchInside() const;
+    // A control the player touches (a button, a stick, a pad; touch
+    // enabled), one under such a control (a stick's tip), or one whose
+    // children all are (a pad's frame): an on-screen control, drawn only on
+    // a touch screen.
+    bool IsTouchControl() const;
+    // Whether the application's platform has a touch screen; true without
+    // an application.
+    static bool TouchScreenPresent();
     void ResetTouchStart() { m_touchStart = m_touchPosition; }
     void ReleaseChildren(bool recursive);
     void SetEditMode(bool flag);

@@ -201,7 +201,7 @@ void HUDControlSWF::PlayClipAnim(std::int32_t index, const char* label, std::int
     if (index == m_clipState || !m_clipBound)
         return;
     if (index >= 0) {
-        m_clip.setVisible(true);
+        m_clip.setVisible(ShowsOnThisScreen());
         m_clipArg = flag;
         const vantle::ASValue argument(label);
         m_clip.invokeMethod(vantle::String("setAnim"), &argument, 1);
@@ -327,12 +327,17 @@ void HUDControlSWF::SetVisible(bool visible)
         m_children[i]->SetVisible(visible);
 }
 
+bool HUDControlSWF::ShowsOnThisScreen() const
+{
+    return m_editMode || !IsTouchControl() || TouchScreenPresent();
+}
+
 void HUDControlSWF::RefreshVisibility()
 {
     if (!m_clipBound)
         return;
     if (m_visible && m_alpha > 0 && m_clipState >= 0)
-        m_clip.setVisible(true);
+        m_clip.setVisible(ShowsOnThisScreen());
     else
         m_clip.setVisible(m_editMode && BelongsToCurrentGameKind());
 }

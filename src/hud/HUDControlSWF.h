@@ -45,6 +45,9 @@ public:
     void RestoreLayout(bool recurse) override;
     void SetVisible(bool visible) override;
     void RefreshVisibility() override;
+    // A shown control's clip is drawn: always in the layout editor, and an
+    // on-screen touch control only where a touch screen is.
+    bool ShowsOnThisScreen() const;
     void SetAlpha(std::int32_t alpha) override;
     void ReapplyAlpha() override;
 

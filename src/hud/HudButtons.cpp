@@ -144,10 +144,11 @@ void Hud::IgnoreCurrentTouches()
 void Hud::SetButtonsVisible(bool visible)
 {
     fireButtonVisible = visible;
-    // The fire button's clip is set directly, leaving the control's own flag.
+    // The fire button's clip is set directly, leaving the control's own
+    // flag; it is drawn only where the on-screen controls are.
     if (const auto* fire = dynamic_cast<const HUDControlSWF*>(m_ctlFire); fire && fire->m_active) {
         vantle::CharacterHandle clip = fire->GetClip();
-        clip.setVisible(visible);
+        clip.setVisible(visible && fire->ShowsOnThisScreen());
     }
     for (HUDControl* control : {m_ctlIronSight, m_ctlSprint, m_ctlCrouch})
         if (control && control->m_active)

@@ -220,6 +220,7 @@ void Application::StartupStep(std::int32_t step)
                                   : "";
         m_fileSystemAdapter = new FileSystemBrum(program != nullptr ? program : "");
         m_touchScreen = new TouchScreenAndroid();
+        m_hasTouchScreen = GetImpl() != nullptr && GetImpl()->HasTouchScreen();
         m_accelerometer = new AccelerometerAndroid();
         m_gyroscope = new GyroscopeAndroid();
         m_gyroscopeAvailable = gyroscopeSensorSupported;

@@ -542,6 +542,9 @@ public:
     boost::intrusive_ptr<zanith::IDevice> m_device;
     zanith::video::IVideoDriver* m_driver = nullptr;
     TouchScreenAndroid* m_touchScreen = nullptr;
+    // Whether the platform has a touch screen, asked when the touch tracker
+    // is made: the HUD's on-screen controls show only on one.
+    bool m_hasTouchScreen = false;
     FileSystemBrum* m_fileSystemAdapter = nullptr;
     AccelerometerBase* m_accelerometer = nullptr;
     GyroscopeAndroid* m_gyroscope = nullptr;

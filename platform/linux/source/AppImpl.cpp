@@ -249,6 +249,16 @@ int App::Impl::WatchEvent(void* impl, SDL_Event* event)
     return 1;
 }
 
+bool App::Impl::HasTouchScreen() const
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT)
+            return true;
+    return false;
+}
+
 bool App::Impl::IsGyroscopeSupported()
 {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,8 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
 // either shows once its control is shown, whatever its state.
 TEST_F(MadeHud, EveryBoundClipTakesItsControlsStatesAndFrames)
 {
+    // On a touch screen, where the on-screen controls are drawn too.
+    m_files.App().m_hasTouchScreen = true;
     ASSERT_NO_FATAL_FAILURE(PushMadeLayout());
     const auto member = [](const vantle::CharacterHandle& clip, const char* name) {
         return std::string(clip.getMember(vantle::String(name)).toString().c_str());
@@ -218,6 +221,31 @@ TEST_F(MadeHud, EveryBoundClipTakesItsControlsStatesAndFrames)
         EXPECT_TRUE(clip.isVisible());
         EXPECT_GT(clip.getMember(vantle::String("_alpha")).toNumber(), 90.0);
     }
+}
+
+// Played without a touch screen (keyboard, mouse or controller), the HUD
+// draws none of its on-screen controls (the buttons, the move stick and its
+// tip, the look pad and its frame), shown or not, and every other control's
+// clip as on a touch screen.
+TEST_F(MadeHud, WithoutATouchScreenTheOnScreenControlsAreNotDrawn)
+{
+    const std::set<std::string> onScreen = {"Fire",     "crouch",         "PauseButton",       "Thumbstick_move",
+                                            "move_stick_tip", "Thumbstick_camera", "camera_pad", "reload",
+                                            "sprint",   "iron_sight"};
+    m_files.App().m_hasTouchScreen = false;
+    ASSERT_NO_FATAL_FAILURE(PushMadeLayout());
+    std::size_t undrawn = 0;
+    for (const HudSpec::Control& control : m_sources.hud.controls) {
+        SCOPED_TRACE(control.name);
+        auto* bound = dynamic_cast<HUDControlSWF*>(engine->FindControl(control.name.c_str()));
+        ASSERT_NE(bound, nullptr);
+        bound->SetVisible(true);
+        bound->SetClipState(2, 0);
+        const bool drawn = bound->GetClip().isVisible();
+        EXPECT_NE(onScreen.count(control.name) != 0, drawn);
+        undrawn += drawn ? 0 : 1;
+    }
+    EXPECT_EQ(onScreen.size(), undrawn);
 }
 
 // A hit as the game shows it over a 16:9 window: the HUD moves the marker's

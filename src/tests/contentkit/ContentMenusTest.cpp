@@ -25,12 +25,16 @@
 #include "shell/PreloadingState.h"
 #include "shell/VantorelLogoState.h"
 #include "support/MovieSession.h"
+#include "text/FieldLines.h"
 #include "vantle/core/array.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/text/EditTextCharacter.h"
+#include "vantle/text/TextGlyph.h"
+#include "vantle/text/TextRecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -436,7 +440,7 @@ TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
     click(*chapters[0]);
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("ON_START_SPECIFIC_MAP", s_heard[0].type);
-    EXPECT_EQ((Fields{{"mapID", "0"}, {"diff", "0"}}), s_heard[0].data);
+    EXPECT_EQ((Fields{{"mapID", "0"}, {"diff", "1"}}), s_heard[0].data);
 
     // Shown again, it asks again: a campaign of one chapter hides the
     // second's button, and the first, unlocked, takes its new name.
@@ -456,7 +460,7 @@ TEST_F(MadeMenus, TheCampaignPageNamesAndLocksItsChaptersAsTheGameAnswers)
     s_heard.clear();
     click(*chapters[1]);
     ASSERT_EQ(1u, s_heard.size());
-    EXPECT_EQ((Fields{{"mapID", "1"}, {"diff", "0"}}), s_heard[0].data);
+    EXPECT_EQ((Fields{{"mapID", "1"}, {"diff", "1"}}), s_heard[0].data);
 }
 
 // On the campaign page a locked chapter takes the focus but Return on it
@@ -655,3 +659,149 @@ TEST_F(MadeMenus, ThePreloadingMovieIsMadeAndShowsNothing)
 }
 
 } // namespace
+
+// Every text of every page the menus' movies show, in each language the
+// string packs give, as the movie player lays it out in the menus' font:
+// its glyphs lie inside the text's box and its lines break between words.
+// The labels, and the texts the game writes into the controls buttons and
+// the rank line.
+class MadeMenuTexts : public gametest::MadeContent
+{
+protected:
+    void SetUp() override
+    {
+        MadeContent::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(m_sources.hud.fonts.empty());
+        const HudSpec::Font& font = m_sources.hud.fonts.front();
+        session.host.files["menus.ttf"] = ReadFile(font.file);
+        ASSERT_FALSE(session.host.files["menus.ttf"].empty()) << font.file;
+        session.host.fonts[font.name] = {"menus.ttf"};
+    }
+
+    std::string Text(const ContentSources::Language& language, std::int32_t id) const
+    {
+        const auto pack = static_cast<std::size_t>(id >> 16);
+        const auto entry = static_cast<std::size_t>(id & 0xFFFF);
+        if (pack >= language.packs.size() || entry >= language.packs[pack].entries.size())
+            return {};
+        return language.packs[pack].entries[entry].second;
+    }
+
+    // A language's entry of a pack, by their names; empty when there is none.
+    static std::string Entry(const ContentSources::Language& language, const char* pack, const std::string& name)
+    {
+        for (const contentkit::LanguagePack& at : language.packs)
+            if (at.name == pack)
+                for (const auto& [entry, text] : at.entries)
+                    if (entry == name)
+                        return text;
+        return {};
+    }
+
+    // The texts the game writes into a clip in a language, beside its label:
+    // a controls button's row with every key name of the menu pack and with
+    // the wait's prompt; the rank line with every rank title (a large rank
+    // and experience).
+    static std::vector<std::string> Written(const ContentSources::Language& language, const HudSpec::Clip& clip,
+                                            const std::string& label)
+    {
+        std::vector<std::string> texts;
+        if (clip.event == "REBIND_KEY") {
+            for (const contentkit::LanguagePack& pack : language.packs)
+                if (pack.name == "menu")
+                    for (const auto& [entry, text] : pack.entries)
+                        if (entry.rfind("key_", 0) == 0 || entry == "press_a_key")
+                            texts.push_back(label + ": " + text);
+        }
+        if (clip.id == "mp_rank") {
+            const std::string line = Entry(language, "menu", "rank_line");
+            for (const contentkit::LanguagePack& pack : language.packs)
+                if (pack.name == "ranks")
+                    for (const auto& [entry, title] : pack.entries) {
+                        std::string text = line;
+                        for (const auto& [mark, value] :
+                             {std::pair<std::string, std::string>{"%d", "99"}, {"%s", title}, {"%d", "1234567"}})
+                            if (const std::size_t at = text.find(mark); at != std::string::npos)
+                                text.replace(at, mark.size(), value);
+                        texts.push_back(text);
+                    }
+        }
+        return texts;
+    }
+
+    // What of a laid-out field leaves its box or splits a word; empty when
+    // nothing does. Glyphs reach from their baseline up by 0.75 of their
+    // size (the capitals and accents of the font) and down by 0.24.
+    static std::string Faults(vantle::EditTextCharacter& field)
+    {
+        std::string faults;
+        const float width = field.m_bounds.xMax - field.m_bounds.xMin;
+        const float height = field.m_bounds.yMax - field.m_bounds.yMin;
+        for (const vantle::TextRecord& run : field.m_textRecords) {
+            float x = run.m_xOffset;
+            for (const vantle::TextGlyph& glyph : run.m_glyphs) {
+                x += glyph.m_advance;
+                if (glyph.m_code != 32 && glyph.m_code != 10 && x > width + 0.5f)
+                    faults += " right edge";
+            }
+            if (run.m_glyphs.size() != 0 && run.m_xOffset < -0.5f)
+                faults += " left edge";
+            if (run.m_glyphs.size() != 0 && run.m_yOffset - 0.75f * run.m_textHeight < -0.5f)
+                faults += " top edge";
+            if (run.m_glyphs.size() != 0 && run.m_yOffset + 0.24f * run.m_textHeight > height + 0.5f)
+                faults += " bottom edge";
+        }
+        const std::vector<std::string> lines = vantle_test::lineTexts(field);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (!lines[i].empty() && lines[i].back() != ' ' && lines[i].back() != '|')
+                faults += " a word split after \"" + lines[i] + "\"";
+        return faults;
+    }
+
+    vantle_test::MovieSession session;
+};
+
+TEST_F(MadeMenuTexts, EveryPagesTextsLieInsideTheirBoxesInEveryLanguage)
+{
+    std::vector<std::string> movies;
+    for (const HudSpec::Movie& movie : m_sources.hud.movies)
+        if (HudMovieMaker::HasButtons(m_sources.hud, movie.name))
+            movies.push_back(movie.name);
+    ASSERT_GE(movies.size(), 3u);
+    ASSERT_GE(m_sources.languages.size(), 2u);
+    std::int32_t checked = 0;
+    for (const std::string& name : movies) {
+        SCOPED_TRACE(name);
+        const std::string file = name + ".swf";
+        session.host.files[file] = Resource(("movie_" + name + "_swf").c_str());
+        ASSERT_FALSE(session.host.files[file].empty());
+        MenuFlashBase fx;
+        fx.load(file.c_str(), nullptr);
+        ASSERT_NE(fx.getRoot(), nullptr);
+        fx.setViewport(0, 0, 960, 640, 0);
+        fx.update(0, 0);
+        for (const HudSpec::Clip& clip : m_sources.hud.clips) {
+            if (clip.movie != name || !clip.hasText || (clip.label < 0 && clip.id != "mp_rank"))
+                continue;
+            SCOPED_TRACE(clip.id);
+            vantle::CharacterHandle handle =
+                fx.find((HudMovieMaker::ClipPath(m_sources.hud, clip.id) + "." + clip.textName).c_str());
+            ASSERT_TRUE(handle.isEditText());
+            auto* field = static_cast<vantle::EditTextCharacter*>(handle.getCharacter());
+            for (const ContentSources::Language& language : m_sources.languages) {
+                const std::string label = clip.label >= 0 ? Text(language, clip.label) : std::string();
+                std::vector<std::string> texts = Written(language, clip, label);
+                if (!label.empty())
+                    texts.push_back(label);
+                for (const std::string& text : texts) {
+                    handle.setText(vantle::String(text.c_str()));
+                    EXPECT_EQ("", Faults(*field)) << language.name << ": \"" << text << "\"";
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hud/HudMovieFixture.h"
@@ -307,3 +308,51 @@ TEST_F(HudClipControlTest, ARootThatNamesAClipMovesItAtScreenScaleOneAndSaysSoOn
 }
 
 } // namespace
+
+// The on-screen controls (a button, a stick with its tip, a pad's frame
+// around its pad) are drawn only where the platform has a touch screen;
+// without one a shown, pressed or re-shown control stays undrawn (the fire
+// button also when the frame shows the buttons), and the HUD's other clips
+// show at their places either way.
+TEST_F(HudClipControlTest, OnScreenControlsShowOnlyOnATouchScreenAndTheRestKeepsItsPlaces)
+{
+    std::vector<std::pair<float, float>> places;
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch);
+        touchScreen = touch;
+        HudControlSpec reticle = Clip("reticle");
+        reticle.touchEnabled = 0;
+        HudControlSpec stick = Clip("stick");
+        HudControlSpec tip = Clip("tip");
+        tip.touchEnabled = 0;
+        stick.children = {tip};
+        HudControlSpec frame = Clip("pad");
+        frame.touchEnabled = 0;
+        frame.children = {Clip("inner")};
+        // The HUD's root is a display, as the made layout's.
+        HudControlSpec layout = Named("root");
+        layout.touchEnabled = 0;
+        layout.children = {Clip("fire"), reticle, stick, frame};
+        LoadKinds(layout);
+        ASSERT_NE(Find("fire"), nullptr);
+        for (const char* name : {"fire", "stick", "tip", "pad", "inner"})
+            EXPECT_EQ(touch, fx.find(name).isVisible()) << name;
+        EXPECT_TRUE(fx.find("reticle").isVisible());
+        const auto place = fx.find("reticle").getPosition();
+        places.emplace_back(place.x, place.y);
+        // Pressed, hidden and shown again: still only on a touch screen.
+        Find("fire")->SetClipState(2, 0);
+        Find("fire")->SetVisible(false);
+        Find("fire")->SetVisible(true);
+        EXPECT_EQ(touch, fx.find("fire").isVisible());
+        EXPECT_TRUE(fx.find("reticle").isVisible());
+        // The frame's buttons shown, the fire button's clip set directly.
+        hud->m_ctlFire = Find("fire");
+        Find("fire")->Activate();
+        hud->SetButtonsVisible(true);
+        EXPECT_EQ(touch, fx.find("fire").isVisible());
+        hud->m_ctlFire = nullptr;
+    }
+    ASSERT_EQ(2u, places.size());
+    EXPECT_EQ(places[0], places[1]);
+}

@@ -85,6 +85,7 @@ protected:
         if (kept)
             kept->ApplyTo(resources->App());
         resources->App().m_touchScreen = &tracker;
+        resources->App().m_hasTouchScreen = touchScreen;
         for (const auto& [id, bytes] : m_content)
             resources->Set(id, bytes);
         for (const auto& [id, named] : m_named)
@@ -151,6 +152,9 @@ protected:
 
     LogFilterScope filters;
     TouchScreenAndroid tracker;
+    // Whether the application's platform has a touch screen (the on-screen
+    // controls show only on one), from the next Mount.
+    bool touchScreen = true;
     // The Hud that owns the engine (a fixture that makes a Hud of its own
     // puts it here).
     std::unique_ptr<Hud> hud;

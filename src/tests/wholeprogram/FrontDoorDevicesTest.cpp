@@ -16,6 +16,7 @@
 
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
+#include "characters/Character.h"
 #include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
@@ -239,12 +240,12 @@ struct DevicesGame : wholeprogram::CapturingGame
     std::int32_t m_frames = 0;
 };
 
-int RunRoad(std::vector<Step> road, std::string& out)
+int RunRoad(std::vector<Step> road, std::string& out, std::vector<std::string> words = {"arkwarden"})
 {
     sSeen = Seen();
     sRoad = std::move(road);
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    const int status = wholeprogram::RunHeadless<DevicesGame>({"arkwarden"}, out);
+    const int status = wholeprogram::RunHeadless<DevicesGame>(std::move(words), out);
     unsetenv("ARKWARDEN_AUDIO");
     sRoad.clear();
     return status;
@@ -403,6 +404,85 @@ TEST(FrontDoorDevices, TheDebriefingsNextGoesThroughTheSecondMissionsPage)
     EXPECT_EQ(0u, shown[0].rfind("0:00:", 0)) << shown[0];
     EXPECT_EQ("0", shown[1]);
     EXPECT_EQ("--", shown[2]);
+}
+
+// The player starts the first mission with one health whichever road led
+// into it: through the menus' Campaign page and from the command line, the
+// level's (its player's record gives 100 at every difficulty).
+TEST(FrontDoorDevices, TheMenusAndTheCommandLineStartThePlayerWithTheLevelsHealth)
+{
+    static float health = -1.0f;
+    const Step played = {"played", Playing, [] {
+                             health = wholeprogram::PlayedGame::Player()->health;
+                             Application::s_instance->Shutdown(true);
+                         }};
+    const std::vector<Step> menus = {
+        {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        played,
+    };
+    std::string out;
+    health = -1.0f;
+    EXPECT_EQ(0, RunRoad(menus, out)) << out;
+    EXPECT_EQ(Names(menus), sSeen.steps) << out;
+    const float throughTheMenus = health;
+    health = -1.0f;
+    EXPECT_EQ(0, RunRoad({played}, out, {"arkwarden", "outpost.lvl"})) << out;
+    EXPECT_EQ(Names({played}), sSeen.steps) << out;
+    EXPECT_EQ(100.0f, throughTheMenus);
+    EXPECT_EQ(throughTheMenus, health);
+}
+
+// The HUD of this machine, which has no touch screen, shows none of the
+// on-screen controls (the buttons, the move stick and its tip, the look
+// pad) while its crosshair shows. It stays drawn while the player plays on
+// at low health: in the bunker at full health and once hurt down to 2 the
+// crosshair's strokes around the screen's centre and the rounds' cream
+// figures bottom right show alike.
+TEST(FrontDoorDevices, TheDesktopHudShowsNoTouchControlsAndStaysDrawnAtLowHealth)
+{
+    static wholeprogram::ReadBack full, low;
+    static std::vector<std::string> touchShown;
+    static bool reticleShown = false;
+    full = low = {};
+    touchShown.clear();
+    reticleShown = false;
+    const auto shoot = [](wholeprogram::ReadBack* into) {
+        if (auto* game = dynamic_cast<DevicesGame*>(Application::s_instance))
+            game->capture = into;
+    };
+    const std::vector<Step> road = {
+        {"full", Playing,
+         [=] {
+             shoot(&full);
+             for (const char* clip : {"Fire", "crouch", "PauseButton", "move_stick", "move_stick_tip", "camera_pad",
+                                      "reload", "sprint", "iron_sight"})
+                 if (Shown(std::string("menu_newHUD.") + clip).isValid())
+                     touchShown.push_back(clip);
+             reticleShown = Shown("menu_newHUD.Reticle").isValid();
+         }},
+        {"hurt", Playing,
+         [] {
+             Character* player = wholeprogram::PlayedGame::Player();
+             player->DamageHealth(nullptr, player->health - 2.0f, 0, false);
+         }},
+        {"low", Playing, [=] { shoot(&low); }},
+        {"still low", [] { return Playing() && !low.rgba.empty(); }, [] { Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out, {"arkwarden", "bunker.lvl"})) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_EQ(std::vector<std::string>{}, touchShown);
+    EXPECT_TRUE(reticleShown);
+    ASSERT_FALSE(full.rgba.empty());
+    ASSERT_FALSE(low.rgba.empty());
+    using wholeprogram::CountOnStage;
+    for (const auto* frame : {&full, &low}) {
+        SCOPED_TRACE(frame == &full ? "full health" : "health 2");
+        EXPECT_GT(CountOnStage(*frame, 470, 290, 490, 310, White), 0) << "the crosshair above the centre";
+        EXPECT_GT(CountOnStage(*frame, 780, 520, 960, 600, Cream), 40) << "the HUD's rounds";
+    }
 }
 
 // Whether this page of the main menu's movie shows, and none of the others.

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -557,22 +558,45 @@ TEST_F(EditTextTest, LinesBreakAtTheBoxWidthWhateverTheWrapFlags)
     }
 }
 
-TEST_F(EditTextTest, AWordLongerThanALineBreaksWhereItOverflows)
+TEST_F(EditTextTest, AWordLongerThanALineIsShrunkWholeOntoALineOfItsOwn)
 {
-    SmartPtr<EditTextCharacter> text = field(60);
-    ASSERT_NE(text, nullptr);
-    text->setText(String("ab mmmmmmmmmmmmmmmm"), false);
-    const std::vector<std::string> lines = lineTexts(*text);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "ab ");
-    std::string rest;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        rest += lines[i];
-        EXPECT_FALSE(lines[i].empty());
+    struct Case
+    {
+        const char* text;
+        int width;
+        const char* word;
+    };
+    // The words that were cut in the menus' buttons, and a long word after a
+    // short one.
+    const Case cases[] = {
+        {"ab mmmmmmmmmmmmmmmm", 60, "mmmmmmmmmmmmmmmm"},
+        {"Avant-poste", 50, "Avant-poste"},
+        {"Fran\xc3\xa7" "ais", 30, "Fran\xe7" "ais"},
+    };
+    for (const Case& c : cases) {
+        SmartPtr<EditTextCharacter> text = field(c.width);
+        ASSERT_NE(text, nullptr);
+        text->setText(String(c.text), false);
+        // The long word is whole on one line.
+        const std::vector<std::string> lines = lineTexts(*text);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.find(c.word) != std::string::npos; }),
+            1)
+            << c.text;
+        // The text came down from its 16 px to a size at which the word
+        // fits inside the box less the gutter.
+        EXPECT_LT(text->m_fitScale, 1.0f) << c.text;
+        for (const TextRecord& run : text->m_textRecords) {
+            EXPECT_LT(run.m_textHeight, 16.0f) << c.text;
+            EXPECT_GE(run.m_textHeight, 1.0f) << c.text;
+            EXPECT_LT(run.m_xOffset + advanceSum(run), float(c.width) - 4.0f) << c.text;
+        }
+        // A text whose words fit lays out at its own size again.
+        text->setText(String("ab"), false);
+        EXPECT_EQ(text->m_fitScale, 1.0f) << c.text;
+        ASSERT_EQ(text->m_textRecords.size(), 1) << c.text;
+        EXPECT_EQ(text->m_textRecords[0].m_textHeight, 16.0f) << c.text;
     }
-    EXPECT_EQ(rest, "mmmmmmmmmmmmmmmm");
-    for (const TextRecord& run : text->m_textRecords)
-        EXPECT_LT(run.m_xOffset + advanceSum(run), 60.0f - 4.0f);
 }
 
 TEST_F(EditTextTest, LineBreaksBackspacesAndSpecialSpaces)

@@ -88,11 +88,11 @@ protected:
         host.fonts["Mono"] = {"fonts/DejaVuSans.ttf"};
     }
 
-    // A multi-line run-time field of 400 x 200 pixels in Sans at 20 pixels,
-    // in the base colour.
-    SmartPtr<EditTextCharacter> field()
+    // A multi-line run-time field of 400 (or width) x 200 pixels in Sans at
+    // 20 pixels, in the base colour.
+    SmartPtr<EditTextCharacter> field(int width = 400)
     {
-        SmartPtr<vantle::EditTextCharacterDef> definition(new vantle::EditTextCharacterDef(player.get(), 400, 200));
+        SmartPtr<vantle::EditTextCharacterDef> definition(new vantle::EditTextCharacterDef(player.get(), width, 200));
         definition->getFont()->setName(String("Sans"));
         definition->m_textHeight = 20.0f;
         definition->m_multiline = 1;
@@ -100,9 +100,9 @@ protected:
         SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 1));
         return SmartPtr<EditTextCharacter>(static_cast<EditTextCharacter*>(made.get()));
     }
-    std::vector<std::string> show(const std::string& markup)
+    std::vector<std::string> show(const std::string& markup, int width = 400)
     {
-        SmartPtr<EditTextCharacter> text = field();
+        SmartPtr<EditTextCharacter> text = field(width);
         text->setText(String(markup.c_str()), true);
         return pieces(*text);
     }
@@ -239,7 +239,9 @@ TEST_F(MarkupTest, FontColoursAndSizesFromItsAttributes)
         const std::vector<std::string> expected = base("y") == std::string("y: ") + c.style
             ? std::vector<std::string>{base("xy")}
             : std::vector<std::string>{std::string("x: ") + c.style, base("y")};
-        EXPECT_EQ(show(markup), expected) << markup;
+        // Wide enough for a glyph at the largest size: a word wider than the
+        // field would be shrunk to fit.
+        EXPECT_EQ(show(markup, 1400), expected) << markup;
     }
     // Sizes below a pixel lay nothing out; what follows is laid out.
     for (const char* size : {"-20", "-99999999999", "-50%", "0%"}) {

@@ -66,6 +66,9 @@ public:
     // resized, since the last call: the next frame is then drawn. The base
     // sees none.
     virtual bool TakeRedrawRequest() { return false; }
+    // Whether the machine has a touch screen to play on (a direct touch
+    // device, not a touch pad). The base has none.
+    virtual bool HasTouchScreen() const { return false; }
     // The receiver that keeps the session time accounting; null without one.
     virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
 

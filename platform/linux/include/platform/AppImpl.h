@@ -49,6 +49,9 @@ public:
     // the choice kept in the window settings; off-screen only kept, for the
     // window of the next run with a display.
     bool SetFullscreen(bool on) override;
+    // SDL's touch devices of the direct kind (a touch screen; a touch pad
+    // moves the pointer); none before the video subsystem is up.
+    bool HasTouchScreen() const override;
     AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }
     // Undrawn frames are held back at the presented frames' pace: the
     // off-screen rate, the frame cap without vertical sync, the display's

@@ -331,6 +331,19 @@ ASObject* EditTextCharacter::findVariableTarget(String* member)
 
 void EditTextCharacter::relayout()
 {
+    // Each pass shrinks by how far the widest word overflowed; sizes are
+    // whole pixels, so a pass or two usually fits it.
+    constexpr int kFitPasses = 6;
+    m_fitScale = 1.0f;
+    layOut();
+    for (int pass = 0; pass < kFitPasses && m_widestWord > 1.0f; ++pass) {
+        m_fitScale = m_fitScale / m_widestWord * 0.99f;
+        layOut();
+    }
+}
+
+void EditTextCharacter::layOut()
+{
     m_glyphMeshDirty = true;
     invalidate();
     m_textRecords.clear();
@@ -340,6 +353,7 @@ void EditTextCharacter::relayout()
     m_lines.clear();
     m_penY = 0.0f;
     m_lineDescent = 0.0f;
+    m_widestWord = 1.0f;
     m_hasMissingGlyphs = 0;
     m_penX = std::max(0.0f, m_leftMargin + m_indent);
     setTextBoundsToPoint(0.0f, 0.0f);

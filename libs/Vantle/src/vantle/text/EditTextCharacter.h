@@ -103,7 +103,9 @@ public:
     // when it changed nothing); a write that comes back to this field while
     // it runs sets the value only.
     void setText(const String& text, bool html);
-    // Rebuilds the runs, lines and bounds from the content.
+    // Rebuilds the runs, lines and bounds from the content. A word wider
+    // than a line is never cut: the whole text is laid out again at smaller
+    // sizes until every word fits a line.
     void relayout();
     // The size delta put around every text of every field as markup, and
     // the letter spacing added to every advance. Fields keep their runs
@@ -168,6 +170,12 @@ public:
     float m_penX = 0.0f;
     float m_penY = 0.0f;
     float m_lineDescent = 0.0f;
+    // The share of its format's size each run is laid out at: below 1 once
+    // the relayout shrank the text to fit a word wider than a line.
+    float m_fitScale = 1.0f;
+    // How many times wider than the room of its line the widest word of the
+    // layout came out (1 while every word fits).
+    float m_widestWord = 1.0f;
     // A string, or a null object for no restriction.
     ASValue m_restrict;
     std::int32_t m_maxChars = 0;
@@ -200,6 +208,8 @@ private:
     ASObject* findVariableTarget(String* member);
     // The field's own font, size (whole pixels) and colour, nothing else.
     TextFormatRun baseFormat() const;
+    // One layout pass of the content at m_fitScale.
+    void layOut();
     // An opening tag of the markup: its format pushed, or its line break
     // or image laid out.
     void openTag(const String& tagText, array<TextFormatRun>& formatStack, std::int32_t* paragraphs);

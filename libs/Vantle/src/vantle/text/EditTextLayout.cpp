@@ -86,8 +86,11 @@ void EditTextCharacter::appendText(const String& text, TextFormatRun& format, bo
         format.m_size += 1;
     Font* font = format.m_font.get();
     // Sizes below a pixel lay out nothing; larger ones than glyphs are made
-    // at are held there.
-    const std::int32_t size = std::min(format.m_size, limits::kGlyphPixelSize);
+    // at are held there. A text shrunk to fit its words keeps at least a
+    // pixel.
+    std::int32_t size = std::min(format.m_size, limits::kGlyphPixelSize);
+    if (size >= 1 && m_fitScale < 1.0f)
+        size = std::max(1, std::int32_t(std::floor(float(size) * m_fitScale)));
     float k;
     const float p = getGlyphScale(&k);
     const float unitScale = 1024.0f * p * k;
@@ -189,14 +192,12 @@ void EditTextCharacter::appendText(const String& text, TextFormatRun& format, bo
         glyph.m_advance = s * (glyph.m_advance + m_letterSpacing + s_forceLetterSpacing) * factor;
         glyph.m_code = drawn;
         glyph.m_fontSize = std::uint16_t(size);
-        // A word too long for a line is broken where it overflows.
-        if (floatLeft + m_penX + glyph.m_advance + runWidth + widthOf(m_wordRecords)
-            >= boxWidth() - m_rightMargin - floatRight - kRightGutter) {
-            flushRun(run);
-            finishLine(true);
-            run.m_glyphs.clear();
-            runWidth = 0.0f;
-        }
+        // A word too long for any line stays whole; how much too wide it
+        // is tells the relayout how far to shrink the text.
+        const float room = boxWidth() - m_rightMargin - floatRight - kRightGutter - floatLeft - m_penX;
+        const float wordWidth = glyph.m_advance + runWidth + widthOf(m_wordRecords);
+        if (room > 0.0f && wordWidth >= room)
+            m_widestWord = std::max(m_widestWord, wordWidth / room);
         run.m_glyphs.push_back(glyph);
         runWidth += glyph.m_advance;
         if (breakAfter) {
@@ -324,7 +325,9 @@ void EditTextCharacter::finishLine(bool force)
     getFloatWidths(&floatLeft, &floatRight);
     const float limit = boxWidth() - m_rightMargin - floatRight - kRightGutter;
     const float start = floatLeft + m_penX;
-    if (!force && start + widthOf(m_lineRecords) + widthOf(m_wordRecords) < limit) {
+    // A line without glyphs takes any word, one wider than the line too.
+    if (!force
+        && (start + widthOf(m_lineRecords) + widthOf(m_wordRecords) < limit || glyphCountOf(m_lineRecords) == 0)) {
         // The word joins the open line, runs of one style merged.
         if (m_lineRecords.size() == 0) {
             m_lineRecords = m_wordRecords;
