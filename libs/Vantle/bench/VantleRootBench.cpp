@@ -15,6 +15,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/render/PlayerInitParams.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
