@@ -18,6 +18,7 @@
 #include "support/MatchKit.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/SyncRole.h"
+#include "support/CallLog.h"
 
 namespace {
 

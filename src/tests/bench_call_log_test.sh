@@ -7,12 +7,9 @@
 # library's own src, include, tests and bench folders for its files, then src,
 # src/tests and every library's) and fails listing, for each benchmark that
 # reaches one, the chain of includes.
-#   bench_call_log_test.sh <source folder> [<file allowed for now>...]
-# Each allowed file is a path relative to the source folder; an allowed file
-# that no longer reaches it is reported too, so the list only shrinks.
+#   bench_call_log_test.sh <source folder>
 set -u
 root=$1
-shift
 cd "$root" || exit 2
 
 roots="src src/tests"
@@ -21,7 +18,7 @@ for dir in libs/*/src libs/*/include libs/*/tests libs/*/bench platform; do
 done
 
 find src/bench libs/*/bench \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort |
-    awk -v roots="$roots" -v allowed="$*" '
+    awk -v roots="$roots" '
     function normal(path,    parts, n, i, out, k, kept) {
         n = split(path, parts, "/")
         k = 0
@@ -96,18 +93,10 @@ find src/bench libs/*/bench \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sor
         }
         return ""
     }
-    BEGIN { n = split(allowed, list, " "); for (i = 1; i <= n; i++) exempt[list[i]] = 1 }
     {
         c = chain($0)
         if (c == "") next
-        reached[$0] = 1
-        if (!($0 in exempt)) { print "reaches the tests\047 call log: " c; status = 1 }
+        print "reaches the tests\047 call log: " c
+        status = 1
     }
-    END {
-        for (f in exempt)
-            if (!(f in reached)) {
-                print "no longer reaches the call log, drop it from the allowed list: " f
-                status = 1
-            }
-        exit status
-    }'
+    END { exit status }'

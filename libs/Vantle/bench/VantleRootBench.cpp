@@ -1,10 +1,10 @@
 // A movie of 2,000 clips in three levels (20 clips of 9 clips of 10 clips),
 // every clip moved each frame, advanced and drawn through its root on the
-// recording renderer, beside a plain recursive walk over an equal tree of
+// silent renderer, beside a plain recursive walk over an equal tree of
 // structs doing the same matrix and colour-transform products. The walk
 // advances no timeline and draws nothing, so it is a self-check (both times,
 // no ratio).
-#include "support/DisplayFixtures.h"
+#include "SilentRenderer.h"
 #include "support/MemoryFileHost.h"
 #include "moviebuilder/MovieBuilder.h"
 
@@ -15,6 +15,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/render/PlayerInitParams.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
@@ -80,8 +81,7 @@ void BM_RootAdvanceAndDisplay(benchmark::State& state)
     vantle::init(&params);
     host.files["tree.swf"] = threeLevelMovie();
     {
-        vantle_test::CallLog log;
-        vantle_test::RecordingRenderHandler handler(log);
+        vantle_bench::SilentRenderer renderer;
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         vantle::SmartPtr<vantle::Root> root = player->loadFile("tree.swf");
         root->advance(0.0f, false);
@@ -95,7 +95,6 @@ void BM_RootAdvanceAndDisplay(benchmark::State& state)
                 clip->setMatrix(moved);
             root->advance(1.0f / 24.0f, false);
             root->display();
-            log.clear();
         }
         state.counters["clips"] = double(clips.size());
         state.SetLabel("check=BM_StructTreeWalk");

@@ -21,6 +21,7 @@
 #include "support/BdfFont.h"
 #include "support/MemoryFileHost.h"
 #include "support/CountingBitmapInfo.h"
+#include "SilentRenderer.h"
 
 #include "vantle/display/Character.h"
 #include "vantle/player/Player.h"
@@ -84,33 +85,11 @@ Started& started()
     return *s;
 }
 
-// A renderer that draws nothing and answers bitmaps in memory, installed
-// while it lives.
-class PixelBitmaps : public vantle::RenderHandler
-{
-public:
-    PixelBitmaps() : m_previous(vantle::s_render_handler) { vantle::s_render_handler = this; }
-    ~PixelBitmaps() override { vantle::s_render_handler = m_previous; }
-    PixelBitmaps(const PixelBitmaps&) = delete;
-    PixelBitmaps& operator=(const PixelBitmaps&) = delete;
-    vantle::BitmapInfo* createBitmapInfo(const vantle::BitmapInfo::Params& params) override
-    {
-        return new vantle_test::CountingBitmapInfo(params);
-    }
-    void flush() override {}
-    void beginSubmitMask() override {}
-    void endSubmitMask() override {}
-    void disableMask() override {}
-
-private:
-    vantle::RenderHandler* m_previous;
-};
-
 void providerGlyphs(benchmark::State& state, const vantle::GlyphEffect& effect, const char* label)
 {
     started();
     // Bitmaps that hold their pixels, which the glyph cache writes into.
-    PixelBitmaps handler;
+    vantle_bench::SilentRenderer handler;
     const std::int32_t size = std::int32_t(state.range(0));
     vantle::FreeTypeGlyphProvider provider(0, 0, 1.0f);
     vantle::face_entity* face = provider.getFaceEntity("Sans", false, false);

@@ -18,6 +18,8 @@
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "weapons/Weapon.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
 #include "zanith/scene/CEmptySceneNode.h"

@@ -20,6 +20,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/SyncPeers.h"
 #include "support/LocalProfileKit.h"
+#include "support/CallLog.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 

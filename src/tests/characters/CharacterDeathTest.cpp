@@ -15,6 +15,7 @@
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
 #include "support/LocalProfileKit.h"
+#include "support/CallLog.h"
 #include "weapons/Weapon.h"
 
 namespace {

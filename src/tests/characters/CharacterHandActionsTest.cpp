@@ -25,6 +25,7 @@
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingSoundManager.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "support/LogFilterScope.h"
 #include "support/SyncRole.h"
 #include "support/MenuTestMovie.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

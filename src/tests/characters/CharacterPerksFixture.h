@@ -19,6 +19,7 @@
 #include "progression/MultiplayerManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitNavigation.h"
+#include "support/CallLog.h"
 
 namespace gametest {
 

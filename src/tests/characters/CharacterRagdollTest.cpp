@@ -19,6 +19,8 @@
 #include "support/LevelKitPhysics.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "weapons/Weapon.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"

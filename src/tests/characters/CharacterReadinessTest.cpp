@@ -18,6 +18,7 @@
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

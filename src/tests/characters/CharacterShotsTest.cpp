@@ -26,6 +26,7 @@
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
 #include "weapons/BulletTraceManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

@@ -32,6 +32,8 @@
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
 #include "support/SyncRole.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "weapons/Grenade.h"
 #include "weapons/Rocket.h"
 #include "zanith/scene/CCameraSceneNode.h"

@@ -24,6 +24,8 @@
 #include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "weapons/Weapon.h"
 #include "zanith/scene/CEmptySceneNode.h"
 

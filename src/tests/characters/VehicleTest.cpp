@@ -27,6 +27,7 @@
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "support/SyncRole.h"
 #include "weapons/ObjectiveEngine.h"
 #include "support/HudStatesMovie.h"
+#include "support/CallLog.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "hud/HUDEngine.h"
 #include "menus/MenuManager.h"
 #include "support/HudStatesMovie.h"
+#include "support/RecordingKinds.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 

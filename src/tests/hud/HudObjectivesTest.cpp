@@ -15,6 +15,7 @@
 #include "profile/PlayerProfileBase.h"
 #include "weapons/Objective.h"
 #include "support/HudStatesMovie.h"
+#include "support/CallLog.h"
 #include "menus/MenuDialog.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "menus/MenuBase.h"
 #include "support/HudStatesMovie.h"
 #include "support/ConsoleCapture.h"
+#include "support/CallLog.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 namespace gametest {
 
 // A character whose screen geometry and aiming values are the test's.
-class TargetDouble : public PooledCharacter
+class TargetDouble : public Character
 {
 public:
-    using PooledCharacter::PooledCharacter;
+    using Character::Character;
 
     bool GetScreenRect(zanith::core::rect<std::int32_t>& rect) override
     {

@@ -31,6 +31,7 @@
 #include "support/ProgressionTables.h"
 #include "support/StoreFixtures.h"
 #include "support/SyncRole.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/CallLog.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 #include "world/World.h"

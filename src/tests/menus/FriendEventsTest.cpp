@@ -19,6 +19,7 @@
 #include "support/ComponentTestMovie.h"
 #include "support/MenuTestMovie.h"
 #include "support/OnlineSessionAccess.h"
+#include "support/RecordingStates.h"
 #include "vantle/render/CharacterHandle.h"
 #include "webmoor/Json.h"
 

@@ -26,6 +26,7 @@
 #include "world/World.h"
 
 #include "support/ActionAssembler.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

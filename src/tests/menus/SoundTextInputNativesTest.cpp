@@ -24,6 +24,7 @@
 #include "support/MenuTestMovie.h"
 #include "support/NativeCallRecord.h"
 #include "support/RecordingRenderHandler.h"
+#include "support/RecordingSoundManager.h"
 
 #include "contentkit/LanguageWriter.h"
 #include "vantle/core/array.h"

@@ -20,6 +20,7 @@
 #include "support/LogFilterScope.h"
 #include "support/SettingsFixtures.h"
 #include "support/UdpLink.h"
+#include "support/CallLog.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
+#include "support/RecordingSoundManager.h"
 
 namespace {
 

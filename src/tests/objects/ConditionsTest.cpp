@@ -29,6 +29,7 @@
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "support/SyncRole.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

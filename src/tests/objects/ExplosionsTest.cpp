@@ -18,6 +18,7 @@
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "support/TrophyTable.h"
+#include "support/RecordingKinds.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {

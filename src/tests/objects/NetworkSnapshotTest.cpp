@@ -15,6 +15,7 @@
 #include "support/LevelKitNetwork.h"
 #include "support/LogFilterScope.h"
 #include "support/SyncRole.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitPlacement.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitPlacement.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {

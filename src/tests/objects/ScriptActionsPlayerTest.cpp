@@ -17,6 +17,7 @@
 #include "weapons/WeaponRack.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMatch.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

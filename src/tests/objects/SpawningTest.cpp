@@ -8,6 +8,7 @@
 #include "support/CallLog.h"
 #include "level/SceneRoom.h"
 #include "support/LevelKitCombat.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "characters/Character.h"
 #include "support/SaveFiles.h"
 #include "support/SettingsFixtures.h"
+#include "support/CallLog.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "support/LogFilterScope.h"
 #include "support/OnlineSessionAccess.h"
 #include "support/RecordingTransport.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "kolvane/RoomSearch.h"
 #include "online/OnlineServicesManager.h"
 #include "world/World.h"

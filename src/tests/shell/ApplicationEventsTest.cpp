@@ -19,6 +19,8 @@
 #include "world/World.h"
 #include "support/ApplicationFixture.h"
 #include "support/MenuTestMovie.h"
+#include "support/CallLog.h"
+#include "support/RecordingKinds.h"
 #include "menus/MenuManager.h"
 #include "vantle/render/RenderFX.h"
 

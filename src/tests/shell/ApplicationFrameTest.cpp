@@ -24,6 +24,9 @@
 #include "support/MenuTestMovie.h"
 #include "support/HandedMovie.h"
 #include "support/RunningWorld.h"
+#include "support/RecordingKinds.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
 #include "vantle/script/ASNativeEventState.h"
 
 namespace {

@@ -16,6 +16,8 @@
 #include "support/MenuTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
 
 namespace {
 

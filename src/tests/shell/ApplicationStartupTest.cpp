@@ -20,6 +20,9 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/TempHome.h"
+#include "support/RecordingSoundManager.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "zanith/CLogger.h"
 #include "zanith/collada/animation/CAnimationBlock.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
@@ -168,7 +171,7 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
     // A portrait screen: the logical width is its height.
     app.GetCreationSettings().width = 600;
     app.GetCreationSettings().height = 1000;
-    app.device = new gametest::FrameDevice();
+    app.device = new gametest::RecordingFrameDevice();
     zanith::video::IVideoDriver& driver = app.device->Driver();
     zanith::video::CTextureManager* textures = driver.getTextureManager();
     if (textures)

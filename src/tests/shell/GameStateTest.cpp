@@ -3,6 +3,8 @@
 #include "shell/AccelerometerAndroid.h"
 #include "shell/AccelerometerIPhone.h"
 #include "support/ApplicationFixture.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "menus/MenuManager.h"
 #include "support/MenuTestMovie.h"
 #include "support/ApplicationFixture.h"
+#include "support/CallLog.h"
+#include "support/RecordingKinds.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/BuiltinTables.h"

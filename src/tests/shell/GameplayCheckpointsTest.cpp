@@ -25,6 +25,7 @@
 #include "support/TrophyTable.h"
 #include "support/LocalProfileKit.h"
 #include "support/HandedMovie.h"
+#include "support/CallLog.h"
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "objects/GameObjectManager.h"

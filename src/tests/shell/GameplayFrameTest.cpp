@@ -14,6 +14,8 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -38,6 +38,8 @@
 #include "support/LocalProfileKit.h"
 #include "support/ProgressionTables.h"
 #include "support/HandedMovie.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 
 namespace {
 

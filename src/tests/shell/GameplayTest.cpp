@@ -22,6 +22,8 @@
 #include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
 #include "support/HandedMovie.h"
+#include "support/CallLog.h"
+#include "support/RecordingKinds.h"
 #include "vantle/core/String.h"
 #include "vantle/script/BuiltinTables.h"
 

@@ -10,6 +10,8 @@
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
 
 #include "brum/InputManager.h"
 #include "brum/input/Keyboard.h"

@@ -10,6 +10,9 @@
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
 #include "support/TympSoundManagerScope.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
+#include "support/RecordingKinds.h"
 
 #include <algorithm>
 #include <string>

@@ -18,6 +18,9 @@
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
+#include "support/RecordingKinds.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -25,6 +25,9 @@
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/SilentAudioOutput.h"
+#include "support/RecordingKinds.h"
+#include "support/RecordingStates.h"
+#include "support/CallLog.h"
 
 #include <algorithm>
 #include <chrono>

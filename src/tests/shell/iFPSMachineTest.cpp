@@ -22,6 +22,8 @@
 #include "zanith/TaskKinds.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
+#include "support/CallLog.h"
+#include "support/RecordingKinds.h"
 
 #include <functional>
 #include <typeinfo>

@@ -1,23 +1,23 @@
 #pragma once
 
-// The game's application over a device of the null driver that records its
-// scene calls in the stand-ins' call log and answers a driver type of its
-// own (8, a drawing driver, unless a test sets 0), with the engine clock
-// stopped at a time the test sets. The framework's globals exist, so the
-// application is an event receiver like the program's.
+// The game's application over a device of the null driver that answers a
+// driver type of its own (8, a drawing driver, unless a test sets 0), of the
+// program's kit kind (KitKinds.h: the game's tests record its scene calls),
+// with the engine clock stopped at a time the test sets. The framework's
+// globals exist, so the application is an event receiver like the program's.
 
 #include "brum/Globals.h"
 #include "shell/Application.h"
 #include "shell/GameState.h"
-#include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "profile/SaveGameManager.h"
+#include "support/CaseStart.h"
+#include "support/KitKinds.h"
 #include "support/LogFilterScope.h"
-#include "support/RecordingSoundManager.h"
 #include "support/ProgramFolder.h"
 #include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
@@ -40,41 +40,18 @@
 
 namespace gametest {
 
+// The null driver with a driver type of its own; it has no screen to begin
+// 2D drawing on, swap or clear.
 class FrameDriver : public zanith::video::CNullDriver
 {
 public:
     explicit FrameDriver(zanith::IDevice* device) : CNullDriver(device) {}
 
     std::uint32_t getDriverTypeCode() const override { return type; }
-    bool beginScene(std::int32_t screen) override
-    {
-        CallLog::Record("driver beginScene " + std::to_string(screen));
-        return CNullDriver::beginScene(screen);
-    }
-    bool endScene() override
-    {
-        CallLog::Record("driver endScene");
-        return CNullDriver::endScene();
-    }
-    bool begin2D() override
-    {
-        CallLog::Record("driver begin2D");
-        return true;
-    }
-    bool end2D() override
-    {
-        CallLog::Record("driver end2D");
-        return true;
-    }
-    void swapBuffers(std::uint32_t) override { CallLog::Record("driver swapBuffers"); }
-    // Recorded clears reach the driver when the frame ends.
-    void clearBuffersImpl(std::uint32_t flags) override
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "driver clear %u colour %08X stencil mask %u", flags,
-                      getOutputState().ClearColor, getOutputState().Word & 0xFFu);
-        CallLog::Record(text);
-    }
+    bool begin2D() override { return true; }
+    bool end2D() override { return true; }
+    void swapBuffers(std::uint32_t) override {}
+    void clearBuffersImpl(std::uint32_t) override {}
 
     std::uint32_t type = 8;
 };
@@ -82,19 +59,23 @@ public:
 class FrameDevice : public zanith::IDevice
 {
 public:
-    FrameDevice() : IDevice(zanith::SDeviceCreationParameters())
+    using DriverMaker = FrameDriver* (*)(zanith::IDevice* device);
+
+    explicit FrameDevice(DriverMaker makeDriver = &PlainDriver) : IDevice(zanith::SDeviceCreationParameters())
     {
-        m_driver = new FrameDriver(this);
+        m_driver = makeDriver(this);
         m_sceneManager = zanith::CZanithFactory::getInstance()->createSceneManager(m_driver, m_fileSystem);
-        // The engine's own GUI over the recording driver, as the engine device
+        // The engine's own GUI over the frame driver, as the engine device
         // makes it (it is not registered for input here).
         m_guiEnvironment =
             zanith::CZanithFactory::getInstance()->createGUIEnvironment(m_fileSystem, m_driver, m_osOperator);
     }
-    ~FrameDevice() override { CallLog::Record("FrameDevice::~FrameDevice"); }
     FrameDriver& Driver() const { return static_cast<FrameDriver&>(*m_driver); }
     // Reads through another file system (a level kit's).
     void UseFileSystem(zanith::io::IFileSystem* files) { m_fileSystem = files; }
+
+private:
+    static FrameDriver* PlainDriver(zanith::IDevice* device) { return new FrameDriver(device); }
 };
 
 // The game application with the fixture's device in place of the engine's.
@@ -107,7 +88,8 @@ public:
     {
         GetCreationSettings().width = 1280;
         GetCreationSettings().height = 720;
-        device = new FrameDevice();
+        KitKinds& kinds = KitKinds::Current();
+        device = kinds.device ? kinds.device() : new FrameDevice();
     }
     boost::intrusive_ptr<zanith::IDevice> CreateDevice() override { return device; }
     // As inside the framework's frame loop.
@@ -175,8 +157,9 @@ public:
 private:
     static void Reset()
     {
-        CallLog::Clear();
-        gametest::RecordingSoundManager::Get().Reset();
+        CaseStart::Run();
+        if (KitKinds::Current().applicationReset)
+            KitKinds::Current().applicationReset();
         MenuManager* menus = MenuManager::GetInstance();
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
@@ -203,74 +186,6 @@ private:
     std::string m_saves;
     std::string m_savedFolder;
 };
-
-// An in-game state whose loads are scripted for the loading state's tests:
-// ResetLoading, LoadLevel (with the world to load) and UnloadLevel are
-// recorded, and a load answers done after loadCallsToFinish calls.
-class ScriptedGameplay : public Gameplay
-{
-public:
-    void ResetLoading() override { CallLog::Record("Gameplay::ResetLoading"); }
-    bool LoadLevel() override
-    {
-        CallLog::Record("Gameplay::LoadLevel " + std::to_string(m_currentWorldId));
-        return ++loadCalls >= loadCallsToFinish;
-    }
-    void UnloadLevel() override { CallLog::Record("Gameplay::UnloadLevel"); }
-
-    std::int32_t loadCallsToFinish = 1;
-    std::int32_t loadCalls = 0;
-};
-
-// A state that records every hook in the call log; its clear colour and
-// post-effect answer are what tests set.
-class RecordingState : public GameState
-{
-public:
-    explicit RecordingState(StateAutomat::Interface* owner) : GameState(owner, nullptr) {}
-    void OnEnter() override { CallLog::Record("state OnEnter"); }
-    void OnExit() override { CallLog::Record("state OnExit"); }
-    void Update(std::int32_t dt) override { CallLog::Record("state Update " + std::to_string(dt)); }
-    void PrepareRender() override { CallLog::Record("state PrepareRender"); }
-    bool DrawScene(std::int32_t screen) override
-    {
-        CallLog::Record("state DrawScene " + std::to_string(screen));
-        return true;
-    }
-    bool DrawOverlay(std::int32_t screen) override
-    {
-        CallLog::Record("state DrawOverlay " + std::to_string(screen));
-        return true;
-    }
-    bool GetClearColor(std::uint32_t& colour) override
-    {
-        CallLog::Record("state GetClearColor");
-        if (clear)
-            colour = clearColour;
-        return clear;
-    }
-    bool UsesPostEffects(std::int32_t) override
-    {
-        CallLog::Record("state UsesPostEffects");
-        return postEffects;
-    }
-    bool ShouldRender() override
-    {
-        CallLog::Record("state ShouldRender");
-        return true;
-    }
-
-    bool clear = true;
-    std::uint32_t clearColour = 0xFF203040u;
-    bool postEffects = true;
-};
-
-// Whether a stand-in recorded the call.
-inline bool Logged(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
 
 // Runs the application's frames until it has started (step 3), with the
 // clock at start.

@@ -3,7 +3,7 @@
 // The level kit's characters and pooled objects: characters (and vehicles)
 // of a faction over whole character records, made ready as loading would
 // (alive, humanoid, at full speed, with ammunition and grenade stocks), and
-// pooled kinds whose deactivation is recorded in the call log. Part of the
+// plain pooled objects, of the program's kit kinds (KitKinds.h). Part of the
 // level kit (LevelKit.h).
 
 #include <cmath>
@@ -16,9 +16,9 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/Character.h"
-#include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "weapons/Weapon.h"
+#include "support/KitKinds.h"
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -85,32 +85,15 @@ void HandWeapon(const std::unique_ptr<T>& character, Weapon* weapon)
     HandWeapon(character.get(), weapon);
 }
 
-// A character whose deactivation sets the inactive bit and is recorded as
-// "Deactivate <name>"; hiding is recorded as "Hide <name>".
-class PooledCharacter : public Character
+// The object as the factory leaves it: of the metatype, with its record's
+// flags as its own.
+template <typename T>
+std::unique_ptr<T> Constructed(std::unique_ptr<T> object, std::int32_t metatype)
 {
-public:
-    using Character::Character;
-    void Deactivate(std::int32_t mode) override
-    {
-        m_runtimeFlags |= kRuntimeInactive;
-        CallLog::Record(std::string("Deactivate ") + GetName());
-    }
-    void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
-};
-
-// The same for objects of any other kind.
-class PooledObject : public GameObject
-{
-public:
-    using GameObject::GameObject;
-    void Deactivate(std::int32_t mode) override
-    {
-        m_runtimeFlags |= kRuntimeInactive;
-        CallLog::Record(std::string("Deactivate ") + GetName());
-    }
-    void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
-};
+    object->m_metatype = metatype;
+    object->m_initialFlags = object->m_flags = object->m_record->flags;
+    return object;
+}
 
 // A character (type 8) or vehicle (9) of the faction and metatype, seated at
 // the mount's node whose name begins with seat.
@@ -136,6 +119,21 @@ inline std::unique_ptr<Structs::GameObjectBasic> ReadCharacterRecord(const std::
     return ReadObjectRecord(bytes.Get());
 }
 
+// A character made by maker over the record, as the factory constructs it
+// (nothing loaded), with the record's flags as its own.
+template <typename Base>
+std::unique_ptr<Base> ConstructCharacterWith(KitKinds::Maker<Base> maker, const std::string& name,
+                                             const CharacterFields& fields, std::int32_t metatype, std::int32_t type,
+                                             GameObject* owner, World* world, const std::string& seat,
+                                             const std::string& automaton)
+{
+    std::unique_ptr<Structs::GameObjectBasic> record =
+        ReadCharacterRecord(name, fields, metatype, type, seat, automaton);
+    if (!record)
+        return nullptr;
+    return Constructed(maker(type, record.release(), owner, world), metatype);
+}
+
 // A character of class T over the record, as the factory constructs it
 // (nothing loaded), with the record's flags as its own.
 template <typename T = Character>
@@ -144,14 +142,8 @@ std::unique_ptr<T> ConstructCharacter(const std::string& name, const CharacterFi
                                       GameObject* owner = nullptr, World* world = nullptr,
                                       const std::string& seat = "", const std::string& automaton = "")
 {
-    std::unique_ptr<Structs::GameObjectBasic> record =
-        ReadCharacterRecord(name, fields, metatype, type, seat, automaton);
-    if (!record)
-        return nullptr;
-    auto character = std::make_unique<T>(type, record.release(), owner, world);
-    character->m_metatype = metatype;
-    character->m_initialFlags = character->m_flags = character->m_record->flags;
-    return character;
+    return ConstructCharacterWith<T>(&KitKinds::Make<T>, name, fields, metatype, type, owner, world, seat,
+                                     automaton);
 }
 
 inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::int32_t faction,
@@ -161,8 +153,8 @@ inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::in
 {
     CharacterFields fields;
     fields.words[Structs::Character::kFaction] = faction;
-    std::unique_ptr<PooledCharacter> character =
-        ConstructCharacter<PooledCharacter>(name, fields, metatype, type, owner, world, seat);
+    std::unique_ptr<Character> character = ConstructCharacterWith(KitKinds::Current().character, name, fields,
+                                                                  metatype, type, owner, world, seat, "");
     if (character)
         PrepareCharacter(character.get());
     return character;
@@ -185,11 +177,11 @@ inline std::unique_ptr<Character> MakeMachine(const std::string& name, std::uint
     return machine;
 }
 
-// An object of class T (constructed as the base GameObject is) over a plain
-// record of the name and metatype, of kind type.
-template <typename T>
-std::unique_ptr<T> MakePlainKind(const std::string& name, std::int32_t metatype, GameObject* owner, World* world,
-                                 std::int32_t type)
+// An object made by maker over a plain record of the name and metatype, of
+// kind type.
+template <typename Base>
+std::unique_ptr<Base> MakePlainWith(KitKinds::Maker<Base> maker, const std::string& name, std::int32_t metatype,
+                                    GameObject* owner, World* world, std::int32_t type)
 {
     BasicFields basic;
     basic.metatype = metatype;
@@ -197,10 +189,16 @@ std::unique_ptr<T> MakePlainKind(const std::string& name, std::int32_t metatype,
     std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
     if (!record)
         return nullptr;
-    auto object = std::make_unique<T>(type, record.release(), owner, world);
-    object->m_metatype = metatype;
-    object->m_initialFlags = object->m_flags = object->m_record->flags;
-    return object;
+    return Constructed(maker(type, record.release(), owner, world), metatype);
+}
+
+// An object of class T (constructed as the base GameObject is) over a plain
+// record of the name and metatype, of kind type.
+template <typename T>
+std::unique_ptr<T> MakePlainKind(const std::string& name, std::int32_t metatype, GameObject* owner, World* world,
+                                 std::int32_t type)
+{
+    return MakePlainWith<T>(&KitKinds::Make<T>, name, metatype, owner, world, type);
 }
 
 // An object of class T over a whole record of its kind (type), with the
@@ -218,12 +216,13 @@ std::unique_ptr<T> MakeRecordKind(const std::string& name, std::int32_t type, Ga
     return object;
 }
 
-// A plain pooled object of the metatype (and of another kind with type).
+// A plain pooled object of the metatype (and of another kind with type), of
+// the program's kit kind.
 inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
                                                     GameObject* owner = nullptr, World* world = nullptr,
                                                     std::int32_t type = 0)
 {
-    return MakePlainKind<PooledObject>(name, metatype, owner, world, type);
+    return MakePlainWith(KitKinds::Current().object, name, metatype, owner, world, type);
 }
 
 // Moves the object into the world's object manager, which owns it from then on.

@@ -25,7 +25,6 @@
 #include "support/ProgressionTables.h"
 #include "support/UdpLink.h"
 #include "shell/Gameplay.h"
-#include "support/CallLog.h"
 #include "world/World.h"
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
@@ -47,19 +46,6 @@
 
 namespace gametest {
 
-// A rocket of the pool: resetting it takes it out of the pool (recorded as
-// "Reset <name>").
-class PooledRocket : public Rocket
-{
-public:
-    using Rocket::Rocket;
-    void Reset() override
-    {
-        m_runtimeFlags &= ~kRuntimeInactive;
-        CallLog::Record(std::string("Reset ") + GetName());
-    }
-};
-
 // The nine fields of a rocket's record, in file order (inherit motion,
 // wobble periods, homing delay, wobble amplitudes, turn rate, speed,
 // corkscrew).
@@ -67,16 +53,6 @@ struct RocketFields
 {
     std::int32_t values[9] = {0, 0, 0, 0, 0, 0, 0, 1000, 0};
 };
-
-// The calls of the stand-ins' call log that begin with the prefix, in order.
-inline std::vector<std::string> LoggedCalls(const std::string& prefix)
-{
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind(prefix, 0) == 0)
-            calls.push_back(call);
-    return calls;
-}
 
 // What hits did to characters, seen on the characters themselves: each
 // watched character whose health fell since the watch began (or since
@@ -218,6 +194,13 @@ public:
     T* AddRocketKind(const std::string& name, std::int32_t metatype, const vector3df& position,
                      const RocketFields& fields = {})
     {
+        return AddRocketWith<T>(&KitKinds::Make<T>, name, metatype, position, fields);
+    }
+    // The same, made by maker.
+    template <typename Base>
+    Base* AddRocketWith(KitKinds::Maker<Base> maker, const std::string& name, std::int32_t metatype,
+                        const vector3df& position, const RocketFields& fields = {})
+    {
         BasicFields basic;
         basic.type = Rocket::kTypeRocket;
         basic.metatype = metatype;
@@ -227,10 +210,7 @@ public:
         for (std::int32_t value : fields.values)
             bytes.Word(value);
         std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
-        auto rocket = std::make_unique<T>(Rocket::kTypeRocket, record.release(), nullptr, &world);
-        rocket->m_metatype = metatype;
-        rocket->m_initialFlags = rocket->m_flags = rocket->m_record->flags;
-        T* joined = Join(std::move(rocket));
+        Base* joined = Join(Constructed(maker(Rocket::kTypeRocket, record.release(), nullptr, &world), metatype));
         joined->m_position = position;
         return joined;
     }
@@ -240,13 +220,14 @@ public:
         rocket->m_shooter = shooter;
         return rocket;
     }
-    // count inactive pooled rockets of the metatype, named <name>1, <name>2, ...
+    // count inactive pooled rockets of the metatype (of the program's kit kind),
+    // named <name>1, <name>2, ...
     void AddPool(std::int32_t metatype, std::int32_t count, const std::string& name,
                  const RocketFields& fields = {})
     {
         for (std::int32_t i = 1; i <= count; ++i)
-            AddRocketKind<PooledRocket>(name + std::to_string(i), metatype, {}, fields)->m_runtimeFlags |=
-                GameObject::kRuntimeInactive;
+            AddRocketWith(KitKinds::Current().pooledRocket, name + std::to_string(i), metatype, {}, fields)
+                ->m_runtimeFlags |= GameObject::kRuntimeInactive;
     }
 
     // A fixed wall from min to max (game units) that rays hit.

@@ -7,7 +7,7 @@
 // B2 in team 1), the flags of both teams with their bases and the hill
 // flag with its point, the bomb (a trigger zone) with its reference point
 // and two bomb sites, three conquest zones, a sabotage device and a
-// pick-up, and a scripted clock that runs the HUD's bars and mode timers
+// pick-up (of the program's kit kinds, KitKinds.h), and a scripted clock that runs the HUD's bars and mode timers
 // and the World's mode step; multiplayer spawn points on demand. Part of
 // the level kit (LevelKit.h).
 
@@ -23,7 +23,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "progression/AchievementsManager.h"
-#include "support/CallLog.h"
+#include "support/CaseStart.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "support/StoreFixtures.h"
@@ -32,10 +32,10 @@
 #include "support/PostedMessages.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "weapons/PickableObject.h"
-#include "support/RecordingSoundManager.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
+#include "support/KitKinds.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
@@ -65,23 +65,6 @@ inline GameObject* AddSpawnPoint(World& world, const std::string& name, const za
     return point;
 }
 
-// A pooled object whose reset is recorded as "Reset <name>".
-class MatchObject : public PooledObject
-{
-public:
-    using PooledObject::PooledObject;
-    void Reset() override { CallLog::Record(std::string("Reset ") + GetName()); }
-};
-
-// A pick-up whose deactivation and reset are recorded.
-class MatchPickUp : public PickableObject
-{
-public:
-    using PickableObject::PickableObject;
-    void Deactivate(std::int32_t) override { CallLog::Record(std::string("Deactivate ") + GetName()); }
-    void Reset() override { CallLog::Record(std::string("Reset ") + GetName()); }
-};
-
 // What the action prints with only the category on, at that minimum level.
 inline std::string CaptureLog(int category, int minLevel, const std::function<void()>& action)
 {
@@ -101,7 +84,7 @@ public:
 
     explicit MatchLevel(std::int32_t mode)
     {
-        CallLog::Clear();
+        CaseStart::Run();
         // Events without sounds or texts until a test names them.
         tables.SetEvents(std::vector<contentkit::EventSource>(kModeEventCount));
         // Every action the match rules pay, so that each award is queued.
@@ -156,18 +139,20 @@ public:
         }
         sync.m_zoneOwnerTeams = {-1, -1, -1};
         device = Add("Device", 0);
-        pickUp = AddToLevel(world, MakePlainKind<MatchPickUp>("PickUp", 0, nullptr, &world,
-                                                               GameObject::kTypePickableObject));
-        CallLog::Clear();
+        pickUp = AddToLevel(world, MakePlainWith(KitKinds::Current().pickUp, "PickUp", 0, nullptr, &world,
+                                                 GameObject::kTypePickableObject));
+        // The case starts with the level built.
+        CaseStart::Run();
     }
     ~MatchLevel()
     {
         hud.m_menuMultiMessage = nullptr;
         gametest::ClearStore();
-        gametest::RecordingSoundManager::Get().plays.clear();
         AchievementsManager::DestroyInstance();
         Gameplay::s_instance = nullptr;
-        CallLog::Clear();
+        if (KitKinds::Current().matchLevelEnd)
+            KitKinds::Current().matchLevelEnd();
+        CaseStart::Run();
     }
     MatchLevel(const MatchLevel&) = delete;
     MatchLevel& operator=(const MatchLevel&) = delete;
@@ -180,7 +165,7 @@ public:
 
     GameObject* Add(const std::string& name, std::int32_t metatype)
     {
-        return AddToLevel(world, MakePlainKind<MatchObject>(name, metatype, nullptr, &world, 0));
+        return AddToLevel(world, MakePlainWith(KitKinds::Current().matchObject, name, metatype, nullptr, &world, 0));
     }
     // A free object of the World's pool (inactive; its reset is the real
     // one, which takes it out of the pool) whose record names the target.
@@ -191,9 +176,8 @@ public:
         basic.name = name;
         basic.initialTargetName = target;
         std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
-        auto object = std::make_unique<PooledObject>(0, record.release(), nullptr, &world);
-        object->m_metatype = metatype;
-        object->m_initialFlags = object->m_flags = object->m_record->flags;
+        std::unique_ptr<GameObject> object =
+            Constructed(KitKinds::Current().object(0, record.release(), nullptr, &world), metatype);
         object->m_runtimeFlags |= GameObject::kRuntimeInactive;
         return AddToLevel(world, std::move(object));
     }
@@ -211,14 +195,6 @@ public:
     {
         for (std::int32_t t = 0; t < ms; t += dt)
             Step(dt);
-    }
-    // The sound ids played, in order.
-    static std::vector<std::int32_t> SoundsPlayed()
-    {
-        std::vector<std::int32_t> ids;
-        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
-            ids.push_back(play.soundId);
-        return ids;
     }
     void Kill(Character* character)
     {
@@ -305,7 +281,7 @@ public:
     GameObject* sites[2] = {};
     GameObject* zones[3] = {};
     GameObject* device = nullptr;
-    MatchPickUp* pickUp = nullptr;
+    PickableObject* pickUp = nullptr;
 };
 
 } // namespace gametest

@@ -52,10 +52,10 @@ struct NavFloor
 
 // A mount whose model follows it: its root takes the mount's position and
 // yaw (a turn about y by -yaw) when it prepares its node.
-class Mount : public PooledObject
+class Mount : public GameObject
 {
 public:
-    using PooledObject::PooledObject;
+    using GameObject::GameObject;
     void PrepareRender() override
     {
         zanith::scene::ISceneNode* root = m_sceneObject->GetRootNode();

@@ -48,6 +48,14 @@ struct RecordedSounds
     };
 
     std::vector<Play> plays;
+    // The sound ids of the plays, in order.
+    std::vector<std::int32_t> SoundIds() const
+    {
+        std::vector<std::int32_t> ids;
+        for (const Play& play : plays)
+            ids.push_back(play.soundId);
+        return ids;
+    }
     // How many of the plays were of the sound.
     std::size_t PlaysOf(std::int32_t id) const
     {

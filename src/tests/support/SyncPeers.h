@@ -23,6 +23,7 @@
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/ConsoleCapture.h"
+#include "support/KitKinds.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
@@ -64,7 +65,7 @@ public:
     GameObject* AddNetworkObject()
     {
         GameObject* object = AddToLevel(
-            world, std::make_unique<PooledObject>(16, ReadObjectRecord(BuildKindRecord(0)).release(), nullptr, &world));
+            world, KitKinds::Current().object(16, ReadObjectRecord(BuildKindRecord(0)).release(), nullptr, &world));
         object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
         object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
         objects.push_back(object);

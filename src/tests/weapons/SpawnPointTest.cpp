@@ -19,6 +19,8 @@
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/RecordingKinds.h"
+#include "support/CallLog.h"
 #include "weapons/SpawnGroup.h"
 #include "weapons/SpawnPoint.h"
 #include "weapons/SpawnPointMP.h"

@@ -21,6 +21,7 @@
 #include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

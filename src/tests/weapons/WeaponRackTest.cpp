@@ -12,6 +12,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
+#include "support/RecordingKinds.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponRack.h"
 

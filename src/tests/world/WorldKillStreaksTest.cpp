@@ -26,6 +26,7 @@
 #include "world/World.h"
 #include "support/SyncRole.h"
 #include "support/LocalProfileKit.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
+#include "support/RecordingSoundManager.h"
+#include "support/RecordingKinds.h"
 
 namespace {
 
@@ -637,7 +639,7 @@ TEST(WorldModeEvents, ANewVIPIsRestoredAndThePlayerIsTold)
     // The VIP's maximum health is 105, whatever its own.
     EXPECT_FLOAT_EQ(level.main->health, 105.0f);
     EXPECT_EQ(level.hud.centreText, 131227);
-    EXPECT_EQ(MatchLevel::SoundsPlayed(), (std::vector<std::int32_t>{8047}));
+    EXPECT_EQ(gametest::RecordingSoundManager::Get().SoundIds(), (std::vector<std::int32_t>{8047}));
 
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 7), 1);
     EXPECT_EQ(level.sync.GetVIP(0), nullptr);

@@ -19,6 +19,7 @@
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
+#include "support/RecordingSoundManager.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::int32_t CountCalls(const std::string& call)
 
 std::int32_t CountSounds(std::int32_t id)
 {
-    const std::vector<std::int32_t> sounds = MatchLevel::SoundsPlayed();
+    const std::vector<std::int32_t> sounds = gametest::RecordingSoundManager::Get().SoundIds();
     return static_cast<std::int32_t>(std::count(sounds.begin(), sounds.end(), id));
 }
 

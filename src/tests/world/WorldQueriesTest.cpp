@@ -18,6 +18,7 @@
 #include "support/LevelKitRooms.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
+#include "support/RecordingKinds.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"
 
