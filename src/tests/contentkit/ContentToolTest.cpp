@@ -435,7 +435,7 @@ const Refusal kRefusals[] = {
     {"hud/hud.txt", "button = yes\nevent", "button = often\nevent", "[clip next_btn]", "button is \"yes\" or \"no\""},
     {"hud/hud.txt", "at = 380 408\nrect = 0 0 200 48 255 255 255 60\n", "at = 380 408\n", "[clip quit_btn]",
      "a button has a rect to be clicked in"},
-    {"menus/main.txt", "data = diff 0", "data = diff hard", "data = diff hard",
+    {"menus/main.txt", "data = diff 1", "data = diff hard", "data = diff hard",
      "\"data\" must be a field's name (letters and digits, from a letter) and a number or a quoted text, not diff "
      "hard"},
     {"menus/settings.txt", "data = value 0.25", "data = value 1e999", "data = value 1e999",
@@ -446,7 +446,7 @@ const Refusal kRefusals[] = {
      "\"en"},
     {"menus/main.txt", "shows = page_settings", "shows = page_setting", "shows = page_setting",
      "no page \"page_setting\" (a clip on the root of the movie \"main\") is given"},
-    {"menus/main.txt", "data = mapID 0\ndata = diff 0", "data = mapID 0\ndata = mapID 3", "data = mapID 3",
+    {"menus/main.txt", "data = mapID 0\ndata = diff 1", "data = mapID 0\ndata = mapID 3", "data = mapID 3",
      "the field \"mapID\" is given twice"},
     {"menus/main.txt", "asks = \"ASK_FOR_CAMPAIGN_MAPS\"", "asks = \"ASK_FOR_MAPS\"", "asks = \"ASK_FOR_MAPS\"",
      "\"ASK_FOR_MAPS\" is no event of the game's event table"},
