@@ -24,6 +24,8 @@
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "shell/iFPS.h"
+#include "support/EnvScope.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -34,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,11 +49,6 @@ constexpr std::int32_t kLoadingState = 4;
 // Frames a step's condition holds before it acts: a page shown is set up
 // (its buttons placed, its script listening) a few frames later.
 constexpr std::int32_t kSettleFrames = 20;
-
-// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over the
-// frame's, its middle rows shown. A stage point as a share of the screen.
-float ShareX(float x) { return x * 1280.0f / 960.0f / 1280.0f; }
-float ShareY(float y) { return (y * 1280.0f / 960.0f - (640.0f * 1280.0f / 960.0f - 720.0f) / 2.0f) / 720.0f; }
 
 // A clip of a loaded movie that shows, by its path; empty when none does.
 vantle::CharacterHandle Shown(const std::string& path)
@@ -109,6 +107,10 @@ struct Seen
     // (the window's relative mouse, which takes clicks from the page) then.
     wholeprogram::ReadBack missionPage;
     bool pageLooks = true;
+    // Frames read back after a resize, and the one the next draw fills.
+    // (A deque: the frame a draw fills stays where it is while more come.)
+    std::deque<wholeprogram::ReadBack> resized;
+    wholeprogram::ReadBack* captureNext = nullptr;
 };
 Seen sSeen;
 
@@ -122,19 +124,35 @@ struct Step
 };
 
 // A click on the middle of a button as the page shows it: pressed, then let
-// go two frames later.
+// go two frames later. The page's stage point goes to the screen as its
+// movie maps it there, at the share of the window's size that the macro's
+// step takes.
 void Click(const std::string& path)
 {
     const vantle::CharacterHandle button = Shown(path);
     vantle::Rect bounds;
     if (button.isValid())
         button.getWorldBounds(&bounds);
-    if (!button.isValid() || bounds.xMax <= bounds.xMin) {
+    const Application* app = Application::s_instance;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (app != nullptr)
+        app->GetWindowSize(width, height);
+    if (!button.isValid() || bounds.xMax <= bounds.xMin || button.getOwner() == nullptr || width <= 0 ||
+        height <= 0) {
         sSeen.missed.push_back(path);
         return;
     }
-    const float x = ShareX((bounds.xMin + bounds.xMax) / 2.0f);
-    const float y = ShareY((bounds.yMin + bounds.yMax) / 2.0f);
+    vantle::Point middle;
+    middle.x = (bounds.xMin + bounds.xMax) / 2.0f;
+    middle.y = (bounds.yMin + bounds.yMax) / 2.0f;
+    button.getOwner()->movieToScreen(&middle);
+    const float x = middle.x / static_cast<float>(width);
+    const float y = middle.y / static_cast<float>(height);
+    if (!(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f)) {
+        sSeen.missed.push_back(path + " (off the screen)");
+        return;
+    }
     char at[64];
     std::snprintf(at, sizeof at, "%.4f %.4f", static_cast<double>(x), static_cast<double>(y));
     PlayMacro(std::string("MOUSE_BUTTON 98 1 ") + at + "\nNEW_FRAME 99 2\nMOUSE_BUTTON 98 0 " + at + "\n");
@@ -157,6 +175,24 @@ void Key(SDL_Keycode key)
 {
     wholeprogram::PushKey(key, true);
     sKeyHeld = key;
+}
+
+// The window sized by the player, as the window system says so (SDL's size
+// change); off-screen, the platform makes its surface that size.
+void Resize(std::int32_t width, std::int32_t height)
+{
+    SDL_Event sdl = {};
+    sdl.type = SDL_WINDOWEVENT;
+    sdl.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    sdl.window.data1 = width;
+    sdl.window.data2 = height;
+    SDL_PushEvent(&sdl);
+}
+// Whether the game's screen has taken that size.
+bool ScreenIs(std::int32_t width, std::int32_t height)
+{
+    const Application* app = Application::s_instance;
+    return app != nullptr && app->GetScreenWidth() == width && app->GetScreenHeight() == height;
 }
 
 // Waits: the main page, the campaign page, the loaded mission's page, play.
@@ -193,6 +229,10 @@ struct DevicesGame : wholeprogram::CapturingGame
             return;
         }
         Observe();
+        if (sSeen.captureNext != nullptr && capture == nullptr) {
+            capture = sSeen.captureNext;
+            sSeen.captureNext = nullptr;
+        }
         if (sKeyHeld != SDLK_UNKNOWN) {
             wholeprogram::PushKey(sKeyHeld, false);
             sKeyHeld = SDLK_UNKNOWN;
@@ -239,10 +279,15 @@ struct DevicesGame : wholeprogram::CapturingGame
     std::int32_t m_frames = 0;
 };
 
-int RunRoad(std::vector<Step> road, std::string& out)
+using wholeprogram::kFullFrame;
+using wholeprogram::kSmallFrame;
+
+// A road is drawn on the small frame unless its pixels are read.
+int RunRoad(std::vector<Step> road, std::string& out, const char* frame = kSmallFrame)
 {
     sSeen = Seen();
     sRoad = std::move(road);
+    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", frame);
     setenv("ARKWARDEN_AUDIO", "null", 1);
     const int status = wholeprogram::RunHeadless<DevicesGame>({"arkwarden"}, out);
     unsetenv("ARKWARDEN_AUDIO");
@@ -311,9 +356,54 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
         {"quit", [] { return sSeen.paused && AtMainPage(); }, [] { Click("page_main.btn_exit"); }},
     };
     std::string out;
-    const int status = RunRoad(road, out);
+    const int status = RunRoad(road, out, kFullFrame);
     ExpectTheWholeRoad(status, Names(road), out);
     ExpectTheMissionPage();
+}
+
+// The window sized again and again by the player, to other shapes than the
+// first (4:3, wider than 16:9, 16:10, a quarter of the first): the picture
+// fills each size, and each click, aimed where the page now draws its
+// button, hits it, the whole road from the main menu into the mission and
+// out again.
+TEST(FrontDoorDevices, ClicksHitWhatIsDrawnInEverySizeTheWindowTakes)
+{
+    static constexpr std::int32_t kSizes[][2] = {{1024, 768}, {1680, 720}, {1440, 900}, {640, 360}};
+    const auto resizeTo = [](int i) { return [i] { Resize(kSizes[i][0], kSizes[i][1]); }; };
+    // Once the screen has its new size, the frame is read back and the
+    // click aimed.
+    const auto sized = [](int i, std::function<bool()> page) {
+        return [i, page] { return ScreenIs(kSizes[i][0], kSizes[i][1]) && page(); };
+    };
+    const auto clickAndRead = [](const char* path) {
+        return [path] {
+            sSeen.captureNext = &sSeen.resized.emplace_back();
+            Click(path);
+        };
+    };
+    const std::vector<Step> road = {
+        {"4:3", AtMainPage, resizeTo(0)},
+        {"campaign", sized(0, AtMainPage), clickAndRead("page_main.btn_campaign")},
+        {"wider", AtCampaignPage, resizeTo(1)},
+        {"first chapter", sized(1, AtCampaignPage), clickAndRead("page_campaign.btn_chapter_0")},
+        {"16:10", MissionLoaded, resizeTo(2)},
+        {"start", sized(2, MissionLoaded), clickAndRead("page_loading.btn_start")},
+        {"pause", Playing, [] { Key(SDLK_p); }},
+        {"quit the mission", PauseShown, clickAndRead("btn1")},
+        {"smaller", [] { return sSeen.paused && AtMainPage(); }, resizeTo(3)},
+        {"quit", sized(3, AtMainPage), clickAndRead("page_main.btn_exit")},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame);
+    ExpectTheWholeRoad(status, Names(road), out);
+    // Each frame drawn after a resize fills the new size: the 16:10 one
+    // twice (the mission's page and the pause menu).
+    const std::int32_t drawn[][2] = {{1024, 768}, {1680, 720}, {1440, 900}, {1440, 900}, {640, 360}};
+    ASSERT_EQ(std::size(drawn), sSeen.resized.size());
+    for (std::size_t i = 0; i < std::size(drawn); ++i) {
+        EXPECT_EQ(drawn[i][0], sSeen.resized[i].width) << i;
+        EXPECT_EQ(drawn[i][1], sSeen.resized[i].height) << i;
+    }
 }
 
 // The mission's page starts play at once by Return, by Space and by a
@@ -334,7 +424,7 @@ TEST(FrontDoorDevices, TheMissionsPageStartsByReturnSpaceAndAControllersA)
             {"played", Playing, [] { Application::s_instance->Shutdown(true); }},
         };
         std::string out;
-        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(0, RunRoad(road, out, kFullFrame)) << out;
         EXPECT_EQ(Names(road), sSeen.steps) << out;
         EXPECT_TRUE(sSeen.missed.empty());
         EXPECT_TRUE(sSeen.played);
