@@ -876,10 +876,10 @@ bool SdlEventSource::Translate(const SDL_Event& sdl, PlatformEvent& event)
 
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+    {
         // Touches arrive as finger events; their mouse copies are dropped.
         if (sdl.button.which == SDL_TOUCH_MOUSEID || sdl.button.button != SDL_BUTTON_LEFT)
             return false;
-    {
         mMouseDown = sdl.type == SDL_MOUSEBUTTONDOWN;
         float x = static_cast<float>(sdl.button.x);
         float y = static_cast<float>(sdl.button.y);
