@@ -111,6 +111,8 @@ struct Seen
     // (A deque: the frame a draw fills stays where it is while more come.)
     std::deque<wholeprogram::ReadBack> resized;
     wholeprogram::ReadBack* captureNext = nullptr;
+    // Where the last click aimed, in the frame's pixels.
+    std::int32_t clickedAt[2] = {-1, -1};
 };
 Seen sSeen;
 
@@ -153,6 +155,8 @@ void Click(const std::string& path)
         sSeen.missed.push_back(path + " (off the screen)");
         return;
     }
+    sSeen.clickedAt[0] = static_cast<std::int32_t>(middle.x);
+    sSeen.clickedAt[1] = static_cast<std::int32_t>(middle.y);
     char at[64];
     std::snprintf(at, sizeof at, "%.4f %.4f", static_cast<double>(x), static_cast<double>(y));
     PlayMacro(std::string("MOUSE_BUTTON 98 1 ") + at + "\nNEW_FRAME 99 2\nMOUSE_BUTTON 98 0 " + at + "\n");
@@ -375,10 +379,14 @@ TEST(FrontDoorDevices, ClicksHitWhatIsDrawnInEverySizeTheWindowTakes)
     const auto sized = [](int i, std::function<bool()> page) {
         return [i, page] { return ScreenIs(kSizes[i][0], kSizes[i][1]) && page(); };
     };
+    // Where each of those clicks aimed.
+    static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
+    aimed.clear();
     const auto clickAndRead = [](const char* path) {
         return [path] {
             sSeen.captureNext = &sSeen.resized.emplace_back();
             Click(path);
+            aimed.emplace_back(sSeen.clickedAt[0], sSeen.clickedAt[1]);
         };
     };
     const std::vector<Step> road = {
@@ -396,13 +404,19 @@ TEST(FrontDoorDevices, ClicksHitWhatIsDrawnInEverySizeTheWindowTakes)
     std::string out;
     const int status = RunRoad(road, out, kFullFrame);
     ExpectTheWholeRoad(status, Names(road), out);
-    // Each frame drawn after a resize fills the new size: the 16:10 one
-    // twice (the mission's page and the pause menu).
+    // Each frame drawn after a resize fills the new size (the 16:10 one
+    // twice: the mission's page and the pause menu), and shows its button,
+    // not the page's dark ground, where the click aimed.
     const std::int32_t drawn[][2] = {{1024, 768}, {1680, 720}, {1440, 900}, {1440, 900}, {640, 360}};
     ASSERT_EQ(std::size(drawn), sSeen.resized.size());
+    ASSERT_EQ(std::size(drawn), aimed.size());
     for (std::size_t i = 0; i < std::size(drawn); ++i) {
-        EXPECT_EQ(drawn[i][0], sSeen.resized[i].width) << i;
-        EXPECT_EQ(drawn[i][1], sSeen.resized[i].height) << i;
+        const wholeprogram::ReadBack& frame = sSeen.resized[i];
+        EXPECT_EQ(drawn[i][0], frame.width) << i;
+        EXPECT_EQ(drawn[i][1], frame.height) << i;
+        const wholeprogram::Rgb at = wholeprogram::PixelAt(frame, aimed[i].first, aimed[i].second);
+        EXPECT_GT(at.r + at.g + at.b, 150) << i << ": " << int(at.r) << " " << int(at.g) << " " << int(at.b)
+                                            << " at " << aimed[i].first << ", " << aimed[i].second;
     }
 }
 
