@@ -15,9 +15,6 @@ namespace contentkit {
 
 namespace {
 
-// Event positions are 16 bits.
-constexpr std::int64_t kPositionWrap = 65536;
-
 std::int32_t HeldAtEnd(const MacroSpec& spec)
 {
     return !spec.steps.empty() && !spec.steps.back().keys.empty() ? 1 : 0;
@@ -34,12 +31,11 @@ void KeyRecord(std::ostream& out, bool pressed, std::uint32_t key)
         << (pressed ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED) << " none 0 0 0 " << key << " 0\n";
 }
 
-void MoveRecord(std::ostream& out, const std::int64_t position[2], const std::int32_t screen[2])
+// The mouse's motion in its own pixels, played as the platform's: the same
+// look whatever the size of the frame the run draws.
+void MoveRecord(std::ostream& out, std::int64_t dx, std::int64_t dy)
 {
-    out << "IET_MOUSE_MOVED " << brum::IET_MOUSE_MOVED << " none 0 0 0 ";
-    for (int axis = 0; axis < 2; ++axis)
-        out << (static_cast<double>(position[axis]) + 0.5) / static_cast<double>(std::max(screen[axis], 1)) << ' ';
-    out << "0\n";
+    out << "MOUSE_MOVE " << brum::Macro::kMouseMoveStep << ' ' << dx << ' ' << dy << '\n';
 }
 
 void TouchRecord(std::ostream& out, bool down, const std::int32_t at[2], const std::int32_t screen[2])
@@ -82,7 +78,6 @@ std::string BuildMacro(const MacroSpec& spec)
         records << std::setprecision(9);
         return records;
     };
-    std::int64_t position[2] = {spec.screen[0] / 2, spec.screen[1] / 2};
     const MacroStep none;
     std::int64_t first = 1;
     for (std::size_t i = 0; i < spec.steps.size(); ++i) {
@@ -96,19 +91,20 @@ std::string BuildMacro(const MacroSpec& spec)
             if (!Holds(before, key))
                 KeyRecord(at(first), true, key);
         if (step.look[0] != 0 || step.look[1] != 0) {
-            // The first move only tells where the mouse is; each frame then
-            // moves it by its share of the look, rounded so that the shares
-            // add up to the whole.
-            MoveRecord(at(first), position, spec.screen);
+            // The first move, of nothing, only tells where the mouse is;
+            // each frame then moves it by its share of the look, rounded so
+            // that the shares add up to the whole (each within a step's
+            // limit: a look of up to 32767 pixels a frame).
+            MoveRecord(at(first), 0, 0);
             for (std::int32_t part = 1; part <= length; ++part) {
                 std::int64_t share[2];
                 for (int axis = 0; axis < 2; ++axis) {
                     const double whole = step.look[axis];
                     share[axis] = std::llround(whole * part / length) - std::llround(whole * (part - 1) / length);
-                    position[axis] = ((position[axis] + share[axis]) % kPositionWrap + kPositionWrap) % kPositionWrap;
+                    share[axis] = std::clamp<std::int64_t>(share[axis], -32767, 32767);
                 }
                 if (share[0] != 0 || share[1] != 0)
-                    MoveRecord(at(first + part - 1), position, spec.screen);
+                    MoveRecord(at(first + part - 1), share[0], share[1]);
             }
         }
         if (step.tap) {

@@ -38,13 +38,14 @@ struct MacroSpec
 std::int32_t MacroFrames(const MacroSpec& spec);
 
 // The framework's input macro text for the described steps, as its macro playback
-// reads it: frame markers and the records of key presses and releases and
-// of mouse moves (keyboard and mouse 0, positions as fractions of the
-// screen, at the middle of their pixel so that the reader's truncation gives
-// the pixel back; they run on from the screen's centre and wrap at 2^16, as
-// the event's 16-bit positions do). A key is pressed at the first frame of a
-// step that holds it and released at the first frame of one that does not.
-// The markers keep the macro playing to its last frame.
+// reads it: frame markers, the records of key presses and releases
+// (keyboard 0) and of taps (positions as fractions of the screen, at the
+// middle of their pixel so that the reader's truncation gives the pixel
+// back), and the mouse's motion as played steps in the mouse's own pixels,
+// which the look turns by whatever the size of the frame drawn. A key is
+// pressed at the first frame of a step that holds it and released at the
+// first frame of one that does not. The markers keep the macro playing to
+// its last frame.
 std::string BuildMacro(const MacroSpec& spec);
 
 } // namespace contentkit

@@ -492,6 +492,11 @@ public:
         m_screenWidth = width;
         m_screenHeight = height;
     }
+    // The screen size made the engine screen's, once the device has taken
+    // the window's drawable size (a window sized by the player, full screen
+    // switched): the movies' stages, the touches' space and the HUD's scale
+    // follow it from this frame on. True when it changed.
+    bool FollowScreenSize();
     const zanith::core::recti& GetViewport() const { return m_viewport; }
     void SetViewport(const zanith::core::recti& viewport) { m_viewport = viewport; }
     // While set, touch positions are rescaled only over a menu movie with

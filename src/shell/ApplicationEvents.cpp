@@ -27,6 +27,7 @@
 #include "vantle/text/EditTextCharacter.h"
 #include "progression/MultiplayerManager.h"
 #include "sound/SoundManager.h"
+#include "zanith/IDevice.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"
 
@@ -283,6 +284,27 @@ bool Application::OnDisplayEvent(std::uint8_t subType)
         m_scaleX = static_cast<float>(width) / screenX;
     if (screenY != 0.0f)
         m_scaleY = static_cast<float>(height) / screenY;
+    return true;
+}
+
+bool Application::FollowScreenSize()
+{
+    if (m_device)
+        m_device->checkWindowResize();
+    if (m_driver == nullptr)
+        return false;
+    const auto w = static_cast<std::int32_t>(m_driver->getScreenWidth());
+    const auto h = static_cast<std::int32_t>(m_driver->getScreenHeight());
+    // The longer side is the width, as at start.
+    const std::int32_t width = h < w ? w : h;
+    const std::int32_t height = h < w ? h : w;
+    if (width <= 0 || height <= 0 || (width == m_screenWidth && height == m_screenHeight))
+        return false;
+    brum::Print("\nScreen size %d x %d", width, height);
+    m_screenWidth = width;
+    m_screenHeight = height;
+    // The HUD fits its layout to the new screen over its next frames.
+    m_pendingRescale = 3;
     return true;
 }
 

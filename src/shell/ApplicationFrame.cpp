@@ -114,6 +114,9 @@ void Application::Frame()
     }
     AchievementsManager::singleton()->Update();
     brum::App::Update();
+    // A size change the platform took in the events just read holds for
+    // the touches read after them.
+    FollowScreenSize();
 
     const std::uint64_t now = Now();
     auto dt = static_cast<std::int32_t>(static_cast<std::uint32_t>(now - m_lastFrameTime));

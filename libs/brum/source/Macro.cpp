@@ -50,6 +50,8 @@ const char* StepName(std::uint16_t number)
         return "PAD_BUTTON";
     case Macro::kPadStickStep:
         return "PAD_STICK";
+    case Macro::kMouseMoveStep:
+        return "MOUSE_MOVE";
     default:
         return nullptr;
     }
@@ -99,6 +101,17 @@ bool ReadStep(std::istream& in, std::uint16_t number, PlayedInput& input)
                 if (name == known)
                     input.control = pad;
         return in && input.control >= 0 && ReadDown(in, input.down);
+    }
+    if (number == Macro::kMouseMoveStep) {
+        input.kind = PlayedInput::MOUSE_MOVE;
+        std::int32_t motion[2] = {0, 0};
+        in >> motion[0] >> motion[1];
+        for (int axis = 0; axis < 2; ++axis) {
+            if (!in || motion[axis] < -32767 || motion[axis] > 32767)
+                return false;
+            input.xy[axis] = static_cast<float>(motion[axis]);
+        }
+        return true;
     }
     input.kind = PlayedInput::PAD_STICK;
     in >> input.control;

@@ -138,6 +138,8 @@ struct PlayedInputs : brum::PlatformEventSource
             line << "mouse " << input.down << ' ' << input.position[0] << ' ' << input.position[1];
         else if (input.kind == brum::PlayedInput::PAD_BUTTON)
             line << "pad " << input.control << ' ' << input.down;
+        else if (input.kind == brum::PlayedInput::MOUSE_MOVE)
+            line << "move " << input.xy[0] << ' ' << input.xy[1];
         else
             line << "stick " << input.control << ' ' << input.xy[0] << ' ' << input.xy[1];
         played.push_back(line.str());
@@ -147,26 +149,26 @@ struct PlayedInputs : brum::PlatformEventSource
 };
 
 // The mouse's and a controller's steps reach the platform, in their frames,
-// the mouse at its share of the screen (640 x 480); a frame marker counts
-// past them.
+// the mouse's button at its share of the screen (640 x 480), its motion in
+// its own pixels; a frame marker counts past them.
 TEST_F(MacroTest, MouseAndControllerStepsArePlayedByThePlatform)
 {
     PlayedInputs platform;
     framework.input.SetPlatformEventSource(&platform);
     const std::string text = "MOUSE_BUTTON 98 1 0.5 0.25\nNEW_FRAME 99 2\nMOUSE_BUTTON 98 0 0.5 0.25\n"
                              "PAD_BUTTON 97 pad_b 1\nPAD_BUTTON 97 pad_dpad_down 0\nNEW_FRAME 99 1\n"
-                             "PAD_STICK 96 0 0 -1\nPAD_STICK 96 1 0.5 1\n";
+                             "PAD_STICK 96 0 0 -1\nPAD_STICK 96 1 0.5 1\nMOUSE_MOVE 95 -3455 12\n";
     Macro macro(&framework.events, "", false, 0);
     macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
     macro.Play();
     EXPECT_EQ(3, macro.GetTotalFrames());
-    const std::size_t playedAfterFrame[] = {1, 1, 1, 4, 4, 6, 6};
+    const std::size_t playedAfterFrame[] = {1, 1, 1, 4, 4, 7, 7};
     for (int frame = 0; frame < 7; ++frame) {
         framework.events.DispatchEvents();
         EXPECT_EQ(playedAfterFrame[frame], platform.played.size()) << "frame " << frame + 1;
     }
     EXPECT_EQ((std::vector<std::string>{"mouse 1 320 120", "mouse 0 320 120", "pad 1 1", "pad 12 0", "stick 0 0 -1",
-                                        "stick 1 0.5 1"}),
+                                        "stick 1 0.5 1", "move -3455 12"}),
               platform.played);
     EXPECT_EQ(Macro::STATE_IDLE, macro.GetState());
     EXPECT_TRUE(framework.app.log.records.empty()) << "the steps are the platform's, no events of the macro's";
@@ -190,6 +192,10 @@ TEST_F(MacroTest, AStepThatDoesNotReadAsItsFormEndsThePlayback)
         "PAD_STICK 96 2 0 0",            // two sticks
         "PAD_STICK 96 0 0 1.01",
         "PAD_STICK 96 0 inf 0",
+        "MOUSE_MOVE 95 32768 0",         // past a step's motion
+        "MOUSE_MOVE 95 0 -32768",
+        "MOUSE_MOVE 95 1.5 0",           // whole pixels
+        "MOUSE_MOVE 95 4",               // cut short
     };
     for (const char* step : refused) {
         PlayedInputs platform;

@@ -40,11 +40,6 @@ void* pwin = nullptr;
 
 namespace {
 
-// The size of the off-screen surface without a display; a window's comes
-// from the window settings.
-constexpr std::int32_t kWindowWidth = 1280;
-constexpr std::int32_t kWindowHeight = 720;
-
 constexpr std::size_t kFolderBufferSize = 1024;
 char gDataFolder[kFolderBufferSize] = "";
 char gHomeDataFolder[kFolderBufferSize] = "";
@@ -315,6 +310,13 @@ bool App::Impl::Init(CreationSettings& settings)
             mHeadless = true;
         }
     }
+    if (mHeadless)
+    {
+        std::string why;
+        if (!platform::OffscreenPresenter::ReadSize(std::getenv("ARKWARDEN_HEADLESS_SIZE"), mSurfaceWidth,
+                                                    mSurfaceHeight, why))
+            SayFailure("\nWarning: ARKWARDEN_HEADLESS_SIZE %s: %d x %d", why.c_str(), mSurfaceWidth, mSurfaceHeight);
+    }
     // Events (with the exit request on SIGINT and SIGTERM) and sensors work
     // without a display.
     mSdlStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_SENSOR) == 0;
@@ -399,6 +401,7 @@ bool App::Impl::Init(CreationSettings& settings)
     Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
     mEventSource.reset(new platform::SdlEventSource());
     mEventSource->SetFullscreenToggle([this]() { return ToggleFullscreen(); });
+    mEventSource->SetSizeChange([this](std::int32_t width, std::int32_t height) { FollowSizeChange(width, height); });
     if (InputManager* input = owner->GetInputManager())
     {
         // Play's keys and mouse motion go to the framework's devices.
@@ -659,8 +662,8 @@ int App::Impl::GetWindowFormat(void* display, void* config)
 void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings& settings, int version,
                              void* display, void* config)
 {
-    std::int32_t width = kWindowWidth;
-    std::int32_t height = kWindowHeight;
+    std::int32_t width = mSurfaceWidth;
+    std::int32_t height = mSurfaceHeight;
     if (!mHeadless && mWindow == nullptr)
     {
         width = mWindowSettings->width;
@@ -677,7 +680,10 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
         // Full screen switches the display to the window's size, so that the
         // picture keeps the size the game lays out for.
         const Uint32 fullscreen = mWindowSettings->fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u;
-        const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_SHOWN) | fullscreen;
+        // The player may size the window: the picture and the pointer follow
+        // its drawable size (FollowSizeChange).
+        const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_SHOWN) | static_cast<Uint32>(SDL_WINDOW_RESIZABLE) |
+                             fullscreen;
         // A program that plays without saving says so on its window too.
         const std::string title = std::string(settings.appName) +
                                   (mHomeCopy.empty() ? "" : " - another copy plays on this home: nothing is saved");
@@ -686,7 +692,7 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
         if (mWindow == nullptr)
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         else
-            SDL_GetWindowSize(static_cast<SDL_Window*>(mWindow), &width, &height);
+            SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(mWindow), &width, &height);
     }
     SCR_WIDTH = width > height ? width : height;
     SCR_HEIGHT = width > height ? height : width;
@@ -705,6 +711,63 @@ int App::Impl::UndrawnFrameRate(bool headless, const platform::WindowSettings& w
         return window.frameCap;
     const int rate = refresh > 0 ? refresh : platform::OffscreenPresenter::kDefaultRate;
     return rate < window.frameCap ? rate : window.frameCap;
+}
+
+void App::Impl::FollowSizeChange(std::int32_t width, std::int32_t height)
+{
+    App* owner = GetOwner();
+    if (owner == nullptr)
+        return;
+    GraphicsContextInfo& record = owner->GetGraphicsContextInfo();
+    std::int32_t oldWidth = 0;
+    std::int32_t oldHeight = 0;
+    owner->GetWindowSize(oldWidth, oldHeight);
+    if (mWindow != nullptr)
+    {
+        // The window's surface follows the window by itself; what is drawn
+        // on is its size in pixels.
+        SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(mWindow), &width, &height);
+    }
+    else if (width == oldWidth && height == oldHeight)
+    {
+        return;
+    }
+    else if (record.display != nullptr && record.config != nullptr && record.context != nullptr)
+    {
+        // Off-screen, the surface is made again at the size asked for.
+        if (!platform::OffscreenPresenter::IsSurfaceSize(width, height))
+        {
+            Println("Off-screen surface size %d x %d refused: each must be from %d to %d", width, height,
+                    platform::OffscreenPresenter::kMinimumSize, platform::OffscreenPresenter::kMaximumSize);
+            return;
+        }
+        const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        EGLSurface surface = eglCreatePbufferSurface(record.display, record.config, size);
+        if (surface == EGL_NO_SURFACE ||
+            eglMakeCurrent(record.display, surface, surface, record.context) != EGL_TRUE)
+        {
+            Println("Off-screen surface of %d x %d not made (EGL error 0x%x): the frame keeps its size", width,
+                    height, static_cast<unsigned>(eglGetError()));
+            if (surface != EGL_NO_SURFACE)
+                eglDestroySurface(record.display, surface);
+            eglMakeCurrent(record.display, record.surface, record.surface, record.context);
+            return;
+        }
+        eglDestroySurface(record.display, record.surface);
+        record.surface = surface;
+    }
+    // A minimised window has no size to draw on: the last one stays.
+    if (width <= 0 || height <= 0 || (width == oldWidth && height == oldHeight))
+        return;
+    Println("Drawable size %d x %d", width, height);
+    // The one size the engine's screen, the movies' stages and the pointer
+    // all follow.
+    screen_width = width;
+    screen_height = height;
+    ViewInfo& view = owner->GetViewInfo();
+    view.width = width;
+    view.height = height;
+    owner->SetWindowSize(width, height);
 }
 
 int App::Impl::SwapInterval(const platform::WindowSettings& window, int requested)

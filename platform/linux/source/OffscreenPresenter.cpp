@@ -41,6 +41,49 @@ bool OffscreenPresenter::ReadRate(const char* text, int& rate, std::string& why)
     return true;
 }
 
+namespace {
+
+// A whole number of one to five digits from text up to the stop character;
+// -1 otherwise. end: past the number.
+int ReadWhole(const char* text, char stop, const char*& end)
+{
+    int value = 0;
+    int digits = 0;
+    for (end = text; *end >= '0' && *end <= '9'; ++end)
+        if (++digits <= 5)
+            value = value * 10 + (*end - '0');
+    return digits == 0 || digits > 5 || *end != stop ? -1 : value;
+}
+
+} // namespace
+
+bool OffscreenPresenter::IsSurfaceSize(int width, int height)
+{
+    return width >= kMinimumSize && width <= kMaximumSize && height >= kMinimumSize && height <= kMaximumSize;
+}
+
+bool OffscreenPresenter::ReadSize(const char* text, int& width, int& height, std::string& why)
+{
+    if (text == nullptr || text[0] == 0)
+    {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+        return true;
+    }
+    const char* end = nullptr;
+    const int w = ReadWhole(text, 'x', end);
+    const int h = w < 0 ? -1 : ReadWhole(end + 1, 0, end);
+    if (!IsSurfaceSize(w, h))
+    {
+        why = "\"" + std::string(text).substr(0, 32) + "\" is no size <width>x<height>, each from " +
+              std::to_string(kMinimumSize) + " to " + std::to_string(kMaximumSize);
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 void OffscreenPresenter::Present(void* display, void* surface)
 {
     eglSwapBuffers(display, surface);

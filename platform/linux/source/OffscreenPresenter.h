@@ -29,6 +29,20 @@ public:
     // as it is and why set, for any other text.
     static bool ReadRate(const char* text, int& rate, std::string& why);
 
+    // The off-screen surface's size, kDefaultWidth x kDefaultHeight unless
+    // ARKWARDEN_HEADLESS_SIZE asks for another.
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+    static constexpr int kMinimumSize = 160;
+    static constexpr int kMaximumSize = 8192;
+    // The size set by the text of ARKWARDEN_HEADLESS_SIZE: "<width>x<height>",
+    // each a whole number from kMinimumSize to kMaximumSize; null or empty
+    // gives the default. False, with the size left as it is and why set, for
+    // any other text.
+    static bool ReadSize(const char* text, int& width, int& height, std::string& why);
+    // Whether a size can be an off-screen surface's.
+    static bool IsSurfaceSize(int width, int height);
+
     int GetRate() const { return mRate; }
 
     // Swaps the surface, waits until the current context's drawing is done,

@@ -30,13 +30,36 @@ void SetKey(PlatformEvent& event, std::int32_t symbol, bool down)
     event.keySymbol = symbol;
 }
 
-// Window pixels of a finger position, which SDL gives normalised.
+// Pixels of the window's drawable surface of a point in SDL's window
+// coordinates, which differ where the desktop scales windows; to the window
+// coordinates of a drawable point with toWindow. A point of no window (off
+// screen) is taken as it is.
+void DrawablePoint(Uint32 windowID, float& x, float& y, bool toWindow = false)
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowID);
+    if (window == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    if (width <= 0 || height <= 0 || pixelWidth <= 0 || pixelHeight <= 0)
+        return;
+    const float sx = static_cast<float>(pixelWidth) / static_cast<float>(width);
+    const float sy = static_cast<float>(pixelHeight) / static_cast<float>(height);
+    x = toWindow ? x / sx : x * sx;
+    y = toWindow ? y / sy : y * sy;
+}
+
+// Drawable pixels of a finger position, which SDL gives normalised.
 void FingerPosition(const SDL_TouchFingerEvent& finger, float& x, float& y)
 {
     int width = 0;
     int height = 0;
     if (SDL_Window* window = SDL_GetWindowFromID(finger.windowID))
-        SDL_GetWindowSize(window, &width, &height);
+        SDL_GetWindowSizeInPixels(window, &width, &height);
     x = finger.x * static_cast<float>(width);
     y = finger.y * static_cast<float>(height);
 }
@@ -553,10 +576,7 @@ bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
         // A held button makes the mouse a finger; touches have their own copies.
         if (sdl.motion.which == SDL_TOUCH_MOUSEID || mMouseDown)
             return false;
-        mLookCursor[0] = Wrap16(mLookCursor[0] + sdl.motion.xrel);
-        mLookCursor[1] = Wrap16(mLookCursor[1] + sdl.motion.yrel);
-        if (mMouse != nullptr)
-            mMouse->PostMoveEvent(static_cast<float>(mLookCursor[0]), static_cast<float>(mLookCursor[1]), false);
+        MoveLookCursor(sdl.motion.xrel, sdl.motion.yrel);
         return true;
     default:
         return false;
@@ -613,9 +633,28 @@ bool SdlEventSource::ApplyPlayedPad()
     return set;
 }
 
+void SdlEventSource::MoveLookCursor(std::int32_t dx, std::int32_t dy)
+{
+    mLookCursor[0] = Wrap16(mLookCursor[0] + dx);
+    mLookCursor[1] = Wrap16(mLookCursor[1] + dy);
+    if (mMouse != nullptr)
+        mMouse->PostMoveEvent(static_cast<float>(mLookCursor[0]), static_cast<float>(mLookCursor[1]), false);
+}
+
 bool SdlEventSource::Play(const PlayedInput& input)
 {
     switch (input.kind) {
+    case PlayedInput::MOUSE_MOVE: {
+        // As SDL's relative motion is taken, at once: the step's motion
+        // reaches play in the frame of the recorded events beside it.
+        const auto whole = [](float v) {
+            return v != v ? 0 : v < -32767.0f ? -32767 : v > 32767.0f ? 32767 : static_cast<std::int32_t>(v);
+        };
+        if (mMouseDown)
+            return false;
+        MoveLookCursor(whole(input.xy[0]), whole(input.xy[1]));
+        return true;
+    }
     case PlayedInput::MOUSE_BUTTON: {
         SDL_Event sdl = {};
         sdl.type = input.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -626,8 +665,13 @@ bool SdlEventSource::Play(const PlayedInput& input)
         sdl.button.button = SDL_BUTTON_LEFT;
         sdl.button.state = input.down ? SDL_PRESSED : SDL_RELEASED;
         sdl.button.clicks = 1;
-        sdl.button.x = input.position[0];
-        sdl.button.y = input.position[1];
+        // The step's position is in the drawable's pixels, SDL's in the
+        // window's coordinates.
+        float x = static_cast<float>(input.position[0]);
+        float y = static_cast<float>(input.position[1]);
+        DrawablePoint(sdl.button.windowID, x, y, true);
+        sdl.button.x = static_cast<Sint32>(x);
+        sdl.button.y = static_cast<Sint32>(y);
         return SDL_PushEvent(&sdl) == 1;
     }
     case PlayedInput::PAD_BUTTON:
@@ -734,6 +778,15 @@ bool SdlEventSource::SwitchFullscreen(const SDL_Event& sdl)
     return true;
 }
 
+bool SdlEventSource::FollowSizeChange(const SDL_Event& sdl)
+{
+    if (sdl.type != SDL_WINDOWEVENT || sdl.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+        return false;
+    if (mSizeChange)
+        mSizeChange(sdl.window.data1, sdl.window.data2);
+    return true;
+}
+
 bool SdlEventSource::GetEvent(PlatformEvent& event)
 {
     if (NextTextCharacter(event))
@@ -742,7 +795,7 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     while (SDL_PollEvent(&sdl) == 1)
     {
         NoteInputKind(sdl);
-        if (SwitchFullscreen(sdl))
+        if (SwitchFullscreen(sdl) || FollowSizeChange(sdl))
             continue;
         if (PostTextInput(sdl) || PostNavigationInput(sdl) || PostGameInput(sdl) || TrackController(sdl))
             continue;
@@ -823,20 +876,28 @@ bool SdlEventSource::Translate(const SDL_Event& sdl, PlatformEvent& event)
 
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+    {
         // Touches arrive as finger events; their mouse copies are dropped.
         if (sdl.button.which == SDL_TOUCH_MOUSEID || sdl.button.button != SDL_BUTTON_LEFT)
             return false;
         mMouseDown = sdl.type == SDL_MOUSEBUTTONDOWN;
-        SetTouch(event, mMouseDown ? PlatformEvent::SCREEN_TOUCH : PlatformEvent::SCREEN_RELEASE, 0,
-                 static_cast<float>(sdl.button.x), static_cast<float>(sdl.button.y));
+        float x = static_cast<float>(sdl.button.x);
+        float y = static_cast<float>(sdl.button.y);
+        DrawablePoint(sdl.button.windowID, x, y);
+        SetTouch(event, mMouseDown ? PlatformEvent::SCREEN_TOUCH : PlatformEvent::SCREEN_RELEASE, 0, x, y);
         return true;
+    }
 
     case SDL_MOUSEMOTION:
+    {
         if (sdl.motion.which == SDL_TOUCH_MOUSEID || !mMouseDown)
             return false;
-        SetTouch(event, PlatformEvent::SCREEN_MOVE, 0, static_cast<float>(sdl.motion.x),
-                 static_cast<float>(sdl.motion.y));
+        float x = static_cast<float>(sdl.motion.x);
+        float y = static_cast<float>(sdl.motion.y);
+        DrawablePoint(sdl.motion.windowID, x, y);
+        SetTouch(event, PlatformEvent::SCREEN_MOVE, 0, x, y);
         return true;
+    }
 
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

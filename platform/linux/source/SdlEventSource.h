@@ -82,6 +82,14 @@ public:
     // that key, which then goes no further (it is not the menus' select).
     bool SwitchFullscreen(const SDL_Event& sdl);
 
+    // What a size change of the window calls (with SDL's new size), before
+    // any event of the same poll that follows it is posted; full screen
+    // switched on or off comes as one too. Off-screen the same event, with
+    // no window, asks the surface for that size.
+    void SetSizeChange(std::function<void(std::int32_t, std::int32_t)> change) { mSizeChange = std::move(change); }
+    // True when the event was a size change, which goes no further.
+    bool FollowSizeChange(const SDL_Event& sdl);
+
     SdlEventSource() = default;
     ~SdlEventSource() override;
     SdlEventSource(const SdlEventSource&) = delete;
@@ -93,8 +101,9 @@ public:
     // it reads a real device's: the mouse's left button as a button event
     // in SDL's queue; a controller's button or stick on a virtual game
     // controller of the run's, plugged in (and announced as any controller
-    // is) at the first such input and pulled out with this source. False
-    // when SDL refuses.
+    // is) at the first such input and pulled out with this source; the
+    // mouse's motion as SDL's relative motion is taken, at once (while no
+    // button holds the mouse as a finger). False when SDL refuses.
     bool Play(const PlayedInput& input) override;
 
     // Opens a game controller that is plugged in, with its gyroscope and
@@ -121,6 +130,8 @@ public:
     // posted as the move's position (16-bit, wrapping), so that the
     // difference between two moves is the motion.
     bool PostGameInput(const SDL_Event& sdl);
+    // The look cursor moved by a relative motion, posted as the move.
+    void MoveLookCursor(std::int32_t dx, std::int32_t dy);
 
     // Posts typed text and the editing keys to the keyboard while its text
     // entry is on; true when the event was one of these, or a key of play
@@ -189,6 +200,7 @@ private:
     Keyboard* mKeyboard = nullptr;
     Mouse* mMouse = nullptr;
     std::function<bool()> mToggleFullscreen;
+    std::function<void(std::int32_t, std::int32_t)> mSizeChange;
     std::int32_t mLookCursor[2] = {};
     char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;

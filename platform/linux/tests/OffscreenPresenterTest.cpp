@@ -51,6 +51,36 @@ TEST(OffscreenPresenter, ReadsItsRateFromTheEnvironmentText)
     }
 }
 
+TEST(OffscreenPresenter, ReadsItsSurfaceSizeFromTheEnvironmentText)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+        int width, height;
+    } cases[] = {
+        {nullptr, true, 1280, 720},    {"", true, 1280, 720},         {"640x360", true, 640, 360},
+        {"160x8192", true, 160, 8192}, {"1024x0768", true, 1024, 768}, {"159x360", false, 7, 9},
+        {"640x8193", false, 7, 9},     {"640", false, 7, 9},           {"640x", false, 7, 9},
+        {"x360", false, 7, 9},         {"640X360", false, 7, 9},       {"640x360 ", false, 7, 9},
+        {"-640x360", false, 7, 9},     {"640x360x2", false, 7, 9},     {"9999999999x360", false, 7, 9},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = c.text != nullptr ? c.text : "(unset)";
+        int width = 7;
+        int height = 9;
+        std::string why;
+        EXPECT_EQ(OffscreenPresenter::ReadSize(c.text, width, height, why), c.read) << what;
+        EXPECT_EQ(width, c.width) << what;
+        EXPECT_EQ(height, c.height) << what;
+        if (!c.read)
+        {
+            EXPECT_NE(why.find("is no size <width>x<height>, each from 160 to 8192"), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(OffscreenPresenter, TurnsComeAPeriodApartAndASlowFrameIsFollowedAtOnce)
 {
     using std::chrono::milliseconds;

@@ -381,6 +381,47 @@ TEST(SdlEventSource, GameControllerSensorsReadAsTheDevicesOwn)
     EXPECT_FALSE(source.TrackController(sdl));
 }
 
+// A size change of the window reaches its handler with SDL's size, before
+// the events after it, and goes no further; other window events are
+// translated as before.
+TEST(SdlEventSource, ASizeChangeGoesToItsHandlerAndNoFurther)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
+    {
+        brum::platform::SdlEventSource source;
+        std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
+        source.SetSizeChange([&sizes](std::int32_t w, std::int32_t h) { sizes.emplace_back(w, h); });
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event sdl = {};
+        sdl.type = SDL_WINDOWEVENT;
+        sdl.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        sdl.window.data1 = 1024;
+        sdl.window.data2 = 768;
+        ASSERT_EQ(1, SDL_PushEvent(&sdl));
+        SDL_Event click = {};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 700;
+        click.button.y = 500;
+        ASSERT_EQ(1, SDL_PushEvent(&click));
+        brum::PlatformEvent event;
+        ASSERT_TRUE(source.GetEvent(event));
+        EXPECT_EQ((std::vector<std::pair<std::int32_t, std::int32_t>>{{1024, 768}}), sizes) << "before the click";
+        EXPECT_EQ(brum::PlatformEvent::SCREEN_TOUCH, event.screenType);
+        EXPECT_EQ(700, event.position[0]) << "off-screen, a point is taken as it is";
+        EXPECT_EQ(500, event.position[1]);
+        EXPECT_FALSE(source.GetEvent(event));
+
+        sdl.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        EXPECT_FALSE(source.FollowSizeChange(sdl));
+        ASSERT_TRUE(source.Translate(sdl, event));
+        EXPECT_EQ(brum::PlatformEvent::WINDOW_THUMBNAIL, event.windowState);
+        EXPECT_EQ(1u, sizes.size());
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 // Without a window SDL has no mouse to hold: the wish is refused, the mode
 // stays off, and switching it off is always granted.
 TEST(SdlEventSource, RelativeMouseWithoutAWindowIsRefusedAndStaysOff)

@@ -5,6 +5,7 @@
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
 #include "brum/Macro.h"
+#include "brum/PlatformEvent.h"
 #include "hud/HudBindings.h"
 
 #include <gtest/gtest.h>
@@ -42,26 +43,42 @@ struct Services
     brum::InputManager inputs;
 };
 
+constexpr std::int32_t kMoved = brum::IET_MOUSE_MOVED;
+
 // The framework under a macro's playback on a 1280 x 720 screen: the App
-// records what reaches it.
-struct Playback : Services, brum::App
+// records what reaches it, and its platform the mouse's motion it plays
+// (as a move of that motion).
+struct Playback : Services, brum::App, brum::PlatformEventSource
 {
     Playback() : brum::App(&events, &inputs, nullptr, nullptr)
     {
         SetWindowSize(1280, 720);
         events.AddEventReceiver(this, 200);
+        inputs.SetPlatformEventSource(this);
     }
-    ~Playback() override { events.RemoveEventReceiver(this); }
+    ~Playback() override
+    {
+        inputs.SetPlatformEventSource(nullptr);
+        events.RemoveEventReceiver(this);
+    }
+
+    bool GetEvent(brum::PlatformEvent&) override { return false; }
+    bool Play(const brum::PlayedInput& input) override
+    {
+        if (input.kind != brum::PlayedInput::MOUSE_MOVE)
+            return false;
+        delivered.push_back({frame, kMoved, 0, static_cast<std::int16_t>(input.xy[0]),
+                             static_cast<std::int16_t>(input.xy[1])});
+        return true;
+    }
 
     bool OnEvent(const brum::CoreEvent& event) override
     {
         if (event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED)
             delivered.push_back({frame, event.type, static_cast<std::int32_t>(
                                                         static_cast<const brum::KeyEvent&>(event).keyCode), 0, 0});
-        else if (event.type == brum::IET_MOUSE_MOVED) {
-            const auto& move = static_cast<const brum::MouseEvent&>(event);
-            delivered.push_back({frame, event.type, 0, move.position.x, move.position.y});
-        }
+        else if (event.type == brum::IET_MOUSE_MOVED)
+            ADD_FAILURE() << "a look is the mouse's motion, not a position of the screen";
         return false;
     }
 
@@ -88,14 +105,14 @@ constexpr std::int32_t kW = HudBindings::kKeyW;
 constexpr std::int32_t kSpace = HudBindings::kKeySpace;
 constexpr std::int32_t kPressed = brum::IET_KEY_PRESSED;
 constexpr std::int32_t kReleased = brum::IET_KEY_RELEASED;
-constexpr std::int32_t kMoved = brum::IET_MOUSE_MOVED;
 
 } // namespace
 
 // Keys go down at the first frame of the step that holds them and up at the
 // first of one that does not (or after the last step); a look is a first move
-// at the mouse's place, then its shares, which add up to the whole; the macro
-// plays to its last frame and no further.
+// of nothing (which tells the game where the mouse is), then its shares in
+// the mouse's pixels, which add up to the whole, whatever the screen's size;
+// the macro plays to its last frame and no further.
 TEST(MacroWriter, StepsHoldTheirKeysAndSpreadTheirLookOverTheirFrames)
 {
     contentkit::MacroSpec spec;
@@ -105,14 +122,17 @@ TEST(MacroWriter, StepsHoldTheirKeysAndSpreadTheirLookOverTheirFrames)
                   {{HudBindings::kKeySpace}, {0, 0}, 1}};
     EXPECT_EQ(11, contentkit::MacroFrames(spec));
 
-    Playback playback;
-    EXPECT_EQ(11, playback.Play(contentkit::BuildMacro(spec)));
     const std::vector<Delivered> expected = {
-        {4, kPressed, kW, 0, 0},        {6, kPressed, kSpace, 0, 0}, {6, kMoved, 0, 640, 360},
-        {6, kMoved, 0, 643, 359},       {7, kMoved, 0, 645, 358},    {8, kMoved, 0, 648, 357},
-        {9, kMoved, 0, 650, 356},       {10, kReleased, kW, 0, 0},   {11, kReleased, kSpace, 0, 0},
+        {4, kPressed, kW, 0, 0},   {6, kPressed, kSpace, 0, 0}, {6, kMoved, 0, 0, 0},
+        {6, kMoved, 0, 3, -1},     {7, kMoved, 0, 2, -1},       {8, kMoved, 0, 3, -1},
+        {9, kMoved, 0, 2, -1},     {10, kReleased, kW, 0, 0},   {11, kReleased, kSpace, 0, 0},
     };
-    EXPECT_EQ(expected, playback.delivered);
+    for (const std::int32_t width : {1280, 640}) {
+        Playback playback;
+        playback.SetWindowSize(width, width * 9 / 16);
+        EXPECT_EQ(11, playback.Play(contentkit::BuildMacro(spec)));
+        EXPECT_EQ(expected, playback.delivered) << width;
+    }
 
     // Records on the first frame need no marker before them, and a macro of
     // steps without keys ends with its last step.
@@ -122,10 +142,9 @@ TEST(MacroWriter, StepsHoldTheirKeysAndSpreadTheirLookOverTheirFrames)
     EXPECT_EQ((std::vector<Delivered>{{1, kPressed, kW, 0, 0}, {3, kReleased, kW, 0, 0}}), first.delivered);
 }
 
-// Positions run on past the screen and wrap at 2^16 as the event's 16-bit
-// positions do: the differences of the positions delivered, taken as the
-// game's mouse look takes them, add up to every pixel of the look.
-TEST(MacroWriter, ALongLookWrapsItsPositionsAndLosesNoPixel)
+// A look far past the screen's size loses no pixel: the motions played add
+// up to every pixel of it.
+TEST(MacroWriter, ALongLookLosesNoPixel)
 {
     contentkit::MacroSpec spec;
     spec.steps = {{{}, {70001, -33333}, 100}, {{}, {-5, 7}, 3}};
@@ -133,13 +152,9 @@ TEST(MacroWriter, ALongLookWrapsItsPositionsAndLosesNoPixel)
     EXPECT_EQ(103, playback.Play(contentkit::BuildMacro(spec)));
     ASSERT_EQ(105u, playback.delivered.size()) << "two first moves and one a frame";
     std::int64_t sum[2] = {0, 0};
-    for (std::size_t i = 1; i < playback.delivered.size(); ++i) {
-        if (i == 101)
-            continue; // the second step's first move
-        const Delivered& from = playback.delivered[i - 1];
-        const Delivered& to = playback.delivered[i];
-        sum[0] += static_cast<std::int16_t>(static_cast<std::uint16_t>(to.x - from.x));
-        sum[1] += static_cast<std::int16_t>(static_cast<std::uint16_t>(to.y - from.y));
+    for (const Delivered& move : playback.delivered) {
+        sum[0] += move.x;
+        sum[1] += move.y;
     }
     EXPECT_EQ(70001 - 5, sum[0]);
     EXPECT_EQ(-33333 + 7, sum[1]);

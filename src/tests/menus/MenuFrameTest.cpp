@@ -140,6 +140,7 @@ class ScriptedTouches : public TouchScreenBase
 public:
     void Down(std::int32_t id, float x, float y) { OnTouchBegan({x, y}, id); }
     void Move(std::int32_t id, float x, float y) { OnTouchMoved({x, y}, id); }
+    void Up(std::int32_t id) { OnTouchEnded(GetTouch(id)->position, id); }
     void Step() { Update(m_time += 16); }
     // Long enough for a moved finger's smoothing to reach its place.
     void Settle()
@@ -715,6 +716,53 @@ TEST_F(MenuFrame, TheDeviceLayoutTellsAFixedStageMovieANewScreenSizeOnce)
     menus->DisplayMovies(0, 0, 0, 0, false, true, false);
     EXPECT_EQ(682, Fx(kHud)->getFittedViewportHeight());
     EXPECT_EQ(4u, told.size());
+}
+
+// A window of any size and shape (the engine's screen resized to it, the
+// application's touch space the same): a touch where a movie maps a point
+// of its stage on the screen reaches the movie at that point, for a movie
+// fitted to the screen and for a fixed 3:2 stage alike.
+TEST_F(MenuFrame, ATouchWhereTheMovieDrawsAStagePointReachesItInEveryWindowSize)
+{
+    gametest::StandinScope standins;
+    FrameApplication app;
+    ScriptedTouches touches;
+    ASSERT_NO_FATAL_FAILURE(Serve({{kMenus, BoxMovie(kRed)}, {kHud, BoxMovie(kRed, 960, 640)}}));
+    Load(kMenus, true);
+    Load(kHud, false);
+    Application::s_instance = &app;
+    menus->m_touchTracker = &touches;
+    const struct
+    {
+        std::int32_t width, height;
+    } windows[] = {{1280, 720}, {640, 360}, {1024, 768}, {1680, 720}, {1440, 900}, {800, 800}};
+    std::int32_t id = 1;
+    for (const auto& window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+        driver->onResize(static_cast<std::uint32_t>(window.width), static_cast<std::uint32_t>(window.height));
+        app.SetScreenSize(window.width, window.height);
+        menus->DisplayMovies(0, 0, window.width, window.height, false, true, false);
+        for (const std::int32_t key : {kMenus, kHud}) {
+            // The middle of the box (10, 10 to 40, 40 on the stage).
+            vantle::Point at{25.0f, 25.0f};
+            Fx(key)->movieToScreen(&at);
+            EXPECT_GE(at.x, 0.0f) << key;
+            EXPECT_LE(at.x, static_cast<float>(window.width)) << key;
+            touches.Down(id, at.x, at.y);
+            touches.Step();
+            menus->Update(16);
+            const vantle::RenderFX::Controller* pointer = Fx(key)->getController(0);
+            vantle::Point stage{pointer->x, pointer->y};
+            Fx(key)->screenToMovie(&stage);
+            EXPECT_NEAR(25.0f, stage.x, 0.5f) << key;
+            EXPECT_NEAR(25.0f, stage.y, 0.5f) << key;
+            touches.Up(id++);
+            touches.Step();
+            menus->Update(16);
+        }
+    }
+    menus->m_touchTracker = nullptr;
+    Application::s_instance = nullptr;
 }
 
 // ---- The HUD's overlays.

@@ -22,6 +22,7 @@
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "support/CallLog.h"
+#include "support/EnvScope.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
@@ -189,6 +190,9 @@ Seen RunProgram(const std::string& root, std::vector<std::string> words, Plan pl
     }
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("ARKWARDEN_HEADLESS_RATE", "0", 1);
+    // The small frame (wholeprogram::kSmallFrame's): nothing here reads its
+    // pixels.
+    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", "640x360");
     setenv("ARKWARDEN_AUDIO", "null", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);

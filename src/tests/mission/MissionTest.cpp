@@ -178,9 +178,11 @@ std::string ReadText(const std::string& path)
 }
 
 // Plays the mission once, with frames drawn at the given headless rate (0:
-// as fast as the machine can).
+// as fast as the machine can), on the small frame: nothing here reads its
+// pixels.
 Played PlayTheMission(const char* rate)
 {
+    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
     Played run;
     const std::string text = ReadText(std::string(ARKWARDEN_DATA_DIR) + "/" + kMacro);
     brum::Macro macro(nullptr, "", false, 0);

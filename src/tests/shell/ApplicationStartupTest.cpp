@@ -237,6 +237,41 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
     EXPECT_EQ(zanith::video::SColor(0xFF000000u), app.m_debugTexts[Application::kMessageBox]->getOverrideColor());
 }
 
+// The engine's screen resized (a window the player sized, full screen
+// switched): the application's screen, the menus' stages and the touches'
+// space, follows it, the longer side its width as at start, and the HUD
+// fits itself to it again; a screen without a size (minimised) keeps the
+// last one.
+TEST(ApplicationStartup, TheScreenFollowsTheEnginesScreenWhenTheWindowIsResized)
+{
+    StandinScope standins;
+    TestApplication app;
+    app.GetCreationSettings().width = 1280;
+    app.GetCreationSettings().height = 720;
+    app.device = new gametest::FrameDevice();
+    zanith::video::IVideoDriver& driver = app.device->Driver();
+    ASSERT_TRUE(app.Init(boost::intrusive_ptr<zanith::IDevice>(app.device)));
+    EXPECT_FALSE(app.FollowScreenSize()) << "no change yet";
+    const struct
+    {
+        std::uint32_t width, height;
+        bool changed;
+        std::int32_t screenWidth, screenHeight;
+    } sizes[] = {
+        {640, 360, true, 640, 360},   {640, 360, false, 640, 360},  {1024, 768, true, 1024, 768},
+        {1680, 720, true, 1680, 720}, {720, 1280, true, 1280, 720}, {0, 0, false, 1280, 720},
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        app.m_pendingRescale = 0;
+        driver.onResize(size.width, size.height);
+        EXPECT_EQ(size.changed, app.FollowScreenSize());
+        EXPECT_EQ(size.screenWidth, app.GetScreenWidth());
+        EXPECT_EQ(size.screenHeight, app.GetScreenHeight());
+        EXPECT_EQ(size.changed ? 3 : 0, app.m_pendingRescale);
+    }
+}
+
 TEST(ApplicationStartup, ShutdownDisconnectsDestroysTheTransportAndStops)
 {
     StandinScope standins;

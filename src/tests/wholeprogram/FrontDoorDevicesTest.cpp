@@ -25,6 +25,8 @@
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "shell/iFPS.h"
+#include "support/EnvScope.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -35,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -47,11 +50,6 @@ constexpr std::int32_t kLoadingState = 4;
 // Frames a step's condition holds before it acts: a page shown is set up
 // (its buttons placed, its script listening) a few frames later.
 constexpr std::int32_t kSettleFrames = 20;
-
-// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over the
-// frame's, its middle rows shown. A stage point as a share of the screen.
-float ShareX(float x) { return x * 1280.0f / 960.0f / 1280.0f; }
-float ShareY(float y) { return (y * 1280.0f / 960.0f - (640.0f * 1280.0f / 960.0f - 720.0f) / 2.0f) / 720.0f; }
 
 // A clip of a loaded movie that shows, by its path; empty when none does.
 vantle::CharacterHandle Shown(const std::string& path)
@@ -110,6 +108,12 @@ struct Seen
     // (the window's relative mouse, which takes clicks from the page) then.
     wholeprogram::ReadBack missionPage;
     bool pageLooks = true;
+    // Frames read back after a resize, and the one the next draw fills.
+    // (A deque: the frame a draw fills stays where it is while more come.)
+    std::deque<wholeprogram::ReadBack> resized;
+    wholeprogram::ReadBack* captureNext = nullptr;
+    // Where the last click aimed, in the frame's pixels.
+    std::int32_t clickedAt[2] = {-1, -1};
 };
 Seen sSeen;
 
@@ -123,19 +127,37 @@ struct Step
 };
 
 // A click on the middle of a button as the page shows it: pressed, then let
-// go two frames later.
+// go two frames later. The page's stage point goes to the screen as its
+// movie maps it there, at the share of the window's size that the macro's
+// step takes.
 void Click(const std::string& path)
 {
     const vantle::CharacterHandle button = Shown(path);
     vantle::Rect bounds;
     if (button.isValid())
         button.getWorldBounds(&bounds);
-    if (!button.isValid() || bounds.xMax <= bounds.xMin) {
+    const Application* app = Application::s_instance;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (app != nullptr)
+        app->GetWindowSize(width, height);
+    if (!button.isValid() || bounds.xMax <= bounds.xMin || button.getOwner() == nullptr || width <= 0 ||
+        height <= 0) {
         sSeen.missed.push_back(path);
         return;
     }
-    const float x = ShareX((bounds.xMin + bounds.xMax) / 2.0f);
-    const float y = ShareY((bounds.yMin + bounds.yMax) / 2.0f);
+    vantle::Point middle;
+    middle.x = (bounds.xMin + bounds.xMax) / 2.0f;
+    middle.y = (bounds.yMin + bounds.yMax) / 2.0f;
+    button.getOwner()->movieToScreen(&middle);
+    const float x = middle.x / static_cast<float>(width);
+    const float y = middle.y / static_cast<float>(height);
+    if (!(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f)) {
+        sSeen.missed.push_back(path + " (off the screen)");
+        return;
+    }
+    sSeen.clickedAt[0] = static_cast<std::int32_t>(middle.x);
+    sSeen.clickedAt[1] = static_cast<std::int32_t>(middle.y);
     char at[64];
     std::snprintf(at, sizeof at, "%.4f %.4f", static_cast<double>(x), static_cast<double>(y));
     PlayMacro(std::string("MOUSE_BUTTON 98 1 ") + at + "\nNEW_FRAME 99 2\nMOUSE_BUTTON 98 0 " + at + "\n");
@@ -158,6 +180,24 @@ void Key(SDL_Keycode key)
 {
     wholeprogram::PushKey(key, true);
     sKeyHeld = key;
+}
+
+// The window sized by the player, as the window system says so (SDL's size
+// change); off-screen, the platform makes its surface that size.
+void Resize(std::int32_t width, std::int32_t height)
+{
+    SDL_Event sdl = {};
+    sdl.type = SDL_WINDOWEVENT;
+    sdl.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    sdl.window.data1 = width;
+    sdl.window.data2 = height;
+    SDL_PushEvent(&sdl);
+}
+// Whether the game's screen has taken that size.
+bool ScreenIs(std::int32_t width, std::int32_t height)
+{
+    const Application* app = Application::s_instance;
+    return app != nullptr && app->GetScreenWidth() == width && app->GetScreenHeight() == height;
 }
 
 // Waits: the main page, the campaign page, the loaded mission's page, play.
@@ -194,6 +234,10 @@ struct DevicesGame : wholeprogram::CapturingGame
             return;
         }
         Observe();
+        if (sSeen.captureNext != nullptr && capture == nullptr) {
+            capture = sSeen.captureNext;
+            sSeen.captureNext = nullptr;
+        }
         if (sKeyHeld != SDLK_UNKNOWN) {
             wholeprogram::PushKey(sKeyHeld, false);
             sKeyHeld = SDLK_UNKNOWN;
@@ -240,10 +284,16 @@ struct DevicesGame : wholeprogram::CapturingGame
     std::int32_t m_frames = 0;
 };
 
-int RunRoad(std::vector<Step> road, std::string& out, std::vector<std::string> words = {"arkwarden"})
+using wholeprogram::kFullFrame;
+using wholeprogram::kSmallFrame;
+
+// A road is drawn on the small frame unless its pixels are read.
+int RunRoad(std::vector<Step> road, std::string& out, const char* frame = kSmallFrame,
+            std::vector<std::string> words = {"arkwarden"})
 {
     sSeen = Seen();
     sRoad = std::move(road);
+    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", frame);
     setenv("ARKWARDEN_AUDIO", "null", 1);
     const int status = wholeprogram::RunHeadless<DevicesGame>(std::move(words), out);
     unsetenv("ARKWARDEN_AUDIO");
@@ -312,9 +362,64 @@ TEST(FrontDoorDevices, TheMouseTakesThePlayerIntoTheFirstMissionAndOut)
         {"quit", [] { return sSeen.paused && AtMainPage(); }, [] { Click("page_main.btn_exit"); }},
     };
     std::string out;
-    const int status = RunRoad(road, out);
+    const int status = RunRoad(road, out, kFullFrame);
     ExpectTheWholeRoad(status, Names(road), out);
     ExpectTheMissionPage();
+}
+
+// The window sized again and again by the player, to other shapes than the
+// first (4:3, wider than 16:9, 16:10, a quarter of the first): the picture
+// fills each size, and each click, aimed where the page now draws its
+// button, hits it, the whole road from the main menu into the mission and
+// out again.
+TEST(FrontDoorDevices, ClicksHitWhatIsDrawnInEverySizeTheWindowTakes)
+{
+    static constexpr std::int32_t kSizes[][2] = {{1024, 768}, {1680, 720}, {1440, 900}, {640, 360}};
+    const auto resizeTo = [](int i) { return [i] { Resize(kSizes[i][0], kSizes[i][1]); }; };
+    // Once the screen has its new size, the frame is read back and the
+    // click aimed.
+    const auto sized = [](int i, std::function<bool()> page) {
+        return [i, page] { return ScreenIs(kSizes[i][0], kSizes[i][1]) && page(); };
+    };
+    // Where each of those clicks aimed.
+    static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
+    aimed.clear();
+    const auto clickAndRead = [](const char* path) {
+        return [path] {
+            sSeen.captureNext = &sSeen.resized.emplace_back();
+            Click(path);
+            aimed.emplace_back(sSeen.clickedAt[0], sSeen.clickedAt[1]);
+        };
+    };
+    const std::vector<Step> road = {
+        {"4:3", AtMainPage, resizeTo(0)},
+        {"campaign", sized(0, AtMainPage), clickAndRead("page_main.btn_campaign")},
+        {"wider", AtCampaignPage, resizeTo(1)},
+        {"first chapter", sized(1, AtCampaignPage), clickAndRead("page_campaign.btn_chapter_0")},
+        {"16:10", MissionLoaded, resizeTo(2)},
+        {"start", sized(2, MissionLoaded), clickAndRead("page_loading.btn_start")},
+        {"pause", Playing, [] { Key(SDLK_p); }},
+        {"quit the mission", PauseShown, clickAndRead("btn1")},
+        {"smaller", [] { return sSeen.paused && AtMainPage(); }, resizeTo(3)},
+        {"quit", sized(3, AtMainPage), clickAndRead("page_main.btn_exit")},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame);
+    ExpectTheWholeRoad(status, Names(road), out);
+    // Each frame drawn after a resize fills the new size (the 16:10 one
+    // twice: the mission's page and the pause menu), and shows its button,
+    // not the page's dark ground, where the click aimed.
+    const std::int32_t drawn[][2] = {{1024, 768}, {1680, 720}, {1440, 900}, {1440, 900}, {640, 360}};
+    ASSERT_EQ(std::size(drawn), sSeen.resized.size());
+    ASSERT_EQ(std::size(drawn), aimed.size());
+    for (std::size_t i = 0; i < std::size(drawn); ++i) {
+        const wholeprogram::ReadBack& frame = sSeen.resized[i];
+        EXPECT_EQ(drawn[i][0], frame.width) << i;
+        EXPECT_EQ(drawn[i][1], frame.height) << i;
+        const wholeprogram::Rgb at = wholeprogram::PixelAt(frame, aimed[i].first, aimed[i].second);
+        EXPECT_GT(at.r + at.g + at.b, 150) << i << ": " << int(at.r) << " " << int(at.g) << " " << int(at.b)
+                                            << " at " << aimed[i].first << ", " << aimed[i].second;
+    }
 }
 
 // The mission's page starts play at once by Return, by Space and by a
@@ -335,7 +440,7 @@ TEST(FrontDoorDevices, TheMissionsPageStartsByReturnSpaceAndAControllersA)
             {"played", Playing, [] { Application::s_instance->Shutdown(true); }},
         };
         std::string out;
-        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(0, RunRoad(road, out, kFullFrame)) << out;
         EXPECT_EQ(Names(road), sSeen.steps) << out;
         EXPECT_TRUE(sSeen.missed.empty());
         EXPECT_TRUE(sSeen.played);
@@ -428,7 +533,7 @@ TEST(FrontDoorDevices, TheMenusAndTheCommandLineStartThePlayerWithTheLevelsHealt
     EXPECT_EQ(Names(menus), sSeen.steps) << out;
     const float throughTheMenus = health;
     health = -1.0f;
-    EXPECT_EQ(0, RunRoad({played}, out, {"arkwarden", "outpost.lvl"})) << out;
+    EXPECT_EQ(0, RunRoad({played}, out, kSmallFrame, {"arkwarden", "outpost.lvl"})) << out;
     EXPECT_EQ(Names({played}), sSeen.steps) << out;
     EXPECT_EQ(100.0f, throughTheMenus);
     EXPECT_EQ(throughTheMenus, health);
@@ -471,7 +576,7 @@ TEST(FrontDoorDevices, TheDesktopHudShowsNoTouchControlsAndStaysDrawnAtLowHealth
         {"still low", [] { return Playing() && !low.rgba.empty(); }, [] { Application::s_instance->Shutdown(true); }},
     };
     std::string out;
-    EXPECT_EQ(0, RunRoad(road, out, {"arkwarden", "bunker.lvl"})) << out;
+    EXPECT_EQ(0, RunRoad(road, out, kFullFrame, {"arkwarden", "bunker.lvl"})) << out;
     EXPECT_EQ(Names(road), sSeen.steps) << out;
     EXPECT_EQ(std::vector<std::string>{}, touchShown);
     EXPECT_TRUE(reticleShown);

@@ -16,6 +16,7 @@
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "world/World.h"
+#include "support/EnvScope.h"
 #include "support/ProgramFolder.h"
 
 #include <GLES2/gl2.h>
@@ -32,6 +33,13 @@
 #include <vector>
 
 namespace wholeprogram {
+
+// The off-screen frame of a run (ARKWARDEN_HEADLESS_SIZE): a run that reads
+// no pixels draws the small one, a quarter of the full one's pixels, and
+// plays the same (a recorded run's look is the mouse's motion, its taps
+// shares of the screen; the clicks aim where the page maps its buttons).
+inline constexpr const char* kSmallFrame = "640x360";
+inline constexpr const char* kFullFrame = "1280x720";
 
 // The frame drawn last, as GL reads it: RGBA rows from the bottom.
 struct ReadBack

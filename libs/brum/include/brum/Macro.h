@@ -30,6 +30,10 @@ class EventManager;
 //                                         plugged in at its first step)
 //   "PAD_STICK 96 <0|1> <x> <y>"          the left or right stick moved to
 //                                         a deflection (each -1 to 1)
+//   "MOUSE_MOVE 95 <dx> <dy>"             the mouse moved by whole pixels of
+//                                         its own (each -32767 to 32767),
+//                                         the same look in a window of any
+//                                         size
 // A step that does not read as its form ends the playback, with a line
 // saying so; what came before it was played.
 class Macro : public EventReceiver
@@ -62,6 +66,7 @@ public:
     static constexpr std::int32_t kMouseButtonStep = 98;
     static constexpr std::int32_t kPadButtonStep = 97;
     static constexpr std::int32_t kPadStickStep = 96;
+    static constexpr std::int32_t kMouseMoveStep = 95;
 
     // Loads the named file. A set home flag with open flags 0 loads from the
     // data folder and saves under the home folder.

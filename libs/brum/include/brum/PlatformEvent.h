@@ -71,7 +71,9 @@ struct PlatformEvent
 // a window pixel, a game controller's button (the standard layout's, as
 // InputBindings numbers them: PAD_A to PAD_DPAD_RIGHT) pressed or let go,
 // or one of its sticks (0 the left, 1 the right) moved to a deflection
-// (each axis -1 to 1, down positive).
+// (each axis -1 to 1, down positive); or the mouse moved by a motion in
+// pixels of the mouse (x to the right, y down), which is the look's unit
+// whatever the window's size.
 struct PlayedInput
 {
     enum Kind : std::int32_t
@@ -79,12 +81,13 @@ struct PlayedInput
         MOUSE_BUTTON = 0,
         PAD_BUTTON = 1,
         PAD_STICK = 2,
+        MOUSE_MOVE = 3,
     };
     Kind kind = MOUSE_BUTTON;
     bool down = false;             // the buttons
     std::int32_t position[2] = {}; // the mouse, window pixels
     std::int32_t control = 0;      // the pad's button or stick
-    float xy[2] = {};              // the stick's deflection
+    float xy[2] = {};              // the stick's deflection, the mouse's motion
 };
 
 // Where the input pump takes platform events from: the platform layer's event

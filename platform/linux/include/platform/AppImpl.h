@@ -117,6 +117,14 @@ public:
     // Switches the window between windowed and full screen (Alt+Enter) and
     // keeps the choice in the window settings; false when SDL refuses.
     bool ToggleFullscreen();
+    // A size change of the window (SDL's, width and height unused: the
+    // window's size in pixels is read) or, off-screen, of the surface to
+    // that size: the App's window size becomes the size drawn on, which
+    // the engine's screen and viewport, the movies' stages and the mapping
+    // of the pointer follow. A minimised window, a size an off-screen
+    // surface cannot take or a surface EGL does not make keep the last size
+    // (with a line said for the last two).
+    void FollowSizeChange(std::int32_t width, std::int32_t height);
 
 private:
     void DestroyGraphics(GraphicsContextInfo& record);
@@ -154,6 +162,9 @@ private:
     void* mWindow = nullptr;    // SDL_Window
     void* mGyroscope = nullptr; // SDL_Sensor
     std::int32_t mWindowFormat = 0;
+    // The off-screen surface's size at start (ARKWARDEN_HEADLESS_SIZE).
+    int mSurfaceWidth = 1280;
+    int mSurfaceHeight = 720;
 };
 
 // The display size found when the window was made (longer side first), and
