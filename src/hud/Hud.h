@@ -1061,13 +1061,12 @@ public:
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
-    // The HUD's size in pixels (set by tests), and a subtitle shown for a
-    // time in milliseconds: its localised text on the hint clip while the
-    // settings ask for subtitles; the time counts down with the update.
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t GetWidth() const { return width; }
-    std::int32_t GetHeight() const { return height; }
+    // The HUD's size in its design units, where its controls and prompts
+    // stand; and a subtitle shown for a time in milliseconds: its localised
+    // text on the hint clip while the settings ask for subtitles; the time
+    // counts down with the update.
+    std::int32_t GetWidth() const { return m_designWidth; }
+    std::int32_t GetHeight() const { return m_designHeight; }
     void ShowSubtitle(std::int32_t subtitleId, float durationMs);
     std::int32_t subtitleId = -1;
     std::int32_t subtitleTimeLeft = 0;
