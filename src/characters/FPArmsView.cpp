@@ -12,7 +12,6 @@
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
@@ -278,9 +277,11 @@ void FPArms::PlaceView(std::int32_t dt)
         o.Y += bobOffset.Y;
         o.Z = bobOffset.Z;
     } else {
-        // The model keeps no blend-in countdown yet: it reads as finished.
-        const float r = 0.0f;
-        const float d = 0.0f;
+        // The model's blend-in countdown (remaining r of d ms); none running
+        // reads as finished.
+        const SceneObject* model = m_sceneObject;
+        const float r = model ? static_cast<float>(std::max(model->m_transitionTime, 0)) : 0.0f;
+        const float d = model ? static_cast<float>(std::max(model->m_transitionDuration, 0)) : 0.0f;
         const Hud* hud = Gameplay::CurrentHud();
         const bool previous = hud && hud->WasScopeRequested();
         if (d <= 0.0f) {

@@ -946,9 +946,9 @@ public:
     static bool s_playerInCutscene;
 
     // The value level scripts read (object condition 380): nothing in the
-    // game sets it, so it stays 0. Their pending count (condition 424) is
-    // the throwback grenades' (HasThrowbackGrenades).
-    std::int32_t scriptValue = 0;
+    // game sets it, so it is 0. Their pending count (condition 424) is the
+    // throwback grenades' (HasThrowbackGrenades).
+    static constexpr std::int32_t kScriptValue = 0;
 
     bool hidden = false;
     bool fireButtonVisible = false;
@@ -1306,11 +1306,9 @@ public:
     // The dead player's fade towards the respawn (0 to 150 ms).
     std::int32_t GetRespawnCounter() const { return m_healthEffect3; }
     // Nothing in the game switches the HUD to its speed-blur mode: it stays off.
-    bool IsSpeedBlurMode() const { return speedBlurMode; }
-    bool speedBlurMode = false;
+    bool IsSpeedBlurMode() const { return false; }
     // Nothing in the game forces the HUD visible: it stays unforced.
-    bool IsForcedVisible() const { return forcedVisible; }
-    bool forcedVisible = false;
+    bool IsForcedVisible() const { return false; }
     // The frames the world has run since its start (the HUD fades in over
     // the first six; EnterStartState counts them again).
     std::int32_t GetFadeInCounter() const { return m_frameCounter; }

@@ -681,6 +681,9 @@ public:
     // Whether the model's animators run.
     void SetAnimated(bool on) { animated = on; }
     bool animated = true;
+    // The clock the character asks for: on, the blended clip advances only
+    // through UpdateTree, which is how that tree always runs; the mark
+    // changes nothing else.
     void SetManualClock(bool on) { manualClock = on; }
     bool manualClock = false;
     // The model's movement of the last frame, as the ragdoll reads it.

@@ -442,7 +442,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         const std::int32_t ammo = weapon ? weapon->GetClipAmmo() : 0;
         return ammo < 0 ? 0 : ammo;
     }
-    case 380: return hud ? hud->scriptValue : 0;
+    case 380: return Hud::kScriptValue;
     case 422: return Truth(m_linkedObject && (m_linkedObject->m_flags & kFlagEnabled));
     case 423: return Truth(m_linkedObject && m_linkedObject->IsInactive());
     case 424: return Truth(hud && hud->HasThrowbackGrenades());

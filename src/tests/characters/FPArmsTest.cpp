@@ -229,6 +229,33 @@ TEST_F(LoadedArms, TheFieldOfViewIsTheDescriptorsInRadians)
     EXPECT_EQ(arms->GetBaseFieldOfView(), 0.9250245f);
 }
 
+// With the scope requested, the model's blend-in scales the spine's crouch
+// offset: the part still to run while not aiming; none running (or the
+// scope of the last frame as well) puts the spine back.
+TEST_F(LoadedArms, WithTheScopeRequestedTheBlendInScalesTheCrouchOffset)
+{
+    level.combat.hud.m_scopeActionPending = true;
+    struct Case
+    {
+        std::int32_t remaining;
+        std::int32_t total;
+        vector3df spine;
+    };
+    // Still 100 up from a crouch: the offset is (2, 6, 0).
+    for (const Case& c : {Case{50, 100, {2, 5, 3}}, Case{25, 100, {2.5f, 6.5f, 3}}, Case{-1, -1, {1, 2, 3}}}) {
+        SCOPED_TRACE(c.remaining);
+        arms->crouchOffset = -100;
+        arms->m_sceneObject->m_transitionTime = c.remaining;
+        arms->m_sceneObject->m_transitionDuration = c.total;
+        arms->Update(0);
+        const vector3df spine = arms->spineNode->getPosition();
+        EXPECT_NEAR(spine.X, c.spine.X, 1e-4f);
+        EXPECT_NEAR(spine.Y, c.spine.Y, 1e-4f);
+        EXPECT_NEAR(spine.Z, c.spine.Z, 1e-4f);
+    }
+    level.combat.hud.m_scopeActionPending = false;
+}
+
 class BareArms : public FPArmsTest
 {
 protected:
