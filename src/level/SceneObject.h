@@ -701,7 +701,7 @@ public:
     }
     float lookAtWeight = 0.0f;
     std::map<std::int32_t, const void*> animatorParameters;
-    // Hangs the whole model on a node of another model with the option and a
-    // second model whose root goes along (null for none); recorded.
+    // Hangs the whole model on a node of another model, at the node's origin;
+    // the option and the second model (null for none) change nothing more.
     void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second);
 };
