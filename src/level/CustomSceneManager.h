@@ -311,14 +311,17 @@ public:
     using CSceneManager::getSceneNodeFromName;
     // The light simulation: a light at the node for this frame (kind 1
     // another character's, 2 an ally's, 3 the player's), its colour, the
-    // frame start and the light-probe samples.
+    // frame start and the light-probe samples (the irradiance simulator's
+    // field at the point; before the rendering is set up, a plain mid grey:
+    // 0.8 along any direction, 0.5 ambient).
     void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
     void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
     void StartIrradianceFrame();
     void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
                           float out[3]) const;
     void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const;
-    // The active camera's ray through a screen point; false without one.
+    // The active camera's ray through a screen point (from the camera to its
+    // far plane); false without a camera.
     virtual bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end);
 
     // ---- Draw-time material preparation: the per-draw shader parameters of
@@ -499,14 +502,6 @@ public:
     std::array<GlobalParameterHandle, k_globalParameterCount> m_globalParameters;
     std::array<std::uint32_t, k_globalParameterCount> m_globalParameterRaw{};
 
-    // Answers of the steps that are still recorded: the light-probe samples
-    // and the screen ray.
-    float m_probeIrradiance[3] = {0.8f, 0.8f, 0.8f};
-    float m_probeAmbient[3] = {0.5f, 0.5f, 0.5f};
-    mutable zanith::core::vector3df m_probePoint;
-    mutable zanith::core::vector3df m_probeDirection;
-    bool m_hasScreenRay = false;
-    zanith::core::vector3df m_screenRay[2];
     // The level's global shader colour.
     float m_shaderColour[3] = {};
 

@@ -8,10 +8,15 @@
 #include "level/SceneRoom.h"
 #include "render/IrradianceSimulator.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/sceneNodeWalks.h"
 #include "zanith/video/material/CMaterial.h"
 
 namespace {
+
+// The light probes before the rendering is set up (no irradiance field).
+constexpr float kPlainProbeIrradiance = 0.8f;
+constexpr float kPlainProbeAmbient = 0.5f;
 
 zanith::core::vector3df ColourOf(const zanith::video::SColorf& colour)
 {
@@ -78,27 +83,38 @@ void CustomSceneManager::StartIrradianceFrame()
 void CustomSceneManager::SampleLightProbe(const zanith::core::vector3df& point,
                                           const zanith::core::vector3df& direction, float out[3]) const
 {
-    m_probePoint = point;
-    m_probeDirection = direction;
-    for (int i = 0; i < 3; ++i)
-        out[i] = m_probeIrradiance[i];
+    const zanith::core::vector3df c =
+        m_irradianceSimulator ? m_irradianceSimulator->GetIrradiance(point, direction)
+                              : zanith::core::vector3df(kPlainProbeIrradiance, kPlainProbeIrradiance, kPlainProbeIrradiance);
+    out[0] = c.X;
+    out[1] = c.Y;
+    out[2] = c.Z;
 }
 
 void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const
 {
-    m_probePoint = point;
-    for (int i = 0; i < 3; ++i)
-        out[i] = m_probeAmbient[i];
+    const zanith::core::vector3df c =
+        m_irradianceSimulator ? m_irradianceSimulator->GetAmbient(point)
+                              : zanith::core::vector3df(kPlainProbeAmbient, kPlainProbeAmbient, kPlainProbeAmbient);
+    out[0] = c.X;
+    out[1] = c.Y;
+    out[2] = c.Z;
 }
 
 bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,
                                           zanith::core::vector3df& end)
 {
-    // Without a ray the caller's points stay as they were: a shot keeps
-    // the start it was given rather than the world's origin.
-    if (!m_hasScreenRay)
+    // Without a camera (or a collision manager) the caller's points stay
+    // as they were: a shot keeps the start it was given rather than the
+    // world's origin.
+    zanith::scene::CSceneCollisionManager* collisions = getSceneCollisionManager();
+    if (!collisions || !getActiveCamera())
         return false;
-    start = m_screenRay[0];
-    end = m_screenRay[1];
+    const zanith::core::line3df ray = collisions->screenPointToRay(
+        zanith::core::vector2di(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)), nullptr);
+    if (ray.start == ray.end)
+        return false;
+    start = ray.start;
+    end = ray.end;
     return true;
 }
