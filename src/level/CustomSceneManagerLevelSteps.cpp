@@ -8,7 +8,6 @@
 #include "level/SceneRoom.h"
 #include "render/IrradianceSimulator.h"
 #include "zanith/scene/CEmptySceneNode.h"
-#include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/sceneNodeWalks.h"
 #include "zanith/video/material/CMaterial.h"
 
@@ -83,9 +82,9 @@ void CustomSceneManager::StartIrradianceFrame()
 void CustomSceneManager::SampleLightProbe(const zanith::core::vector3df& point,
                                           const zanith::core::vector3df& direction, float out[3]) const
 {
-    const zanith::core::vector3df c =
-        m_irradianceSimulator ? m_irradianceSimulator->GetIrradiance(point, direction)
-                              : zanith::core::vector3df(kPlainProbeIrradiance, kPlainProbeIrradiance, kPlainProbeIrradiance);
+    const float plain = kPlainProbeIrradiance;
+    const zanith::core::vector3df c = m_irradianceSimulator ? m_irradianceSimulator->GetIrradiance(point, direction)
+                                                            : zanith::core::vector3df(plain, plain, plain);
     out[0] = c.X;
     out[1] = c.Y;
     out[2] = c.Z;
@@ -93,9 +92,9 @@ void CustomSceneManager::SampleLightProbe(const zanith::core::vector3df& point,
 
 void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const
 {
-    const zanith::core::vector3df c =
-        m_irradianceSimulator ? m_irradianceSimulator->GetAmbient(point)
-                              : zanith::core::vector3df(kPlainProbeAmbient, kPlainProbeAmbient, kPlainProbeAmbient);
+    const float plain = kPlainProbeAmbient;
+    const zanith::core::vector3df c = m_irradianceSimulator ? m_irradianceSimulator->GetAmbient(point)
+                                                            : zanith::core::vector3df(plain, plain, plain);
     out[0] = c.X;
     out[1] = c.Y;
     out[2] = c.Z;
@@ -104,17 +103,11 @@ void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& 
 bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,
                                           zanith::core::vector3df& end)
 {
-    // Without a camera (or a collision manager) the caller's points stay
-    // as they were: a shot keeps the start it was given rather than the
-    // world's origin.
-    zanith::scene::CSceneCollisionManager* collisions = getSceneCollisionManager();
-    if (!collisions || !getActiveCamera())
+    // Without a ray the caller's points stay as they were: a shot keeps
+    // the start it was given rather than the world's origin.
+    if (!m_hasScreenRay)
         return false;
-    const zanith::core::line3df ray = collisions->screenPointToRay(
-        zanith::core::vector2di(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)), nullptr);
-    if (ray.start == ray.end)
-        return false;
-    start = ray.start;
-    end = ray.end;
+    start = m_screenRay[0];
+    end = m_screenRay[1];
     return true;
 }

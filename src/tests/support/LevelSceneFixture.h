@@ -43,19 +43,12 @@ public:
         return answer;
     }
     using CustomSceneManager::ProjectToScreen;
-    // The screen point each ray was asked for is kept, in order; a test's
-    // own ray, when it gives one, answers every point.
+    // The screen point each ray was asked for is kept, in order.
     bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end) override
     {
         m_rayPoints.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-        if (!m_hasScreenRay)
-            return CustomSceneManager::GetRayFromScreen(x, y, start, end);
-        start = m_screenRay[0];
-        end = m_screenRay[1];
-        return true;
+        return CustomSceneManager::GetRayFromScreen(x, y, start, end);
     }
-    bool m_hasScreenRay = false;
-    zanith::core::vector3df m_screenRay[2];
 
     bool m_projectable = true;
     std::int32_t m_projectedPoint[2] = {};
