@@ -62,7 +62,7 @@ struct ReticleScene
         player = gametest::MakeCharacter("player", 1);
         player->awarenessManager = &awareness;
         weapon = gametest::MakeWeapon("rifle", {}, player.get());
-        weapon->m_targetAssist = true;
+        weapon->GetWeaponDescriptor().featureC = 1;
         gametest::HandWeapon(player, weapon.get());
         hud->SetPlayer(player.get());
         gametest::ProjectFlat(scene);

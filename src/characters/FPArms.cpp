@@ -165,25 +165,11 @@ void FPArms::SetupCameras()
     FindCameras();
 }
 
-namespace {
+// No option scales the first-person field of view: the descriptor's (or the
+// base one) is taken as it is.
+float FPArms::GetFieldOfView() const { return static_cast<float>(Word(kFieldOfView)) * kDegreesToRadians; }
 
-float ScaledFieldOfView(float fov)
-{
-    const Application* application = Application::s_instance;
-    return application && !application->m_fieldOfViewFactorOff ? fov * application->m_fieldOfViewFactor : fov;
-}
-
-} // namespace
-
-float FPArms::GetFieldOfView() const
-{
-    return ScaledFieldOfView(static_cast<float>(Word(kFieldOfView)) * kDegreesToRadians);
-}
-
-float FPArms::GetBaseFieldOfView() const
-{
-    return ScaledFieldOfView(kBaseFieldOfView);
-}
+float FPArms::GetBaseFieldOfView() const { return kBaseFieldOfView; }
 
 void FPArms::RestoreCameraRotation()
 {

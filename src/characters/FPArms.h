@@ -216,7 +216,6 @@ public:
     float savedFov = -1.0f;
     std::int32_t savedWeaponIndex = 0;
     float walkBlend = 0.0f;
-    std::int32_t footstepSurface = 0;
     std::int32_t timeSinceStep = 0;
     vector3df lastStepPosition;
     std::int32_t shakeAnimations[kShakeAnimationCount] = {-1, -1, -1, -1, -1, -1};

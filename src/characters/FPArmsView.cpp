@@ -12,7 +12,6 @@
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
@@ -278,9 +277,11 @@ void FPArms::PlaceView(std::int32_t dt)
         o.Y += bobOffset.Y;
         o.Z = bobOffset.Z;
     } else {
-        // The model keeps no blend-in countdown yet: it reads as finished.
-        const float r = 0.0f;
-        const float d = 0.0f;
+        // The model's blend-in countdown (remaining r of d ms); none running
+        // reads as finished.
+        const SceneObject* model = m_sceneObject;
+        const float r = model ? static_cast<float>(std::max(model->m_transitionTime, 0)) : 0.0f;
+        const float d = model ? static_cast<float>(std::max(model->m_transitionDuration, 0)) : 0.0f;
         const Hud* hud = Gameplay::CurrentHud();
         const bool previous = hud && hud->WasScopeRequested();
         if (d <= 0.0f) {
@@ -332,30 +333,11 @@ void FPArms::PlayFootstep(std::int32_t volume)
 {
     if (!m_world || m_world->m_footstepSoundsOff)
         return;
-    std::int32_t sound = m_world->m_defaultFootstepSound;
-    const Application* application = Application::s_instance;
-    if (application && application->m_surfaceFootsteps) {
-        const float from[3] = {m_position.X, m_position.Y, m_position.Z};
-        const float down[3] = {0.0f, -100.0f, 0.0f};
-        std::int32_t surface = 0;
-        const RayCastResult hit = m_world->CastRay(from, down, nullptr, -1, &surface);
-        if (hit.distance >= 0.0f) {
-            footstepSurface = surface;
-            switch (surface) {
-            case 1: sound = 8609; break;
-            case 2: sound = 8612; break;
-            case 3: sound = 8610; break;
-            case 5: sound = 8615; break;
-            case 6: sound = 8613; break;
-            default: break;
-            }
-        } else {
-            footstepSurface = 0;
-        }
-    }
+    // Every step sounds the world's footstep: no option chooses one by the
+    // surface under the arms.
     if (SoundManager* sounds = SoundManager::s_instance)
-        sounds->PlaySoundEx(sound, nullptr, false, static_cast<float>(volume) * 0.01f, 1.0f, 0, false, nullptr, 0,
-                            0.0f, 0.0f, nullptr, 0, nullptr);
+        sounds->PlaySoundEx(m_world->m_defaultFootstepSound, nullptr, false, static_cast<float>(volume) * 0.01f,
+                            1.0f, 0, false, nullptr, 0, 0.0f, 0.0f, nullptr, 0, nullptr);
 }
 
 // ---- Placement of the arms at the owner's eye and of the owner behind them.

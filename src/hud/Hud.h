@@ -946,9 +946,9 @@ public:
     static bool s_playerInCutscene;
 
     // The value level scripts read (object condition 380): nothing in the
-    // game sets it, so it stays 0. Their pending count (condition 424) is
-    // the throwback grenades' (HasThrowbackGrenades).
-    std::int32_t scriptValue = 0;
+    // game sets it, so it is 0. Their pending count (condition 424) is the
+    // throwback grenades' (HasThrowbackGrenades).
+    static constexpr std::int32_t kScriptValue = 0;
 
     bool hidden = false;
     bool fireButtonVisible = false;
@@ -1061,13 +1061,12 @@ public:
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
-    // The HUD's size in pixels (set by tests), and a subtitle shown for a
-    // time in milliseconds: its localised text on the hint clip while the
-    // settings ask for subtitles; the time counts down with the update.
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t GetWidth() const { return width; }
-    std::int32_t GetHeight() const { return height; }
+    // The HUD's size in its design units, where its controls and prompts
+    // stand; and a subtitle shown for a time in milliseconds: its localised
+    // text on the hint clip while the settings ask for subtitles; the time
+    // counts down with the update.
+    std::int32_t GetWidth() const { return m_designWidth; }
+    std::int32_t GetHeight() const { return m_designHeight; }
     void ShowSubtitle(std::int32_t subtitleId, float durationMs);
     std::int32_t subtitleId = -1;
     std::int32_t subtitleTimeLeft = 0;
@@ -1307,11 +1306,9 @@ public:
     // The dead player's fade towards the respawn (0 to 150 ms).
     std::int32_t GetRespawnCounter() const { return m_healthEffect3; }
     // Nothing in the game switches the HUD to its speed-blur mode: it stays off.
-    bool IsSpeedBlurMode() const { return speedBlurMode; }
-    bool speedBlurMode = false;
+    bool IsSpeedBlurMode() const { return false; }
     // Nothing in the game forces the HUD visible: it stays unforced.
-    bool IsForcedVisible() const { return forcedVisible; }
-    bool forcedVisible = false;
+    bool IsForcedVisible() const { return false; }
     // The frames the world has run since its start (the HUD fades in over
     // the first six; EnterStartState counts them again).
     std::int32_t GetFadeInCounter() const { return m_frameCounter; }

@@ -399,36 +399,13 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
 
 namespace {
 
-// The gyroscope's smoothed changes in view terms: the vertical and the
-// horizontal part by the application's mapping case, then its response
-// curve. Both 0 for an unknown case.
-void GyroscopeLook(const Application& app, const GyroscopeBase& gyro, float& v, float& h)
+// The gyroscope's smoothed changes in view terms: its first angle is the
+// vertical part and its third the horizontal one, taken as they come (the
+// application offers no other mapping or response curve).
+void GyroscopeLook(const GyroscopeBase& gyro, float& v, float& h)
 {
-    const float a1 = gyro.GetDelta1() * kGyroScale;
-    const float a2 = gyro.GetDelta2() * kGyroScale;
-    const float a3 = gyro.GetDelta3() * kGyroScale;
-    switch (app.m_gyroscopeMapping) {
-    case 0: v = a1, h = a3; break;
-    case 1: v = -a1, h = -a3; break;
-    case 2: v = -a3, h = -a1; break;
-    case 3: v = -a3, h = a1; break;
-    case 4: v = a1, h = a2; break;
-    case 5: v = a3, h = a2; break;
-    case 6: v = a1, h = -a3; break;
-    case 7: v = a3, h = -a1; break;
-    default: v = h = 0.0f;
-    }
-    switch (app.m_gyroscopeResponse) {
-    case 1: v *= 0.5f, h *= 0.5f; break;
-    case 2: v *= 5.0f, h *= 5.0f; break;
-    case 3:
-        // Small motions (hand tremor) are damped.
-        for (float* c : {&v, &h})
-            if (std::fabs(*c) < 0.006f)
-                *c *= 0.02f;
-        break;
-    default: break;
-    }
+    v = gyro.GetDelta1() * kGyroScale;
+    h = gyro.GetDelta3() * kGyroScale;
 }
 
 } // namespace
@@ -478,7 +455,7 @@ void Hud::UpdateAim(std::int32_t dt)
 
     if (gyroActive) {
         float v = 0.0f, h = 0.0f;
-        GyroscopeLook(*app, *gyro, v, h);
+        GyroscopeLook(*gyro, v, h);
         if (invertY)
             v = -v;
         if (v != 0.0f || h != 0.0f) {

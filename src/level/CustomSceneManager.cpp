@@ -690,7 +690,7 @@ void CustomSceneManager::SetInfraMode(bool on)
         return;
     m_world->m_sunGlowEnabled = !on;
     SceneObject* model = m_world->m_levelDecoration;
-    if (model && model->HasLightData()) {
+    if (model && model->TakesLighting()) {
         if (on)
             model->EnableLighting(model->GetRootNode());
         else

@@ -311,7 +311,9 @@ public:
     using CSceneManager::getSceneNodeFromName;
     // The light simulation: a light at the node for this frame (kind 1
     // another character's, 2 an ally's, 3 the player's), its colour, the
-    // frame start and the light-probe samples.
+    // frame start and the light-probe samples (the irradiance simulator's
+    // field at the point; before the rendering is set up, a plain mid grey:
+    // 0.8 along any direction, 0.5 ambient).
     void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
     void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
     void StartIrradianceFrame();
@@ -499,12 +501,7 @@ public:
     std::array<GlobalParameterHandle, k_globalParameterCount> m_globalParameters;
     std::array<std::uint32_t, k_globalParameterCount> m_globalParameterRaw{};
 
-    // Answers of the steps that are still recorded: the light-probe samples
-    // and the screen ray.
-    float m_probeIrradiance[3] = {0.8f, 0.8f, 0.8f};
-    float m_probeAmbient[3] = {0.5f, 0.5f, 0.5f};
-    mutable zanith::core::vector3df m_probePoint;
-    mutable zanith::core::vector3df m_probeDirection;
+    // The answer of the step that is still recorded: the screen ray.
     bool m_hasScreenRay = false;
     zanith::core::vector3df m_screenRay[2];
     // The level's global shader colour.

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The light probes before the rendering is set up (no irradiance field).
+constexpr float kPlainProbeIrradiance = 0.8f;
+constexpr float kPlainProbeAmbient = 0.5f;
+
 zanith::core::vector3df ColourOf(const zanith::video::SColorf& colour)
 {
     return zanith::core::vector3df(colour.r, colour.g, colour.b);
@@ -78,17 +82,22 @@ void CustomSceneManager::StartIrradianceFrame()
 void CustomSceneManager::SampleLightProbe(const zanith::core::vector3df& point,
                                           const zanith::core::vector3df& direction, float out[3]) const
 {
-    m_probePoint = point;
-    m_probeDirection = direction;
-    for (int i = 0; i < 3; ++i)
-        out[i] = m_probeIrradiance[i];
+    const float plain = kPlainProbeIrradiance;
+    const zanith::core::vector3df c = m_irradianceSimulator ? m_irradianceSimulator->GetIrradiance(point, direction)
+                                                            : zanith::core::vector3df(plain, plain, plain);
+    out[0] = c.X;
+    out[1] = c.Y;
+    out[2] = c.Z;
 }
 
 void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const
 {
-    m_probePoint = point;
-    for (int i = 0; i < 3; ++i)
-        out[i] = m_probeAmbient[i];
+    const float plain = kPlainProbeAmbient;
+    const zanith::core::vector3df c = m_irradianceSimulator ? m_irradianceSimulator->GetAmbient(point)
+                                                            : zanith::core::vector3df(plain, plain, plain);
+    out[0] = c.X;
+    out[1] = c.Y;
+    out[2] = c.Z;
 }
 
 bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,

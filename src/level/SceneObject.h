@@ -270,6 +270,8 @@ public:
     float GetSlotElapsed(std::int32_t slot);
     float GetSlotLength(std::int32_t slot);
     bool IsOwnAnimationAtEnd() const;
+    // The direct animator's timeline time (0 without one).
+    float GetOwnAnimationTime() const;
     zanith::collada::ISceneNodeAnimator* GetCurrentAnimator() const;
     float GetCurrentAnimatorDuration() const;
     std::int32_t GetCurrentAnimation() const { return m_currentAnimation; }
@@ -532,11 +534,14 @@ public:
     }
     void SetFog(bool on) { fog = on; }
     void SetLighting(bool on) { lighting = on; }
-    bool HasLightData() const { return lightData; }
+    // Whether the model takes dynamic lighting (false: marked as unlit).
+    bool TakesLighting() const { return lighting; }
+    // No model file carries light data of its own: scenery made from one is
+    // drawn unlit.
+    bool HasLightData() const { return false; }
 
     bool fog = false;
     bool lighting = true;
-    bool lightData = false;
     bool rootAttached = false;
     zanith::core::vector3df innerRootOffset;
 
@@ -567,23 +572,23 @@ public:
         blends[{first, second}] = index;
         return index;
     }
-    bool IsChannelActive() const { return channelActive; }
-    bool HasAnimationController() const { return controllerKind >= 0; }
-    std::int32_t GetControllerKind() const { return controllerKind; }
-    std::int32_t controllerKind = -1;
-    std::int32_t eventTime = -1;
+    // The mixed channel still holds an animation (the selector is built and
+    // its mixed slot plays something).
+    bool IsChannelActive() const;
+    // The model runs its animator-tree selector: it plays an animation that
+    // the selector holds (not none, its own or the cut-scene's).
+    bool HasAnimationController() const;
     std::uint8_t updateBytes[2] = {};
     // The first-person model's update while its state plays nothing of its
-    // own: no effect until the model's own update takes it over.
-    void UpdateWithoutAnimation() {}
+    // own: the current pose evaluated again without moving time.
+    void UpdateWithoutAnimation() { Update(0); }
 
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
-    bool channelActive = false;
 
     bool IsLocked() const { return locked; }
-    // The immediate evaluation of the current pose before the root rotation
-    // is read: no effect until the model's animator takes it over.
-    void EvaluatePose() {}
+    // Evaluates the current pose now, without moving time, so that the root
+    // rotation read next is that of the pose.
+    void EvaluatePose() { ApplyAnimation(0); }
     bool locked = false;
     void SetPose(std::int32_t index, float weightA, float weightB)
     {
@@ -615,7 +620,6 @@ public:
     float blenderWeights[kBlenderWeights] = {};
     std::int32_t blenderNonZero = 0;
     bool blenderChanged = false;
-    std::map<std::int32_t, std::pair<float, float>> blendWeights;
     bool GetBlendHalves(std::int32_t index, std::int32_t& first, std::int32_t& second) const
     {
         for (const auto& [halves, blend] : blends)
@@ -626,11 +630,13 @@ public:
             }
         return false;
     }
+    // The two-way weights last given to the current animation
+    // (SetBlendWeights); any other animation plays its first half alone.
     std::pair<float, float> GetBlendWeights(std::int32_t index) const
     {
-        auto found = blendWeights.find(index);
-        return found == blendWeights.end() ? std::pair<float, float>{1.0f, 0.0f} : found->second;
+        return index == m_currentAnimation ? m_currentBlendWeights : std::pair<float, float>{1.0f, 0.0f};
     }
+    std::pair<float, float> m_currentBlendWeights{1.0f, 0.0f};
     void SetTransformOverride(const zanith::core::CMatrix4& matrix, std::int32_t value)
     {
         overrideTransform = matrix;
@@ -659,9 +665,9 @@ public:
     // The second tree as a humanoid player's upper-body layer: built with
     // the three layers given and filtered to the upper-body bones.
     void CreateUpperBodyLayer(bool mix, bool transition, bool additive);
-    // No effect until the model's animator and per-frame work take them over.
-    void ResetAnimator() {}
-    void UpdateEachFrame() {}
+    // The model's animator back to its start (Reset): a model taken again
+    // replays its first animation from the beginning, then plays nothing.
+    void ResetAnimator() { Reset(); }
     bool IsInAttachAnimation() const { return inAttachAnimation; }
     // No model stores a yaw offset: an attached model faces along its node.
     float GetYawOffset() const { return 0.0f; }
@@ -672,12 +678,12 @@ public:
     bool drivesOwnRoot = false;
     NodePtr innerRoot;
     // No model asks the objects attached to it for an attached mode.
-    float channelTime = 0.0f;
-    float channelWeight = 1.0f;
-    bool usesAnimationPackage = false;
     // Whether the model's animators run.
     void SetAnimated(bool on) { animated = on; }
     bool animated = true;
+    // The clock the character asks for: on, the blended clip advances only
+    // through UpdateTree, which is how that tree always runs; the mark
+    // changes nothing else.
     void SetManualClock(bool on) { manualClock = on; }
     bool manualClock = false;
     // The model's movement of the last frame, as the ragdoll reads it.
@@ -695,7 +701,7 @@ public:
     }
     float lookAtWeight = 0.0f;
     std::map<std::int32_t, const void*> animatorParameters;
-    // Hangs the whole model on a node of another model with the option and a
-    // second model whose root goes along (null for none); recorded.
+    // Hangs the whole model on a node of another model, at the node's origin;
+    // the option and the second model (null for none) change nothing more.
     void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second);
 };

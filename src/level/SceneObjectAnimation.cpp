@@ -204,6 +204,10 @@ void SceneObject::PlayAnimation(std::int32_t index, std::int32_t transition, std
                 timeline->setCurrentTime(timeline->getStart());
         }
     }
+    // A new animation starts with its first half alone until it is given
+    // weights of its own.
+    if (index != m_currentAnimation)
+        m_currentBlendWeights = {1.0f, 0.0f};
     m_currentAnimation = index;
     if (m_restartAnimation == -1)
         m_restartAnimation = index;
@@ -256,6 +260,7 @@ void SceneObject::SetLoop(bool on)
 
 void SceneObject::SetBlendWeights(std::int32_t, float w0, float w1, bool synchronise)
 {
+    m_currentBlendWeights = {w0, w1};
     AnimatorTreeSelector& selector = m_animatorTreeSelector;
     if (!selector.HasMixedLayer() || !selector.m_mixedBlender)
         return;
@@ -352,6 +357,12 @@ bool SceneObject::IsOwnAnimationAtEnd() const
     return timeline && timeline->getCurrentTime() == timeline->getEnd();
 }
 
+float SceneObject::GetOwnAnimationTime() const
+{
+    const zanith::scene::ITimelineController* timeline = Timeline(m_directAnimator.get());
+    return timeline ? timeline->getCurrentTime() : 0.0f;
+}
+
 zanith::collada::ISceneNodeAnimator* SceneObject::GetCurrentAnimator() const
 {
     if (m_currentAnimation == -1 || m_currentAnimation == 2)
@@ -388,6 +399,10 @@ std::int32_t SceneObject::GetTreeBaseAnimation() const
 }
 
 bool SceneObject::HasBlender() const { return m_animatorTreeSelector.m_mixedBlender != nullptr; }
+
+bool SceneObject::IsChannelActive() const { return m_animatorTreeSelector.GetAnimationIndex(g_slotMixed) != -1; }
+
+bool SceneObject::HasAnimationController() const { return m_currentAnimation != 0 && GetCurrentAnimator(); }
 
 std::uint32_t SceneObject::GetAnimationFeatures() const
 {

@@ -117,8 +117,8 @@ bool GameObject::IsStateAnimationFinished(StateAutomat::State* state)
     auto* objectState = dynamic_cast<GameObjectState*>(state);
     if (!m_sceneObject || !objectState || !objectState->HasAnimation())
         return true;
-    if (m_sceneObject->GetControllerKind() == 2 && m_attachParent)
-        return !m_attachParent->IsAnimated();
+    // No model's controller is of the kind that follows its parent's
+    // animation, so an attached object's state ends with its own animation.
     if (m_pendingAnimation >= 0)
         return false;
     m_sceneObject->SetLoop(false);
@@ -198,9 +198,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         auto* objectState = dynamic_cast<GameObjectState*>(state);
         if (!m_sceneObject || !objectState || !objectState->HasAnimation())
             return 1;
-        const std::int32_t eventTime = m_sceneObject->eventTime;
-        if (eventTime >= 0 && m_sceneObject->channelTime >= static_cast<float>(eventTime))
-            return 1;
+        // No model carries an event time: the channel's end answers.
         return Truth(m_sceneObject->IsAnimationAtEnd(g_slotMixed));
     }
     case 24: return Truth(m_moveElapsed < 0);
@@ -444,7 +442,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         const std::int32_t ammo = weapon ? weapon->GetClipAmmo() : 0;
         return ammo < 0 ? 0 : ammo;
     }
-    case 380: return hud ? hud->scriptValue : 0;
+    case 380: return Hud::kScriptValue;
     case 422: return Truth(m_linkedObject && (m_linkedObject->m_flags & kFlagEnabled));
     case 423: return Truth(m_linkedObject && m_linkedObject->IsInactive());
     case 424: return Truth(hud && hud->HasThrowbackGrenades());

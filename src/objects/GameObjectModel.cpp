@@ -374,8 +374,8 @@ std::int32_t GameObject::FindDopeFile()
             return -1;
         return FileManager::s_mgr->FindFile((name.substr(0, name.size() - 4) + "dope").c_str());
     }
-    const char* source = model->usesAnimationPackage ? (m_record ? m_record->automatonName : nullptr)
-                                                     : FileManager::s_mgr->GetPath(set->GetAnimation(3).resourceId);
+    const char* source = model->IsAnimationSetPacked() ? (m_record ? m_record->automatonName : nullptr)
+                                                       : FileManager::s_mgr->GetPath(set->GetAnimation(3).resourceId);
     std::string path = source ? source : "";
     std::size_t folder = path.find("/animations/");
     if (folder == std::string::npos)
@@ -420,15 +420,17 @@ void GameObject::StartPendingAnimation()
 
 void GameObject::UpdateAnimScript(bool restart)
 {
-    const SceneObject* model = m_sceneObject;
+    SceneObject* model = m_sceneObject;
     if (!m_animScript || !model)
         return;
+    // The frame of the model's own animation is its timeline's; any other
+    // plays on the mixed channel, which has no frame while it has no length.
     const std::int32_t animation = model->GetCurrentAnimation();
     std::int32_t frame = -1;
-    if (model->channelWeight > 0.0f) {
-        const float time = model->HasAnimationController() ? model->channelTime : model->GetAnimationLength(animation);
-        frame = static_cast<std::int32_t>(time / SceneObject::k_animExportDT);
-    }
+    if (animation == 0)
+        frame = static_cast<std::int32_t>(model->GetOwnAnimationTime() / SceneObject::k_animExportDT);
+    else if (model->GetSlotLength(g_slotMixed) > 0.0f)
+        frame = static_cast<std::int32_t>(model->GetSlotElapsed(g_slotMixed) / SceneObject::k_animExportDT);
     m_animScript->Update(animation, frame, restart);
 }
 

@@ -27,11 +27,11 @@ constexpr std::int32_t kShopButton = 12;
 constexpr std::int32_t kRecordingHud = 13;
 constexpr std::int32_t kMaskVignette = 14;
 
-// What a show/hide action does besides the entry.
+// What a show/hide action does besides the entry. A hidden button keeps no
+// press: the HUD's controls track their own touches, so none stays held.
 enum ShowExtra : std::uint8_t
 {
     kNoExtra = 0,
-    kClearsInput = 1,
     kRadarMark = 2,
     kFireMark = 4,
     kIronSightMark = 8,
@@ -45,15 +45,15 @@ struct ShowAction
 };
 
 constexpr ShowAction kShowActions[] = {
-    {199, kCameraStick, kClearsInput},
-    {200, kGameObjectScriptHudMoveStick, kClearsInput},
+    {199, kCameraStick, kNoExtra},
+    {200, kGameObjectScriptHudMoveStick, kNoExtra},
     {202, kRadar, kRadarMark},
-    {203, kCrouchButton, kClearsInput},
-    {204, kSprintButton, kClearsInput},
+    {203, kCrouchButton, kNoExtra},
+    {204, kSprintButton, kNoExtra},
     {205, kWeaponSelector, kNoExtra},
-    {206, kFireButton, kFireMark | kClearsInput},
+    {206, kFireButton, kFireMark},
     {207, kGrenadeSelector, kNoExtra},
-    {208, kIronSightButton, kIronSightMark | kClearsInput},
+    {208, kIronSightButton, kIronSightMark},
     {209, kShopButton, kNoExtra},
     {210, kRecordingHud, kNoExtra},
     {211, kMaskVignette, kNoExtra},
@@ -79,12 +79,6 @@ constexpr std::int32_t kGameObjectScriptHudViewBlendMs = 500;
 
 constexpr std::int32_t kDeathSound = 6799;
 constexpr float kDeathFade = 0.5f;
-
-void ClearHeldInput()
-{
-    if (Application::s_instance)
-        Application::s_instance->ClearHeldInput();
-}
 
 // The localised text of a string id; "" when there is no table or the id
 // is not in it.
@@ -126,8 +120,6 @@ bool RunShowAction(Hud& hud, std::int32_t action, std::int32_t argument)
             hud.fireButtonShown = shown;
         if (show.extras & kIronSightMark)
             hud.ironSightShown = shown ? 1 : 0;
-        if (show.extras & kClearsInput)
-            ClearHeldInput();
         return true;
     }
     if (action >= kFirstHighlightAction && action <= kLastHighlightAction) {
@@ -179,7 +171,6 @@ bool RunControlAction(Hud& hud, GameObject* target, std::int32_t action, std::in
         return true;
     case 198:
         hud.SetInputBlocked(flag);
-        ClearHeldInput();
         return true;
     case 223:
         hud.SetMatchTimer(static_cast<std::int64_t>(argument) * 1000);

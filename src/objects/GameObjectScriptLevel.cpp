@@ -140,7 +140,7 @@ void SkipScriptAnimation(GameObject& object)
     if (!model || object.m_scriptAnimation < 0)
         return;
     const auto length = static_cast<std::int32_t>(model->GetAnimationLength(model->GetCurrentAnimation()));
-    model->Update(std::max(length - static_cast<std::int32_t>(model->channelTime) - 1, 0));
+    model->Update(std::max(length - static_cast<std::int32_t>(model->GetSlotElapsed(g_slotMixed)) - 1, 0));
     object.m_runtimeFlags |= GameObject::kRuntimeToBeDrawn;
 }
 

@@ -83,8 +83,7 @@ void GameObject::Update(std::int32_t dt)
     // 4.
     if (m_sceneObject && m_type != kTypeWeaponAttachment &&
         !(m_type == kTypeWeapon && m_owner && m_owner->IsPlayer())) {
-        m_sceneObject->UpdateEachFrame();
-        // The level of detail follows the camera every frame.
+        // The model's per-frame work: its level of detail follows the camera.
         m_sceneObject->UpdateLevelOfDetail();
     }
     // 5, 6, 7.

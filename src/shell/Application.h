@@ -577,15 +577,6 @@ public:
     bool m_secondOutputs[2] = {};
     bool HasSecondOutput() const { return m_secondOutputs[0] || m_secondOutputs[1]; }
 
-    bool m_touchInputEnabled = true;
-    // The touch buttons held down; cleared when a HUD button is hidden so
-    // that one under the player's finger does not stay pressed.
-    std::uint8_t m_heldInput[16] = {};
-    void ClearHeldInput()
-    {
-        for (std::uint8_t& byte : m_heldInput)
-            byte = 0;
-    }
     bool m_deepLinkPending = false;
     std::uint64_t m_lastFrameTime = 0;
     // The statistics line, a second line, a spare line, the centred message
@@ -607,20 +598,14 @@ public:
     // primitives of each.
     std::int32_t m_drawStatistics[8] = {};
     bool m_gyroscopeAiming = false;
-    // Gyroscope aiming: whether a gyroscope delivers readings, how its three
-    // angles map onto the view (cases 0 to 7), its response curve, the
+    // Gyroscope aiming: whether a gyroscope delivers readings, the
     // swapped-axis flag, and the look-tripling and look-boost options.
     bool m_gyroscopeAvailable = false;
-    std::int32_t m_gyroscopeMapping = 0;
-    std::int32_t m_gyroscopeResponse = 0;
     bool m_gyroscopeAxisSwap = false;
     bool m_lookTriple = false;
     bool m_lookBoost[2] = {};
-    // The first-person field of view is scaled by the factor unless the
-    // factor is switched off; footsteps may sound by the surface under them.
-    float m_fieldOfViewFactor = 1.0f;
-    bool m_fieldOfViewFactorOff = false;
-    bool m_surfaceFootsteps = false;
+    // No option scales the first-person field of view or chooses footsteps
+    // by the surface under them: the view keeps its own, the step its sound.
     bool m_loadingMode = true;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;

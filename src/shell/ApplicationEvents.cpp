@@ -191,7 +191,8 @@ bool Application::OnEvent(const brum::CoreEvent& event)
     case brum::IET_TOUCHPAD_BEGAN:
     case brum::IET_TOUCHPAD_MOVED:
     case brum::IET_TOUCHPAD_ENDED: {
-        if (!m_touchInputEnabled || m_touchScreen == nullptr)
+        // Touch input stays enabled: nothing switches it off.
+        if (m_touchScreen == nullptr)
             return false;
         // The tracker keeps the touch; the HUD and then the movies read it
         // in their frame step.

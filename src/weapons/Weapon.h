@@ -81,7 +81,6 @@ public:
     const char* GetCategoryName() const;
     float GetAimFov() const;
     bool HasInfraredSight() const { return m_descriptor.infraredSight != 0; }
-    bool HasFeatureC() const { return m_descriptor.featureC != 0; }
     std::int32_t GetSwitchTime() const;
     std::int32_t GetAimTime() const;
     float GetDamage() const;
@@ -108,13 +107,14 @@ public:
     // What the HUD's aiming reads of the weapon: the maximum range, the
     // lock range aimed down the sights and from the hip, whether target
     // assistance may act and whether the weapon spots enemies in a match.
-    // The weapon's record carries none of them: no range limit, no lock
-    // limit, no assistance (a lock-on launcher assists by its ammunition
-    // type), no spotting, unless the holder sets them.
-    float GetMaxRange() const { return m_maxRange; }
-    float GetLockRange(bool aimed) const { return aimed ? m_aimedLockRange : m_hipLockRange; }
-    bool AllowsTargetAssist() const { return m_targetAssist; }
-    bool SpotsEnemies() const { return m_spotsEnemies; }
+    // Target assistance is the record's HUD flag; the record carries no
+    // range or spotting value, so no weapon limits the range or the lock
+    // and none spots enemies.
+    static constexpr float kUnlimitedRange = 1.0e9f;
+    float GetMaxRange() const { return kUnlimitedRange; }
+    float GetLockRange(bool) const { return kUnlimitedRange; }
+    bool AllowsTargetAssist() const { return m_descriptor.featureC != 0; }
+    bool SpotsEnemies() const { return false; }
     // What the HUD's movement and look read: the weight (the percent of the
     // movement speed it takes away) and the look penalty (the percent of the
     // look speed, aimed and from the hip). No weapon record field holds
@@ -251,10 +251,9 @@ public:
     // not players.
     bool HidesMuzzleFlash() const { return IsFlashHidden(); }
 
-    // The weapon's animation index (0 to 31) that object states read; no
-    // record field holds it yet, so it is set by its users.
-    std::int32_t GetAnimationIndex() const { return m_animationIndex; }
-    std::int32_t m_animationIndex = 0;
+    // The weapon's animation index (0 to 31) that object states read: its
+    // record's weapon id, which tells each kind of weapon from the others.
+    std::int32_t GetAnimationIndex() const { return m_descriptor.weaponId; }
 
     // Dynamic lighting off on every node whose name begins with "muzzle_";
     // the walk always goes on.
@@ -315,11 +314,6 @@ public:
     zanith::scene::ISceneNode* m_attachmentCamera = nullptr;
     float m_spread = 0.0f;
     float m_lockValue = 0.0f;
-    float m_maxRange = 1.0e9f;
-    float m_aimedLockRange = 1.0e9f;
-    float m_hipLockRange = 1.0e9f;
-    bool m_targetAssist = false;
-    bool m_spotsEnemies = false;
     float m_turnSwayYaw = 0.0f;
     float m_turnSwayPitch = 0.0f;
     AnimationList* m_idleAnimations = nullptr;

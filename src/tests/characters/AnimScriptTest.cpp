@@ -67,11 +67,6 @@ protected:
         gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
-    void TearDown() override
-    {
-        if (level)
-            level->combat.hud.width = level->combat.hud.height = 0;
-    }
     // The sounds played since the last call, in order.
     static std::vector<std::int32_t> Played()
     {
@@ -429,8 +424,9 @@ TEST_F(AnimScripts, ScriptCallsPromptsAndVoices)
     qte.xPercent = 33;
     qte.yPercent = 50;
     qte.qteParam = 6;
-    level->combat.hud.width = 1001;
-    level->combat.hud.height = 600;
+    // The prompt stands at the percentages of the HUD's design size.
+    EXPECT_EQ(level->combat.hud.GetWidth(), 960);
+    EXPECT_EQ(level->combat.hud.GetHeight(), 640);
     script.OnDopeEvent(&qte);
     qte.show = false;
     script.OnDopeEvent(&qte);

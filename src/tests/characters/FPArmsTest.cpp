@@ -223,17 +223,37 @@ TEST_F(FPArmsTest, LoadFindsTheFreeCamerasOfALoadedModel)
     EXPECT_STREQ(arms->GetWeaponCamera()->getName(), "WeaponCamera");
 }
 
-TEST_F(LoadedArms, TheFieldOfViewFollowsTheApplicationsFactorUnlessItIsOff)
+TEST_F(LoadedArms, TheFieldOfViewIsTheDescriptorsInRadians)
 {
-    Application& app = level.combat.app;
-    app.m_fieldOfViewFactor = 1.5f;
-    EXPECT_FLOAT_EQ(arms->GetFieldOfView(), 60.0f * kDegree * 1.5f);
-    EXPECT_FLOAT_EQ(arms->GetBaseFieldOfView(), 0.9250245f * 1.5f);
-    app.m_fieldOfViewFactorOff = true;
     EXPECT_FLOAT_EQ(arms->GetFieldOfView(), 60.0f * kDegree);
     EXPECT_EQ(arms->GetBaseFieldOfView(), 0.9250245f);
-    app.m_fieldOfViewFactor = 1.0f;
-    app.m_fieldOfViewFactorOff = false;
+}
+
+// With the scope requested, the model's blend-in scales the spine's crouch
+// offset: the part still to run while not aiming; none running (or the
+// scope of the last frame as well) puts the spine back.
+TEST_F(LoadedArms, WithTheScopeRequestedTheBlendInScalesTheCrouchOffset)
+{
+    level.combat.hud.m_scopeActionPending = true;
+    struct Case
+    {
+        std::int32_t remaining;
+        std::int32_t total;
+        vector3df spine;
+    };
+    // Still 100 up from a crouch: the offset is (2, 6, 0).
+    for (const Case& c : {Case{50, 100, {2, 5, 3}}, Case{25, 100, {2.5f, 6.5f, 3}}, Case{-1, -1, {1, 2, 3}}}) {
+        SCOPED_TRACE(c.remaining);
+        arms->crouchOffset = -100;
+        arms->m_sceneObject->m_transitionTime = c.remaining;
+        arms->m_sceneObject->m_transitionDuration = c.total;
+        arms->Update(0);
+        const vector3df spine = arms->spineNode->getPosition();
+        EXPECT_NEAR(spine.X, c.spine.X, 1e-4f);
+        EXPECT_NEAR(spine.Y, c.spine.Y, 1e-4f);
+        EXPECT_NEAR(spine.Z, c.spine.Z, 1e-4f);
+    }
+    level.combat.hud.m_scopeActionPending = false;
 }
 
 class BareArms : public FPArmsTest
@@ -1199,42 +1219,22 @@ TEST_F(PooledArms, ChangingTheTeamModelTakesACopyOfTheirOwn)
     EXPECT_EQ(own->m_variantModelId, -1);
 }
 
-TEST_F(LoadedArms, FootstepsSoundTheSurfaceOneMetreBelow)
+TEST_F(LoadedArms, FootstepsSoundTheWorldsStepUnlessItsSwitchSilencesThem)
 {
-    // Six floor squares side by side, each of its own surface, at height 0.
+    // A floor of its own surface under one place and nothing under another:
+    // the step sounds the world's footstep at both.
     PhysicsEnvironmentMesh* mesh = level.combat.physics->GetEnvironmentMesh();
-    std::vector<std::unique_ptr<CustomMaterialUserData>> surfaces;
-    for (std::int32_t surface = 1; surface <= 6; ++surface) {
-        surfaces.push_back(std::make_unique<CustomMaterialUserData>(nullptr));
-        surfaces.back()->SetCollisionMaterialId(surface);
-        const float x = static_cast<float>(surface) * 2.0f;
-        ASSERT_TRUE(gametest::AddMeshPart(mesh, gametest::FloorPart(x, x + 1.0f, -1.0f, 1.0f, 0.0f),
-                                          surfaces.back().get()));
-    }
+    CustomMaterialUserData surface(nullptr);
+    surface.SetCollisionMaterialId(1);
+    ASSERT_TRUE(gametest::AddMeshPart(mesh, gametest::FloorPart(2.0f, 3.0f, -1.0f, 1.0f, 0.0f), &surface));
     mesh->Compile(-1, false);
     level.world.m_defaultFootstepSound = 8600;
-    level.combat.app.m_surfaceFootsteps = true;
-    struct Case
-    {
-        float x;
-        float height;
-        std::int32_t sound;
-        std::int32_t surface;
-    };
-    const Case cases[] = {
-        {250, 50, 8609, 1}, {450, 50, 8612, 2}, {650, 50, 8610, 3}, {850, 50, 8600, 4},
-        {1050, 50, 8615, 5}, {1250, 50, 8613, 6},
-        // Out of the ray's reach, or over no floor: the default, no surface.
-        {250, 150, 8600, 0}, {-500, 50, 8600, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.height << " up");
+    for (float x : {250.0f, -500.0f}) {
+        SCOPED_TRACE(x);
         gametest::RecordingSoundManager::Get().plays.clear();
-        arms->footstepSurface = -1;
-        arms->m_position = {c.x, c.height, 0};
+        arms->m_position = {x, 50, 0};
         arms->PlayFootstep(50);
-        EXPECT_EQ(SoundsPlayed(), std::vector<std::int32_t>{c.sound});
-        EXPECT_EQ(arms->footstepSurface, c.surface);
+        EXPECT_EQ(SoundsPlayed(), std::vector<std::int32_t>{8600});
     }
     // The world's switch silences every step.
     gametest::RecordingSoundManager::Get().plays.clear();
@@ -1242,7 +1242,6 @@ TEST_F(LoadedArms, FootstepsSoundTheSurfaceOneMetreBelow)
     arms->PlayFootstep(50);
     EXPECT_TRUE(SoundsPlayed().empty());
     level.world.m_footstepSoundsOff = false;
-    level.combat.app.m_surfaceFootsteps = false;
 }
 
 TEST_F(LoadedArms, TheWalkBlendLeansAgainstTheLookTurn)

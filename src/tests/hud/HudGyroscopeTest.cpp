@@ -101,13 +101,11 @@ TEST_F(HudGyroscopeTest, TheSticksWeighLessWhileTheGyroscopeAims)
     EXPECT_NEAR(Look().X, 0.8f, 1e-5f);
 }
 
-TEST_F(HudGyroscopeTest, MappingCasesAndResponseModesShapeTheDevicesMotion)
+TEST_F(HudGyroscopeTest, TheFirstAngleTurnsVerticallyAndTheThirdHorizontally)
 {
     struct Case
     {
         const char* what;
-        std::int32_t mapping;
-        std::int32_t response;
         bool invertY;
         float delta1;
         float delta3;
@@ -116,20 +114,14 @@ TEST_F(HudGyroscopeTest, MappingCasesAndResponseModesShapeTheDevicesMotion)
     };
     constexpr float k = 70.5f;
     const Case cases[] = {
-        {"case 0", 0, 0, false, 0.01f, 0.02f, 0.01f * k, -0.02f * k},
-        {"case 1 with invert-Y is a1 twice negated", 1, 0, true, 0.01f, 0.02f, 0.01f * k, 0.02f * k},
-        {"case 2", 2, 0, false, 0.01f, 0.02f, -0.02f * k, 0.01f * k},
-        {"an unknown case does nothing", 9, 0, false, 0.01f, 0.02f, 0.0f, 0.0f},
-        {"response 1 halves", 0, 1, false, 0.01f, 0.0f, 0.005f * k, 0.0f},
-        {"response 3 damps a small motion", 0, 3, false, 0.005f / k, 0.0f, 0.0001f, 0.0f},
-        {"response 3 keeps a larger one", 0, 3, false, 0.0061f / k, 0.0f, 0.0061f, 0.0f},
+        {"as the device turns", false, 0.01f, 0.02f, 0.01f * k, -0.02f * k},
+        {"invert-Y turns the vertical part over", true, 0.01f, 0.02f, -0.01f * k, -0.02f * k},
+        {"a small motion is taken as it comes", false, 0.005f / k, 0.0f, 0.005f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         delete App().m_gyroscope;
         App().m_gyroscope = new GyroscopeAndroid();
-        App().m_gyroscopeMapping = c.mapping;
-        App().m_gyroscopeResponse = c.response;
         Settings().invertYAxis = c.invertY;
         Turn(c.delta1, c.delta3);
         const Vector look = Look();

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         HudTargetFixture::SetUp();
-        weapon->m_targetAssist = true;
+        weapon->GetWeaponDescriptor().featureC = 1;
     }
     std::int32_t TargetterState() const { return hud->m_ctlReticleTargetter->GetClipState(); }
 };
@@ -30,8 +30,8 @@ protected:
 // A soldier of the level kit, known to the player's awareness table and seen
 // through the flat projection, against a lock-on launcher made from its
 // record (ammunition type 2): assistance locks the soldier and the name
-// display marks it; a hip lock range shorter than the soldier's distance
-// refuses its eye as a further aim point.
+// display marks it; within the launcher's lock range (no weapon limits it)
+// the soldier's eye is a further aim point.
 TEST_F(HudReticleTest, ALauncherFromItsRecordLocksALevelKitSoldierAndMarksItsName)
 {
     World world;
@@ -64,9 +64,6 @@ TEST_F(HudReticleTest, ALauncherFromItsRecordLocksALevelKitSoldierAndMarksItsNam
     Hud::ScreenTarget record;
     ASSERT_TRUE(hud->ProjectScreenTarget(soldier.get(), &record));
     EXPECT_EQ(record.aimPointCount, 2);
-    launcher->m_hipLockRange = 100.0f;
-    ASSERT_TRUE(hud->ProjectScreenTarget(soldier.get(), &record));
-    EXPECT_EQ(record.aimPointCount, 1);
 
     // The next frame starts with the marks cleared; a launcher whose lock
     // is held on a living target marks nothing more.
@@ -197,18 +194,15 @@ TEST_F(HudReticleTest, ADraggedViewStopsThePullAndShowsTheReturnLook)
     EXPECT_FALSE(hud->m_ctlReticleTarget->m_active);
 }
 
-TEST_F(HudReticleTest, AnAimedTargetInRangeShowsStateThreeAndOutOfRangeStateOne)
+// No weapon limits its range: an aimed target is in range.
+TEST_F(HudReticleTest, AnAimedTargetShowsStateThree)
 {
-    weapon->m_targetAssist = false;
+    weapon->GetWeaponDescriptor().featureC = 0;
     settings.aimAssist = false;
     AddTarget(440, 280, 520, 360);
     hud->UpdateReticleTargeting(16);
     EXPECT_EQ(hud->m_aimTarget, targets[0].get());
     EXPECT_EQ(TargetterState(), 3);
-    weapon->m_maxRange = 10.0f;
-    hud->UpdateReticleTargeting(16);
-    EXPECT_EQ(hud->m_aimTarget, nullptr);
-    EXPECT_EQ(TargetterState(), 1);
 }
 
 TEST_F(HudReticleTest, AScriptedReticleModeAndAFullFlashDecideTheShownState)

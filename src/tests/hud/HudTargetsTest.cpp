@@ -194,30 +194,26 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoHeadBodyNearMissAndLegs)
     {
         const char* name;
         Character::ScreenRect precise, body, legs;
-        float hipLockRange;
         std::int32_t kind;  // -1: no hit
         std::int32_t alert; // the target's alert level after the shot
     };
     const auto box = TargetDouble::Box;
     const Character::ScreenRect none;
     const Case cases[] = {
-        {"precise, in lock range", box(480, 320, 490, 330), none, none, 1.0e9f, 0, 0},
-        {"precise, beyond lock range", box(480, 320, 490, 330), none, none, 10.0f, 1, 0},
-        {"body box", none, box(475, 315, 490, 330), none, 1.0e9f, 1, 0},
-        {"near miss of the body", none, box(486, 320, 490, 330), none, 1.0e9f, -1, 2},
-        {"legs box", none, box(400, 400, 410, 410), box(483, 318, 487, 322), 1.0e9f, 2, 0},
-        {"clean miss", none, box(400, 400, 410, 410), box(400, 400, 410, 410), 1.0e9f, -1, 0},
+        {"precise", box(480, 320, 490, 330), none, none, 0, 0},
+        {"body box", none, box(475, 315, 490, 330), none, 1, 0},
+        {"near miss of the body", none, box(486, 320, 490, 330), none, -1, 2},
+        {"legs box", none, box(400, 400, 410, 410), box(483, 318, 487, 322), 2, 0},
+        {"clean miss", none, box(400, 400, 410, 410), box(400, 400, 410, 410), -1, 0},
     };
     player->m_weaponBusy = true;
     weapon->SetSpread(10.0f);
-    weapon->m_hipLockRange = weapon->m_aimedLockRange = 1.0e9f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TargetDouble* target = AddTarget(460, 290, 500, 350);
         target->preciseRect = c.precise;
         target->bodyBox = c.body;
         target->legsBox = c.legs;
-        weapon->m_aimedLockRange = c.hipLockRange;
         hud->CollectScreenTargets();
         hud->m_reticleHitCount = 0;
         hud->AddReticleHit(&hud->m_screenTargets[hud->m_screenTargetCount - 1]);
@@ -239,8 +235,8 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoHeadBodyNearMissAndLegs)
 }
 
 // A soldier of the level kit answers the shot with its own head test: a
-// shot on its projected eyes is a head hit (kind 0) within the weapon's lock
-// range, a body hit (kind 1) beyond it.
+// shot on its projected eyes is a head hit (kind 0); no weapon limits the
+// lock range.
 TEST_F(HudTargetsTest, ALevelKitSoldiersHeadCircleTakesTheShot)
 {
     World world;
@@ -267,19 +263,15 @@ TEST_F(HudTargetsTest, ALevelKitSoldiersHeadCircleTakesTheShot)
     KitHeadBone()->updateAbsolutePosition();
     player->m_world = &world;
     player->m_weaponBusy = true;
-    for (const float lockRange : {1.0e9f, 100.0f}) {
-        SCOPED_TRACE(lockRange);
-        weapon->m_aimedLockRange = lockRange;
-        hud->CollectScreenTargets();
-        ASSERT_EQ(hud->m_screenTargetCount, 1);
-        hud->m_reticleHitCount = 0;
-        hud->AddReticleHit(&hud->m_screenTargets[0]);
-        ScriptDraws({0, 0});
-        Hud::ShotHit hits[Hud::kReticleHitCount];
-        ASSERT_EQ(hud->ResolveShot(hits, nullptr), 1);
-        EXPECT_EQ(hits[0].object, soldier.get());
-        EXPECT_EQ(hits[0].kind, lockRange > 1000.0f ? 0 : 1);
-    }
+    hud->CollectScreenTargets();
+    ASSERT_EQ(hud->m_screenTargetCount, 1);
+    hud->m_reticleHitCount = 0;
+    hud->AddReticleHit(&hud->m_screenTargets[0]);
+    ScriptDraws({0, 0});
+    Hud::ShotHit hits[Hud::kReticleHitCount];
+    ASSERT_EQ(hud->ResolveShot(hits, nullptr), 1);
+    EXPECT_EQ(hits[0].object, soldier.get());
+    EXPECT_EQ(hits[0].kind, 0);
     awareness.Forget(soldier.get());
     world.m_sceneManager = nullptr;
 }
@@ -294,11 +286,6 @@ TEST_F(HudTargetsTest, AHumanoidThatHasNotCountedTwoShotsIsToldOfTheShotAndNotHi
     player->m_weaponBusy = true;
     ScriptDraws({0, 0});
     Hud::ShotHit hits[Hud::kReticleHitCount];
-    EXPECT_EQ(hud->ResolveShot(hits, nullptr), 0);
-    EXPECT_EQ(target->notices, 1);
-    // Out of the weapon's range the target is not considered at all.
-    target->shotsNoticed = 2;
-    weapon->m_maxRange = 50.0f;
     EXPECT_EQ(hud->ResolveShot(hits, nullptr), 0);
     EXPECT_EQ(target->notices, 1);
 }
@@ -408,7 +395,7 @@ TEST_F(HudTargetsTest, TargetAssistanceNeedsTheWeaponsFieldAndSight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        weapon->m_targetAssist = c.weaponAllows;
+        weapon->GetWeaponDescriptor().featureC = c.weaponAllows ? 1 : 0;
         hud->m_flashAlpha = c.flash;
         player->SetPendingAction(c.pending);
         HandWeapon(player, c.armed ? weapon.get() : nullptr);
@@ -424,7 +411,7 @@ TEST_F(HudTargetsTest, InAMatchTargetAssistanceFollowsTheMatchRecordsAutoAimBit)
     WorldSynchronizer sync;
     gameplay.m_synchronizer = &sync;
     Gameplay::s_instance = &gameplay;
-    weapon->m_targetAssist = true;
+    weapon->GetWeaponDescriptor().featureC = 1;
     for (const bool autoAim : {false, true}) {
         SCOPED_TRACE(autoAim);
         std::uint8_t record[MatchSettingsRecord::kSize] = {};

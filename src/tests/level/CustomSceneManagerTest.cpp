@@ -620,7 +620,6 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
     auto* lit = new gametest::MaterialNode("", zanith::collada::ESNT_DAE_MESH);
     lit->materials.push_back(materials.MakeSwitchable("decoration", 2));
     decoration.m_rootNode = lit;
-    decoration.lightData = true;
     world.m_levelDecoration = &decoration;
     scene.m_world = &world;
     scene.InitRendering();
@@ -633,7 +632,7 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
     EXPECT_TRUE(world.m_sunGlowEnabled);
     EXPECT_EQ(lit->materials[0]->getTechnique(), 0);
     // A model marked as unlit is left alone.
-    decoration.lightData = false;
+    decoration.SetLighting(false);
     scene.SetInfraMode(true);
     EXPECT_EQ(lit->materials[0]->getTechnique(), 0);
     world.m_levelDecoration = nullptr;

@@ -70,10 +70,11 @@ protected:
         weaponRecord->oneHanded = oneHanded ? 1 : 0;
         // A class without a label of its own: the suffix is the category.
         weaponRecord->weaponClass = 0;
+        // The weapon id is the weapon's animation index.
+        weaponRecord->weaponId = index;
         AssignOwnedString(weaponRecord->nameSuffix, category.c_str());
         weapons.push_back(std::make_unique<Weapon>(GameObject::kTypeWeapon, record.release(), character.get(), &world));
         Weapon* weapon = weapons.back().get();
-        weapon->m_animationIndex = index;
         weaponModels.push_back(std::make_unique<SceneObject>());
         weapon->m_sceneObject = weaponModels.back().get();
         return weapon;

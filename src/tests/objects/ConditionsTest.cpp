@@ -361,9 +361,9 @@ TEST_F(Conditions, EnemiesSeeingTheMainCharacter)
 }
 
 // Id 22 (and -1 for a state with an animation): without a model or an
-// animation in the state it has finished; a queued animation holds it; a
-// model's controller answers its mixed channel, a single animation its
-// last frame; a humanoid with ragdoll bindings in a character weapon state
+// animation in the state it has finished; a queued animation holds it; an
+// animation of the model's set answers its mixed channel, a single
+// animation its last frame; a humanoid with ragdoll bindings in a character weapon state
 // asks the character instead.
 TEST_F(Conditions, StateAnimationFinishes)
 {
@@ -372,6 +372,7 @@ TEST_F(Conditions, StateAnimationFinishes)
     record.type = 10;
     GameObjectState state(nullptr, &record, hero);
     EXPECT_EQ(Ask(22, hero, &state), 1);
+    gametest::AnimationTable animations(5, {{4, 1000.0f}});
     SceneObject model;
     hero->m_sceneObject = &model;
     EXPECT_EQ(Ask(22, hero, &state), 1);
@@ -387,39 +388,33 @@ TEST_F(Conditions, StateAnimationFinishes)
     EXPECT_EQ(Ask(22, hero, &state), 0);
     hero->m_pendingAnimation = -1;
 
-    model.controllerKind = 0;
+    // An animation of the model's set plays through its selector: the
+    // mixed channel's end answers, whether or not the own clip has ended.
+    animations.AttachWithBlender(model);
+    model.PlayAnimation(4, 0, 0, false);
     gametest::SetMainSlotAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 0);
     gametest::SetMainSlotAtEnd(model, true);
     EXPECT_EQ(Ask(22, hero, &state), 1);
 
-    // Id 23: the mixed channel at its end, or its time at or past the
-    // model's event time.
+    // Id 23: the mixed channel at its end (no model carries an event time).
     gametest::SetMainSlotAtEnd(model, false);
-    model.eventTime = 200;
-    model.channelTime = 199.5f;
-    EXPECT_EQ(Ask(23, hero, &state), 0);
-    model.channelTime = 200.0f;
-    EXPECT_EQ(Ask(23, hero, &state), 1);
-    model.eventTime = -1;
     EXPECT_EQ(Ask(23, hero, &state), 0);
     gametest::SetMainSlotAtEnd(model, true);
     EXPECT_EQ(Ask(23, hero, &state), 1);
 
-    // A controller of kind 2 on an attached object follows its parent: the
-    // state's animation has finished once the parent is no longer animated.
+    // An attached object's state ends with its own animation, whatever its
+    // parent plays.
     GameObject* parent = level.AddKind<PooledObject>("Parent", 0, 0, {});
     SceneObject parentModel;
     parent->m_sceneObject = &parentModel;
     hero->m_attachParent = parent;
-    model.controllerKind = 2;
-    gametest::SetMainSlotAtEnd(model, false);
-    EXPECT_EQ(Ask(22, hero, &state), 1);
     gametest::PlayOwnProbe(parentModel);
+    EXPECT_EQ(Ask(22, hero, &state), 1);
+    gametest::SetMainSlotAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 0);
     hero->m_attachParent = nullptr;
     parent->m_sceneObject = nullptr;
-    model.controllerKind = 0;
     gametest::SetMainSlotAtEnd(model, true);
 
     // The character's own test once any bodies are bound to nodes, in

@@ -314,7 +314,7 @@ TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
                           Case{kWalk, 1.0f, walkFirst, walkFirst}, Case{walkBlend, 0.5f, kRun, kRun}}) {
         SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.weightA) + " " + std::to_string(c.index));
         model.m_currentAnimation = c.current;
-        model.blendWeights[walkBlend] = {c.weightA, 1.0f - c.weightA};
+        model.SetBlendWeights(c.current, c.weightA, 1.0f - c.weightA);
         object->m_updateLink2 = -1;
         CallLog::Clear();
         object->SetAnimation(c.index, true, 400);
@@ -328,14 +328,15 @@ TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
 // turn is taken along again.
 TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
 {
-    // The model's own animation raises the new request the first time it
-    // is applied, and its turn is 0.75 from then on.
+    // The model's own animation raises the new request the second time it
+    // is applied (the start's; the first is the evaluation of the pose the
+    // hand-over reads), and its turn is 0.75 from then on.
     const boost::intrusive_ptr<gametest::StepProbe> own = gametest::PlayOwnProbe(model);
     model.m_pivotYawDelta = 0.25f;
     object->m_rotation.Y = 1.0f;
     object->m_motionRotationRequest = 1;
     own->onApply = [&] {
-        if (own->steps.size() == 1) {
+        if (own->steps.size() == 2) {
             object->m_motionRotationRequest = 1;
             model.m_pivotYawDelta = 0.75f;
         }
@@ -345,7 +346,7 @@ TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
     EXPECT_FLOAT_EQ(object->m_rotation.Y, -0.25f);
     EXPECT_EQ(object->m_motionRotationRequest, 0);
     EXPECT_TRUE(model.IncludesMotionRotation());
-    EXPECT_EQ(own->steps, std::vector<float>{0.0f});
+    EXPECT_EQ(own->steps, (std::vector<float>{0.0f, 0.0f}));
     EXPECT_EQ(Playing(), Started(0, 50));
 }
 

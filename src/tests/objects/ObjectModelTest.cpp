@@ -17,6 +17,7 @@
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
+#include "zanith/collada/CResFileManager.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
@@ -361,9 +362,9 @@ TEST_F(ObjectModel, ResolveModelNameFindsTheDefaultAnimation)
 
 // The dope file: "bsdb" -> "dope" for a model of a single animation; else
 // from the set's animations folder (the path of its first animation, or the
-// automaton name of a model using an animation package) the folder and its
-// parent joined by "_", lower case, then "_animations_dope"; -1 for names
-// that do not fit and for a set without animations.
+// automaton name of a model whose set is an animation package) the folder
+// and its parent joined by "_", lower case, then "_animations_dope"; -1 for
+// names that do not fit and for a set without animations.
 TEST_F(ObjectModel, DopeFileByNameSurgery)
 {
     struct Case
@@ -372,66 +373,94 @@ TEST_F(ObjectModel, DopeFileByNameSurgery)
         std::int32_t model;
         // An animation of the set's folder; none for no set.
         const char* animation;
-        bool package;
-        const char* automaton;
         std::int32_t dope;
     };
     const Case cases[] = {
-        {"one animation", LifecycleLevel::kModelSoldier, "one_a_bsdb", false, "", LifecycleLevel::kDopeSoldier},
-        {"one animation, no dope", LifecycleLevel::kModelCrate, "one_a_bsdb", false, "", -1},
-        {"one animation, name not ending in bsdb", LifecycleLevel::kPhysicsCrate, "one_a_bsdb", false, "", -1},
-        {"the set's folder", LifecycleLevel::kModelLamp, "walk_bsdb", false, "", LifecycleLevel::kDopeSoldierSet},
-        {"an animation package", LifecycleLevel::kModelLamp, "two_a_bsdb", true,
-         "data/3d/characters/TP/SOLDIER/Animations/x", LifecycleLevel::kDopeSoldierSet},
-        {"no animations folder", LifecycleLevel::kModelLamp, "two_a_bsdb", true, "data/3d/soldier/x", -1},
-        {"no folder above it", LifecycleLevel::kModelLamp, "two_a_bsdb", true, "Soldier/animations/x", -1},
-        {"nothing at all", LifecycleLevel::kModelLamp, "two_a_bsdb", true, "/animations/", -1},
-        {"a set without animations", LifecycleLevel::kModelSoldier, "none_folder_txt", false, "", -1},
-        {"no animation set", LifecycleLevel::kModelLamp, nullptr, false, "", -1},
+        {"one animation", LifecycleLevel::kModelSoldier, "one_a_bsdb", LifecycleLevel::kDopeSoldier},
+        {"one animation, no dope", LifecycleLevel::kModelCrate, "one_a_bsdb", -1},
+        {"one animation, name not ending in bsdb", LifecycleLevel::kPhysicsCrate, "one_a_bsdb", -1},
+        {"the set's folder", LifecycleLevel::kModelLamp, "walk_bsdb", LifecycleLevel::kDopeSoldierSet},
+        {"a set without animations", LifecycleLevel::kModelSoldier, "none_folder_txt", -1},
+        {"no animation set", LifecycleLevel::kModelLamp, nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BasicFields fields = LifecycleLevel::Fields("Soldier", c.model);
-        fields.automatonName = c.automaton;
-        GameObject* soldier = level.Load(fields);
+        GameObject* soldier = level.Load(LifecycleLevel::Fields("Soldier", c.model));
         SceneObject* model = soldier->m_sceneObject;
         model->m_animationSet = c.animation ? SceneAnimationSet::GetOrCreate(c.animation) : nullptr;
         ASSERT_EQ(model->m_animationSet != nullptr, c.animation != nullptr);
-        model->usesAnimationPackage = c.package;
         EXPECT_EQ(soldier->FindDopeFile(), c.dope);
         soldier->CreateAnimScript();
         EXPECT_EQ(soldier->m_animScript != nullptr, c.dope != -1);
     }
 }
 
-// The script's frame: the channel's time, or without a controller the
-// animation's length, over the export step; -1 for a channel of no weight.
+// A model whose set is an animation package (a folder with an animation
+// graph) finds its dope file through its automaton name, not the set's.
+TEST(ObjectModelPackage, APackedSetFindsItsDopeFileThroughTheAutomatonName)
+{
+    LifecycleLevel level([](gametest::LevelResources& resources) {
+        gametest::AddPackedAnimationFolder(resources, 200, "data/animations/tp", "TP_AnimationGraph.bsdb",
+                                           {{"tp_run-auto_current_range", 0, 100},
+                                            {"tp_idle-auto_sceneanims_range", 0, 100}});
+    });
+    // The package's databases open through the collada resource files.
+    boost::intrusive_ptr<zanith::collada::CResFileManager> files(
+        new zanith::collada::CResFileManager(&level.resources.FileSystem()));
+    zanith::collada::CResFileManager::Inst = files.get();
+    struct Case
+    {
+        const char* automaton;
+        std::int32_t dope;
+    };
+    for (const Case& c : {Case{"data/3d/characters/TP/SOLDIER/Animations/x", LifecycleLevel::kDopeSoldierSet},
+                          Case{"data/3d/soldier/x", -1}, Case{"Soldier/animations/x", -1},
+                          Case{"/animations/", -1}}) {
+        SCOPED_TRACE(c.automaton);
+        BasicFields fields = LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelLamp);
+        fields.automatonName = c.automaton;
+        GameObject* soldier = level.Load(fields);
+        SceneObject* model = soldier->m_sceneObject;
+        model->m_animationSet = SceneAnimationSet::GetOrCreate("tp_animationgraph_bsdb");
+        ASSERT_NE(model->m_animationSet, nullptr);
+        ASSERT_TRUE(model->IsAnimationSetPacked());
+        EXPECT_EQ(soldier->FindDopeFile(), c.dope);
+    }
+    zanith::collada::CResFileManager::Inst = nullptr;
+}
+
+// The script's frame: the time the mixed channel has played of its clip
+// over the export step, -1 while that channel has no length; for the
+// model's own animation, its timeline's time.
 TEST_F(ObjectModel, AnimationScriptFrames)
 {
     GameObject* soldier = level.Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelLamp));
     SceneObject* model = soldier->m_sceneObject;
-    // The script follows as many animations as the model has: ten, of which
-    // the one playing lasts 1000 ms.
+    // The script follows as many animations as the model has: ten.
     gametest::AnimationTable animations(10, {{4, 1000.0f}});
     animations.Attach(*model);
     soldier->m_animScript = new AnimScript(1, soldier);
     model->m_currentAnimation = 4;
     struct Case
     {
-        bool controller;
-        float time;
-        float weight;
+        float length;
+        float played;
         std::int32_t frame;
     };
-    for (const Case& c : {Case{true, 100.0f, 1.0f, 3}, Case{true, 33.0f, 0.5f, 0}, Case{false, 100.0f, 1.0f, 30},
-                          Case{true, 100.0f, 0.0f, -1}}) {
-        model->controllerKind = c.controller ? 0 : -1;
-        model->channelTime = c.time;
-        model->channelWeight = c.weight;
+    for (const Case& c : {Case{1000.0f, 100.0f, 3}, Case{1000.0f, 33.0f, 0}, Case{1000.0f, 999.0f, 29},
+                          Case{0.0f, 100.0f, -1}}) {
+        gametest::SetMainSlotPlayed(*model, c.length, c.played);
         soldier->UpdateAnimScript(false);
         EXPECT_EQ(soldier->m_animScript->m_currentAnimation, 4);
-        EXPECT_EQ(soldier->m_animScript->m_lastFrame, c.frame) << c.time << " " << c.weight;
+        EXPECT_EQ(soldier->m_animScript->m_lastFrame, c.frame) << c.length << " " << c.played;
     }
+    // The own animation, 999 ms into its second.
+    gametest::PlayOwnClipAtEnd(*model, false);
+    model->m_currentAnimation = 0;
+    gametest::SetMainSlotPlayed(*model, 0.0f, 0.0f);
+    soldier->UpdateAnimScript(false);
+    EXPECT_EQ(soldier->m_animScript->m_currentAnimation, 0);
+    EXPECT_EQ(soldier->m_animScript->m_lastFrame, 29);
 }
 
 // The screen rectangle holds the projected corners of the world box; fewer
@@ -529,8 +558,13 @@ TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
     EXPECT_TRUE(lamp->IsAnimated());
     model->PlayAnimation(-1, 0, 0, false);
     EXPECT_FALSE(lamp->IsAnimated());
-    model->controllerKind = 0;
+    // An animation of its set plays through the model's selector.
+    gametest::AnimationTable animations(5, {{4, 1000.0f}});
+    animations.AttachWithBlender(*model);
+    model->PlayAnimation(4, 0, 0, false);
     EXPECT_TRUE(lamp->IsAnimated());
+    model->PlayAnimation(-1, 0, 0, false);
+    EXPECT_FALSE(lamp->IsAnimated());
     EXPECT_FALSE(level.Load(LifecycleLevel::Fields("Bare"))->IsAnimated());
 }
 

@@ -489,12 +489,14 @@ TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
     animated->BindToModel(object);
     Take();
 
-    // No animation: an active channel is advanced by nothing.
+    // No animation: an active channel (the mixed one still holds an
+    // animation) is advanced by nothing.
     const boost::intrusive_ptr<gametest::StepProbe> own = gametest::PlayOwnProbe(model);
     object->UpdateState(still, 16);
     EXPECT_EQ(Take(), Calls{});
     EXPECT_TRUE(own->steps.empty());
-    model.channelActive = true;
+    gametest::SetMainSlotAtEnd(model, false);
+    model.m_animatorTreeSelector.SetAnimationIndex(g_slotMixed, 3);
     object->UpdateState(still, 16);
     EXPECT_EQ(own->steps, std::vector<float>{0.0f});
     EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);

@@ -438,8 +438,6 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     gametest::AnimationTable animations(10);
     animations.AttachWithBlender(*model, true);
     gametest::SetMainSlotAtEnd(*model, true);
-    model->controllerKind = 0;
-    model->channelTime = 100.0f;
     lamp->m_animScript = new AnimScript(3, lamp);
     CallLog::Clear();
     lamp->Update(40);
@@ -449,9 +447,10 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     EXPECT_EQ(model->GetCurrentAnimation(), 7);
     EXPECT_TRUE(model->m_loop);
     EXPECT_EQ(model->m_transitionDuration - model->m_transitionTime, 20);
-    // The script follows the new animation at the channel's frame.
+    // The script follows the new animation; the table's clips have no
+    // length, so the mixed channel gives it no frame.
     EXPECT_EQ(lamp->m_animScript->m_currentAnimation, 7);
-    EXPECT_EQ(lamp->m_animScript->m_lastFrame, 3);
+    EXPECT_EQ(lamp->m_animScript->m_lastFrame, -1);
 }
 
 // In a directional state the object turns the way to its linked object into

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +31,8 @@ constexpr float kViewQuarterPi = 0.78539816f;
 constexpr float kViewHalfPi = 1.57079633f;
 constexpr float kViewPi = 3.14159265f;
 
-// A single-player level with its HUD, an application (for the held input)
-// and an object that runs the actions.
+// A single-player level with its HUD, an application and an object that
+// runs the actions.
 class ScriptHudActions : public ::testing::Test
 {
 protected:
@@ -42,11 +41,6 @@ protected:
     void Run(std::int32_t action, std::int32_t argument)
     {
         EXPECT_TRUE(object->ExecuteHudAction(action, argument)) << action;
-    }
-    bool HeldInputCleared() const
-    {
-        return std::all_of(std::begin(app.m_heldInput), std::end(app.m_heldInput),
-                           [](std::uint8_t byte) { return byte == 0; });
     }
     static std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes)
     {
@@ -68,21 +62,17 @@ struct ShowCase
 {
     std::int32_t action;
     std::int32_t entry;
-    bool clearsInput;
 };
 
-TEST_F(ScriptHudActions, ShowActionsShowOnlyForOneAndClearHeldInputWhereTheButtonMayBeUnderAFinger)
+TEST_F(ScriptHudActions, ShowActionsShowOnlyForOne)
 {
-    const ShowCase cases[] = {{199, 1, true}, {200, 0, true},  {202, 10, false}, {203, 3, true},
-                              {204, 9, true}, {205, 4, false}, {206, 6, true},   {207, 7, false},
-                              {208, 5, true}, {209, 12, false}, {210, 13, false}, {211, 14, false}};
+    const ShowCase cases[] = {{199, 1}, {200, 0}, {202, 10}, {203, 3},  {204, 9},  {205, 4},
+                              {206, 6}, {207, 7}, {208, 5},  {209, 12}, {210, 13}, {211, 14}};
     for (const ShowCase& c : cases) {
         SCOPED_TRACE(c.action);
         for (std::int32_t argument : {1, 2, 0}) {
-            app.m_heldInput[3] = 1;
             Run(c.action, argument);
             EXPECT_EQ(level.hud.GetButtonState(c.entry), argument == 1 ? Hud::kButtonShown : Hud::kButtonHidden);
-            EXPECT_EQ(HeldInputCleared(), c.clearsInput);
         }
     }
     // The radar, fire and iron-sight marks follow their buttons.
@@ -221,10 +211,8 @@ TEST_F(ScriptHudActions, ControlTextAndTimerActionsPassTheirArgumentsOn)
         EXPECT_EQ(level.hud.layout, layout) << argument;
     }
 
-    app.m_heldInput[0] = 1;
     Run(198, 1);
     EXPECT_TRUE(level.hud.inputBlocked);
-    EXPECT_TRUE(HeldInputCleared());
     Run(198, 0);
     EXPECT_FALSE(level.hud.inputBlocked);
 

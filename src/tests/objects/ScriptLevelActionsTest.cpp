@@ -311,7 +311,8 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     // much an update advanced it.
     animations.AttachWithBlender(*model, true);
     model->PlayAnimation(3, 1000, 0, true);
-    model->channelTime = 250.0f;
+    // A quarter of the animation has played.
+    gametest::SetMainSlotPlayed(*model, 1000.0f, 250.0f);
     CallLog::Clear();
     Run(148, 0);
     EXPECT_TRUE(CallLog::Calls().empty());

@@ -179,17 +179,14 @@ TEST(ApplicationEvents, GyroscopeAndTouches)
     EXPECT_EQ(1.0f, e.app.m_gyroscope->GetAngle(0));
     EXPECT_NE(0.0f, e.app.m_gyroscope->GetDelta1()) << "the reading's change is smoothed in";
 
-    // Touches reach the tracker only while touch input is enabled.
+    // Touches reach the tracker.
     ASSERT_NE(nullptr, e.app.m_touchScreen);
     brum::TouchEvent touch;
     touch.type = brum::IET_TOUCHPAD_BEGAN;
     touch.touchId = 3;
     touch.position.x = 100;
     touch.position.y = -20;
-    e.app.m_touchInputEnabled = false;
-    EXPECT_FALSE(e.Send(touch));
     EXPECT_EQ(0, e.app.m_touchScreen->GetQueuedCount());
-    e.app.m_touchInputEnabled = true;
     EXPECT_FALSE(e.Send(touch));
     EXPECT_EQ(1, e.app.m_touchScreen->GetQueuedCount());
 }

@@ -284,6 +284,18 @@ inline void SetMainSlotAtEnd(SceneObject& object, bool atEnd)
     selector.SetTime(g_slotMixed, atEnd ? length : length - 1.0f);
 }
 
+// Gives the object's main slot a clip of the length (ms) that has played
+// for the time given, for the callers that read how far it has come; the
+// selector need not be built.
+inline void SetMainSlotPlayed(SceneObject& object, float length, float played)
+{
+    AnimatorTreeSelector& selector = object.m_animatorTreeSelector;
+    if (!selector.HasChannel(g_slotMixed))
+        selector.AddChannel(g_slotMixed, 0, nullptr, nullptr);
+    selector.SetLength(g_slotMixed, length);
+    selector.SetTime(g_slotMixed, played);
+}
+
 // An engine animator that stands for a model's own animation in the tests
 // of the objects that drive models: it notes the step of every application
 // (what each update of the object advanced it by) and runs the test's

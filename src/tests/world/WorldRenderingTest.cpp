@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "records/RecordReader.h"
 #include "records/RoomDescriptor.h"
+#include "render/IrradianceSample.h"
+#include "render/IrradianceSimulator.h"
 #include "resources/AKLogger.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/IrradianceFileWriter.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRendering.h"
 #include "support/LogFilterScope.h"
@@ -30,6 +34,37 @@ using zanith::core::vector3df;
 using LitSettings = Structs::RoomDescriptor;
 
 std::int32_t LitField(const LitSettings& r, std::int32_t n) { return r.GetField(n); }
+
+// Gives the scene's irradiance simulator a field that is the same at every
+// point: the ambient level, and along the direction the view level (grey).
+void LoadGreyProbes(CustomSceneManager& scene, const vector3df& direction, float view, float ambient)
+{
+    IrradianceSample sample;
+    IrradianceSample::MakeConstant(sample, vector3df(ambient, ambient, ambient));
+    // The first-band term that answers the direction the most, scaled to
+    // lift the direction from the ambient level to the view level.
+    std::int32_t best = 1;
+    float response = 0.0f;
+    for (std::int32_t term = 1; term <= 3; ++term) {
+        IrradianceSample probe = sample;
+        probe.values[term] = 1.0f;
+        vector3df lit;
+        IrradianceSample::Evaluate(probe, direction, lit, nullptr);
+        if (std::fabs(lit.X - ambient) > std::fabs(response)) {
+            best = term;
+            response = lit.X - ambient;
+        }
+    }
+    ASSERT_NE(response, 0.0f);
+    for (std::int32_t channel = 0; channel < 3; ++channel)
+        sample.values[channel * 9 + best] = (view - ambient) / response;
+    IrradianceSimulator* simulator = scene.GetIrradianceSimulator();
+    ASSERT_NE(simulator, nullptr);
+    simulator->Reset();
+    const std::vector<std::uint8_t> bytes = gametest::IrradianceFileBytes(5, sample, {});
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(simulator->GetField().Read(in, "test"));
+}
 
 // ---- Room settings in force.
 
@@ -218,11 +253,11 @@ TEST(WorldRendering, LightAdaptationTintsAndSunShiftTheTone)
         {0.8f, 0.5f, 0, 3, 0, {1.25f, 1.4f, 0.9f}, {-0.1f, 0.2f, -0.1f}}, // green, clamped to 1
         {0.8f, 0.5f, 0, 0, 0.5f, {1.5f, 1.5f, 1.5f}, {0, 0, 0}},          // half the sun gain (1, 1, 1)
     };
+    // The probes are the scene's light field at the camera, the view's along
+    // its view direction.
+    scene.InitRendering();
     for (const Case& c : cases) {
-        for (int i = 0; i < 3; ++i) {
-            scene.m_probeIrradiance[i] = c.view;
-            scene.m_probeAmbient[i] = c.ambient;
-        }
+        LoadGreyProbes(scene, scene.GetViewDirection(), c.view, c.ambient);
         world.m_redTint = c.red;
         world.m_greenTint = c.green;
         world.m_sunFactor = c.sun;
@@ -235,7 +270,6 @@ TEST(WorldRendering, LightAdaptationTintsAndSunShiftTheTone)
             EXPECT_NEAR(world.m_toneOffset[i], c.offset[i], 1e-4f) << "view " << c.view << " channel " << i;
         }
     }
-    EXPECT_EQ(scene.m_probePoint, vector3df(500, 0, 0));
 }
 
 TEST(WorldRendering, AFadeToBlackRunsOverItsDurationAndTurnsBackFromTheValueReached)

@@ -333,12 +333,12 @@ TEST_F(SharedObjects, ReportCountsUnusedCopiesAndMismatches)
     for (World::PoolSlot& slot : world.m_graphicalPool[kSoldier])
         delete slot.object;
     world.m_graphicalPool.erase(kSoldier);
-    Copy(kCrate, 0)->lightData = true;
     gametest::ConsoleCapture quiet;
     world.ReportSharedSceneObjects();
     EXPECT_EQ(quiet.Take(), "ADVICE for level_one:\n"
                             "ERROR: crate_model is shared with and without animationSet\n"
-                            "Sharing incompatibility found between Rack3 and Rack\n");
+                            "Sharing incompatibility found between Rack3 and Rack\n"
+                            "    ADVICE: Add in graphicalPool: PoolEntryRSelfIllum(3,Res.crate_model),\n");
 }
 
 } // namespace
