@@ -323,9 +323,10 @@ bool GameObject::TransformToSeat(GameObject* mount, const vector3df& point, zani
     const vector3df result = invertible ? inverse.transformVect(point) : vector3df();
     if (!invertible || !std::isfinite(result.X) || !std::isfinite(result.Y) || !std::isfinite(result.Z)) {
         // The rider asks again on every frame: the mount says it once.
+        const char* name = mount ? mount->GetName() : nullptr;
         if (!mount || !mount->m_seatWarned)
             AKLogger::Log(AKLP_GENERAL, 2, "WARNING: the seat of %s cannot be inverted: the seat offset stays\n",
-                          mount && mount->GetName() ? mount->GetName() : "");
+                          name ? name : "");
         if (mount)
             mount->m_seatWarned = 1;
         return false;
