@@ -460,11 +460,13 @@ TEST_F(MadeSounds, EveryNumberTheGamePlaysIsASoundOrAnEventOfThePack)
     for (const Played& p : played) {
         SCOPED_TRACE(std::to_string(p.id) + " " + p.by);
         EXPECT_LT(p.id, firstEvent + sound.GetEventCount());
-        if (p.asEvent)
+        if (p.asEvent) {
             EXPECT_GE(p.id, firstEvent);
+        }
         const std::int32_t e = p.id - firstEvent;
-        if (e >= SoundManagerTymp::kFirstVoiceEvent && e <= SoundManagerTymp::kLastVoiceVariantEvent)
+        if (e >= SoundManagerTymp::kFirstVoiceEvent && e <= SoundManagerTymp::kLastVoiceVariantEvent) {
             EXPECT_EQ((e - SoundManagerTymp::kFirstVoiceEvent) % SoundManagerTymp::kVoices, 0) << "a spoken line";
+        }
     }
     for (const std::uint32_t voices : {0u, 1u}) {
         sound.SetVoiceMask(voices);

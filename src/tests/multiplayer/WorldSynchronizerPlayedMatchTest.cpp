@@ -114,8 +114,9 @@ TEST(WorldSynchronizerPlayedMatch, AMatchEndsAtItsLimitsAndBothPeersAgreeOnItsRe
         EXPECT_EQ(hostView.winnerNetworkId, guestView.winnerNetworkId);
         for (std::int32_t team = 0; team < 2; ++team)
             EXPECT_EQ(hostView.teamScores[team], guestView.teamScores[team]) << team;
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(c.scoreLimit, guestView.teamScores[c.hostWins ? 0 : 1]);
+        }
         ASSERT_EQ(2u, guestView.players.size());
         for (std::int32_t id = 0; id < 2; ++id) {
             ASSERT_NE(nullptr, guest.GetPlayerResult(id)) << id;
