@@ -140,16 +140,19 @@ void App::Impl::LockHome(platform::Folders& folders)
     std::string holder;
     std::string why;
     const platform::HomeLock::Result taken = mHomeLock->Take(folders.home, holder, why);
+    const auto warn = [this](const std::string& text) {
+        mFolderWarning += (mFolderWarning.empty() ? "" : "; ") + text;
+    };
     if (taken == platform::HomeLock::Result::kFailed)
     {
         // Not known to be shared: the program plays on it as before.
-        mFolderWarning += (mFolderWarning.empty() ? "" : "; ") + ("the home folder's lock cannot be taken: " + why);
+        warn("the home folder's lock cannot be taken: " + why);
         return;
     }
     if (taken == platform::HomeLock::Result::kTaken)
     {
         if (!why.empty())
-            mFolderWarning += (mFolderWarning.empty() ? "" : "; ") + why;
+            warn(why);
         return;
     }
     std::string copy;
