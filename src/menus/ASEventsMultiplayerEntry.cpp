@@ -75,11 +75,12 @@ std::string RankText()
 // The secret made for this player's hosting session: kept from the first
 // entry into the multiplayer pages until the player leaves them for the
 // main menu, so that the host's page shows one join code however often it
-// is opened. Wiped when dropped.
+// is opened. Wiped when dropped. Never destroyed: the application drops it
+// in its destructor, which may run after this file's statics are gone.
 std::vector<std::uint8_t>& HostedSecret()
 {
-    static std::vector<std::uint8_t> secret;
-    return secret;
+    static std::vector<std::uint8_t>* const secret = new std::vector<std::uint8_t>();
+    return *secret;
 }
 
 } // namespace
