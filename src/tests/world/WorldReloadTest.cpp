@@ -346,8 +346,9 @@ TEST(WorldReloadRounds, EveryRoundOfPlaySaveAndReloadGivesTheLevelOfTheFirst)
             EXPECT_EQ(now.objects, first.objects);
             EXPECT_EQ(now.pooled, first.pooled);
             EXPECT_EQ(now.characters, first.characters);
-            if (keptAtEvery)
+            if (keptAtEvery) {
                 EXPECT_EQ(now.kept, first.kept);
+            }
             // One round that differs tells it all.
             if (::testing::Test::HasFailure())
                 return;
