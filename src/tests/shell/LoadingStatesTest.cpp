@@ -302,6 +302,58 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
     ::unsetenv(CWlanIPhone::kBroadcastVariable);
 }
 
+// A join by code from the menus is cancelled while it searches: the
+// transport goes, the game goes back to the multiplayer page with the
+// reason, and the menus' movies that showed the search go with the state.
+// Nothing is cancelled before the search, after it, or for a join from the
+// command line, which has no page to cancel it from.
+TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheState)
+{
+    brum::platform::UdpSocket silent;
+    ASSERT_TRUE(silent.Open("127.0.0.1", 0, nullptr, nullptr));
+    const std::string port = std::to_string(silent.GetLocalPort());
+    ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
+    ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    for (const bool commandLine : {false, true}) {
+        SCOPED_TRACE(commandLine ? "the command line's join" : "the menus' join");
+        gametest::StandinScope standins;
+        gametest::TestApplication app;
+        app.m_gameSettings = new GameSettings();
+        app.m_gameSettings->loopbackConnection = true;
+        app.m_joinLocalMatch = true;
+        app.m_levelNamed = commandLine;
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->LoadMovie(500, false, true, true, false);
+        WaitConnection state(&app, nullptr);
+        EXPECT_FALSE(WaitConnection::CancelJoin()) << "no search yet";
+        state.OnEnter();
+        ASSERT_NE(nullptr, app.m_transport);
+        for (int frame = 0; frame < 40; ++frame)
+            state.Update(16);
+        ASSERT_NE(nullptr, app.m_transport) << "still searching";
+        EXPECT_EQ(!commandLine, WaitConnection::CancelJoin());
+        EXPECT_FALSE(WaitConnection::CancelJoin()) << "cancelled once";
+        state.Update(16);
+        state.OnExit();
+        EXPECT_EQ(nullptr, menus->GetMovie(500)) << "the search's page goes with the state";
+        if (commandLine) {
+            EXPECT_NE(nullptr, app.m_transport);
+            EXPECT_FALSE(app.HasFailed());
+            EXPECT_EQ("", LocalMatchExit::TakeReason());
+            continue;
+        }
+        EXPECT_EQ(nullptr, app.m_transport);
+        EXPECT_FALSE(app.HasFailed());
+        EXPECT_EQ(2, app.m_multiplayerReturnMode) << "back to the local network's page";
+        EXPECT_FALSE(app.m_gameSettings->loopbackConnection);
+        EXPECT_FALSE(app.m_joinLocalMatch);
+        EXPECT_EQ(WaitConnection::kCancelledReason, LocalMatchExit::TakeReason());
+        EXPECT_FALSE(WaitConnection::CancelJoin()) << "nothing to cancel once the state is left";
+    }
+    ::unsetenv(CWlanIPhone::kPortVariable);
+    ::unsetenv(CWlanIPhone::kBroadcastVariable);
+}
+
 TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)
 {
     for (const bool loopback : {false, true}) {
