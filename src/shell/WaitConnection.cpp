@@ -24,6 +24,7 @@ void WaitConnection::OnEnter()
     m_searching = false;
     m_sinceSearch = 0;
     m_searched = 0;
+    m_overMenus = false;
     auto* app = dynamic_cast<iFPS*>(Application::s_instance);
     if (app == nullptr || app->m_gameSettings == nullptr || !app->m_gameSettings->loopbackConnection)
         return;
@@ -33,7 +34,9 @@ void WaitConnection::OnEnter()
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "searching the local network for a match");
         app->CreateComms(0, false, nullptr, 0, 0);
         m_searching = app->m_transport != nullptr;
-        if (!app->m_levelNamed)
+        // From the menus (no level named), over their search's page.
+        m_overMenus = !app->m_levelNamed;
+        if (m_overMenus)
             s_joining = this;
         return;
     }
@@ -46,9 +49,9 @@ void WaitConnection::OnExit()
     if (s_joining == this)
         s_joining = nullptr;
     // The search's page goes with the search.
-    MenuManager* menus = MenuManager::GetInstance();
-    if (menus != nullptr && menus->GetMovie(-1) != nullptr)
-        menus->UnloadAllMovies();
+    if (m_overMenus)
+        MenuManager::GetInstance()->UnloadAllMovies();
+    m_overMenus = false;
     GameState::OnExit();
 }
 
@@ -67,8 +70,7 @@ void WaitConnection::Update(std::int32_t dt)
 {
     GameState::Update(dt);
     // The search's page, its clicks and keys (its Cancel).
-    MenuManager* menus = MenuManager::GetInstance();
-    if (menus != nullptr && menus->GetMovie(-1) != nullptr)
+    if (MenuManager* menus = MenuManager::GetInstance(); m_overMenus && menus->GetMovie(-1) != nullptr)
         menus->Update(dt);
     Application* app = Application::s_instance;
     Comms* transport = app != nullptr ? app->m_transport : nullptr;

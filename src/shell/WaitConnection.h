@@ -52,6 +52,8 @@ private:
     static WaitConnection* s_joining;
 
     bool m_searching = false;
+    // A join by code from the menus, whose movies show its search.
+    bool m_overMenus = false;
     std::int32_t m_sinceSearch = 0;
     std::int32_t m_searched = 0;
 };

@@ -306,7 +306,7 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
 // transport goes, the game goes back to the multiplayer page with the
 // reason, and the menus' movies that showed the search go with the state.
 // Nothing is cancelled before the search, after it, or for a join from the
-// command line, which has no page to cancel it from.
+// command line, which has no page to cancel it from and whose movies stay.
 TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheState)
 {
     brum::platform::UdpSocket silent;
@@ -335,7 +335,10 @@ TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheSta
         EXPECT_FALSE(WaitConnection::CancelJoin()) << "cancelled once";
         state.Update(16);
         state.OnExit();
-        EXPECT_EQ(nullptr, menus->GetMovie(500)) << "the search's page goes with the state";
+        // The menus' movies showed the search: they go with the state. A
+        // join from the command line leaves what it found alone.
+        EXPECT_EQ(commandLine, menus->GetMovie(500) != nullptr);
+        menus->UnloadAllMovies();
         if (commandLine) {
             EXPECT_NE(nullptr, app.m_transport);
             EXPECT_FALSE(app.HasFailed());
