@@ -640,7 +640,8 @@ TEST_F(MadeMenus, TheJoinSearchPageSaysSoAndCancelsByClickAndBackKey)
     const HudSpec::Clip* search = Find("page_join_search");
     ASSERT_TRUE(multiplayer && search);
     EXPECT_FALSE(Handle(*search).isVisible());
-    EXPECT_EQ("Looking for the match…", std::string(fx.find("page_join_search.join_search_text.lbl").getText().c_str()));
+    EXPECT_EQ("Looking for the match…",
+              std::string(fx.find("page_join_search.join_search_text.lbl").getText().c_str()));
     EXPECT_EQ("Cancel", std::string(fx.find("page_join_search.btn_join_cancel.lbl").getText().c_str()));
     const std::pair<const char*, std::function<void()>> cancels[] = {
         {"back key", [&] { Key(kBack); }},
