@@ -252,27 +252,52 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
     EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
 }
 
+// A join's search, for the scope's life, to a socket of the test's own
+// that never answers.
+struct SilentSearch
+{
+    SilentSearch()
+    {
+        opened = silent.Open("127.0.0.1", 0, nullptr, nullptr);
+        const std::string port = std::to_string(silent.GetLocalPort());
+        ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
+        ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    }
+    ~SilentSearch()
+    {
+        ::unsetenv(CWlanIPhone::kPortVariable);
+        ::unsetenv(CWlanIPhone::kBroadcastVariable);
+    }
+    SilentSearch(const SilentSearch&) = delete;
+    SilentSearch& operator=(const SilentSearch&) = delete;
+    brum::platform::UdpSocket silent;
+    bool opened = false;
+};
+
+// The application of a join by code: from the menus, or from the command
+// line (its level named there).
+void SetUpJoin(gametest::TestApplication& app, bool commandLine)
+{
+    app.m_gameSettings = new GameSettings();
+    app.m_gameSettings->loopbackConnection = true;
+    app.m_joinLocalMatch = true;
+    app.m_levelNamed = commandLine;
+}
+
 // A join that finds no host searches for the time-out's game time, then
 // says so and ends the run as failed; until then it keeps searching.
 // A join started from the command line ends the program as failed; one
 // started from the menus goes back to the multiplayer page with the reason.
 TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
 {
-    // The search goes to a socket of the test's own that never answers.
-    brum::platform::UdpSocket silent;
-    ASSERT_TRUE(silent.Open("127.0.0.1", 0, nullptr, nullptr));
-    const std::string port = std::to_string(silent.GetLocalPort());
-    ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
-    ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    const SilentSearch search;
+    ASSERT_TRUE(search.opened);
     const char* const why = "no match found on the local network in 60 seconds: giving up";
     for (const bool commandLine : {true, false}) {
         SCOPED_TRACE(commandLine ? "the command line's join" : "the menus' join");
         gametest::StandinScope standins;
         gametest::TestApplication app;
-        app.m_gameSettings = new GameSettings();
-        app.m_gameSettings->loopbackConnection = true;
-        app.m_joinLocalMatch = true;
-        app.m_levelNamed = commandLine;
+        SetUpJoin(app, commandLine);
         WaitConnection state(&app, nullptr);
         state.OnEnter();
         ASSERT_NE(nullptr, app.m_transport);
@@ -298,8 +323,6 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
         EXPECT_EQ(why, LocalMatchExit::TakeReason());
         EXPECT_EQ("", LocalMatchExit::TakeReason()) << "the page shows the reason once";
     }
-    ::unsetenv(CWlanIPhone::kPortVariable);
-    ::unsetenv(CWlanIPhone::kBroadcastVariable);
 }
 
 // A join by code from the menus is cancelled while it searches: the
@@ -309,19 +332,13 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
 // command line, which has no page to cancel it from and whose movies stay.
 TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheState)
 {
-    brum::platform::UdpSocket silent;
-    ASSERT_TRUE(silent.Open("127.0.0.1", 0, nullptr, nullptr));
-    const std::string port = std::to_string(silent.GetLocalPort());
-    ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
-    ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    const SilentSearch search;
+    ASSERT_TRUE(search.opened);
     for (const bool commandLine : {false, true}) {
         SCOPED_TRACE(commandLine ? "the command line's join" : "the menus' join");
         gametest::StandinScope standins;
         gametest::TestApplication app;
-        app.m_gameSettings = new GameSettings();
-        app.m_gameSettings->loopbackConnection = true;
-        app.m_joinLocalMatch = true;
-        app.m_levelNamed = commandLine;
+        SetUpJoin(app, commandLine);
         MenuManager* menus = MenuManager::GetInstance();
         menus->LoadMovie(500, false, true, true, false);
         WaitConnection state(&app, nullptr);
@@ -353,8 +370,6 @@ TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheSta
         EXPECT_EQ(WaitConnection::kCancelledReason, LocalMatchExit::TakeReason());
         EXPECT_FALSE(WaitConnection::CancelJoin()) << "nothing to cancel once the state is left";
     }
-    ::unsetenv(CWlanIPhone::kPortVariable);
-    ::unsetenv(CWlanIPhone::kBroadcastVariable);
 }
 
 TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)
