@@ -27,6 +27,10 @@ namespace {
 
 // Where the multiplayer page says why a join went nowhere.
 constexpr const char* kStatusText = "page_multiplayer.mp_status.lbl";
+// The multiplayer page, and the page that shows a join's search in its
+// place.
+constexpr const char* kMultiplayerPage = "page_multiplayer";
+constexpr const char* kSearchPage = "page_join_search";
 
 // Whether a text is a whole number as "%i" writes it: the form a
 // discovered server's id takes in the list of local games.
@@ -76,8 +80,9 @@ void JoinLocalServer(const vantle::ASNativeEventState& state, CWlanIPhone& trans
 // is joined by its server's id, and a match by the code its host shows: the
 // code's secret is the one the joining transport proves, and the
 // connection-wait state searches the local network for the host and joins
-// it before the match's world loads. A code that no secret gives is refused
-// on the page.
+// it before the match's world loads, the page that shows the search in the
+// multiplayer page's place. A code that no secret gives is refused on the
+// page.
 void onJoinCustomGame(const vantle::ASNativeEventState& state)
 {
     const std::string id = EventRequest::Text(state, "id");
@@ -122,6 +127,14 @@ void onJoinCustomGame(const vantle::ASNativeEventState& state)
     gameplay->m_beginsLocalMatch = false;
     if (FlashMenu* menu = FlashMenu::s_instance)
         menu->RequestLevelStart();
+    // The search shows in the page's place while it runs.
+    if (state.fx != nullptr) {
+        vantle::CharacterHandle search = state.fx->find(kSearchPage);
+        if (search.isValid()) {
+            state.fx->find(kMultiplayerPage).setVisible(false);
+            search.setVisible(true);
+        }
+    }
     EventAnswer answer(state);
     answer.SetNumber("type", 1);
     answer.Succeed("ON_LOADING_START");

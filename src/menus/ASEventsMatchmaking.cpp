@@ -13,6 +13,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/WaitConnection.h"
 
 #include <cstdint>
 
@@ -104,10 +105,16 @@ void onStartMatchmaking(const vantle::ASNativeEventState& state)
 
 void onCancelMatchmaking(const vantle::ASNativeEventState&) { cancelMatchmaking(); }
 
+// Online the room's join is given up; a join by code that the joining
+// state runs (its search's Cancel) goes back to the Multiplayer page.
 void onCancelJoin(const vantle::ASNativeEventState&)
 {
-    if (Application* app = Application::s_instance)
-        app->m_onlineServices.CancelJoin();
+    Application* app = Application::s_instance;
+    if (app == nullptr)
+        return;
+    app->m_onlineServices.CancelJoin();
+    if (!app->IsOnlineMode())
+        WaitConnection::CancelJoin();
 }
 
 void onCancelCreate(const vantle::ASNativeEventState&)

@@ -10,6 +10,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
+#include "shell/iFPS.h"
 #include "progression/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"
@@ -442,7 +443,15 @@ void FlashMenu::OnExit()
     OnMainMenuSectionEntered();
     if (m_menus == nullptr)
         m_menus = MenuManager::GetInstance();
-    m_menus->UnloadAllMovies();
+    // A join by code leaves for its search (the joining state, which the
+    // loopback flag leads to), which runs over the movies' page that shows
+    // it: WaitConnection unloads them when it ends.
+    const auto* game = dynamic_cast<const iFPS*>(app);
+    const GameSettings* settings = GameSettings::GetInstance();
+    const bool joinSearch =
+        game != nullptr && game->m_joinLocalMatch && settings != nullptr && settings->loopbackConnection;
+    if (!joinSearch)
+        m_menus->UnloadAllMovies();
     m_returnPush = nullptr;
     m_active = false;
     m_firstVisit = false;

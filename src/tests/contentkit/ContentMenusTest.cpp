@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -625,6 +626,39 @@ TEST_F(MadeMenus, TheMatchMenuResumesOrLeavesTheMatch)
     Press(match, "match_leave");
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
+}
+
+// The join's search page waits hidden until the game shows it in the
+// multiplayer page's place; it says that it looks for the match, and its
+// Cancel, by a click, the back key or a controller's back button, raises
+// the join's cancel.
+TEST_F(MadeMenus, TheJoinSearchPageSaysSoAndCancelsByClickAndBackKey)
+{
+    constexpr std::uint32_t kBack = 54, kBackButton = 123;
+    fx.getStageHandle().addEventListener(vantle::String("ON_CANCEL_JOIN"), &Hear, nullptr, false, 0);
+    const HudSpec::Clip* multiplayer = Find("page_multiplayer");
+    const HudSpec::Clip* search = Find("page_join_search");
+    ASSERT_TRUE(multiplayer && search);
+    EXPECT_FALSE(Handle(*search).isVisible());
+    EXPECT_EQ("Looking for the match…",
+              std::string(fx.find("page_join_search.join_search_text.lbl").getText().c_str()));
+    EXPECT_EQ("Cancel", std::string(fx.find("page_join_search.btn_join_cancel.lbl").getText().c_str()));
+    const std::pair<const char*, std::function<void()>> cancels[] = {
+        {"back key", [&] { Key(kBack); }},
+        {"back button", [&] { Key(kBackButton); }},
+        {"click", [&] { Press(fx, "btn_join_cancel"); }},
+    };
+    for (const auto& [name, cancel] : cancels) {
+        SCOPED_TRACE(name);
+        Handle(*Find("page_main")).setVisible(false);
+        Handle(*multiplayer).setVisible(false);
+        Handle(*search).setVisible(true);
+        fx.update(40, 0);
+        s_heard.clear();
+        cancel();
+        ASSERT_EQ(1u, s_heard.size());
+        EXPECT_EQ("ON_CANCEL_JOIN", s_heard[0].type);
+    }
 }
 
 // The logo state loads its movie by id and stays while the movie shows the

@@ -9,7 +9,9 @@
 #include "menus/MatchmakingPlan.h"
 #include "menus/MenuManager.h"
 #include "menus/MultiplayerMenuPushes.h"
+#include "multiplayer/Comms.h"
 #include "multiplayer/CommsDevice.h"
+#include "multiplayer/LocalMatchCode.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/RanksMP.h"
 #include "records/StructsFlashMenu.h"
@@ -18,6 +20,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
+#include "shell/iFPS.h"
 #include "support/CallLog.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
@@ -27,6 +30,7 @@
 #include "support/ProgressionTables.h"
 #include "support/RecordingTransport.h"
 #include "support/VersionUpdaterAccess.h"
+#include "vantle/render/CharacterHandle.h"
 #include "vantle/script/ASArray.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +374,40 @@ TEST_F(MultiplayerEntry, AJoinedGameIsTheRoomOrTheListedServerOfItsId)
     }
     EXPECT_EQ(std::vector<std::int32_t>{12}, transport->connected);
     app().DestroyComms();
+}
+
+// A join by the code a host shows: a code that no secret gives stays on
+// the multiplayer page and is cancelled; a good one starts the join, and
+// its search's page shows in the multiplayer page's place.
+TEST_F(MultiplayerEntry, AJoinByCodeShowsItsSearchInTheMultiplayerPagesPlace)
+{
+    gametest::HeldMenuMovie pages{gametest::MenuTestMovieSpec{{}, {"page_multiplayer", "page_join_search"}, {}, true}};
+    ASEvents::AddStageListeners(pages.fx);
+    pages.fx.update(0, 0);
+    gametest::AnswerRecorder heard(&pages.fx, {"ON_LOADING_START", "ON_CANCEL_JOIN"}, {"data", "success", "type"});
+    vantle::CharacterHandle multiplayer = pages.fx.find("page_multiplayer");
+    vantle::CharacterHandle search = pages.fx.find("page_join_search");
+    ASSERT_TRUE(multiplayer.isValid() && search.isValid());
+    search.setVisible(false);
+    auto& game = dynamic_cast<iFPS&>(app());
+    const auto join = [&](const std::string& code) {
+        gametest::Raise(pages.fx, "JOIN_CUSTOM_GAME", NewObject(pages.fx, {{"id", gametest::Text(code.c_str())}}));
+    };
+
+    join("not a code!");
+    EXPECT_EQ(std::vector<std::string>{"ON_CANCEL_JOIN"}, heard.Lines());
+    EXPECT_TRUE(multiplayer.isVisible());
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_FALSE(game.m_joinLocalMatch);
+
+    heard.Clear();
+    join(LocalMatchCode::Encode({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(std::vector<std::string>{"ON_LOADING_START data={type=1} success=true"}, heard.Lines());
+    EXPECT_FALSE(multiplayer.isVisible());
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_TRUE(game.m_joinLocalMatch);
+    EXPECT_TRUE(GameSettings::GetInstance()->loopbackConnection);
+    Comms::SetLocalMatchSecret({});
 }
 
 using Options = std::vector<std::pair<double, double>>;

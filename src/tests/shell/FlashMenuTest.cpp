@@ -808,4 +808,23 @@ TEST(FlashMenu, ExitAndRendering)
     EXPECT_FALSE(menu.m_checkUpdateInMainMenu) << "not the first visit";
 }
 
+// A join by code leaves the main menu for the joining state's search, which
+// shows on the menus' movies: they stay loaded for it. Any other way out
+// unloads them.
+TEST(FlashMenu, AJoinByCodeLeavesTheMoviesToItsSearch)
+{
+    for (const bool join : {false, true}) {
+        SCOPED_TRACE(join ? "a join by code" : "a level");
+        MenuFixture m;
+        FlashMenu& menu = m.Entered();
+        ASSERT_NE(nullptr, MenuManager::GetInstance()->GetMovie(101));
+        m.app.m_joinLocalMatch = join;
+        m.settings.loopbackConnection = join;
+        menu.OnExit();
+        EXPECT_EQ(join, MenuManager::GetInstance()->GetMovie(101) != nullptr);
+        EXPECT_FALSE(menu.IsActive());
+        MenuManager::GetInstance()->UnloadAllMovies();
+    }
+}
+
 } // namespace

@@ -252,27 +252,52 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
     EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
 }
 
+// A join's search, for the scope's life, to a socket of the test's own
+// that never answers.
+struct SilentSearch
+{
+    SilentSearch()
+    {
+        opened = silent.Open("127.0.0.1", 0, nullptr, nullptr);
+        const std::string port = std::to_string(silent.GetLocalPort());
+        ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
+        ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    }
+    ~SilentSearch()
+    {
+        ::unsetenv(CWlanIPhone::kPortVariable);
+        ::unsetenv(CWlanIPhone::kBroadcastVariable);
+    }
+    SilentSearch(const SilentSearch&) = delete;
+    SilentSearch& operator=(const SilentSearch&) = delete;
+    brum::platform::UdpSocket silent;
+    bool opened = false;
+};
+
+// The application of a join by code: from the menus, or from the command
+// line (its level named there).
+void SetUpJoin(gametest::TestApplication& app, bool commandLine)
+{
+    app.m_gameSettings = new GameSettings();
+    app.m_gameSettings->loopbackConnection = true;
+    app.m_joinLocalMatch = true;
+    app.m_levelNamed = commandLine;
+}
+
 // A join that finds no host searches for the time-out's game time, then
 // says so and ends the run as failed; until then it keeps searching.
 // A join started from the command line ends the program as failed; one
 // started from the menus goes back to the multiplayer page with the reason.
 TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
 {
-    // The search goes to a socket of the test's own that never answers.
-    brum::platform::UdpSocket silent;
-    ASSERT_TRUE(silent.Open("127.0.0.1", 0, nullptr, nullptr));
-    const std::string port = std::to_string(silent.GetLocalPort());
-    ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
-    ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    const SilentSearch search;
+    ASSERT_TRUE(search.opened);
     const char* const why = "no match found on the local network in 60 seconds: giving up";
     for (const bool commandLine : {true, false}) {
         SCOPED_TRACE(commandLine ? "the command line's join" : "the menus' join");
         gametest::StandinScope standins;
         gametest::TestApplication app;
-        app.m_gameSettings = new GameSettings();
-        app.m_gameSettings->loopbackConnection = true;
-        app.m_joinLocalMatch = true;
-        app.m_levelNamed = commandLine;
+        SetUpJoin(app, commandLine);
         WaitConnection state(&app, nullptr);
         state.OnEnter();
         ASSERT_NE(nullptr, app.m_transport);
@@ -298,8 +323,53 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
         EXPECT_EQ(why, LocalMatchExit::TakeReason());
         EXPECT_EQ("", LocalMatchExit::TakeReason()) << "the page shows the reason once";
     }
-    ::unsetenv(CWlanIPhone::kPortVariable);
-    ::unsetenv(CWlanIPhone::kBroadcastVariable);
+}
+
+// A join by code from the menus is cancelled while it searches: the
+// transport goes, the game goes back to the multiplayer page with the
+// reason, and the menus' movies that showed the search go with the state.
+// Nothing is cancelled before the search, after it, or for a join from the
+// command line, which has no page to cancel it from and whose movies stay.
+TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheState)
+{
+    const SilentSearch search;
+    ASSERT_TRUE(search.opened);
+    for (const bool commandLine : {false, true}) {
+        SCOPED_TRACE(commandLine ? "the command line's join" : "the menus' join");
+        gametest::StandinScope standins;
+        gametest::TestApplication app;
+        SetUpJoin(app, commandLine);
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->LoadMovie(500, false, true, true, false);
+        WaitConnection state(&app, nullptr);
+        EXPECT_FALSE(WaitConnection::CancelJoin()) << "no search yet";
+        state.OnEnter();
+        ASSERT_NE(nullptr, app.m_transport);
+        for (int frame = 0; frame < 40; ++frame)
+            state.Update(16);
+        ASSERT_NE(nullptr, app.m_transport) << "still searching";
+        EXPECT_EQ(!commandLine, WaitConnection::CancelJoin());
+        EXPECT_FALSE(WaitConnection::CancelJoin()) << "cancelled once";
+        state.Update(16);
+        state.OnExit();
+        // The menus' movies showed the search: they go with the state. A
+        // join from the command line leaves what it found alone.
+        EXPECT_EQ(commandLine, menus->GetMovie(500) != nullptr);
+        menus->UnloadAllMovies();
+        if (commandLine) {
+            EXPECT_NE(nullptr, app.m_transport);
+            EXPECT_FALSE(app.HasFailed());
+            EXPECT_EQ("", LocalMatchExit::TakeReason());
+            continue;
+        }
+        EXPECT_EQ(nullptr, app.m_transport);
+        EXPECT_FALSE(app.HasFailed());
+        EXPECT_EQ(2, app.m_multiplayerReturnMode) << "back to the local network's page";
+        EXPECT_FALSE(app.m_gameSettings->loopbackConnection);
+        EXPECT_FALSE(app.m_joinLocalMatch);
+        EXPECT_EQ(WaitConnection::kCancelledReason, LocalMatchExit::TakeReason());
+        EXPECT_FALSE(WaitConnection::CancelJoin()) << "nothing to cancel once the state is left";
+    }
 }
 
 TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)

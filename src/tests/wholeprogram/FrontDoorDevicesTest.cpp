@@ -19,11 +19,13 @@
 #include "characters/Character.h"
 #include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
+#include "multiplayer/LocalMatchCode.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
+#include "shell/WaitConnection.h"
 #include "shell/iFPS.h"
 #include "support/EnvScope.h"
 #include "vantle/geometry/Point.h"
@@ -38,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -595,7 +598,8 @@ bool OnlyPage(const char* page)
 {
     if (!InState(kMainMenuState))
         return false;
-    for (const char* other : {"page_main", "page_campaign", "page_settings", "page_multiplayer", "page_host"})
+    for (const char* other :
+         {"page_main", "page_campaign", "page_settings", "page_multiplayer", "page_host", "page_join_search"})
         if (PageShown(other) != (std::string(page) == other))
             return false;
     return true;
@@ -816,6 +820,82 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
     const int status = RunRoad(road, out);
     ExpectTheWholeRoad(status, Names(road), out);
     EXPECT_TRUE(sSeen.quitFocused) << out;
+}
+
+// Whether this run has no network but loopback (only "lo" in the kernel's
+// list of interfaces): a join's search then reaches no other program.
+bool OnlyLoopback()
+{
+    std::ifstream devices("/proc/net/dev");
+    std::string line;
+    bool other = false;
+    bool loopback = false;
+    while (std::getline(devices, line)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::size_t start = line.find_first_not_of(' ');
+        const std::string name = line.substr(start, colon - start);
+        (name == "lo" ? loopback : other) = true;
+    }
+    return loopback && !other;
+}
+
+// A join by the code its host shows, while no host plays: the Multiplayer
+// page gives way to the search's page, which says it looks for the match
+// while the joining state searches; its Cancel by the mouse, Escape or a
+// controller's B stops the search, and the Multiplayer page is back with
+// the reason, the program going on until the run ends it. Run inside a
+// network of its own (LoopbackMatch.AJoinSearchShowsItselfAndItsCancelReturnsToTheMultiplayerPage,
+// through private_network.sh), where the search reaches no other program.
+TEST(JoinSearch, ItsPageSaysSoAndItsCancelReturnsToTheMultiplayerPage)
+{
+    if (!OnlyLoopback())
+        GTEST_SKIP() << "a join's search needs a network of its own: run through private_network.sh";
+    constexpr std::int32_t kJoiningState = 6;
+    const std::string code = LocalMatchCode::Encode({1, 2, 3, 4, 5, 6, 7, 8});
+    const std::pair<const char*, std::function<void()>> cancels[] = {
+        {"the mouse", [] { Click("page_join_search.btn_join_cancel"); }},
+        {"Escape", [] { Key(SDLK_ESCAPE); }},
+        {"B", [] { Press("pad_b"); }},
+    };
+    for (const auto& [name, cancel] : cancels) {
+        SCOPED_TRACE(name);
+        static std::vector<std::string> said;
+        said.clear();
+        const std::vector<Step> road = {
+            {"multiplayer", At("page_main"), [] { Click("page_main.btn_multiplayer"); }},
+            {"join", At("page_multiplayer"),
+             [code] {
+                 Shown("page_multiplayer.mp_code_input.lbl").setText(vantle::String(code.c_str()));
+                 Click("page_multiplayer.btn_join");
+             }},
+            {"cancel",
+             [] {
+                 return InState(kJoiningState) && PageShown("page_join_search") && !PageShown("page_multiplayer");
+             },
+             [cancel = cancel] {
+                 said.push_back(Application::s_instance->m_transport != nullptr ? "searching" : "no search");
+                 said.push_back(TextOf("page_join_search.join_search_text.lbl"));
+                 said.push_back(TextOf("page_join_search.btn_join_cancel.lbl"));
+                 cancel();
+             }},
+            {"back", [] { return OnlyPage("page_multiplayer") && !TextOf("page_multiplayer.mp_status.lbl").empty(); },
+             [] {
+                 said.push_back(TextOf("page_multiplayer.mp_status.lbl"));
+                 said.push_back(Application::s_instance->m_transport != nullptr ? "searching" : "no search");
+             }},
+            {"going on", At("page_multiplayer"), [] { Application::s_instance->Shutdown(true); }},
+        };
+        std::string out;
+        EXPECT_EQ(0, RunRoad(road, out)) << out;
+        EXPECT_EQ(Names(road), sSeen.steps) << out;
+        EXPECT_TRUE(sSeen.missed.empty());
+        EXPECT_EQ((std::vector<std::string>{"searching", "Looking for the match…", "Cancel",
+                                            WaitConnection::kCancelledReason, "no search"}),
+                  said);
+        EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "the run ended by its limit";
+    }
 }
 
 } // namespace
