@@ -573,6 +573,9 @@ TEST_F(MadeHud, TheMessageTrophyAndAmmunitionClipsShowWhatTheGamesCallsHandThem)
          "MultiMessages.rewards", "Challenge 100 XP (X3)"},
         {"MultiMessages", "StartGameObjective", {text("Hold the outpost")}, "MultiMessages.ShowGameMode.objective",
          "Hold the outpost"},
+        // The match's intro: the mode's name, the side, the side's goal.
+        {"MultiMessages", "introGameModeAndTeam", {text("FFA"), number(0), text("Kill the enemies.")},
+         "MultiMessages.mode_intro", "Kill the enemies."},
         {"ACHIEVEMENTS", "setAchievement", {number(7), text("First blood\nWin a fight")}, "pop_achievement",
          "First blood\nWin a fight"},
         {"AMMO.ammo2", "showAmmo", {number(30), number(90)}, "AMMO.ammo2", "30 90"},

@@ -353,4 +353,37 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     hud->m_menuMultiMessage = nullptr;
 }
 
+// A local match's host, alone, waits in the level: from its deploy for the
+// wait the HUD shows the waiting hint and objective; once play begins, the
+// goal of the match's mode.
+TEST_F(HudEffectsTest, ALocalMatchsHostShowsTheWaitingNoticeUntilPlayBegins)
+{
+    gametest::HudStatesMovie hints(menus, 5, false);
+    hud->m_menuHud = hints.hud;
+    gametest::ProgressionTables tables;
+    contentkit::GameModeSource mode;
+    mode.objectiveTextTeam0 = 20;
+    mode.objectiveTextOther = 21;
+    tables.SetGameModes({mode});
+    settings.matchSettings.gameMode = 0;
+    WorldSynchronizer sync(&world);
+    gameplay.m_synchronizer = &sync;
+    gameplay.m_hud = hud.get();
+    gameplay.m_localMatch = true;
+    player->m_team = 0;
+    SetSyncRole(true);
+    sync.m_waitingForPlayers = true;
+    gameplay.UpdateMultiplayer(16);
+    EXPECT_EQ(hints.Html("HUD.mc_hint.text_hint"), Text(131173));
+    EXPECT_EQ(hints.Html("HUD.text_objective"), Text(131172));
+
+    sync.m_waitingForPlayers = false;
+    sync.m_matchState.state = MatchState::kPlaying;
+    gameplay.UpdateMultiplayer(16);
+    EXPECT_EQ(hints.Html("HUD.text_objective"), Text(20));
+    gameplay.m_hud = nullptr;
+    gameplay.m_synchronizer = nullptr;
+    hud->m_menuHud = nullptr;
+}
+
 } // namespace
