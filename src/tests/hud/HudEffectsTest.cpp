@@ -278,6 +278,21 @@ TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
     EXPECT_FALSE(shadow.isVisible());
 }
 
+// The match's game mode, the tables' only one: named by string 5, its goal
+// string 20 for team 0 and 21 for the other, announced by sounds 9100 and
+// 9101.
+void PlayOneGameMode(gametest::ProgressionTables& tables, GameSettings& settings)
+{
+    contentkit::GameModeSource mode;
+    mode.name = 5;
+    mode.objectiveTextTeam0 = 20;
+    mode.objectiveTextOther = 21;
+    mode.startSoundTeam0 = 9100;
+    mode.startSoundOther = 9101;
+    tables.SetGameModes({mode});
+    settings.matchSettings.gameMode = 0;
+}
+
 // The match intro: nothing more over a decided match; the waiting hint and
 // objective while waiting for players; otherwise the banner with the mode's
 // name, the team and the team's intro text, and the team's announcement.
@@ -288,14 +303,7 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     gametest::HudStatesMovie hints(menus, 5, false);
     hud->m_menuHud = hints.hud;
     gametest::ProgressionTables tables;
-    contentkit::GameModeSource mode;
-    mode.name = 5;
-    mode.objectiveTextTeam0 = 20;
-    mode.objectiveTextOther = 21;
-    mode.startSoundTeam0 = 9100;
-    mode.startSoundOther = 9101;
-    tables.SetGameModes({mode});
-    settings.matchSettings.gameMode = 0;
+    PlayOneGameMode(tables, settings);
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
     SetSyncRole(true);
@@ -361,11 +369,7 @@ TEST_F(HudEffectsTest, ALocalMatchsHostShowsTheWaitingNoticeUntilPlayBegins)
     gametest::HudStatesMovie hints(menus, 5, false);
     hud->m_menuHud = hints.hud;
     gametest::ProgressionTables tables;
-    contentkit::GameModeSource mode;
-    mode.objectiveTextTeam0 = 20;
-    mode.objectiveTextOther = 21;
-    tables.SetGameModes({mode});
-    settings.matchSettings.gameMode = 0;
+    PlayOneGameMode(tables, settings);
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
     gameplay.m_hud = hud.get();
