@@ -286,10 +286,11 @@ public:
     // was left alone (m_localMatchPlayers: the players of the last frame).
     bool m_beginsLocalMatch = false;
     std::uint32_t m_localMatchPlayers = 0;
-    // A match hosted or joined from the command line has no armoury to
-    // deploy from: the player is deployed as play begins, and a host's
-    // already as it waits for a second player (m_deployedFor: the phase it
-    // was last deployed for, kNone between phases).
+    // A local match (hosted or joined from the menus or the command line)
+    // has no armoury to deploy from: the player is deployed as play
+    // begins, and a host's already as it waits for a second player
+    // (m_deployedFor: the phase it was last deployed for, kNone between
+    // phases).
     bool m_localMatch = false;
     LocalMatchPhase m_deployedFor = LocalMatchPhase::kNone;
     WorldSynchronizer* m_synchronizer = nullptr;
