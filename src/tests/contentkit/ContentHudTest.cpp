@@ -475,6 +475,25 @@ TEST_F(MadeHud, TheHudsLabelsComeFromTheStringPacksInTheLanguageLoaded)
     }
 }
 
+// The hint panel's text wraps within its box: the match's waiting hint
+// takes two lines of the box's 48 (stage pixels).
+TEST_F(MadeHud, TheHintPanelHoldsTheWaitingHintInItsBox)
+{
+    StringTable strings;
+    strings.LoadLanguage(StringTable::LANG_EN);
+    vantle::RenderFX hud;
+    hud.load("hud.swf", nullptr);
+    ASSERT_NE(hud.getRoot(), nullptr);
+    hud.update(33, 1);
+    vantle::CharacterHandle field = hud.find("HUD.mc_hint.text_hint");
+    ASSERT_TRUE(field.isValid());
+    field.setHtmlText(vantle::String(strings.GetString(0x20065)));
+    hud.update(33, 1);
+    const double height = field.getMember(vantle::String("textHeight")).toNumber();
+    EXPECT_GT(height, 0.0);
+    EXPECT_LE(height, 48.0) << strings.GetString(0x20065);
+}
+
 // The objective markers answer the three methods the game calls on them:
 // the label and the distance go into the marker's text, the carried flag and
 // the edge pose are kept on the clip, and the icon kind picks the frame.
