@@ -6,6 +6,7 @@
 
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
+#include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
@@ -160,6 +161,8 @@ void MenuHUD::ShowObjective()
     if (m_objectiveChanged && m_objectiveClip.isValid()) {
         m_objectiveChanged = false;
         m_objectiveClip.gotoAndPlay(ShowIphone);
+        // Once a change: the objective the player now reads on the screen.
+        AKLogger::Log(AKLP_MENU, 1, "HUD objective: %s\n", m_objective ? m_objective->c_str() : "");
     }
 }
 

@@ -502,6 +502,8 @@ void Gameplay::OnEnter()
     m_lastSentLobbyTime = -1;
     m_restart = false;
     m_multiplayerStartDone = false;
+    // A level entered deploys its player anew.
+    m_deployedFor = LocalMatchPhase::kNone;
     m_speedIndex = 0;
     for (SpeedSample& sample : m_speedSamples)
         sample = SpeedSample();

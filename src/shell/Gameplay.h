@@ -130,6 +130,12 @@ public:
     // The players of a match hosted from the command line, each frame: one
     // fewer is told, and a host left alone begins play again with the next.
     void WatchLocalMatchPlayers(std::uint32_t players);
+    // A local match's phases for which its player is deployed (armed with
+    // its loadout and placed): a host's wait for a second player, and play.
+    enum class LocalMatchPhase { kNone, kWaiting, kPlaying };
+    LocalMatchPhase CurrentLocalMatchPhase() const;
+    // Deploys the player once for each phase it enters.
+    void DeployForLocalMatchPhase(LocalMatchPhase phase);
 
     bool IsMissionStartCardShowing(bool ignoreLeaving);
     void ShowMissionStartCard();
@@ -280,11 +286,13 @@ public:
     // was left alone (m_localMatchPlayers: the players of the last frame).
     bool m_beginsLocalMatch = false;
     std::uint32_t m_localMatchPlayers = 0;
-    // A match hosted or joined from the command line has no armoury to
-    // deploy from: the player is deployed as play begins (m_deployed: in
-    // this play).
+    // A local match (hosted or joined from the menus or the command line)
+    // has no armoury to deploy from: the player is deployed as play
+    // begins, and a host's already as it waits for a second player
+    // (m_deployedFor: the phase it was last deployed for, kNone between
+    // phases).
     bool m_localMatch = false;
-    bool m_deployed = false;
+    LocalMatchPhase m_deployedFor = LocalMatchPhase::kNone;
     WorldSynchronizer* m_synchronizer = nullptr;
     std::int32_t m_endOfMatchTimer = 0;
     MenuBase* m_missionStartCard = nullptr;

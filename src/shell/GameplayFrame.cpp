@@ -149,20 +149,44 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "local match: play begins\n");
         sync->BeginMatch();
     }
-    // Nor does it have the armoury that deploys the player: as play begins
-    // the player, armed with its current loadout, resets, which asks for its place (the server places its own at once,
-    // a client's waits for the server's answer).
-    const bool playing =
-        sync != nullptr && sync->GetMatchState() == MatchState::kPlaying && !sync->IsWaitingForPlayers();
-    if (m_localMatch && playing && !m_deployed) {
-        m_deployed = true;
-        if (auto* player = dynamic_cast<Character*>(GetPlayer())) {
-            player->Reset();
-        }
-    }
-    if (!playing)
-        m_deployed = false;
+    DeployForLocalMatchPhase(CurrentLocalMatchPhase());
     UpdateEndOfMatchMP(dt);
+}
+
+// A local match has no armoury that deploys the player: as play begins the
+// player, armed with its current loadout, resets, which asks for its place
+// (the server places its own at once, a client's waits for the server's
+// answer). A host's player is deployed so already while it waits for a
+// second one: it stands in the level with its loadout's rounds, and the
+// match intro gives the HUD the waiting notice; at play's start the intro
+// names the match's objective instead.
+Gameplay::LocalMatchPhase Gameplay::CurrentLocalMatchPhase() const
+{
+    const WorldSynchronizer* sync = m_synchronizer;
+    if (!m_localMatch || sync == nullptr)
+        return LocalMatchPhase::kNone;
+    if (sync->IsWaitingForPlayers())
+        return LocalMatchPhase::kWaiting;
+    return sync->GetMatchState() == MatchState::kPlaying ? LocalMatchPhase::kPlaying : LocalMatchPhase::kNone;
+}
+
+void Gameplay::DeployForLocalMatchPhase(LocalMatchPhase phase)
+{
+    const bool entered = phase != LocalMatchPhase::kNone && phase != m_deployedFor;
+    m_deployedFor = phase;
+    if (!entered)
+        return;
+    auto* player = dynamic_cast<Character*>(GetPlayer());
+    if (player != nullptr)
+        player->Reset();
+    if (m_hud != nullptr)
+        m_hud->StartMatchIntro();
+    if (phase != LocalMatchPhase::kWaiting)
+        return;
+    const Weapon* weapon = player != nullptr ? player->GetCurrentWeapon() : nullptr;
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "local match: waiting for a second player, armed with %d / %d rounds\n",
+                  weapon != nullptr ? weapon->GetClipAmmo() : 0,
+                  weapon != nullptr ? player->GetReserveAmmo(weapon->GetAmmoType()) : 0);
 }
 
 // A host keeps its match open when a player leaves or stops answering (the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/Character.h"
+#include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "level/SceneObject.h"
 #include "objects/GameObjectManager.h"
@@ -398,6 +399,41 @@ TEST_F(CharacterLoadout, OnlyTheAvailableWeaponsKeepTheirModelsLoaded)
     player->SetWeaponAvailable(1, 0);
     player->UpdateWeaponModelResidency();
     EXPECT_EQ(pistol->m_sceneObject->m_variantState, 2);
+}
+
+// A local match has no armoury to deploy from: its host's player, alone,
+// is deployed as it waits for a second player, with the loadout's rounds
+// (which it says), once for the wait, and again as play begins.
+TEST_F(CharacterLoadout, ALocalMatchsHostWaitsArmedForASecondPlayerAndIsArmedAgainForPlay)
+{
+    player->SetUpInventory();
+    rifle->SetClipAmmo(0);
+    player->reserveAmmo[rifle->GetAmmoType()] = 0;
+    gameplay.m_world = &world;
+    gameplay.m_localMatch = true;
+    synchronizer.m_localSlot = 0;
+    gametest::PutInSlot(synchronizer, 0, player, -1);
+    synchronizer.m_waitingForPlayers = true;
+    synchronizer.m_matchState.state = MatchState::kBetweenMatches;
+    const std::string said = Logged(1, [&] { gameplay.UpdateMultiplayer(16); });
+    const std::int32_t reserve = player->GetReserveAmmo(rifle->GetAmmoType());
+    EXPECT_EQ(player->GetCurrentWeapon(), rifle);
+    EXPECT_EQ(rifle->GetClipAmmo(), 30);
+    EXPECT_GT(reserve, 0);
+    EXPECT_NE(said.find("local match: waiting for a second player, armed with 30 / " + std::to_string(reserve) +
+                        " rounds"),
+              std::string::npos)
+        << said;
+
+    // Rounds spent while waiting stay spent until play begins.
+    rifle->SetClipAmmo(3);
+    EXPECT_EQ(Logged(1, [&] { gameplay.UpdateMultiplayer(16); }).find("local match: waiting"), std::string::npos);
+    EXPECT_EQ(rifle->GetClipAmmo(), 3);
+    synchronizer.m_waitingForPlayers = false;
+    synchronizer.m_matchState.state = MatchState::kPlaying;
+    gameplay.UpdateMultiplayer(16);
+    EXPECT_EQ(rifle->GetClipAmmo(), 30);
+    gameplay.m_world = nullptr;
 }
 
 } // namespace

@@ -475,6 +475,25 @@ TEST_F(MadeHud, TheHudsLabelsComeFromTheStringPacksInTheLanguageLoaded)
     }
 }
 
+// The hint panel's text wraps within its box: the match's waiting hint
+// takes two lines of the box's 48 (stage pixels).
+TEST_F(MadeHud, TheHintPanelHoldsTheWaitingHintInItsBox)
+{
+    StringTable strings;
+    strings.LoadLanguage(StringTable::LANG_EN);
+    vantle::RenderFX hud;
+    hud.load("hud.swf", nullptr);
+    ASSERT_NE(hud.getRoot(), nullptr);
+    hud.update(33, 1);
+    vantle::CharacterHandle field = hud.find("HUD.mc_hint.text_hint");
+    ASSERT_TRUE(field.isValid());
+    field.setHtmlText(vantle::String(strings.GetString(0x20065)));
+    hud.update(33, 1);
+    const double height = field.getMember(vantle::String("textHeight")).toNumber();
+    EXPECT_GT(height, 0.0);
+    EXPECT_LE(height, 48.0) << strings.GetString(0x20065);
+}
+
 // The objective markers answer the three methods the game calls on them:
 // the label and the distance go into the marker's text, the carried flag and
 // the edge pose are kept on the clip, and the icon kind picks the frame.
@@ -573,6 +592,9 @@ TEST_F(MadeHud, TheMessageTrophyAndAmmunitionClipsShowWhatTheGamesCallsHandThem)
          "MultiMessages.rewards", "Challenge 100 XP (X3)"},
         {"MultiMessages", "StartGameObjective", {text("Hold the outpost")}, "MultiMessages.ShowGameMode.objective",
          "Hold the outpost"},
+        // The match's intro: the mode's name, the side, the side's goal.
+        {"MultiMessages", "introGameModeAndTeam", {text("FFA"), number(0), text("Kill the enemies.")},
+         "MultiMessages.mode_intro", "Kill the enemies."},
         {"ACHIEVEMENTS", "setAchievement", {number(7), text("First blood\nWin a fight")}, "pop_achievement",
          "First blood\nWin a fight"},
         {"AMMO.ammo2", "showAmmo", {number(30), number(90)}, "AMMO.ammo2", "30 90"},

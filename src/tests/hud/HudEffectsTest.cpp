@@ -278,6 +278,21 @@ TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
     EXPECT_FALSE(shadow.isVisible());
 }
 
+// The match's game mode, the tables' only one: named by string 5, its goal
+// string 20 for team 0 and 21 for the other, announced by sounds 9100 and
+// 9101.
+void PlayOneGameMode(gametest::ProgressionTables& tables, GameSettings& settings)
+{
+    contentkit::GameModeSource mode;
+    mode.name = 5;
+    mode.objectiveTextTeam0 = 20;
+    mode.objectiveTextOther = 21;
+    mode.startSoundTeam0 = 9100;
+    mode.startSoundOther = 9101;
+    tables.SetGameModes({mode});
+    settings.matchSettings.gameMode = 0;
+}
+
 // The match intro: nothing more over a decided match; the waiting hint and
 // objective while waiting for players; otherwise the banner with the mode's
 // name, the team and the team's intro text, and the team's announcement.
@@ -288,14 +303,7 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     gametest::HudStatesMovie hints(menus, 5, false);
     hud->m_menuHud = hints.hud;
     gametest::ProgressionTables tables;
-    contentkit::GameModeSource mode;
-    mode.name = 5;
-    mode.objectiveTextTeam0 = 20;
-    mode.objectiveTextOther = 21;
-    mode.startSoundTeam0 = 9100;
-    mode.startSoundOther = 9101;
-    tables.SetGameModes({mode});
-    settings.matchSettings.gameMode = 0;
+    PlayOneGameMode(tables, settings);
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
     SetSyncRole(true);
@@ -351,6 +359,35 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     gameplay.m_synchronizer = nullptr;
     hud->m_menuHud = nullptr;
     hud->m_menuMultiMessage = nullptr;
+}
+
+// A local match's host, alone, waits in the level: from its deploy for the
+// wait the HUD shows the waiting hint and objective; once play begins, the
+// goal of the match's mode.
+TEST_F(HudEffectsTest, ALocalMatchsHostShowsTheWaitingNoticeUntilPlayBegins)
+{
+    gametest::HudStatesMovie hints(menus, 5, false);
+    hud->m_menuHud = hints.hud;
+    gametest::ProgressionTables tables;
+    PlayOneGameMode(tables, settings);
+    WorldSynchronizer sync(&world);
+    gameplay.m_synchronizer = &sync;
+    gameplay.m_hud = hud.get();
+    gameplay.m_localMatch = true;
+    player->m_team = 0;
+    SetSyncRole(true);
+    sync.m_waitingForPlayers = true;
+    gameplay.UpdateMultiplayer(16);
+    EXPECT_EQ(hints.Html("HUD.mc_hint.text_hint"), Text(131173));
+    EXPECT_EQ(hints.Html("HUD.text_objective"), Text(131172));
+
+    sync.m_waitingForPlayers = false;
+    sync.m_matchState.state = MatchState::kPlaying;
+    gameplay.UpdateMultiplayer(16);
+    EXPECT_EQ(hints.Html("HUD.text_objective"), Text(20));
+    gameplay.m_hud = nullptr;
+    gameplay.m_synchronizer = nullptr;
+    hud->m_menuHud = nullptr;
 }
 
 } // namespace

@@ -47,6 +47,15 @@ wait_for "$root/client.txt" "ASEvents/onJoinCustomGame"
 wait_for "$root/client.txt" "joining the first match found"
 wait_for "$root/host.txt" "local match: play begins"
 sanitized
+# Until the joiner came in, the host waited in the level armed with its
+# loadout's rounds, its HUD's objective saying that it waits for players.
+begins=$(grep -a -n -m 1 -F "local match: play begins" "$root/host.txt" | cut -d: -f1)
+waited=$(head -n "$begins" "$root/host.txt" | grep -a -e "HUD objective: " -e "local match: waiting for a second")
+echo "$waited" | grep -q -F "HUD objective: Waiting for players" ||
+  fail "the host's HUD did not say that it waits for players before the joiner came: $waited"
+echo "$waited" | grep -q -E "local match: waiting for a second player, armed with [0-9]+ / [0-9]+ rounds" &&
+  ! echo "$waited" | grep -q "armed with 0 / 0 " ||
+  fail "the host did not wait armed with its loadout's rounds: $waited"
 
 # The results pages, once the duel is decided: each program logs the rows
 # its page was given, then the outcome.
