@@ -285,12 +285,12 @@ set(ARKWARDEN_LONG_TESTS
 # programs (the matches, the lost peer and the host gone, the refused and the
 # timed matches of the peers' processes, the link's peers), the headless pace
 # and the end after a signal, measured by the clock and the processor time,
-# and the recorded mission played at the machine's speed. Their plays still
-# run under the sanitizers elsewhere: the screenshots' run plays the recorded
-# mission and a match of two programs through the menus to its results, the
-# match soak plays a chain of matches over a disturbing network, the close
-# tests end the program by a signal. Entries are "<program>:<suite>" for a
-# GoogleTest program's suite, else a regular expression of add_test names.
+# and the recorded mission played at the machine's speed. Under the
+# sanitizers the screenshots' run plays the recorded mission and a match of
+# two programs through the menus to its results, the match soak a chain of
+# matches over a disturbing network, the close tests end the program by a
+# signal. Entries are "<program>:<suite>" for a GoogleTest program's suite,
+# else a regular expression of add_test names.
 set(ARKWARDEN_RELEASE_TESTS
   game_mission_tests:Mission
   "LoopbackMatch[.].*" MpPeers MpLinkPeers arkwarden_signal arkwarden_headless_pace)
