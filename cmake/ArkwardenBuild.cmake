@@ -276,9 +276,29 @@ set(ARKWARDEN_LONG_TESTS
   game_whole_program_tests:FiringRange:75 game_whole_program_tests:FrontDoorDevices:60
   game_mission_tests:Mission:426 game_mission_tests:Range:68 game_mission_tests:Campaign:298)
 
+# The plays that only optimised code shows, labelled "release": the test
+# command runs each entry once across its two passes, these in the release
+# pass alone (GCC's optimised build, at a player's speed), every other one in
+# the sanitizer pass alone, where memory faults show; the concurrency and soak
+# suites run in both (scripts/test.sh; docs/testing.md, "Time on two cores").
+# They are what timing, pacing and races decide: the runs of two or more
+# programs (the matches, the lost peer and the host gone, the refused and the
+# timed matches of the peers' processes, the link's peers), the headless pace
+# and the end after a signal, measured by the clock and the processor time,
+# and the recorded mission played at the machine's speed. Under the
+# sanitizers the screenshots' run plays the recorded mission and a match of
+# two programs through the menus to its results, the match soak a chain of
+# matches over a disturbing network, the close tests end the program by a
+# signal. Entries are "<program>:<suite>" for a GoogleTest program's suite,
+# else a regular expression of add_test names.
+set(ARKWARDEN_RELEASE_TESTS
+  game_mission_tests:Mission
+  "LoopbackMatch[.].*" MpPeers MpLinkPeers arkwarden_signal arkwarden_headless_pace)
+
 # Run at the end of a folder with tests: every entry added there by add_test
 # takes a core unless it is labelled "waits" (the GoogleTest programs'
-# entries are made at ctest time and get theirs in ArkwardenTestSuites.cmake).
+# entries are made at ctest time and get theirs in ArkwardenTestSuites.cmake),
+# and those of ARKWARDEN_RELEASE_TESTS are labelled "release".
 function(ark_tests_take_cores)
   get_directory_property(tests TESTS)
   foreach(test IN LISTS tests)
@@ -287,6 +307,11 @@ function(ark_tests_take_cores)
     if(NOT groups AND NOT "waits" IN_LIST labels)
       set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS cores:1)
     endif()
+    foreach(entry IN LISTS ARKWARDEN_RELEASE_TESTS)
+      if(NOT entry MATCHES ":" AND test MATCHES "^${entry}$")
+        set_property(TEST ${test} APPEND PROPERTY LABELS release)
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
@@ -331,6 +356,15 @@ function(ark_add_tests name)
       list(APPEND waiting "${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  set(release)
+  foreach(entry IN LISTS ARKWARDEN_RELEASE_TESTS)
+    if(entry MATCHES "^${name}:(.+)$")
+      list(APPEND release "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(release)
+    ark_label_target(release ${name})
+  endif()
   set(long)
   foreach(entry IN LISTS ARKWARDEN_LONG_TESTS)
     if(entry MATCHES "^${name}:(.+):([0-9]+)$")
@@ -345,6 +379,7 @@ set(ARK_TESTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(ARK_TESTS_LABELS [==[${T_LABELS}]==])
 set(ARK_TESTS_ISOLATED [==[${T_ISOLATED}]==])
 set(ARK_TESTS_WAITING [==[${waiting}]==])
+set(ARK_TESTS_RELEASE [==[${release}]==])
 set(ARK_TESTS_COSTS [==[${long}]==])
 set(ARK_TESTS_LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_entries]==])
 set(ARK_TESTS_DEFINITION [==[${definition}]==])

@@ -21,6 +21,8 @@
 #   ARK_TESTS_ISOLATED    suites whose tests each get their own process
 #   ARK_TESTS_WAITING     suites that mostly wait: labelled "waits", they take
 #                         no core (ArkwardenBuild.cmake, ARKWARDEN_WAITING_TESTS)
+#   ARK_TESTS_RELEASE     suites run in the release pass alone: labelled
+#                         "release" (ArkwardenBuild.cmake, ARKWARDEN_RELEASE_TESTS)
 #   ARK_TESTS_COSTS       suite, seconds, ...: the COST of those suites' entries
 #   ARK_TESTS_LIST_FILE   where the entries are kept between runs (without .cmake)
 #   ARK_TESTS_DEFINITION  the generated file that set these (newer: list again)
@@ -74,9 +76,16 @@ elseif("${ARK_TESTS_PROGRAM}" IS_NEWER_THAN "${_ark_list_file}"
       set(_ark_suite "${CMAKE_MATCH_1}")
       set(_ark_whole_suite OFF)
       set(_ark_suite_properties "${_ark_properties}")
+      set(_ark_suite_labels ${ARK_TESTS_LABELS})
       list(FIND ARK_TESTS_WAITING "${_ark_suite}" _ark_waits)
       if(NOT _ark_waits EQUAL -1)
         set(_ark_suite_properties "${_ark_waiting_properties}")
+        set(_ark_suite_labels ${_ark_waiting_labels})
+      endif()
+      list(FIND ARK_TESTS_RELEASE "${_ark_suite}" _ark_release)
+      if(NOT _ark_release EQUAL -1)
+        list(APPEND _ark_suite_labels release)
+        string(APPEND _ark_suite_properties " LABELS [==[${_ark_suite_labels}]==]")
       endif()
       list(FIND ARK_TESTS_COSTS "${_ark_suite}" _ark_cost)
       if(NOT _ark_cost EQUAL -1)

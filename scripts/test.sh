@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every library and test with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer (a compiler warning fails the
-# build, in both passes), and runs all tests with CTest
-# (the fuzz targets included, each for a short time); then builds the program,
-# the libraries and the tests that only optimised code can show in release
-# mode with GCC (RelWithDebInfo, in the run command's folder, as the program is
-# built; the benchmarks are scripts/bench.sh's), and runs those again.
+# build, in both passes), and runs with CTest every test but those only
+# optimised code shows (the fuzz targets included, each for a short time);
+# then builds the program, the libraries and those tests in release mode with
+# GCC (RelWithDebInfo, in the run command's folder, as the program is built;
+# the benchmarks are scripts/bench.sh's), and runs them there, with the
+# concurrency and soak tests again.
 #
 #   scripts/test.sh           the full test run
 #   scripts/test.sh --tsan    the concurrency tests under ThreadSanitizer instead
-# Further arguments are passed to ctest (for example -R Formatter); the
-# release pass then is left out.
+# Further arguments are passed to ctest (for example -R Formatter), which then
+# may run any entry in the sanitizer build; the release pass then is left out.
 # ARKWARDEN_JOBS sets the number of parallel build and test jobs (default: all
 # cores). ARKWARDEN_FUZZ_SECONDS sets how long each fuzz target runs (default:
 # a second per job, at least two, at most ten).
@@ -28,16 +29,26 @@ fi
 
 sanitize="address,undefined"
 build="$root/build/test"
-ctest_args=()
+# Each play runs once across the two passes: the entries labelled "release"
+# (cmake/ArkwardenBuild.cmake, ARKWARDEN_RELEASE_TESTS, says which and why)
+# only in the release pass, every other one in the sanitizer pass, and the
+# concurrency and soak suites in both: their memory faults show only under the
+# sanitizers, their races and timing only in optimised code, and together
+# they take well under a minute of processor time in each pass
+# (docs/testing.md, "Time on two cores").
+ctest_args=(-LE '^release$')
 release_pass=1
 if [ "${1:-}" = "--tsan" ]; then
   shift
   sanitize="thread"
   build="$root/build/tsan"
-  ctest_args+=(-L concurrency)
+  ctest_args=(-L concurrency)
   release_pass=0
 fi
-[ $# -eq 0 ] || release_pass=0
+if [ $# -gt 0 ]; then
+  release_pass=0
+  [ "$sanitize" = "thread" ] || ctest_args=()
+fi
 
 jobs=${ARKWARDEN_JOBS:-$(nproc)}
 # The fuzz targets run one per job: their total share of the run stays about
@@ -80,31 +91,14 @@ cores() {
 
 [ $release_pass -eq 1 ] || exit 0
 # Optimised code from the other compiler runs at the speed a player gets, with
-# its own inlining and NDEBUG: what only that can show runs again there. That
-# is the timing, pacing and races of the concurrency tests, the soaks and the
-# runs of two or more programs (the matches, the lost peer, the signals), and,
-# for the optimised code itself, the program started, drawn and ended with
-# every library (WholeProgram) and the recorded mission played whole twice, at
-# the machine's speed and at 60 frames a second (Mission). The other tests'
-# behaviour the sanitizer pass has already shown; building them again with
-# GCC was over half of this pass. The libraries and the program are compiled
-# here, warnings as errors.
-# Left to the sanitizer pass: the other runs of one program on its fixed step
-# (the campaign, the range, the front door, the clean starts, the HUD, menu,
-# view and input checks), whose every frame is the same game time whatever
-# the speed, so they show here only what the mission and the start-up show
-# (about a third of this pass's processor time), and the screenshots: their
-# checks are colours of pictures at points, their runs wait for each picture
-# however long it takes, and their window opens as the window tests here open
-# one (nearly two fifths of this pass's processor time when they ran here).
-sanitizer_only='^(arkwarden_screenshots|Campaign|Range|FiringRange|FrontDoor|FrontDoorDevices|EveryLevel/CleanStart'
-sanitizer_only+='|GuiInput|HudOnScreen|HudPopUps|InGameMenus|InGameMenus/PauseMenuAnswers|PlayerOnALevel|PlayerView'
-sanitizer_only+='|RifleInView|SoldiersOnALevel|WarrenCulling)$'
+# its own inlining and NDEBUG: the plays that only that can show run here
+# (label "release"), and the concurrency and soak suites again. The libraries
+# and the program are compiled here, warnings as errors.
 release="$root/build/release"
 "$root/scripts/configure-release.sh"
 # What this pass runs and what ships, and no benchmark: none runs here, and
 # they were two fifths of this build (scripts/bench.sh builds them all in the
 # same folder before it runs them).
-cmake --build "$release" -j "$jobs" --target arkwarden all_process_tests all_soak_tests all_concurrency_tests
+cmake --build "$release" -j "$jobs" --target arkwarden all_release_tests all_soak_tests all_concurrency_tests
 (cd "$release" && HOME=$(home "$release") ctest --output-on-failure -j $((jobs * 2)) --resource-spec-file "$(cores "$release")" --timeout 600 \
-  -L "process|soak|concurrency" -E "$sanitizer_only")
+  -L '^(release|soak|concurrency)$')

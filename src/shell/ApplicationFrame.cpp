@@ -358,6 +358,7 @@ bool Application::MustDrawFrame()
     // Asked for every frame, so that a request is taken once.
     frame.platformAsked = impl != nullptr && impl->TakeRedrawRequest();
     frame.canPace = impl != nullptr && impl->CanPaceUndrawnFrames();
+    frame.platformShows = impl == nullptr || impl->ShowsNextFrame();
     frame.width = m_screenWidth;
     frame.height = m_screenHeight;
     return m_frameRedraw.MustDraw(frame);

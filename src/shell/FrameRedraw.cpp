@@ -2,10 +2,14 @@
 
 bool FrameRedraw::MustDraw(const Frame& frame)
 {
+    const bool asked = frame.platformAsked || m_askedUnshown;
+    m_askedUnshown = asked && !frame.platformShows;
+    if (!frame.platformShows)
+        return false;
     const bool same = m_drawn && frame.width == m_width && frame.height == m_height &&
                       frame.menusShown == m_menusShown;
     const bool idle = same && frame.canPace && frame.moviesOnly && !frame.moviesChanged && !frame.overlayShown &&
-                      !frame.clearAsked && !frame.platformAsked;
+                      !frame.clearAsked && !asked;
     if (idle)
         return false;
     m_drawn = true;

@@ -33,6 +33,10 @@ public:
         // The platform can hold an undrawn frame back
         // (ImplAppBase::CanPaceUndrawnFrames); without, every frame is drawn.
         bool canPace = false;
+        // The platform shows this frame (ImplAppBase::ShowsNextFrame). One
+        // it does not show is left undrawn whatever changed; what asked for
+        // a picture then is drawn in the next one it shows.
+        bool platformShows = true;
         std::int32_t width = 0;
         std::int32_t height = 0;
     };
@@ -45,6 +49,8 @@ public:
 
 private:
     bool m_drawn = false;
+    // Input or the window asked for a picture in a frame not shown.
+    bool m_askedUnshown = false;
     bool m_menusShown = false;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

@@ -211,10 +211,24 @@ void App::Impl::SwapBuffers()
         eglSwapBuffers(record.display, record.surface);
 }
 
+bool App::Impl::CanPaceUndrawnFrames()
+{
+    if (mHeadless)
+        return mPresenter != nullptr && mPresenter->GetRate() > 0;
+    return mIdlePacer != nullptr;
+}
+
 void App::Impl::PaceUndrawnFrame()
 {
-    if (mIdlePacer)
+    if (mHeadless && mPresenter)
+        mPresenter->Wait();
+    else if (mIdlePacer)
         mIdlePacer->Wait();
+}
+
+bool App::Impl::ShowsNextFrame()
+{
+    return !mHeadless || mPresenter == nullptr || mPresenter->TakeDrawTurn();
 }
 
 int App::Impl::WatchEvent(void* impl, SDL_Event* event)
@@ -356,6 +370,10 @@ bool App::Impl::Init(CreationSettings& settings)
             SayFailure("\nWarning: ARKWARDEN_HEADLESS_RATE %s: %d frames a second", why.c_str(), rate);
         mPresenter.reset(new platform::OffscreenPresenter(rate));
         refresh = rate;
+        int every = 1;
+        if (!platform::OffscreenPresenter::ReadDrawEvery(std::getenv("ARKWARDEN_HEADLESS_DRAW_EVERY"), every, why))
+            SayFailure("\nWarning: ARKWARDEN_HEADLESS_DRAW_EVERY %s: every frame drawn", why.c_str());
+        mPresenter->SetDrawEvery(every);
     }
     else if (!mWindowSettings->vsync)
     {
@@ -375,8 +393,11 @@ bool App::Impl::Init(CreationSettings& settings)
         const int cap = refresh > mWindowSettings->frameCap ? refresh : mWindowSettings->frameCap;
         mPresenter.reset(new platform::OffscreenPresenter(cap, false));
     }
+    // Off-screen, an undrawn frame keeps the presenter's own schedule
+    // (PaceUndrawnFrame), so that frames drawn and undrawn in turn
+    // (ARKWARDEN_HEADLESS_DRAW_EVERY) still come at its rate.
     const int idleRate = UndrawnFrameRate(mHeadless, *mWindowSettings, refresh);
-    if (idleRate > 0)
+    if (!mHeadless && idleRate > 0)
         mIdlePacer.reset(new platform::OffscreenPresenter(idleRate));
     // Kept in the file from the start, so that a run that ends early keeps
     // them too.

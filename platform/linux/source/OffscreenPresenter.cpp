@@ -19,6 +19,21 @@ OffscreenPresenter::OffscreenPresenter(int rate, bool finish)
 {
 }
 
+namespace {
+
+// A whole number of digits only (no sign, no spaces), at most four of them
+// so that it fits; -1 for any other text.
+int ReadFourDigits(const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    bool digits = length <= 4;
+    for (std::size_t i = 0; digits && i < length; ++i)
+        digits = text[i] >= '0' && text[i] <= '9';
+    return digits ? std::atoi(text) : -1;
+}
+
+} // namespace
+
 bool OffscreenPresenter::ReadRate(const char* text, int& rate, std::string& why)
 {
     if (text == nullptr || text[0] == 0)
@@ -26,12 +41,7 @@ bool OffscreenPresenter::ReadRate(const char* text, int& rate, std::string& why)
         rate = kDefaultRate;
         return true;
     }
-    // Digits only (no sign, no spaces), and few enough that the value fits.
-    const std::size_t length = std::strlen(text);
-    bool digits = length <= 4;
-    for (std::size_t i = 0; digits && i < length; ++i)
-        digits = text[i] >= '0' && text[i] <= '9';
-    const int value = digits ? std::atoi(text) : -1;
+    const int value = ReadFourDigits(text);
     if (value < 0 || value > kMaxRate)
     {
         why = "\"" + std::string(text) + "\" is no frame rate from 0 to " + std::to_string(kMaxRate);
@@ -39,6 +49,31 @@ bool OffscreenPresenter::ReadRate(const char* text, int& rate, std::string& why)
     }
     rate = value;
     return true;
+}
+
+bool OffscreenPresenter::ReadDrawEvery(const char* text, int& every, std::string& why)
+{
+    if (text == nullptr || text[0] == 0)
+    {
+        every = 1;
+        return true;
+    }
+    const int value = ReadFourDigits(text);
+    if (value < 1 || value > kMaxDrawEvery)
+    {
+        why = "\"" + std::string(text).substr(0, 32) + "\" is no count of frames from 1 to " +
+              std::to_string(kMaxDrawEvery);
+        return false;
+    }
+    every = value;
+    return true;
+}
+
+bool OffscreenPresenter::TakeDrawTurn()
+{
+    const bool turn = mSinceDrawn == 0;
+    mSinceDrawn = (mSinceDrawn + 1) % mDrawEvery;
+    return turn;
 }
 
 namespace {

@@ -43,6 +43,20 @@ public:
     // Whether a size can be an off-screen surface's.
     static bool IsSurfaceSize(int width, int height);
 
+    // One frame in how many is drawn off-screen (ARKWARDEN_HEADLESS_DRAW_EVERY,
+    // for runs that read no pixels: the game steps and paces the others
+    // without drawing them); 1, every frame, by default.
+    static constexpr int kMaxDrawEvery = 1000;
+    // The count set by the text of ARKWARDEN_HEADLESS_DRAW_EVERY: a whole
+    // number from 1 to kMaxDrawEvery; null or empty gives 1. False, with
+    // every left as it is and why set, for any other text.
+    static bool ReadDrawEvery(const char* text, int& every, std::string& why);
+    void SetDrawEvery(int every) { mDrawEvery = every < 1 ? 1 : every > kMaxDrawEvery ? kMaxDrawEvery : every; }
+    // Whether the frame about to be drawn is drawn: the first, then one in
+    // every GetDrawEvery(). Moves on by one frame.
+    bool TakeDrawTurn();
+    int GetDrawEvery() const { return mDrawEvery; }
+
     int GetRate() const { return mRate; }
 
     // Swaps the surface, waits until the current context's drawing is done,
@@ -65,6 +79,9 @@ private:
     Clock::duration mPeriod;
     Clock::time_point mNext;
     bool mScheduled = false;
+    int mDrawEvery = 1;
+    // Frames since the last drawing turn.
+    int mSinceDrawn = 0;
 };
 
 } // namespace platform

@@ -81,6 +81,60 @@ TEST(OffscreenPresenter, ReadsItsSurfaceSizeFromTheEnvironmentText)
     }
 }
 
+TEST(OffscreenPresenter, ReadsHowManyFramesADrawnOneStandsFor)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+        int every;
+    } cases[] = {
+        {nullptr, true, 1}, {"", true, 1},      {"1", true, 1},     {"4", true, 4},     {"1000", true, 1000},
+        {"004", true, 4},   {"0", false, 7},    {"1001", false, 7}, {"-4", false, 7},   {"+4", false, 7},
+        {" 4", false, 7},   {"4 ", false, 7},   {"4.5", false, 7},  {"often", false, 7},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = c.text != nullptr ? c.text : "(unset)";
+        int every = 7;
+        std::string why;
+        EXPECT_EQ(OffscreenPresenter::ReadDrawEvery(c.text, every, why), c.read) << what;
+        EXPECT_EQ(every, c.every) << what;
+        if (!c.read)
+        {
+            EXPECT_NE(why.find("\"" + what + "\" is no count of frames from 1 to 1000"), std::string::npos) << why;
+        }
+    }
+}
+
+// The first frame is drawn, then one in every count; by default every one.
+TEST(OffscreenPresenter, DrawsTheFirstFrameThenOneInEveryCount)
+{
+    const struct
+    {
+        int every;
+        const char* turns;
+    } cases[] = {
+        {1, "xxxxxxxxx"},
+        {3, "x..x..x..x"},
+        {4, "x...x...x"},
+        {0, "xxxx"},       // below 1: every frame
+        {5000, "x......"}, // above the largest count: that one
+    };
+    for (const auto& c : cases)
+    {
+        OffscreenPresenter presenter(60);
+        presenter.SetDrawEvery(c.every);
+        std::string turns;
+        for (std::size_t i = 0; c.turns[i] != 0; ++i)
+            turns += presenter.TakeDrawTurn() ? 'x' : '.';
+        EXPECT_EQ(turns, c.turns) << "one in " << c.every;
+    }
+    OffscreenPresenter largest(60);
+    largest.SetDrawEvery(5000);
+    EXPECT_EQ(largest.GetDrawEvery(), OffscreenPresenter::kMaxDrawEvery);
+}
+
 TEST(OffscreenPresenter, TurnsComeAPeriodApartAndASlowFrameIsFollowedAtOnce)
 {
     using std::chrono::milliseconds;

@@ -27,6 +27,7 @@
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
 #include "support/ProgramFolder.h"
+#include "wholeprogram/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -190,9 +191,8 @@ Seen RunProgram(const std::string& root, std::vector<std::string> words, Plan pl
     }
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("ARKWARDEN_HEADLESS_RATE", "0", 1);
-    // The small frame (wholeprogram::kSmallFrame's): nothing here reads its
-    // pixels.
-    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", "640x360");
+    // Nothing here reads the frames' pixels.
+    const wholeprogram::UnreadFrames unread;
     setenv("ARKWARDEN_AUDIO", "null", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);

@@ -177,12 +177,13 @@ std::string ReadText(const std::string& path)
     return all.str();
 }
 
-// Plays the mission once, with frames drawn at the given headless rate (0:
-// as fast as the machine can), on the small frame: nothing here reads its
-// pixels.
-Played PlayTheMission(const char* rate)
+// Plays the mission once, with frames at the given headless rate (0: as fast
+// as the machine can), one drawn in every drawEvery, on the small frame:
+// nothing here reads its pixels.
+Played PlayTheMission(const char* rate, const char* drawEvery)
 {
     const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+    const gametest::EnvScope drawn("ARKWARDEN_HEADLESS_DRAW_EVERY", drawEvery);
     Played run;
     const std::string text = ReadText(std::string(ARKWARDEN_DATA_DIR) + "/" + kMacro);
     brum::Macro macro(nullptr, "", false, 0);
@@ -213,7 +214,7 @@ protected:
     // as its source gives them.
     static void SetUpTestSuite()
     {
-        s_first = new Played(PlayTheMission("0"));
+        s_first = new Played(PlayTheMission("0", wholeprogram::kDrawEvery));
         s_sources = new ContentSources();
         std::vector<std::string> errors;
         s_sources->Read(ARKWARDEN_GAME_SOURCES_DIR, errors);
@@ -301,12 +302,13 @@ TEST_F(Mission, TheFireKeyPressesTheHudsFireControlWhileTheMacroHoldsIt)
     EXPECT_EQ(0, stray);
 }
 
-// A second replay, drawn at the display's rate rather than as fast as the
-// machine can, ends in the same state after the same frames: the same
-// times, places, rounds, shots, kills and random draws at every frame.
+// A second replay, at the display's rate rather than as fast as the machine
+// can, and every frame drawn rather than one in a few, ends in the same
+// state after the same frames: the same times, places, rounds, shots, kills
+// and random draws at every frame.
 TEST_F(Mission, TwoReplaysEndInTheSameState)
 {
-    const Played second = PlayTheMission("60");
+    const Played second = PlayTheMission("60", "1");
     ASSERT_EQ(0, second.status) << second.out;
     ASSERT_EQ(s_first->samples.size(), second.samples.size());
     for (std::size_t i = 0; i < second.samples.size(); ++i)

@@ -135,8 +135,8 @@ Played PlayTheRange()
     if (root.empty())
         return run;
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    // The small frame: nothing here reads its pixels.
-    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+    // Nothing here reads the frames' pixels.
+    const wholeprogram::UnreadFrames unread;
     sRun = &run;
     CallLog::Clear();
     run.status = wholeprogram::RunHeadlessIn<RangeGame>(root, {"arkwarden", "range.lvl", "-startDataMacro", kMacro},

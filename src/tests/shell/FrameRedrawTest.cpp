@@ -65,4 +65,36 @@ TEST(FrameRedraw, EachChangeDrawsTheFrameAndTheNextIdleOneIsLeft)
     }
 }
 
+// A run without a display that draws one frame in a few: the frames it does
+// not show stay undrawn whatever changed, and what input asked for meanwhile
+// is drawn in the next shown frame, even of an idle page.
+TEST(FrameRedraw, AFrameThePlatformDoesNotShowIsLeftUndrawn)
+{
+    FrameRedraw redraw;
+    FrameRedraw::Frame level = IdlePage();
+    level.moviesOnly = false;
+    level.moviesChanged = true;
+    ASSERT_TRUE(redraw.MustDraw(level));
+    FrameRedraw::Frame unshown = level;
+    unshown.platformShows = false;
+    unshown.clearAsked = true;
+    unshown.overlayShown = true;
+    unshown.width = 960;
+    EXPECT_FALSE(redraw.MustDraw(unshown)) << "a level's frame, not shown";
+    EXPECT_TRUE(redraw.MustDraw(level)) << "the level's next shown frame";
+
+    FrameRedraw page;
+    ASSERT_TRUE(page.MustDraw(IdlePage()));
+    ASSERT_FALSE(page.MustDraw(IdlePage()));
+    FrameRedraw::Frame pressed = IdlePage();
+    pressed.platformShows = false;
+    pressed.platformAsked = true;
+    EXPECT_FALSE(page.MustDraw(pressed)) << "a key went down in a frame not shown";
+    FrameRedraw::Frame quiet = IdlePage();
+    quiet.platformShows = false;
+    EXPECT_FALSE(page.MustDraw(quiet));
+    EXPECT_TRUE(page.MustDraw(IdlePage())) << "the key's picture, in the next frame shown";
+    EXPECT_FALSE(page.MustDraw(IdlePage())) << "then idle again";
+}
+
 } // namespace

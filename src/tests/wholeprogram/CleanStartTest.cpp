@@ -147,7 +147,7 @@ int RunLevel(const Level& level, bool marks, std::string& out)
 {
     setenv("ARKWARDEN_AUDIO", "null", 1);
     setenv("ARKWARDEN_MP_SECRET", "clean-start", 1);
-    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+    const wholeprogram::UnreadFrames unread;
     setenv("ARKWARDEN_MP_PORT", "0", 1);
     QuietMenu::s_menuFrames = 0;
     g_marks = marks;

@@ -290,13 +290,16 @@ struct DevicesGame : wholeprogram::CapturingGame
 using wholeprogram::kFullFrame;
 using wholeprogram::kSmallFrame;
 
-// A road is drawn on the small frame unless its pixels are read.
+// A road is drawn on the small frame, one frame in wholeprogram::kDrawEvery,
+// unless its pixels are read: then every frame, at the full size.
 int RunRoad(std::vector<Step> road, std::string& out, const char* frame = kSmallFrame,
             std::vector<std::string> words = {"arkwarden"})
 {
     sSeen = Seen();
     sRoad = std::move(road);
+    const bool read = std::string(frame) != kSmallFrame;
     const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", frame);
+    const gametest::EnvScope drawn("ARKWARDEN_HEADLESS_DRAW_EVERY", read ? "1" : wholeprogram::kDrawEvery);
     setenv("ARKWARDEN_AUDIO", "null", 1);
     const int status = wholeprogram::RunHeadless<DevicesGame>(std::move(words), out);
     unsetenv("ARKWARDEN_AUDIO");

@@ -144,7 +144,7 @@ TEST(GrenadeThrow, TheGrenadeKeyThrowsAFragThatFliesGoesOffAfterItsFuseAndHurtsT
     sSeen = Seen();
     setenv("ARKWARDEN_AUDIO", "null", 1);
     std::string out;
-    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+    const wholeprogram::UnreadFrames unread;
     const int status = wholeprogram::RunHeadless<ThrowingGame>({"arkwarden", "outpost.lvl"}, out);
     ASSERT_EQ(0, status) << out;
     const std::string trace = "play ran " + std::to_string(ThrowingGame::s_playFrames) + " frames\n" + out;

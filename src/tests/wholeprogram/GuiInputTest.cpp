@@ -76,7 +76,7 @@ struct KeysToTheGui : iFPS
 TEST(GuiInput, KeysFromTheWindowSystemReachTheFocusedElement)
 {
     std::string out;
-    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+    const wholeprogram::UnreadFrames unread;
     const int status = wholeprogram::RunHeadless<KeysToTheGui>({"arkwarden"}, out);
     ASSERT_EQ(0, status) << out;
     ASSERT_NE(0, sPlacedAt) << "the program ran " << sFrames << " frames without a GUI\n" << out;

@@ -40,6 +40,17 @@ namespace wholeprogram {
 // shares of the screen; the clicks aim where the page maps its buttons).
 inline constexpr const char* kSmallFrame = "640x360";
 inline constexpr const char* kFullFrame = "1280x720";
+// One frame in how many such a run draws (ARKWARDEN_HEADLESS_DRAW_EVERY): the
+// game steps every frame all the same, at the same rate, and plays the same.
+inline constexpr const char* kDrawEvery = "4";
+
+// The frames of a run that reads no pixels, for a scope: the small frame,
+// one frame in kDrawEvery drawn.
+struct UnreadFrames
+{
+    gametest::EnvScope size{"ARKWARDEN_HEADLESS_SIZE", kSmallFrame};
+    gametest::EnvScope drawn{"ARKWARDEN_HEADLESS_DRAW_EVERY", kDrawEvery};
+};
 
 // The frame drawn last, as GL reads it: RGBA rows from the bottom.
 struct ReadBack

@@ -147,7 +147,7 @@ TEST(HudPopUps, TheGamesHudShowsAMessageATrophyAndAnAmmunitionPopUp)
     sSeen = Seen();
     setenv("ARKWARDEN_AUDIO", "null", 1);
     std::string out;
-    const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+    const wholeprogram::UnreadFrames unread;
     const int status = wholeprogram::RunHeadless<PopUpGame>({"arkwarden", "outpost.lvl"}, out);
     unsetenv("ARKWARDEN_AUDIO");
     ASSERT_EQ(0, status) << out;

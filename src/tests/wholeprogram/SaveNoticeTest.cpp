@@ -56,7 +56,7 @@ protected:
         NoticeGame::s_notice = "(not read)";
         NoticeGame::s_read = false;
         std::string out;
-        const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
+        const wholeprogram::UnreadFrames unread;
         EXPECT_EQ(0, wholeprogram::RunHeadlessIn<NoticeGame>(root, {"arkwarden"}, out)) << out;
         EXPECT_TRUE(NoticeGame::s_read) << "the main page has no notice field\n" << out;
         return NoticeGame::s_notice;

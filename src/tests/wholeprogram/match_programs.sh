@@ -24,6 +24,14 @@ trap cleanup EXIT
 export ARKWARDEN_CONSOLE=1 ARKWARDEN_HEADLESS=1 ARKWARDEN_AUDIO=null
 # Fewer frames a second leave the machine to the other program.
 export ARKWARDEN_HEADLESS_RATE=30
+# Nothing here reads the frames' pixels, and the software rasteriser's work
+# was most of the programs': they draw the small frame (the macros' look is
+# the mouse's motion and their taps shares of the screen, so they play the
+# same on any size). Every frame is drawn: one in four on the small frame
+# (ARKWARDEN_HEADLESS_DRAW_EVERY=4) leaves a block of Mesa's software
+# rasteriser at the end of the menus' joiner, which the sanitizer build's
+# leak check reports (an allocation in swrast_dri.so).
+export ARKWARDEN_HEADLESS_SIZE=640x360
 unset ARKWARDEN_MP_SECRET ARKWARDEN_MP_BIND ARKWARDEN_MP_BROADCAST ARKWARDEN_MP_PORT
 
 fail() {

@@ -62,6 +62,11 @@ public:
     // Waits as a presented frame would, for a frame the game left undrawn
     // (the last frame drawn still shows).
     virtual void PaceUndrawnFrame() {}
+    // Whether the platform shows the frame about to be drawn; called once a
+    // frame. One it does not show (a run without a display that draws only
+    // some of its frames) the game steps and paces without drawing it. The
+    // base shows every frame.
+    virtual bool ShowsNextFrame() { return true; }
     // Whether the platform saw input, or its window shown, uncovered or
     // resized, since the last call: the next frame is then drawn. The base
     // sees none.

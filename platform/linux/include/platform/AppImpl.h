@@ -57,8 +57,11 @@ public:
     // off-screen rate, the frame cap without vertical sync, the display's
     // refresh rate (at most the frame cap) with it; not at an off-screen rate
     // of 0 (frames as fast as they come).
-    bool CanPaceUndrawnFrames() override { return mIdlePacer != nullptr; }
+    bool CanPaceUndrawnFrames() override;
     void PaceUndrawnFrame() override;
+    // Off-screen, one frame in ARKWARDEN_HEADLESS_DRAW_EVERY; in a window,
+    // every frame.
+    bool ShowsNextFrame() override;
     // Set by SDL's events of input (keys, text, the mouse, touches, buttons)
     // and of the window, as they are queued.
     bool TakeRedrawRequest() override { return mRedrawAsked.exchange(false); }
@@ -140,7 +143,8 @@ private:
     // Finishes and paces the frames: off-screen at ARKWARDEN_HEADLESS_RATE, in
     // a window without vertical sync at the settings' frame cap.
     std::unique_ptr<platform::OffscreenPresenter> mPresenter;
-    // The pace of frames left undrawn.
+    // The pace of frames left undrawn in a window (off-screen, the
+    // presenter's).
     std::unique_ptr<platform::OffscreenPresenter> mIdlePacer;
     // SDL's event watch: an event that may change the picture asks for a
     // drawn frame.
