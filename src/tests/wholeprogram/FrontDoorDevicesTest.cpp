@@ -849,7 +849,7 @@ bool OnlyLoopback()
 // while the joining state searches; its Cancel by the mouse, Escape or a
 // controller's B stops the search, and the Multiplayer page is back with
 // the reason, the program going on until the run ends it. Run inside a
-// network of its own (LoopbackMatch.AJoinSearchShowsItselfAndItsCancelReturnsToTheMultiplayerPage,
+// network of its own (PrivateNetwork.AJoinSearchShowsItselfAndItsCancelReturnsToTheMultiplayerPage,
 // through private_network.sh), where the search reaches no other program.
 TEST(JoinSearch, ItsPageSaysSoAndItsCancelReturnsToTheMultiplayerPage)
 {
