@@ -2433,6 +2433,29 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
         // every device: neither the player flag nor first-person arms.
         EXPECT_TRUE(character->AsCharacter()->IsHumanoid()) << outfit;
         EXPECT_NE(nullptr, character->AsCharacter()->headBone) << outfit;
+        // Driven by its player's device: the records that device sends move
+        // it and put the weapon in its hand (before, it kept the place it
+        // was spawned at and no weapon, and shots here judged it as a bot).
+        // A pooled character waits with no flags; the synchroniser hands it
+        // out with its record's.
+        EXPECT_NE(0u, character->m_initialFlags & GameObject::kFlagHumanControlled) << outfit;
+        character->m_flags = character->m_initialFlags;
+        // Alive, as its spawn leaves it (a dead one keeps its place).
+        character->AsCharacter()->health = 100.0f;
+        EXPECT_TRUE(character->IsLivingHumanPlayer()) << outfit;
+        EXPECT_FALSE(character->IsLivingAIHumanoid()) << outfit;
+        Character* body = character->AsCharacter();
+        body->CreateNetworkState();
+        ASSERT_NE(nullptr, body->GetNetworkState());
+        ASSERT_EQ(Character::kNetworkStateMoving, body->GetNetworkStateSize());
+        ASSERT_GT(body->weaponCount, 0) << outfit;
+        // x 2345, z -1567 (little-endian 16-bit words), health 100, weapon 0.
+        const std::uint8_t record[Character::kNetworkStateMoving] = {0x29, 0x09, 0xE1, 0xF9, 100, 0, 0, 0, 0, 128};
+        std::memcpy(body->GetNetworkState(), record, sizeof(record));
+        EXPECT_TRUE(body->ReadNetworkSnapshot(body->GetNetworkState(), sizeof(record))) << outfit;
+        EXPECT_FLOAT_EQ(2345.0f, character->GetPosition().X) << outfit;
+        EXPECT_FLOAT_EQ(-1567.0f, character->GetPosition().Z) << outfit;
+        EXPECT_EQ(0, body->currentWeaponIndex) << outfit;
         handedOut.insert(character);
     }
     EXPECT_EQ(static_cast<std::size_t>(WorldSynchronizer::kOutfitCount), handedOut.size());

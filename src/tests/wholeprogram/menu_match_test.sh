@@ -8,7 +8,9 @@
 # takes Multiplayer, types the code into the code input and joins, finds the
 # host by loopback broadcast, proves the code's secret, loads the match's
 # world and plays. The joiner's player fires until the host's falls, which
-# decides the duel; each program then shows the results page, and the two
+# decides the duel (the joiner sees the host's player move, and the host's
+# health falls with each hit it judges); each program then shows the
+# results page, and the two
 # pages agree on every row (in ranking order: kills, deaths, experience),
 # each marking its own player's, the joiner's as the winner's, and both
 # name both players (by the default name, as neither chose one) with the
@@ -59,6 +61,18 @@ outcome() {
 outcome "$root/host.txt"
 outcome "$root/client.txt"
 sanitized
+# The joiner saw the host's player where the host's states put it, and
+# moving (the host's macro steps ahead once play begins): its log says the
+# place of the host's player (slot 0) each time it has gone a step.
+places=$(grep -a -o "player 0 stands at -*[0-9]* -*[0-9]*" "$root/client.txt" | sort -u | wc -l)
+[ "$places" -ge 2 ] || fail "the joiner never saw the host's player move ($places places)"
+# The host judged the joiner's hits on its player: its health fell with
+# each, to nothing at the last.
+healths=$(grep -a -o "hit: player 0 took [0-9.]* from player 1, health -*[0-9.]*" "$root/host.txt" |
+  sed 's/.*health //')
+[ -n "$healths" ] || fail "the joiner's shots never hurt the host's player"
+echo "$healths" | awk 'NR > 1 && $1 >= last { bad = 1 } { last = $1 } END { exit bad || last > 0 }' ||
+  fail "the host's health did not fall with each hit to nothing: $(echo $healths)"
 # rows <file>: the rows the first results page was given, in ranking order,
 # its own player's marked "(you)".
 rows() {
@@ -142,6 +156,7 @@ grep -a -q -F -- "-join: the join code is mistyped" "$root/mistyped.txt" ||
   fail "the program given a mistyped code did not say so"
 sanitized
 echo "the programs played the outpost duel through the menus and agree on its result:"
+echo "the host's player in $places places as the joiner saw it; the host's health after each hit: $(echo $healths)"
 echo "$hosts"
 echo "$host_end"
 echo "the joiner's rank after it, kept across a restart: $after"
