@@ -37,7 +37,7 @@ std::uint8_t* StateRecordOf(GameObject& object)
 bool IsScoreSnapshotMode(std::int32_t mode) { return mode == 1 || mode == 8 || mode == 9; }
 
 // How far a peer's character goes before the log says its place again.
-constexpr float kPlaceSaidStep = 100.0f;
+constexpr float kPlaceSaidStep = 50.0f;
 
 } // namespace
 
