@@ -1063,6 +1063,7 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
+    std::vector<std::string> ties;
     std::int32_t ranksPack = -1, menuPack = -1, packs = 0;
     {
         StringTable strings;
@@ -1070,6 +1071,10 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         for (const Asked& a : asked)
             english[a.id] = strings.GetString(a.id);
         between = strings.GetString(0x2004A);
+        // The synchroniser's tie notices, formatted as the HUD's string
+        // messages format them: with one text, the empty one.
+        for (const std::int32_t id : {16, 132399})
+            ties.push_back(StringTable::FormatLocalised(id, strings.GetString(id), {""}));
         packs = strings.GetPackCount();
         ranksPack = strings.FindPack("ranks");
         menuPack = strings.FindPack("str_Menu");
@@ -1095,6 +1100,9 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         EXPECT_EQ(a.french ? std::string(a.french) : english[a.id], french[a.id]) << a.id;
     }
     EXPECT_EQ("", between);
+    EXPECT_EQ((std::vector<std::string>{"Tied at the time limit: the next score wins.",
+                                        "Tied at the time limit: the next kill wins."}),
+              ties);
     EXPECT_EQ(16, packs);
     EXPECT_EQ(13, ranksPack);
     EXPECT_EQ(11, menuPack);
