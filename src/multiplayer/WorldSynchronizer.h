@@ -101,6 +101,11 @@ public:
         GameObject* player = nullptr;
         PlayerInfo info;
         bool avatar = false;
+        // Where the log last said the peer's character stands (see
+        // SayWherePeerStands).
+        bool placeSaid = false;
+        float saidX = 0.0f;
+        float saidZ = 0.0f;
     };
 
     // The vote for the next map: 2 bits per slot (0 none, 1 another map, 2
@@ -746,6 +751,10 @@ public:
     void DecodeSyncWorldSates(DataStream& stream, std::int32_t device);
     // False when the entry does not fit in what is left of the message.
     bool DecodePlayerState(std::int32_t slot, DataStream& stream, bool fromSender = true);
+    // The log says where another participant's character stands as its
+    // states move it: once when first placed, then each time it has gone a
+    // step (kPlaceSaidStep units) from the place last said.
+    void SayWherePeerStands(std::int32_t slot, const GameObject& character);
     // False when the object is unknown (its size is then unknown) or its
     // state does not fit in the message.
     bool DecodeObjectState(std::int32_t index, DataStream& stream);
