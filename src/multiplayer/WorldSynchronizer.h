@@ -385,6 +385,10 @@ private:
     // A respawn waits (false) while it names a later match or an object
     // not there yet; its placement is combat's.
     bool DecodeRespawn(DataStream& stream);
+    // A character placed here (by the server's choice, or by its word) keeps
+    // the placement in its network state record until its device's states
+    // take over.
+    static void HoldAtPlacement(GameObject& object);
     // Combat, the game modes and the events decode the other ids.
     bool DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device);
 

@@ -53,6 +53,16 @@ std::uint16_t GameObjectNetworkPositionWord(float value)
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(whole) & 0xFFFFu);
 }
 
+void PutNetworkPosition(std::uint8_t* buffer, float x, float z)
+{
+    const std::uint16_t ux = GameObjectNetworkPositionWord(x);
+    const std::uint16_t uz = GameObjectNetworkPositionWord(z);
+    buffer[0] = static_cast<std::uint8_t>(ux & 0xFF);
+    buffer[1] = static_cast<std::uint8_t>(ux >> 8);
+    buffer[2] = static_cast<std::uint8_t>(uz & 0xFF);
+    buffer[3] = static_cast<std::uint8_t>(uz >> 8);
+}
+
 float ReadPositionWord(const std::uint8_t* bytes)
 {
     return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8)));
@@ -104,6 +114,12 @@ bool GameObject::GetNetworkPosition(float& x, float& z)
     return true;
 }
 
+void GameObject::SetNetworkPosition(float x, float z)
+{
+    if (std::uint8_t* state = GetNetworkState())
+        PutNetworkPosition(state, x, z);
+}
+
 std::int32_t GameObject::GetMarkerType()
 {
     if (IsCharacterOrVehicle())
@@ -115,12 +131,7 @@ void GameObject::WriteNetworkSnapshot(std::uint8_t* buffer)
 {
     if (!buffer || !(IsLivingAIHumanoid() || IsRemotePlayerOnHost() || (m_runtimeFlags & kRuntimeNetworkAuthority)))
         return;
-    const std::uint16_t x = GameObjectNetworkPositionWord(m_position.X);
-    const std::uint16_t z = GameObjectNetworkPositionWord(m_position.Z);
-    buffer[0] = static_cast<std::uint8_t>(x & 0xFF);
-    buffer[1] = static_cast<std::uint8_t>(x >> 8);
-    buffer[2] = static_cast<std::uint8_t>(z & 0xFF);
-    buffer[3] = static_cast<std::uint8_t>(z >> 8);
+    PutNetworkPosition(buffer, m_position.X, m_position.Z);
     if (IsCharacterOrVehicle())
         return;
 
