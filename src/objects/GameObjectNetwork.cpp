@@ -53,16 +53,6 @@ std::uint16_t GameObjectNetworkPositionWord(float value)
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(whole) & 0xFFFFu);
 }
 
-void PutNetworkPosition(std::uint8_t* buffer, float x, float z)
-{
-    const std::uint16_t ux = GameObjectNetworkPositionWord(x);
-    const std::uint16_t uz = GameObjectNetworkPositionWord(z);
-    buffer[0] = static_cast<std::uint8_t>(ux & 0xFF);
-    buffer[1] = static_cast<std::uint8_t>(ux >> 8);
-    buffer[2] = static_cast<std::uint8_t>(uz & 0xFF);
-    buffer[3] = static_cast<std::uint8_t>(uz >> 8);
-}
-
 float ReadPositionWord(const std::uint8_t* bytes)
 {
     return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8)));
@@ -117,7 +107,15 @@ bool GameObject::GetNetworkPosition(float& x, float& z)
 void GameObject::SetNetworkPosition(float x, float z)
 {
     if (std::uint8_t* state = GetNetworkState())
-        PutNetworkPosition(state, x, z);
+        PutNetworkPositionWords(state, GameObjectNetworkPositionWord(x), GameObjectNetworkPositionWord(z));
+}
+
+void GameObject::PutNetworkPositionWords(std::uint8_t* record, std::uint16_t x, std::uint16_t z)
+{
+    record[0] = static_cast<std::uint8_t>(x & 0xFF);
+    record[1] = static_cast<std::uint8_t>(x >> 8);
+    record[2] = static_cast<std::uint8_t>(z & 0xFF);
+    record[3] = static_cast<std::uint8_t>(z >> 8);
 }
 
 std::int32_t GameObject::GetMarkerType()
@@ -131,7 +129,8 @@ void GameObject::WriteNetworkSnapshot(std::uint8_t* buffer)
 {
     if (!buffer || !(IsLivingAIHumanoid() || IsRemotePlayerOnHost() || (m_runtimeFlags & kRuntimeNetworkAuthority)))
         return;
-    PutNetworkPosition(buffer, m_position.X, m_position.Z);
+    PutNetworkPositionWords(buffer, GameObjectNetworkPositionWord(m_position.X),
+                            GameObjectNetworkPositionWord(m_position.Z));
     if (IsCharacterOrVehicle())
         return;
 
