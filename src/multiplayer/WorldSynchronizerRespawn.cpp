@@ -306,10 +306,10 @@ void WorldSynchronizer::HoldAtPlacement(GameObject& object)
     // network state record holds, which only the states sent after the
     // placement fill (on the server, a client's only once the client has
     // confirmed it): till then the record holds its last life's place, or
-    // zeros (the level's origin) at its first. A busy client's confirmation
-    // took long enough for the server's copy to wander off the spawn point
-    // and stick on the way, where the host's shots never found it. The
-    // placement is where it stands until the states come.
+    // zeros (the level's origin) at its first, and the character would
+    // wander off the spawn point toward it for as long as a slow client
+    // takes to confirm. The placement is where it stands until the states
+    // come.
     object.SetNetworkPosition(object.m_position.X, object.m_position.Z);
 }
 
