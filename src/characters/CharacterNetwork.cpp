@@ -55,12 +55,7 @@ std::uint16_t CharacterNetworkPositionWord(float value)
 
 void PutPosition(std::uint8_t* buffer, float x, float z)
 {
-    const std::uint16_t ux = CharacterNetworkPositionWord(x);
-    const std::uint16_t uz = CharacterNetworkPositionWord(z);
-    buffer[0] = static_cast<std::uint8_t>(ux & 0xFF);
-    buffer[1] = static_cast<std::uint8_t>(ux >> 8);
-    buffer[2] = static_cast<std::uint8_t>(uz & 0xFF);
-    buffer[3] = static_cast<std::uint8_t>(uz >> 8);
+    GameObject::PutNetworkPositionWords(buffer, CharacterNetworkPositionWord(x), CharacterNetworkPositionWord(z));
 }
 
 // The bits of mask in byte take value (shifted into the mask's place).

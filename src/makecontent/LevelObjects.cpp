@@ -241,6 +241,10 @@ Bytes OutfitRecord(std::int32_t metatype, const std::string& name, std::int32_t 
     // shots of others find its head and body on the screen.
     basic.modelResourceId = model;
     basic.flags |= GameObject::kFlagNotPooledModel;
+    // It is driven by its player's device: it takes that device's network
+    // state records (place, facing, weapon, stance), runs no AI of its own,
+    // and its shots here hurt nobody (the shooter's device judges them).
+    basic.flags |= GameObject::kFlagHumanControlled;
     contentkit::CharacterFields fields = CharacterOf(0, kPlayerHealth, -1, pistol);
     fields.words[Structs::Character::kFaction] = kRemotePlayerFaction;
     return Record(basic, contentkit::BuildCharacterFields(fields));

@@ -163,7 +163,20 @@ void SyncContext::SetPlayerName(const char* name)
 
 void SyncContext::ShowPlayerMessage(std::int32_t, std::int32_t, GameObject*) {}
 
-void SyncContext::ShowHudMessage(std::int32_t) {}
+void SyncContext::ShowHudMessage(std::int32_t textId)
+{
+    Hud* hud = Gameplay::CurrentHud();
+    if (hud == nullptr)
+        return;
+    // The ties at the time limit are the HUD's notices with their own icon;
+    // any other text is a plain message of the match.
+    if (textId == kTieNoticeText)
+        hud->ShowSyncNotice();
+    else if (textId == kTeamTieNoticeText)
+        hud->ShowSyncNoticeAlt();
+    else
+        hud->ShowStringMessage(textId);
+}
 
 void SyncContext::SetMatchTimer(std::int64_t ms)
 {

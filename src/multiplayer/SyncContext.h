@@ -82,7 +82,12 @@ public:
 
     // ---- HUD, menus and sounds.
     virtual void ShowPlayerMessage(std::int32_t textId, std::int32_t detailTextId, GameObject* character);
+    // The tie notices (kTieNoticeText in a free-for-all match,
+    // kTeamTieNoticeText in a team match) and other texts of the match on
+    // the HUD's message queue.
     virtual void ShowHudMessage(std::int32_t textId);
+    static constexpr std::int32_t kTieNoticeText = 132399;
+    static constexpr std::int32_t kTeamTieNoticeText = 16;
     virtual void SetMatchTimer(std::int64_t ms);
     virtual void ClearMatchTimer();
     // The HUD's running match clock (milliseconds left, -1 none).

@@ -666,7 +666,7 @@ void WorldSynchronizer::UpdateWorldStateSync(std::int32_t dt)
     m_matchState.clock = Context().GetMatchTimer();
     if (!tiedBefore && IsTiedAtTimeLimit() && !m_tieShown) {
         m_tieShown = true;
-        Context().ShowHudMessage(IsTeamMode() ? 16 : 132399);
+        Context().ShowHudMessage(IsTeamMode() ? SyncContext::kTeamTieNoticeText : SyncContext::kTieNoticeText);
     }
 }
 

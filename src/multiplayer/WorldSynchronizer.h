@@ -101,6 +101,11 @@ public:
         GameObject* player = nullptr;
         PlayerInfo info;
         bool avatar = false;
+        // Where the log last said the peer's character stands (see
+        // SayWherePeerStands).
+        bool placeSaid = false;
+        float saidX = 0.0f;
+        float saidZ = 0.0f;
     };
 
     // The vote for the next map: 2 bits per slot (0 none, 1 another map, 2
@@ -380,6 +385,10 @@ private:
     // A respawn waits (false) while it names a later match or an object
     // not there yet; its placement is combat's.
     bool DecodeRespawn(DataStream& stream);
+    // A character placed here (by the server's choice, or by its word) keeps
+    // the placement in its network state record until its device's states
+    // take over.
+    static void HoldAtPlacement(GameObject& object);
     // Combat, the game modes and the events decode the other ids.
     bool DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device);
 
@@ -746,6 +755,10 @@ public:
     void DecodeSyncWorldSates(DataStream& stream, std::int32_t device);
     // False when the entry does not fit in what is left of the message.
     bool DecodePlayerState(std::int32_t slot, DataStream& stream, bool fromSender = true);
+    // The log says where another participant's character stands as its
+    // states move it: once when first placed, then each time it has gone a
+    // step (kPlaceSaidStep units) from the place last said.
+    void SayWherePeerStands(std::int32_t slot, const GameObject& character);
     // False when the object is unknown (its size is then unknown) or its
     // state does not fit in the message.
     bool DecodeObjectState(std::int32_t index, DataStream& stream);

@@ -125,7 +125,13 @@ bool WorldSynchronizer::DecodeHit(DataStream& stream, std::int32_t device)
     Character* target = victim->AsCharacter();
     if (target == nullptr)
         return false;
+    const float before = target->health;
     target->DamageHealth(attacker, damage, damageType, false);
+    // Said for the hits that took health (the gate may refuse one).
+    if (target->health < before)
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "hit: player %d took %.1f from player %d, health %.1f",
+                      GetNetworkId(victim), static_cast<double>(before - target->health), GetNetworkId(attacker),
+                      static_cast<double>(target->health));
     return true;
 }
 

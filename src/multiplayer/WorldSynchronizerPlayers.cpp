@@ -369,6 +369,7 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
         character->Deactivate(0);
     character->m_flags |= human;
     entry.player = nullptr;
+    entry.placeSaid = false;
     m_spawnConfirmed[slot] = false;
     // The next participant of the slot brings a loadout of its own.
     m_loadoutWeapons[slot][0] = m_loadoutWeapons[slot][1] = -1;

@@ -183,8 +183,10 @@ bool WorldSynchronizer::RequestRespawn(GameObject* object)
     }
 
     Character* character = AsFighter(object);
-    if (character != nullptr)
+    if (character != nullptr) {
         character->PlaceAtSpawnPoint(IsEarlyRespawn() ? kPlaceAtSlotPoint : kPlaceAtChosenPoint);
+        HoldAtPlacement(*object);
+    }
     if (local)
         object->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
     const std::int32_t id = GetNetworkId(object);
@@ -293,8 +295,22 @@ bool WorldSynchronizer::DecodeRespawn(DataStream& stream)
         m_spawnConfirmed[slot] = true;
     object->SetPosition(position);
     object->SetRotation(zanith::core::vector3df(0.0f, yaw, 0.0f));
+    HoldAtPlacement(*object);
     object->Reset();
     return true;
+}
+
+void WorldSynchronizer::HoldAtPlacement(GameObject& object)
+{
+    // A peer's character here is drawn each frame toward the place its
+    // network state record holds, which only the states sent after the
+    // placement fill (on the server, a client's only once the client has
+    // confirmed it): till then the record holds its last life's place, or
+    // zeros (the level's origin) at its first, and the character would
+    // wander off the spawn point toward it for as long as a slow client
+    // takes to confirm. The placement is where it stands until the states
+    // come.
+    object.SetNetworkPosition(object.m_position.X, object.m_position.Z);
 }
 
 // ---- The confirmation.

@@ -36,6 +36,9 @@ std::uint8_t* StateRecordOf(GameObject& object)
 
 bool IsScoreSnapshotMode(std::int32_t mode) { return mode == 1 || mode == 8 || mode == 9; }
 
+// How far a peer's character goes before the log says its place again.
+constexpr float kPlaceSaidStep = 50.0f;
+
 } // namespace
 
 // ---- Writing.
@@ -201,7 +204,25 @@ bool WorldSynchronizer::DecodePlayerState(std::int32_t slot, DataStream& stream,
     if (!character->ReadNetworkSnapshot(state, static_cast<std::size_t>(stored)))
         std::memcpy(state, previous, sizeof(previous));
     FollowVipState(slot, *character);
+    SayWherePeerStands(slot, *character);
     return true;
+}
+
+void WorldSynchronizer::SayWherePeerStands(std::int32_t slot, const GameObject& character)
+{
+    if (slot < 0 || slot >= kPlayerSlots || slot == m_localSlot)
+        return;
+    PlayerSlot& entry = m_playerSlots[slot];
+    const zanith::core::vector3df& at = character.GetPosition();
+    const float dx = at.X - entry.saidX;
+    const float dz = at.Z - entry.saidZ;
+    if (entry.placeSaid && dx * dx + dz * dz < kPlaceSaidStep * kPlaceSaidStep)
+        return;
+    entry.placeSaid = true;
+    entry.saidX = at.X;
+    entry.saidZ = at.Z;
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "player %d stands at %.0f %.0f", slot, static_cast<double>(at.X),
+                  static_cast<double>(at.Z));
 }
 
 bool WorldSynchronizer::DecodeObjectState(std::int32_t index, DataStream& stream)

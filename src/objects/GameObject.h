@@ -291,6 +291,11 @@ public:
     // (x, z) its block's first four bytes carry (false without a block).
     std::size_t GetNetworkSnapshotSize() const;
     bool GetNetworkPosition(float& x, float& z);
+    // Writes x and z into those bytes (nothing without a block): a placement
+    // that its device's states have not yet followed.
+    void SetNetworkPosition(float x, float z);
+    // A record's position bytes: the two 16-bit words, low byte first.
+    static void PutNetworkPositionWords(std::uint8_t* record, std::uint16_t x, std::uint16_t z);
     // Places a free pooled object of the metatype (else the one of that
     // metatype activated longest ago) at the position and rotation given
     // (null: kept) and resets it; null when the metatype has none.

@@ -104,6 +104,20 @@ bool GameObject::GetNetworkPosition(float& x, float& z)
     return true;
 }
 
+void GameObject::SetNetworkPosition(float x, float z)
+{
+    if (std::uint8_t* state = GetNetworkState())
+        PutNetworkPositionWords(state, GameObjectNetworkPositionWord(x), GameObjectNetworkPositionWord(z));
+}
+
+void GameObject::PutNetworkPositionWords(std::uint8_t* record, std::uint16_t x, std::uint16_t z)
+{
+    record[0] = static_cast<std::uint8_t>(x & 0xFF);
+    record[1] = static_cast<std::uint8_t>(x >> 8);
+    record[2] = static_cast<std::uint8_t>(z & 0xFF);
+    record[3] = static_cast<std::uint8_t>(z >> 8);
+}
+
 std::int32_t GameObject::GetMarkerType()
 {
     if (IsCharacterOrVehicle())
@@ -115,12 +129,8 @@ void GameObject::WriteNetworkSnapshot(std::uint8_t* buffer)
 {
     if (!buffer || !(IsLivingAIHumanoid() || IsRemotePlayerOnHost() || (m_runtimeFlags & kRuntimeNetworkAuthority)))
         return;
-    const std::uint16_t x = GameObjectNetworkPositionWord(m_position.X);
-    const std::uint16_t z = GameObjectNetworkPositionWord(m_position.Z);
-    buffer[0] = static_cast<std::uint8_t>(x & 0xFF);
-    buffer[1] = static_cast<std::uint8_t>(x >> 8);
-    buffer[2] = static_cast<std::uint8_t>(z & 0xFF);
-    buffer[3] = static_cast<std::uint8_t>(z >> 8);
+    PutNetworkPositionWords(buffer, GameObjectNetworkPositionWord(m_position.X),
+                            GameObjectNetworkPositionWord(m_position.Z));
     if (IsCharacterOrVehicle())
         return;
 

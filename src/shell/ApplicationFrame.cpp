@@ -106,7 +106,6 @@ void Application::Frame()
 
     if (m_device)
         m_device->run();
-    FollowRecordedRunTime();
     if (m_deepLinkPending)
     {
         HandleDeepLink();
@@ -114,6 +113,10 @@ void Application::Frame()
     }
     AchievementsManager::singleton()->Update();
     brum::App::Update();
+    // A recorded run's clock counts this frame once the framework's share
+    // has run: read before, the first frame after the start-up read the
+    // time Init stored (no frame counted yet) and measured no time.
+    FollowRecordedRunTime();
     // A size change the platform took in the events just read holds for
     // the touches read after them.
     FollowScreenSize();

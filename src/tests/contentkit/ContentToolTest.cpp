@@ -1068,6 +1068,7 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
+    std::vector<std::string> ties;
     std::int32_t ranksPack = -1, menuPack = -1, packs = 0;
     {
         StringTable strings;
@@ -1075,6 +1076,10 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         for (const Asked& a : asked)
             english[a.id] = strings.GetString(a.id);
         between = strings.GetString(0x2004A);
+        // The synchroniser's tie notices, formatted as the HUD's string
+        // messages format them: with one text, the empty one.
+        for (const std::int32_t id : {16, 132399})
+            ties.push_back(StringTable::FormatLocalised(id, strings.GetString(id), {""}));
         packs = strings.GetPackCount();
         ranksPack = strings.FindPack("ranks");
         menuPack = strings.FindPack("str_Menu");
@@ -1100,6 +1105,9 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         EXPECT_EQ(a.french ? std::string(a.french) : english[a.id], french[a.id]) << a.id;
     }
     EXPECT_EQ("", between);
+    EXPECT_EQ((std::vector<std::string>{"Tied at the time limit: the next score wins.",
+                                        "Tied at the time limit: the next kill wins."}),
+              ties);
     EXPECT_EQ(16, packs);
     EXPECT_EQ(13, ranksPack);
     EXPECT_EQ(11, menuPack);
@@ -2438,6 +2446,29 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
         // every device: neither the player flag nor first-person arms.
         EXPECT_TRUE(character->AsCharacter()->IsHumanoid()) << outfit;
         EXPECT_NE(nullptr, character->AsCharacter()->headBone) << outfit;
+        // Driven by its player's device: the records that device sends move
+        // it and put the weapon in its hand (before, it kept the place it
+        // was spawned at and no weapon, and shots here judged it as a bot).
+        // A pooled character waits with no flags; the synchroniser hands it
+        // out with its record's.
+        EXPECT_NE(0u, character->m_initialFlags & GameObject::kFlagHumanControlled) << outfit;
+        character->m_flags = character->m_initialFlags;
+        // Alive, as its spawn leaves it (a dead one keeps its place).
+        character->AsCharacter()->health = 100.0f;
+        EXPECT_TRUE(character->IsLivingHumanPlayer()) << outfit;
+        EXPECT_FALSE(character->IsLivingAIHumanoid()) << outfit;
+        Character* body = character->AsCharacter();
+        body->CreateNetworkState();
+        ASSERT_NE(nullptr, body->GetNetworkState());
+        ASSERT_EQ(Character::kNetworkStateMoving, body->GetNetworkStateSize());
+        ASSERT_GT(body->weaponCount, 0) << outfit;
+        // x 2345, z -1567 (little-endian 16-bit words), health 100, weapon 0.
+        const std::uint8_t record[Character::kNetworkStateMoving] = {0x29, 0x09, 0xE1, 0xF9, 100, 0, 0, 0, 0, 128};
+        std::memcpy(body->GetNetworkState(), record, sizeof(record));
+        EXPECT_TRUE(body->ReadNetworkSnapshot(body->GetNetworkState(), sizeof(record))) << outfit;
+        EXPECT_FLOAT_EQ(2345.0f, character->GetPosition().X) << outfit;
+        EXPECT_FLOAT_EQ(-1567.0f, character->GetPosition().Z) << outfit;
+        EXPECT_EQ(0, body->currentWeaponIndex) << outfit;
         handedOut.insert(character);
     }
     EXPECT_EQ(static_cast<std::size_t>(WorldSynchronizer::kOutfitCount), handedOut.size());

@@ -188,6 +188,37 @@ TEST_F(HudMessages, BuildersQueueTheirMessageOnTheirChannel)
     EXPECT_TRUE(Posted().empty());
 }
 
+// What the synchroniser asks the running game's HUD to say: the tie at the
+// time limit of a free-for-all match and of a team match are the HUD's
+// notices ("the next kill wins"), any other text a message of the match;
+// without a HUD, nothing. (Before, the game's context dropped them all, so
+// a match tied at 0:00 went on with no word.)
+TEST_F(HudMessages, TheSynchronisersNoticesReachTheMatchsQueue)
+{
+    SyncContext context;
+    level.gameplay.m_hud = nullptr;
+    context.ShowHudMessage(SyncContext::kTieNoticeText);
+    EXPECT_TRUE(Posted().empty());
+    level.gameplay.m_hud = &hud;
+    const struct
+    {
+        std::int32_t text;
+        std::int32_t icon;
+    } cases[] = {{SyncContext::kTieNoticeText, 34}, {SyncContext::kTeamTieNoticeText, 34}, {131163, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.Clear();
+        context.ShowHudMessage(c.text);
+        const std::unique_ptr<gametest::PostedMessage> m = Only();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->type, "InGameMessageStringGeneric");
+        EXPECT_EQ(m->formatId, c.text);
+        EXPECT_EQ(m->icon, c.icon);
+        EXPECT_EQ(m->queue, 2);
+    }
+    level.gameplay.m_hud = nullptr;
+}
+
 // Player messages carry the synchroniser's name and team; a colour given
 // replaces the team colour, and without a player the name is empty with the
 // colour text 132270. A spawn of the local player is a plain string 18,

@@ -135,9 +135,9 @@ struct MissionGame : iFPS
             return;
         Sample sample;
         sample.time = zanith::os::Timer::getTime();
-        // The clock holds the time at which the frame began, that of the
-        // frames before it: frame n + 1 of the run at n * 1000 / 60 ms.
-        sample.frame = (static_cast<std::int64_t>(sample.time) * 60 + 999) / 1000 + 1;
+        // The clock holds the run's time with this frame counted: frame n of
+        // the run at n * 1000 / 60 ms.
+        sample.frame = (static_cast<std::int64_t>(sample.time) * 60 + 999) / 1000;
         sample.dt = dt;
         sample.at = player->GetPosition();
         sample.yaw = player->GetRotation().Y;
@@ -278,7 +278,7 @@ TEST_F(Mission, PlaysHeadlessOnTheFixedStepToTheMacrosLastFrame)
         ASSERT_TRUE(samples[i].dt == 16 || samples[i].dt == 17) << samples[i];
     }
     EXPECT_EQ(s_first->macroFrames + 1, samples.back().frame) << samples.back();
-    EXPECT_EQ(static_cast<std::uint32_t>(s_first->macroFrames * 1000 / 60), samples.back().time);
+    EXPECT_EQ(static_cast<std::uint32_t>((s_first->macroFrames + 1) * 1000 / 60), samples.back().time);
 }
 
 // The macro's keys reach the game as a player's would: the fire key held

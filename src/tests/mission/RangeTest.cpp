@@ -105,7 +105,8 @@ struct RangeGame : iFPS
             return;
         Sample sample;
         sample.time = zanith::os::Timer::getTime();
-        sample.frame = (static_cast<std::int64_t>(sample.time) * 60 + 999) / 1000 + 1;
+        // Frame n of the run at n * 1000 / 60 ms.
+        sample.frame = (static_cast<std::int64_t>(sample.time) * 60 + 999) / 1000;
         sample.score = ShownText(*hud, Hud::kObjectiveTextPath);
         std::int32_t count = 0;
         GameObject** characters = world->GetCharacters(&count);

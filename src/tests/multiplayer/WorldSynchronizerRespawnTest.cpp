@@ -130,6 +130,63 @@ TEST(WorldSynchronizerRespawn, ARequestPlacesTheCharacterAtTheServersSpawnPointO
     EXPECT_TRUE(host.sync->m_spawnConfirmed[1]);
 }
 
+// A peer's character, driven by its device (the network player flag), is
+// drawn each frame toward the place its network state record holds; its
+// device's states fill the record only once the placement is confirmed. On
+// the server placing it, and on a client told of the placement, it stays
+// where it was placed meanwhile: not drawn toward the level's origin (a
+// first life's record, still zeros) or toward where its last life ended.
+TEST(WorldSynchronizerRespawn, APeersCharacterStaysWhereItWasPlacedUntilItsStatesCome)
+{
+    struct Case
+    {
+        const char* name;
+        std::int16_t recordX;
+        std::int16_t recordZ;
+    };
+    const Case cases[] = {{"first life: the record is zeros", 0, 0}, {"a later life: where it fell", 1300, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RespawnMatch fixture;
+        SyncPeer& host = fixture.host;
+        SyncPeer& guest = fixture.guest;
+        Character* hostOnGuest = guest.sync->GetPlayer(0)->AsCharacter();
+        for (Character* peer : {fixture.guestOnHost, hostOnGuest}) {
+            // As its level record gives it: a reset keeps it.
+            peer->m_initialFlags |= GameObject::kFlagHumanControlled;
+            peer->m_flags |= GameObject::kFlagHumanControlled;
+            ASSERT_TRUE(peer->IsLivingHumanPlayer());
+            ASSERT_NE(nullptr, peer->GetNetworkState());
+            ASSERT_LT(peer->m_networkBlend, 1.0f);
+            peer->SetNetworkPosition(c.recordX, c.recordZ);
+        }
+        // The guest's own request reached the server, which places its
+        // character; the guest has not confirmed yet.
+        SyncContext::SetCurrent(&host);
+        fixture.gameplay.m_synchronizer = host.sync.get();
+        EXPECT_TRUE(host.sync->RequestRespawn(fixture.guestOnHost));
+        ASSERT_FALSE(host.sync->m_spawnConfirmed[1]);
+        // And the host's own player, which the guest is told of.
+        fixture.spawn->m_position = {900, 0, 300};
+        EXPECT_TRUE(host.sync->RequestRespawn(host.main));
+        fixture.Pump(guest);
+        EXPECT_EQ(fixture.spawn->m_position, hostOnGuest->m_position);
+
+        for (std::int32_t frame = 0; frame < 30; ++frame) {
+            SyncContext::SetCurrent(&host);
+            fixture.gameplay.m_synchronizer = host.sync.get();
+            fixture.guestOnHost->Update(16);
+            SyncContext::SetCurrent(&guest);
+            fixture.gameplay.m_synchronizer = guest.sync.get();
+            hostOnGuest->Update(16);
+        }
+        EXPECT_FLOAT_EQ(500.0f, fixture.guestOnHost->m_position.X);
+        EXPECT_FLOAT_EQ(700.0f, fixture.guestOnHost->m_position.Z);
+        EXPECT_FLOAT_EQ(900.0f, hostOnGuest->m_position.X);
+        EXPECT_FLOAT_EQ(300.0f, hostOnGuest->m_position.Z);
+    }
+}
+
 // The objects a respawn clears go when the local player's character is
 // placed again, not when another participant's is.
 TEST(WorldSynchronizerRespawn, TheLocalPlayersRespawnDeactivatesTheRespawnClearedObjects)

@@ -220,6 +220,41 @@ TEST(ApplicationFrame, FrameTimeIsMeasuredClampedAndNeverZero)
     }
 }
 
+// A run started with a macro steps its clock by sixtieths of a second from
+// its first frame after the start-up, which Init's time began: no frame
+// measures no time (nor less), so none says so.
+TEST(ApplicationFrame, ARecordedRunStepsBySixtiethsOfASecondFromItsFirstFrame)
+{
+    StandinScope standins;
+    // The name finds no file: the run is still the recorded one asked for.
+    std::vector<std::string> words = {"arkwarden", "-startDataMacro", "absent.macro"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    brum::gGlobals->argc = static_cast<std::int32_t>(argv.size());
+    brum::gGlobals->argv = argv.data();
+    {
+        TestApplication app;
+        brum::App::CreationSettings settings;
+        ASSERT_TRUE(app.Init(settings));
+        testing::internal::CaptureStdout();
+        gametest::StartUp(app);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(0u, app.m_lastFrameTime) << "Init's time, the recorded run's start";
+        for (const std::int32_t dt : {16, 17, 17, 16}) {
+            CallLog::Clear();
+            gametest::ConsoleCapture console;
+            app.Frame();
+            const std::string out = console.Take();
+            EXPECT_TRUE(Logged("SoundManager::Update " + std::to_string(dt))) << app.m_lastFrameTime;
+            EXPECT_EQ(std::string::npos, out.find("SHOULD NOT ENTER HERE")) << app.m_lastFrameTime;
+            EXPECT_EQ(static_cast<std::uint64_t>(app.GetRecordedRunTime()), app.m_lastFrameTime);
+        }
+    }
+    brum::gGlobals->argc = 0;
+    brum::gGlobals->argv = nullptr;
+}
+
 TEST(ApplicationFrame, FrameFactorSmoothsOverTheLastTenFrames)
 {
     StandinScope standins;

@@ -95,20 +95,17 @@ done
 stop $client "the client"
 stop $host "the host"
 # Over the clean link the recorded match says nothing that went wrong on
-# either side (the clean-start check's words: an error, a missing file), but
-# for the line still said today, until the change that mends it: the
-# client's match statistics, which see the kill's attacker unarmed.
+# either side (the clean-start check's words: an error, a missing file).
 # "invalid" is a word of its own: the synchroniser's "INVALIDATE PLAYERS"
 # step is no error. Nor does either side say a line in play more than once
 # a second of it (the clean-start check's measure: a lookup that fails
 # every frame, for example); the seconds are those the test waited, which a
 # busy machine only lengthens.
-known="MultiplayerStatsManager: Attacker has no weapon"
 if [ "$link" = clean ]; then
   said=""
   for side in host client; do
     wrong=$(grep -a -i -E "error|missing|not found|could not|can't|cannot|failed|invalid([^a-z]|$)|not supported" \
-      "$root/$side.txt" | grep -a -v -E "$known" | sort -u)
+      "$root/$side.txt" | sort -u)
     [ -z "$wrong" ] || said="$said
 the $side:
 $wrong"

@@ -8,7 +8,9 @@
 # takes Multiplayer, types the code into the code input and joins, finds the
 # host by loopback broadcast, proves the code's secret, loads the match's
 # world and plays. The joiner's player fires until the host's falls, which
-# decides the duel; each program then shows the results page, and the two
+# decides the duel (the joiner sees the host's player move, and the host's
+# health falls with each hit it judges); each program then shows the
+# results page, and the two
 # pages agree on every row (in ranking order: kills, deaths, experience),
 # each marking its own player's, the joiner's as the winner's, and both
 # name both players (by the default name, as neither chose one) with the
@@ -21,7 +23,11 @@
 # starts them: no link setting (the host's secret only, which the macro's
 # code needs), on the default port, the joiner finding the host by the
 # search's default targets; run inside a network of its own
-# (private_network.sh), so that nothing leaves this machine.
+# (private_network.sh), so that nothing leaves this machine. That joiner
+# (macros/front_join_late.txt) walks ahead once in the match, which the
+# host sees, and fires only once the duel's clock has run out with nobody's
+# kill: both programs say that the duel is tied at its time limit, and the
+# next kill ends it for both.
 #   menu_match_test.sh <arkwarden> <data folder> [as-player]
 as_player=${3:-}
 . "$(dirname "$0")/match_programs.sh"
@@ -37,7 +43,7 @@ wait_for "$root/host.txt" "ASEvents/onEnteringMultiplayer - join code ready (21 
 open_port "$root/host.txt"
 
 if [ "$as_player" = as-player ]; then
-  start client -- -startDataMacro macros/front_join.macro
+  start client -- -startDataMacro macros/front_join_late.macro
 else
   start client ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port -- \
     -startDataMacro macros/front_join.macro
@@ -68,6 +74,36 @@ outcome() {
 outcome "$root/host.txt"
 outcome "$root/client.txt"
 sanitized
+# The joiner saw the host's player where the host's states put it, and
+# moving (the host's macro steps ahead once play begins): its log says the
+# place of the host's player (slot 0) each time it has gone a step.
+# places_said <file> <slot>: how many places the log said for the slot's player
+# before the results page (after it, the next match's respawns).
+places_said() {
+  awk '/end-of-match results: / { exit } { print }' "$1" | grep -a -o "player $2 stands at -*[0-9]* -*[0-9]*" |
+    sort -u | wc -l
+}
+places=$(places_said "$root/client.txt" 0)
+[ "$places" -ge 2 ] || fail "the joiner never saw the host's player move ($places places)"
+if [ "$as_player" = as-player ]; then
+  # The host saw the joiner's player walk; both said that the duel was tied
+  # at its time limit before its kill ended it.
+  joiner_places=$(places_said "$root/host.txt" 1)
+  [ "$joiner_places" -ge 2 ] || fail "the host never saw the joiner's player move ($joiner_places places)"
+  for file in "$root/host.txt" "$root/client.txt"; do
+    tie=$(grep -a -n -F "Tied at the time limit: the next kill wins." "$file" | head -n 1 | cut -d: -f1)
+    end=$(grep -a -n -E "end-of-match results: (won|not won)" "$file" | head -n 1 | cut -d: -f1)
+    [ -n "$tie" ] && [ "$tie" -lt "$end" ] ||
+      fail "$(basename "$file") did not say the tie at the time limit before the results"
+  done
+fi
+# The host judged the joiner's hits on its player: its health fell with
+# each, to nothing at the last.
+healths=$(grep -a -o "hit: player 0 took [0-9.]* from player 1, health -*[0-9.]*" "$root/host.txt" |
+  sed 's/.*health //')
+[ -n "$healths" ] || fail "the joiner's shots never hurt the host's player"
+echo "$healths" | awk 'NR > 1 && $1 >= last { bad = 1 } { last = $1 } END { exit bad || last > 0 }' ||
+  fail "the host's health did not fall with each hit to nothing: $(echo $healths)"
 # rows <file>: the rows the first results page was given, in ranking order,
 # its own player's marked "(you)".
 rows() {
@@ -151,6 +187,7 @@ grep -a -q -F -- "-join: the join code is mistyped" "$root/mistyped.txt" ||
   fail "the program given a mistyped code did not say so"
 sanitized
 echo "the programs played the outpost duel through the menus and agree on its result:"
+echo "the host's player in $places places as the joiner saw it; the host's health after each hit: $(echo $healths)"
 echo "$hosts"
 echo "$host_end"
 echo "the joiner's rank after it, kept across a restart: $after"
