@@ -1,4 +1,4 @@
-#include "keynav/MenuKeyNavHost.h"
+#include "shell/MenuKeyNavHost.h"
 
 #include <iterator>
 
