@@ -11,7 +11,7 @@
 #include "progression/AttachmentsMP.h"
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "shell/StringTable.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/FunctionCall.h"

@@ -10,7 +10,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"
 #include "menus/AnswerValues.h"

@@ -17,7 +17,7 @@
 #include "shell/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
 #include "support/LocalProfileKit.h"

@@ -19,7 +19,7 @@
 #include "objects/GameObjectManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "profile/WallClock.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/LocalStoreMP.h"

@@ -16,7 +16,7 @@
 #include "progression/ArmoryPreset.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"

@@ -17,7 +17,7 @@
 #include "progression/MatchHistory.h"
 #include "progression/MatchHistoryRecord.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"

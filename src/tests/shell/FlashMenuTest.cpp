@@ -13,7 +13,7 @@
 #include "menus/SoundNatives.h"
 #include "support/NativeCallRecord.h"
 #include "shell/StringTable.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "level/CustomSceneManager.h"
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"

@@ -16,7 +16,7 @@
 #include "multiplayer/MatchState.h"
 #include "multiplayer/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/SyncPeers.h"
 #include "world/GameModes.h"
 #include "world/World.h"

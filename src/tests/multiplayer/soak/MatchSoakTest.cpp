@@ -32,7 +32,7 @@
 #include "shell/Gameplay.h"
 #include "support/CallLog.h"
 #include "support/ProgressionTables.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/MatchSoakBots.h"
 #include "support/SyncPeers.h"

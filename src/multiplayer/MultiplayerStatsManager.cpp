@@ -1,4 +1,4 @@
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 
 #include <algorithm>
 #include <cstring>
