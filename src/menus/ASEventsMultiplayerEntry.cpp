@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/LocalMatchExit.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"

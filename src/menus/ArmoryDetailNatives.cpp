@@ -12,7 +12,7 @@
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
 #include "multiplayer/MultiplayerStatsManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/FunctionCall.h"
 

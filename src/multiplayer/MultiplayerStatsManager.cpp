@@ -28,7 +28,7 @@
 #include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "world/World.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "resources/ResStream.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "profile/PlayerProfileOnline.h"
 #include "profile/PlayerProfileLocal.h"
 #include "webmoor/Json.h"

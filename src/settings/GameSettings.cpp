@@ -7,7 +7,7 @@
 
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"

@@ -9,7 +9,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"

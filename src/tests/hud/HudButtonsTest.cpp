@@ -14,7 +14,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "multiplayer/MultiplayerStatsManager.h"

@@ -27,7 +27,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ArmouryViewerModels.h"
 #include "resources/AKLogger.h"
 #include "support/ConsoleCapture.h"

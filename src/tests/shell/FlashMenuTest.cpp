@@ -12,7 +12,7 @@
 #include "shell/FlashMenu.h"
 #include "menus/SoundNatives.h"
 #include "support/NativeCallRecord.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/Armory3D.h"
 #include "level/CustomSceneManager.h"
 #include "shell/GyroscopeAndroid.h"

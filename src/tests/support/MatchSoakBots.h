@@ -14,7 +14,7 @@
 
 #include "characters/Character.h"
 #include "multiplayer/MatchState.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "multiplayer/MultiplayerStatsManager.h"
 #include "support/SyncPeers.h"

@@ -26,7 +26,7 @@
 
 #include "characters/Character.h"
 #include "multiplayer/MatchState.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
