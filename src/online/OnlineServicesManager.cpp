@@ -18,7 +18,7 @@
 #include "menus/MultiplayerMenuPushes.h"
 #include "online/MatchWelcome.h"
 #include "online/MenuAnswer.h"
-#include "online/PriceListClient.h"
+#include "progression/PriceListClient.h"
 #include "online/RemoteText.h"
 #include "orrel/DeviceIdentity.h"
 #include "profile/OnlineProfileHost.h"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the player's profiles, the progression and the settings ask of the
+// application above them: its online mode, the logged-in player and the
+// names it gives the online services. The shell installs its answers when
+// the application, the game or the settings are made; tests may install
+// their own. Without services, callers answer as without an application:
+// offline, nobody logged in.
+class FrontServices
+{
+public:
+    virtual ~FrontServices() = default;
+
+    // Whether the application plays through the online services.
+    virtual bool IsOnlineMode() const = 0;
+    // Online and not in a custom game: what ranked play counts.
+    virtual bool IsRankedOnlineMode() const = 0;
+    // The credential name of the player logged in on this device; empty
+    // when nobody is.
+    virtual std::string LoggedInCredential() const = 0;
+    // The application's product number and platform name, as the online
+    // services know them.
+    virtual std::int32_t ProductId() const = 0;
+    virtual const char* ServicePlatformName() const = 0;
+
+    // The current play as the profiles and the achievements see it.
+    // Whether a HUD is shown, to tell the player of an unlocked trophy.
+    virtual bool HasHud() const = 0;
+    // Shows the trophy's banner on the HUD; nothing without one.
+    virtual void ShowTrophy(std::int32_t id, std::int32_t name, std::int32_t description) = 0;
+    // Whether the player watches a cutscene.
+    virtual bool IsPlayerInCutscene() const = 0;
+    // The campaign's mission count; -1 without a game.
+    virtual std::int32_t CampaignMissionCount() const = 0;
+    // The first world of the chapter after the one played; -1 without one.
+    virtual std::int32_t NextChapterWorld() const = 0;
+    // Ends the mission played as a debriefed one that earns nothing, the
+    // next one being nextWorld.
+    virtual void SkipChapter(std::int32_t nextWorld) = 0;
+    // The player's character throws its turret; false when it cannot.
+    virtual bool ThrowTurret() = 0;
+    // How many of the match's other humanoid characters lie dead from a
+    // bullet of the player whose network id is killer; 0 when killer is no
+    // player or no match runs.
+    virtual std::int32_t DeadBulletVictimsOf(std::int32_t killer) const = 0;
+
+    // The installed services, or null.
+    static FrontServices* Get() { return s_installed; }
+    static void Install(FrontServices* services) { s_installed = services; }
+
+private:
+    static inline FrontServices* s_installed = nullptr;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "services/FrontServices.h"
+
+// The shell's answers to what the profiles, the progression and the settings
+// ask (FrontServices): read at each question from the application, so that
+// they follow whether one exists. Installed with the shell's other services.
+class ShellFrontServices : public FrontServices
+{
+public:
+    // Installs the one instance unless other services are installed.
+    static void Install();
+
+    bool IsOnlineMode() const override;
+    bool IsRankedOnlineMode() const override;
+    std::string LoggedInCredential() const override;
+    std::int32_t ProductId() const override;
+    const char* ServicePlatformName() const override;
+    bool HasHud() const override;
+    void ShowTrophy(std::int32_t id, std::int32_t name, std::int32_t description) override;
+    bool IsPlayerInCutscene() const override;
+    std::int32_t CampaignMissionCount() const override;
+    std::int32_t NextChapterWorld() const override;
+    void SkipChapter(std::int32_t nextWorld) override;
+    bool ThrowTurret() override;
+    std::int32_t DeadBulletVictimsOf(std::int32_t killer) const override;
+};
