@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class PlayerProfileOnline;
+
 // What the player's profiles, the progression and the settings ask of the
 // application above them: its online mode, the logged-in player and the
 // names it gives the online services. The shell installs its answers when
@@ -25,6 +27,18 @@ public:
     // services know them.
     virtual std::int32_t ProductId() const = 0;
     virtual const char* ServicePlatformName() const = 0;
+    // The online profile of the player logged in; null without one.
+    virtual PlayerProfileOnline* CurrentOnlineProfile() const = 0;
+    // The language the device asks for (what the settings start with).
+    virtual std::int32_t DeviceLanguage() const = 0;
+
+    // What the settings change in the application; nothing without one.
+    // Loads the language's texts.
+    virtual void ChangeLanguage(std::int32_t language) = 0;
+    virtual void SetGyroscopeAiming(bool on) = 0;
+    // The control scheme the application restores the HUD to.
+    virtual void SetSavedHudMode(std::int32_t scheme) = 0;
+    virtual void SetDebugOverlay(bool on) = 0;
 
     // The current play as the profiles and the achievements see it.
     // Whether a HUD is shown, to tell the player of an unlocked trophy.

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
 #include "resources/StringTable.h"
+#include "services/FrontServices.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"
@@ -82,8 +82,8 @@ void GameSettings::SetControlScheme(std::int32_t scheme)
 {
     if (Hud* hud = LevelHud()) {
         hud->SetControlScheme(scheme);
-        if (Application::s_instance != nullptr)
-            Application::s_instance->m_savedHudMode = scheme;
+        if (FrontServices* services = FrontServices::Get())
+            services->SetSavedHudMode(scheme);
     }
     controlScheme = static_cast<std::uint32_t>(scheme);
     Save();
@@ -134,8 +134,8 @@ void GameSettings::SetPlayerName(const char* name)
 
 const char* GameSettings::GetPlayerName() const
 {
-    const Application* app = Application::s_instance;
-    if (app != nullptr && app->IsOnlineMode())
+    const FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->IsOnlineMode())
         return m_userName.c_str();
     return playerName;
 }
@@ -186,8 +186,8 @@ void GameSettings::SetNoGpSwitch(bool on)
 
 void GameSettings::SetDebugInfo(bool on)
 {
-    if (Application::s_instance != nullptr)
-        Application::s_instance->m_debugOverlay = on;
+    if (FrontServices* services = FrontServices::Get())
+        services->SetDebugOverlay(on);
 }
 
 bool GameSettings::IsNoGpSwitchOn() const
@@ -329,14 +329,14 @@ void GameSettings::ClearMainCharacterWeaponAttachments()
 
 PlayerProfileOnline* GameSettings::GetOnlineProfile()
 {
-    Application* app = Application::s_instance;
-    return app != nullptr ? app->m_onlineServices.GetMultiplayerProfileManager().GetCurrentProfile() : nullptr;
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr ? services->CurrentOnlineProfile() : nullptr;
 }
 
 PlayerProfileBase* GameSettings::GetProfile() const
 {
-    const Application* app = Application::s_instance;
-    if (app != nullptr && app->IsOnlineMode())
+    const FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->IsOnlineMode())
         return GetOnlineProfile();
     return m_localProfile.get();
 }

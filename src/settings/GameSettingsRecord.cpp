@@ -22,7 +22,7 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "resources/FileStream.h"
-#include "shell/Application.h"
+#include "services/FrontServices.h"
 #include "progression/AchievementsManager.h"
 #include "shell/Gameplay.h"
 #include "profile/SaveGame.h"
@@ -387,8 +387,8 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteInt(0);
     WriteBindings(stream);
 
-    if (Application::s_instance != nullptr)
-        Application::s_instance->SetGyroscopeAiming(gyroscopicAiming);
+    if (FrontServices* services = FrontServices::Get())
+        services->SetGyroscopeAiming(gyroscopicAiming);
 }
 
 // Loading.
@@ -396,8 +396,8 @@ void GameSettings::WriteRecord(DataStream& stream)
 void GameSettings::StartFresh(std::uint32_t newLanguage)
 {
     language = newLanguage;
-    if (Application::s_instance != nullptr)
-        Application::s_instance->ChangeLanguage(static_cast<std::int32_t>(language));
+    if (FrontServices* services = FrontServices::Get())
+        services->ChangeLanguage(static_cast<std::int32_t>(language));
     m_localProfile->ValidateProfile();
     m_localProfile->GetMultiplayerGameSettings()->Validate(nullptr);
     FileStream::Remove("flex.data");
@@ -462,8 +462,8 @@ void GameSettings::Load()
             // The stored language's strings, as a fresh record loads its
             // own: nothing else loads them for a player who comes back (a
             // language not chosen yet, or none the game has, is English).
-            if (Application::s_instance != nullptr)
-                Application::s_instance->ChangeLanguage(
+            if (FrontServices* services = FrontServices::Get())
+                services->ChangeLanguage(
                     static_cast<std::int32_t>(std::min<std::uint32_t>(language, kLanguageNotChosen)));
             return;
         }
@@ -520,7 +520,8 @@ bool GameSettings::ReadRecord(DataStream& stream)
         return false;
     const std::int32_t version = stream.ReadInt();
     if (version != kOldRecordVersion && version != kRecordVersion) {
-        const std::int32_t device = Application::GetDeviceLanguage();
+        const FrontServices* services = FrontServices::Get();
+        const std::int32_t device = services != nullptr ? services->DeviceLanguage() : 0;
         StartFresh(device == kLanguageNotChosen ? language : static_cast<std::uint32_t>(device));
         return false;
     }

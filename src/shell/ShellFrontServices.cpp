@@ -42,6 +42,38 @@ std::int32_t ShellFrontServices::ProductId() const { return Application::GetPid(
 
 const char* ShellFrontServices::ServicePlatformName() const { return Application::GetServicePlatformName(); }
 
+PlayerProfileOnline* ShellFrontServices::CurrentOnlineProfile() const
+{
+    Application* app = Application::s_instance;
+    return app != nullptr ? app->m_onlineServices.GetMultiplayerProfileManager().GetCurrentProfile() : nullptr;
+}
+
+std::int32_t ShellFrontServices::DeviceLanguage() const { return Application::GetDeviceLanguage(); }
+
+void ShellFrontServices::ChangeLanguage(std::int32_t language)
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->ChangeLanguage(language);
+}
+
+void ShellFrontServices::SetGyroscopeAiming(bool on)
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->SetGyroscopeAiming(on);
+}
+
+void ShellFrontServices::SetSavedHudMode(std::int32_t scheme)
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->m_savedHudMode = scheme;
+}
+
+void ShellFrontServices::SetDebugOverlay(bool on)
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->m_debugOverlay = on;
+}
+
 bool ShellFrontServices::HasHud() const { return Gameplay::CurrentHud() != nullptr; }
 
 void ShellFrontServices::ShowTrophy(std::int32_t id, std::int32_t name, std::int32_t description)

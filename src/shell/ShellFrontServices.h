@@ -16,6 +16,12 @@ public:
     std::string LoggedInCredential() const override;
     std::int32_t ProductId() const override;
     const char* ServicePlatformName() const override;
+    PlayerProfileOnline* CurrentOnlineProfile() const override;
+    std::int32_t DeviceLanguage() const override;
+    void ChangeLanguage(std::int32_t language) override;
+    void SetGyroscopeAiming(bool on) override;
+    void SetSavedHudMode(std::int32_t scheme) override;
+    void SetDebugOverlay(bool on) override;
     bool HasHud() const override;
     void ShowTrophy(std::int32_t id, std::int32_t name, std::int32_t description) override;
     bool IsPlayerInCutscene() const override;
