@@ -61,6 +61,21 @@ public:
     // player or no match runs.
     virtual std::int32_t DeadBulletVictimsOf(std::int32_t killer) const = 0;
 
+    // The game in play as the settings see it.
+    // Whether a game (campaign or match) is made.
+    virtual bool HasGame() const = 0;
+    virtual bool IsMultiplayerGame() const = 0;
+    // The campaign chapter of the level played; -1 without one.
+    virtual std::int32_t CurrentCampaignChapter() const = 0;
+    // Rebuilds the player's first-person arms when a level is loaded.
+    virtual void RefreshArms() = 0;
+    // The level's HUD takes the settings' values; false without a HUD.
+    virtual bool SetHudControlScheme(std::int32_t scheme) = 0;
+    // Lays the HUD out again in its current scheme (the hand changed).
+    virtual void RepeatHudControlScheme() = 0;
+    virtual void SetHudControlsSensitivity(float factor) = 0;
+    virtual void SetHudControlOpacity(float opacity) = 0;
+
     // The installed services, or null.
     static FrontServices* Get() { return s_installed; }
     static void Install(FrontServices* services) { s_installed = services; }

@@ -135,3 +135,48 @@ std::int32_t ShellFrontServices::DeadBulletVictimsOf(std::int32_t killer) const
     }
     return count;
 }
+
+bool ShellFrontServices::HasGame() const { return Gameplay::s_instance != nullptr; }
+
+bool ShellFrontServices::IsMultiplayerGame() const
+{
+    return Gameplay::s_instance != nullptr && Gameplay::s_instance->IsMultiplayer();
+}
+
+std::int32_t ShellFrontServices::CurrentCampaignChapter() const
+{
+    return Gameplay::s_instance != nullptr ? Gameplay::s_instance->FindWorldInCampaign() : -1;
+}
+
+void ShellFrontServices::RefreshArms()
+{
+    if (Gameplay::s_instance != nullptr && Gameplay::s_instance->IsLevelLoaded())
+        Gameplay::s_instance->RefreshArms();
+}
+
+bool ShellFrontServices::SetHudControlScheme(std::int32_t scheme)
+{
+    Hud* hud = Gameplay::CurrentHud();
+    if (hud == nullptr)
+        return false;
+    hud->SetControlScheme(scheme);
+    return true;
+}
+
+void ShellFrontServices::RepeatHudControlScheme()
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->SetControlScheme(hud->GetControlScheme());
+}
+
+void ShellFrontServices::SetHudControlsSensitivity(float factor)
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->SetControlsSensitivity(factor);
+}
+
+void ShellFrontServices::SetHudControlOpacity(float opacity)
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->SetControlOpacity(opacity);
+}

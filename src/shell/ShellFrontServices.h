@@ -30,4 +30,12 @@ public:
     void SkipChapter(std::int32_t nextWorld) override;
     bool ThrowTurret() override;
     std::int32_t DeadBulletVictimsOf(std::int32_t killer) const override;
+    bool HasGame() const override;
+    bool IsMultiplayerGame() const override;
+    std::int32_t CurrentCampaignChapter() const override;
+    void RefreshArms() override;
+    bool SetHudControlScheme(std::int32_t scheme) override;
+    void RepeatHudControlScheme() override;
+    void SetHudControlsSensitivity(float factor) override;
+    void SetHudControlOpacity(float opacity) override;
 };

@@ -38,6 +38,14 @@ public:
     void SkipChapter(std::int32_t) override {}
     bool ThrowTurret() override { return false; }
     std::int32_t DeadBulletVictimsOf(std::int32_t killer) const override { return killer == 0 ? victims : 0; }
+    bool HasGame() const override { return false; }
+    bool IsMultiplayerGame() const override { return false; }
+    std::int32_t CurrentCampaignChapter() const override { return -1; }
+    void RefreshArms() override {}
+    bool SetHudControlScheme(std::int32_t) override { return false; }
+    void RepeatHudControlScheme() override {}
+    void SetHudControlsSensitivity(float) override {}
+    void SetHudControlOpacity(float) override {}
 
     bool ranked = true;
     bool hud = true;
