@@ -75,6 +75,14 @@ public:
     virtual void RepeatHudControlScheme() = 0;
     virtual void SetHudControlsSensitivity(float factor) = 0;
     virtual void SetHudControlOpacity(float opacity) = 0;
+    // Keeps the player's loadout of the moment while a campaign level is
+    // played; nothing otherwise.
+    virtual void StoreCampaignLoadout() = 0;
+    // Flag n of the active performance profile; false without one.
+    virtual bool PerformanceFlag(std::int32_t n) const = 0;
+    // The match played: its rank and connected players (at least 1); false
+    // without a match.
+    virtual bool MatchStanding(std::int32_t& rank, std::int32_t& players) const = 0;
 
     // The installed services, or null.
     static FrontServices* Get() { return s_installed; }

@@ -24,7 +24,6 @@
 #include "resources/FileStream.h"
 #include "services/FrontServices.h"
 #include "progression/AchievementsManager.h"
-#include "shell/Gameplay.h"
 #include "profile/SaveGame.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/SaveGameManager.h"
@@ -342,9 +341,8 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteInt(static_cast<std::int32_t>(carriedValueB));
 
     // The record carries the loadout of the moment.
-    const Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->IsLevelLoaded() && !gameplay->IsMultiplayer())
-        Gameplay::s_instance->StorePlayerLoadout();
+    if (FrontServices* services = FrontServices::Get())
+        services->StoreCampaignLoadout();
     stream.WriteInt(m_mainCharacterWeaponAttachmentLevel);
     stream.WriteInt(static_cast<std::int32_t>(m_mainCharacterWeaponAttachmentList.size()));
     for (const auto& [weapon, attachments] : m_mainCharacterWeaponAttachmentList) {

@@ -180,3 +180,27 @@ void ShellFrontServices::SetHudControlOpacity(float opacity)
     if (Hud* hud = Gameplay::CurrentHud())
         hud->SetControlOpacity(opacity);
 }
+
+void ShellFrontServices::StoreCampaignLoadout()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->IsLevelLoaded() && !gameplay->IsMultiplayer())
+        gameplay->StorePlayerLoadout();
+}
+
+bool ShellFrontServices::PerformanceFlag(std::int32_t n) const
+{
+    return Application::s_instance != nullptr && Application::s_instance->m_activeProfile.Flag(n);
+}
+
+bool ShellFrontServices::MatchStanding(std::int32_t& rank, std::int32_t& players) const
+{
+    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
+    if (synchronizer == nullptr)
+        return false;
+    rank = synchronizer->GetMatchRank();
+    players = synchronizer->GetConnectedPlayerCount();
+    if (players < 1)
+        players = 1;
+    return true;
+}

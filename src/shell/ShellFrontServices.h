@@ -38,4 +38,7 @@ public:
     void RepeatHudControlScheme() override;
     void SetHudControlsSensitivity(float factor) override;
     void SetHudControlOpacity(float opacity) override;
+    void StoreCampaignLoadout() override;
+    bool PerformanceFlag(std::int32_t n) const override;
+    bool MatchStanding(std::int32_t& rank, std::int32_t& players) const override;
 };

@@ -46,6 +46,9 @@ public:
     void RepeatHudControlScheme() override {}
     void SetHudControlsSensitivity(float) override {}
     void SetHudControlOpacity(float) override {}
+    void StoreCampaignLoadout() override {}
+    bool PerformanceFlag(std::int32_t) const override { return false; }
+    bool MatchStanding(std::int32_t&, std::int32_t&) const override { return false; }
 
     bool ranked = true;
     bool hud = true;
