@@ -19,7 +19,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/WallClock.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/LevelKitWeapons.h"
 #include "support/MatchKit.h"
 #include "support/SyncRole.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/LevelKit.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "progression/AchievementsManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "weapons/SpawnPoint.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

@@ -24,7 +24,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "progression/AchievementsManager.h"
 #include "profile/PlayerProfileBase.h"

@@ -11,7 +11,7 @@
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
-#include "multiplayer/MatchPlayerStats.h"
+#include "progression/MatchPlayerStats.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
 #include "records/FPArms.h"

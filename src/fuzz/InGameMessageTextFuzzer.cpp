@@ -17,7 +17,7 @@
 #include "menus/InGameMessagePlayerGeneric.h"
 #include "menus/InGameMessageStringGeneric.h"
 #include "menus/InGameMessageXP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/FuzzBytes.h"
 
 namespace {

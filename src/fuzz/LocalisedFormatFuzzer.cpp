@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/FuzzBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -38,7 +38,7 @@
 #include "records/StructsGameState.h"
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/BufferStream.h"

@@ -10,7 +10,7 @@
 #include "multiplayer/Comms.h"
 #include "multiplayer/SyncContext.h"
 #include "profile/PlayerProfileLocal.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
 
 namespace {

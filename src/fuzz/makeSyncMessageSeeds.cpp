@@ -13,7 +13,7 @@
 
 #include "multiplayer/MatchSettingsRecord.h"
 #include "multiplayer/MatchState.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "support/SeedFile.h"

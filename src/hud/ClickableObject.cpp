@@ -5,7 +5,7 @@
 
 #include "objects/GameObject.h"
 #include "records/GrenadeRackZone.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "weapons/WeaponRack.h"
 
 namespace {

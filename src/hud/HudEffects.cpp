@@ -11,7 +11,7 @@
 #include "hud/HudRandomIconsSWF.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "random/GameRandom.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "sound/SoundManager.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"

@@ -11,7 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/TouchScreenBase.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuDisplayName.h"

@@ -6,7 +6,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "sound/SoundManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/PlayerProfileOnline.h"

@@ -18,7 +18,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"

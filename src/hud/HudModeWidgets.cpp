@@ -20,7 +20,7 @@
 #include "menus/MenuBase.h"
 #include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/InGameMessage.h"
 #include "menus/MenuMultiMessage.h"
 #include "world/World.h"

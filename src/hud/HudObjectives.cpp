@@ -13,7 +13,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "records/ObjectivePure.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/TouchScreenBase.h"
 #include "sound/SoundManager.h"
 #include "progression/KillSignaturesMP.h"

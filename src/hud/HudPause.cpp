@@ -10,7 +10,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "sound/SoundManager.h"
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"

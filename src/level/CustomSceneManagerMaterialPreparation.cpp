@@ -10,7 +10,7 @@
 #include "render/CustomMaterialUserData.h"
 #include "graphics/RenderSettings.h"
 #include "shell/FlashMenu.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
 #include "weapons/Weapon.h"

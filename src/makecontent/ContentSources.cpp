@@ -14,7 +14,7 @@
 #include "progression/LocalStoreMP.h"
 #include "profile/PerkMP.h"
 #include "records/WorldDescriptor.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "world/World.h"
 #include "sound/SoundManagerTymp.h"
 #include "zanith/io/CMemoryReadFile.h"

@@ -11,7 +11,7 @@
 #include "profile/MPPerk.h"
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/MultiplayerGameSettings.h"

@@ -14,12 +14,12 @@
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "sound/SoundManager.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
-#include "world/MissionStats.h"
+#include "records/MissionStats.h"
 #include "world/World.h"
 
 #include <cmath>

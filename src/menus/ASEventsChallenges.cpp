@@ -12,7 +12,7 @@
 #include "progression/MultiplayerGameSettings.h"
 #include "progression/MultiplayerManager.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"

@@ -5,7 +5,7 @@
 #include "brum/input/InputBindings.h"
 #include "hud/HudBindings.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 #include <algorithm>
 #include <cctype>

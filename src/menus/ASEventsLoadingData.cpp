@@ -8,7 +8,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 #include <cstdint>
 #include <string>

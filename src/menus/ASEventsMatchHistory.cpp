@@ -9,7 +9,7 @@
 #include "progression/MatchHistory.h"
 #include "progression/MatchHistoryRecord.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"

@@ -3,7 +3,7 @@
 #include "menus/MenuManager.h"
 
 #include "characters/Character.h"
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"

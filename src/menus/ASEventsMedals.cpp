@@ -4,7 +4,7 @@
 
 #include "progression/AchievementsManager.h"
 #include "progression/Trophy.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"

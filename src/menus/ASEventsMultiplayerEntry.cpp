@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/LocalMatchExit.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
@@ -38,7 +38,7 @@ constexpr const char* kCodeText = "page_host.host_code.lbl";
 // The rank line's text id in the log of a translation that does not take
 // its values (the line is found by its name, not an id).
 constexpr std::int32_t kRankLineId = -1;
-constexpr const char* kStatusText = "page_multiplayer.mp_status.lbl";
+constexpr const char* kMultiplayerStatusText = "page_multiplayer.mp_status.lbl";
 
 void SetPageText(vantle::RenderFX* movie, const char* path, const std::string& text)
 {
@@ -167,7 +167,7 @@ void onEnteringMultiplayer(const vantle::ASNativeEventState& state)
     // Why the last local match ended, when it ended for this player.
     const std::string left = LocalMatchExit::TakeReason();
     if (!left.empty()) {
-        SetPageText(state.fx, kStatusText, left);
+        SetPageText(state.fx, kMultiplayerStatusText, left);
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "ASEvents/onEnteringMultiplayer - status: %s", left.c_str());
     }
     // A pending update is offered by the main menu's next update.

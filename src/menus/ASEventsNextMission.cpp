@@ -1,7 +1,7 @@
 #include "menus/ASEvents.h"
 #include "menus/NextMissionOrMatch.h"
 
-#include "multiplayer/MatchPlayerStats.h"
+#include "progression/MatchPlayerStats.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"

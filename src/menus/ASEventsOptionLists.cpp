@@ -3,7 +3,7 @@
 #include "menus/EventAnswer.h"
 
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"

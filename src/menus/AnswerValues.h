@@ -4,7 +4,7 @@
 // numbers, flags, objects, and a string-pack text by id ("" without the
 // string table or the entry).
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"

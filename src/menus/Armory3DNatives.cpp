@@ -12,7 +12,7 @@
 #include "menus/EventAnswer.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"

@@ -6,7 +6,7 @@
 #include "menus/NativeCall.h"
 #include "menus/StorePriceFields.h"
 #include "profile/PlayerProfileBase.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "progression/MPAttachment.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"

@@ -11,8 +11,8 @@
 #include "progression/AttachmentsMP.h"
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
-#include "shell/StringTable.h"
+#include "multiplayer/MultiplayerStatsManager.h"
+#include "resources/StringTable.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/FunctionCall.h"
 

@@ -9,7 +9,7 @@
 #include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"

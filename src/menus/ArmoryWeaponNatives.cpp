@@ -8,7 +8,7 @@
 #include "menus/StorePriceFields.h"
 #include "profile/MPWeapon.h"
 #include "profile/PlayerProfileBase.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/GrenadeMP.h"
 #include "progression/MPAttachment.h"

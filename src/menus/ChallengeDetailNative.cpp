@@ -11,7 +11,7 @@
 #include "progression/MultiplayerProfileManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"

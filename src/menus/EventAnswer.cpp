@@ -2,7 +2,7 @@
 
 #include "menus/MenuManager.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
 

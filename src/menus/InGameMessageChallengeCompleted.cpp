@@ -2,7 +2,7 @@
 
 #include "profile/UnlockConditionsMP.h"
 #include "progression/ChallengesMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 InGameMessageChallengeCompleted::InGameMessageChallengeCompleted(std::int32_t titleStringId, std::int32_t xp,
                                                                  std::int32_t multiplier,

@@ -1,6 +1,6 @@
 #include "menus/InGameMessageGenericwArg.h"
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 InGameMessageGenericwArg::InGameMessageGenericwArg(std::int32_t formatStringId, std::int32_t value, std::int32_t kind,
                                                    std::int32_t icon)

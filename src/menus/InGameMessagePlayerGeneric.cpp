@@ -1,6 +1,6 @@
 #include "menus/InGameMessagePlayerGeneric.h"
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 InGameMessagePlayerGeneric::InGameMessagePlayerGeneric(std::int32_t formatStringId, const char* playerName,
                                                        const char* playerColour, std::int32_t kind,

@@ -1,6 +1,6 @@
 #include "menus/InGameMessageStringGeneric.h"
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 InGameMessageStringGeneric::InGameMessageStringGeneric(std::int32_t formatStringId, std::int32_t argStringId,
                                                        std::int32_t kind, std::int32_t icon, std::int32_t music)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 InGameMessageXP::InGameMessageXP(std::int32_t titleStringId, std::int32_t xp, std::int32_t multiplier,
                                  std::int32_t xpFormatStringId, std::int32_t kind, std::int32_t icon,

@@ -4,7 +4,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 void ChooseLanguage(std::int32_t language)
 {

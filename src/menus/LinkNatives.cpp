@@ -8,7 +8,7 @@
 #include "online/VersionUpdater.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 namespace {
 

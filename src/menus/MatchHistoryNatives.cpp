@@ -12,7 +12,7 @@
 #include "records/Story.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 

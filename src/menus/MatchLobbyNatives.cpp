@@ -5,7 +5,7 @@
 #include "menus/AnswerValues.h"
 #include "menus/MatchPlayerRow.h"
 #include "menus/NativeCall.h"
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 #include "multiplayer/MatchSettingsRecord.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"

@@ -4,7 +4,7 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/RanksMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 
 #include <cstdint>
 #include <string>

@@ -14,7 +14,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/render/RenderFX.h"
 #include "world/World.h"
 

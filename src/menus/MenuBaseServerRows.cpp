@@ -12,7 +12,7 @@
 #include "profile/RanksMP.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 

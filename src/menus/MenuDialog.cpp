@@ -8,7 +8,7 @@
 
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/render/RenderFX.h"
 

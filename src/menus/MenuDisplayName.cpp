@@ -15,7 +15,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
 #include "shell/GameplayFields.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/array.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"

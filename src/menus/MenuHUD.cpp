@@ -10,7 +10,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "sound/SoundManager.h"
 
 namespace {

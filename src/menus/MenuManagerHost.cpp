@@ -9,7 +9,7 @@
 #include "resources/FileManager.h"
 #include "resources/YoxFileStream.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/AvatarsManager.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"

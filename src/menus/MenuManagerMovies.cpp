@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/FlashSubtitlesManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/array.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"

@@ -5,7 +5,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/text/drawTextRecords.h"

@@ -8,7 +8,7 @@
 #include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/script/ASValue.h"

@@ -6,7 +6,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 

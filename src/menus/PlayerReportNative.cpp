@@ -6,7 +6,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/RanksMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 

@@ -10,7 +10,7 @@
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"

@@ -24,7 +24,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/FunctionCall.h"

@@ -3,7 +3,7 @@
 #include "menus/AnswerValues.h"
 #include "menus/NativeCall.h"
 #include "menus/ScoreboardSource.h"
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileBase.h"

@@ -7,7 +7,7 @@
 #include "menus/MatchLobbyAnswer.h"
 #include "menus/MatchPlayerRow.h"
 #include "menus/ScoreboardSource.h"
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "progression/MatchHistoryRecord.h"

@@ -1,7 +1,7 @@
 #include "menus/StorePriceFields.h"
 
 #include "progression/LocalStoreMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"

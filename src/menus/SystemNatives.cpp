@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "resources/AKLogger.h"
 #include "vantle/core/String.h"
 #include "vantle/script/ASObject.h"

@@ -10,7 +10,7 @@
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "multiplayer/MatchPlayerStats.h"
+#include "progression/MatchPlayerStats.h"
 
 // The match as the server distributes it: one stats line per player slot,
 // both team scores, the clock (milliseconds of play left, -1 none) and the

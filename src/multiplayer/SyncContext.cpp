@@ -16,7 +16,7 @@
 #include "menus/MenuManager.h"
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "menus/AvatarsManager.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "profile/PlayerProfileBase.h"

@@ -15,7 +15,7 @@
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "settings/NextMapVote.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "world/World.h"
 
 std::uint8_t WorldSynchronizer::s_messageBuffer[kMessageBufferSize] = {};

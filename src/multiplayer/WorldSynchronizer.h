@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "zanith/core/vector3d.h"
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 #include "multiplayer/MatchState.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 
 class Character;
 class Comms;

@@ -21,7 +21,7 @@
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/PlayerProfileOnline.h"
 

@@ -19,7 +19,7 @@
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "settings/NextMapVote.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "random/GameRandom.h"
 #include "world/World.h"
 

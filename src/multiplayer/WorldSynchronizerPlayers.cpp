@@ -18,7 +18,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "world/World.h"
 

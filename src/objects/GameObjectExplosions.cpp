@@ -15,7 +15,7 @@
 #include "progression/AchievementsManager.h"
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"

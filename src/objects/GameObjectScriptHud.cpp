@@ -3,7 +3,7 @@
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"

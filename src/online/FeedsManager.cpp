@@ -7,7 +7,7 @@
 #include "online/RemoteText.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"

@@ -1,6 +1,6 @@
 #include "online/FriendInfo.h"
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 std::string FriendInfo::Cut(const std::string& text, std::size_t bytes)
 {

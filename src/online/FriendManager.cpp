@@ -7,7 +7,7 @@
 #include "online/LinkAccountCredentials.h"
 #include "online/RemoteText.h"
 #include "resources/AKLogger.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "online/UrlOpener.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 #include <cstring>
 

@@ -15,7 +15,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "profile/PlayerProfileOnline.h"

@@ -8,6 +8,7 @@
 #include "kolvane/Client.h"
 #include "kolvane/Token.h"
 #include "online/ProfileRequest.h"
+#include "profile/OnlineProfileHost.h"
 #include "webmoor/UrlConnection.h"
 #include "webmoor/UrlRequest.h"
 #include "webmoor/Webmoor.h"
@@ -27,7 +28,7 @@ class PortalOwner;
 // only when the transfer succeeded with status 200 and its text starts with
 // the code 0 or 21. Main thread only; the transfers run on the web library's
 // workers and are polled by Update.
-class ProfileOperations
+class ProfileOperations : public OnlineProfileHost::Operations
 {
 public:
     enum State : std::int32_t
@@ -79,7 +80,7 @@ public:
 
     bool IsReady() const { return m_state == kReady; }
     // Ready with no request in flight.
-    bool IsIdle() const { return m_state == kReady; }
+    bool IsIdle() const override { return m_state == kReady; }
     bool IsError() const { return m_state == kError; }
     std::int32_t GetState() const { return m_state; }
     void SetState(std::int32_t state);
@@ -87,7 +88,7 @@ public:
     // Each queues its request and answers true only in the ready state;
     // otherwise nothing is queued and the answer is false. SavePreset goes to
     // the front of the queue, the others to the back.
-    bool CreateProfile(PlayerProfileOnline* profile);
+    bool CreateProfile(PlayerProfileOnline* profile) override;
     bool SavePreset(PlayerProfileOnline* profile, std::int32_t preset);
     bool BuyItem(PlayerProfileOnline* profile, std::int32_t storeItem);
     bool Loto(PlayerProfileOnline* profile, std::int32_t lottery);

@@ -1,9 +1,8 @@
 #include "profile/OnlineProfileHost.h"
 
-#include "online/ProfileOperations.h"
 #include "profile/KolvaneProfileStorage.h"
+#include "services/FrontServices.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
 
 namespace {
 
@@ -28,8 +27,8 @@ bool OnlineProfileHost::IsClientInitialized(const kolvane::Client& client) const
 
 std::string OnlineProfileHost::GetLoggedInCredential() const
 {
-    const Application* app = Application::s_instance;
-    return app != nullptr ? app->m_onlineServices.GetCredential() : std::string();
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr ? services->LoggedInCredential() : std::string();
 }
 
 bool OnlineProfileHost::IsProfileOperationsIdle() const { return m_operations != nullptr && m_operations->IsIdle(); }

@@ -7,19 +7,30 @@
 
 class PlayerProfileLocal;
 class PlayerProfileOnline;
-class ProfileOperations;
 class ProfileStorage;
 
 // What an online profile reaches around it: the storage services it reads
 // from, whether its online client is up, the logged-in player's credential
 // name, the profile operations that create a missing profile, and the local
 // profile that mirrors the logged-in player's values. The game's answers
-// are this class's own (the online client, the application's online
-// services, the game settings); tests install a host of their own for a
+// are this class's own (the online client, the application's answers
+// through FrontServices, the game settings); tests install a host of their own for a
 // scope. Main thread.
 class OnlineProfileHost
 {
 public:
+    // What the game's host asks of the profile operations (the online
+    // services' ProfileOperations).
+    class Operations
+    {
+    public:
+        virtual ~Operations() = default;
+        virtual bool IsIdle() const = 0;
+        // Asks the server to create profile's stored profile; false when
+        // the request cannot be made now.
+        virtual bool CreateProfile(PlayerProfileOnline* profile) = 0;
+    };
+
     virtual ~OnlineProfileHost() = default;
 
     // The installed host, else the game's.
@@ -41,8 +52,8 @@ public:
 
     // The profile operations the game's host uses (none until the online
     // services have them: a missing profile then waits to be created).
-    void SetProfileOperations(ProfileOperations* operations) { m_operations = operations; }
+    void SetProfileOperations(Operations* operations) { m_operations = operations; }
 
 private:
-    ProfileOperations* m_operations = nullptr;
+    Operations* m_operations = nullptr;
 };

@@ -29,7 +29,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 using webmoor::Json::Value;
 

@@ -5,17 +5,13 @@
 #include <string>
 
 #include "brum/Console.h"
-#include "characters/Character.h"
-#include "hud/Hud.h"
 #include "progression/BoostSP.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
-#include "records/Chapter.h"
 #include "resources/AKLogger.h"
+#include "services/FrontServices.h"
 #include "settings/GameSettings.h"
-#include "shell/Gameplay.h"
-#include "world/World.h"
 
 using webmoor::Json::Value;
 
@@ -207,10 +203,8 @@ bool PlayerProfileLocal::BuyChapterSkip(std::int32_t& price)
 
 std::int32_t PlayerProfileLocal::ChapterSkipWorld()
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
-    const std::int32_t chapter = gameplay != nullptr ? gameplay->FindWorldInCampaign() : -1;
-    const Structs::Chapter* next = chapter >= 0 ? gameplay->GetCampaignChapter(chapter + 1) : nullptr;
-    return next != nullptr && next->GetWorldId(0) >= 0 ? next->GetWorldId(0) : -1;
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr ? services->NextChapterWorld() : -1;
 }
 
 // The skipped mission ends as a debriefed one that earns nothing (no
@@ -219,20 +213,14 @@ std::int32_t PlayerProfileLocal::ChapterSkipWorld()
 // into a further map of this chapter.
 void PlayerProfileLocal::SkipChapter(std::int32_t nextWorld)
 {
-    Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay->m_world != nullptr)
-        gameplay->m_world->m_hasNextMap = false;
-    gameplay->m_noReward = true;
-    gameplay->CompleteMission(nextWorld);
-    if (Hud* hud = Gameplay::CurrentHud())
-        hud->RefreshDisplayNames();
+    if (FrontServices* services = FrontServices::Get())
+        services->SkipChapter(nextWorld);
 }
 
 bool PlayerProfileLocal::ThrowTurret()
 {
-    Hud* hud = Gameplay::CurrentHud();
-    Character* player = hud != nullptr ? hud->GetPlayer() : nullptr;
-    const bool thrown = player != nullptr && player->PerformAction_ThrowTurret();
+    FrontServices* services = FrontServices::Get();
+    const bool thrown = services != nullptr && services->ThrowTurret();
     m_turretReady = false;
     return thrown;
 }
@@ -256,7 +244,8 @@ void PlayerProfileLocal::DamageExtraArmor(std::int32_t damage)
 
 void PlayerProfileLocal::UpdateTimedBoost(std::int32_t dtMs)
 {
-    if (m_timedBoostRemaining <= 0 || Hud::IsPlayerInCutscene()) {
+    const FrontServices* services = FrontServices::Get();
+    if (m_timedBoostRemaining <= 0 || (services != nullptr && services->IsPlayerInCutscene())) {
         m_timedBoostActive = false;
         m_timedBoostStrength = 0.0f;
         return;

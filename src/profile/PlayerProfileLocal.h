@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "profile/PlayerProfileBase.h"
-#include "world/MissionStats.h"
+#include "records/MissionStats.h"
 
 // The profile kept on the device for the single-player game: the base
 // record with credits that start at 1000, the best results per campaign

@@ -7,7 +7,7 @@
 #include "records/ReadResource.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 namespace {
 

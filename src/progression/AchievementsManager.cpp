@@ -1,8 +1,5 @@
 #include "progression/AchievementsManager.h"
 
-#include "characters/Character.h"
-#include "hud/Hud.h"
-#include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/PlayerProfileLocal.h"
 #include "progression/MultiplayerManager.h"
@@ -10,9 +7,8 @@
 #include "records/ReadResource.h"
 #include "records/RecordReader.h"
 #include "resources/DataStream.h"
+#include "services/FrontServices.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
-#include "shell/Gameplay.h"
 
 namespace {
 
@@ -34,9 +30,6 @@ constexpr TimedMission kTimedMissions[] = {
     {5, 780.0f, 38, -1}, {7, 420.0f, 39, -1}, {8, 840.0f, 40, -1}, {9, 540.0f, 41, -1}, {10, 780.0f, 42, -1},
     {11, 240.0f, 43, -1},
 };
-
-// The twelve player slots of a match: network ids 0 to 11.
-constexpr std::int32_t kAchievementsManagerPlayerSlots = 12;
 
 } // namespace
 
@@ -165,7 +158,8 @@ void AchievementsManager::UnlockTrophy(std::int32_t index)
 
 void AchievementsManager::QueueNotification(std::int32_t externalId)
 {
-    if (Gameplay::CurrentHud() == nullptr)
+    const FrontServices* services = FrontServices::Get();
+    if (services == nullptr || !services->HasHud())
         return;
     const std::int32_t index = FindTrophyByExternalId(externalId);
     if (index <= 0)
@@ -181,17 +175,18 @@ void AchievementsManager::Update()
     std::vector<std::int32_t> pending;
     pending.swap(m_pending);
     m_mutex.Unlock();
-    Hud* hud = Gameplay::CurrentHud();
+    FrontServices* services = FrontServices::Get();
     for (const std::int32_t index : pending) {
         const Structs::Trophy* trophy = m_trophies.Get(index);
-        if (hud != nullptr && trophy != nullptr)
-            hud->ShowTrophy(trophy->id, trophy->name, trophy->description);
+        if (services != nullptr && trophy != nullptr)
+            services->ShowTrophy(trophy->id, trophy->name, trophy->description);
     }
 }
 
 bool AchievementsManager::IsRanked()
 {
-    return Application::s_instance != nullptr && Application::s_instance->IsRankedOnlineMode();
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr && services->IsRankedOnlineMode();
 }
 
 void AchievementsManager::AddLifeKill()
@@ -287,23 +282,10 @@ void AchievementsManager::CheckMultiHit(std::int32_t n)
 
 void AchievementsManager::CheckMultiKill(std::int32_t killerNetworkId, std::int32_t n)
 {
-    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
-    if (!IsRanked() || n <= 2 || synchronizer == nullptr)
+    const FrontServices* services = FrontServices::Get();
+    if (!IsRanked() || n <= 2 || services == nullptr)
         return;
-    GameObject* killer = synchronizer->GetNetworkObject(killerNetworkId);
-    if (killer == nullptr || !killer->IsPlayer())
-        return;
-    std::int32_t count = 0;
-    for (std::int32_t id = 0; id < kAchievementsManagerPlayerSlots; ++id) {
-        GameObject* object = synchronizer->GetNetworkObject(id);
-        if (object == nullptr || !object->IsCharacterOrVehicle() || object->IsPlayer())
-            continue;
-        const Character* victim = object->AsCharacter();
-        if (victim != nullptr && victim->health <= 0.0f && victim->IsHumanoid() && victim->lastAttacker == killer &&
-            victim->lastDamageType == 1 && victim->lastDamageKind == 0)
-            ++count;
-    }
-    if (count > 2)
+    if (services->DeadBulletVictimsOf(killerNetworkId) > 2)
         UnlockTrophy(7);
 }
 
@@ -448,11 +430,11 @@ void AchievementsManager::OnMissionCompleted(std::int32_t mission, float seconds
 
 void AchievementsManager::CheckCampaignDifficulty()
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
+    const FrontServices* services = FrontServices::Get();
     const GameSettings* settings = GameSettings::GetInstance();
-    if (gameplay == nullptr || settings == nullptr)
+    std::int32_t missions = services != nullptr ? services->CampaignMissionCount() : -1;
+    if (missions < 0 || settings == nullptr)
         return;
-    std::int32_t missions = gameplay->GetCampaignMissionCount();
     if (missions > GameSettings::kMissionCount)
         missions = GameSettings::kMissionCount;
     std::int32_t aboveOne = 0;

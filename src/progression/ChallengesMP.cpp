@@ -7,7 +7,7 @@
 #include "profile/UnlockConditionsMP.h"
 #include "progression/Experience.h"
 #include "progression/MultiplayerManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 char ChallengesMP::s_buffer[ChallengesMP::kBufferSize] = {};
 

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "brum/ReplaceFile.h"
-#include "online/PriceListClient.h"
+#include "progression/PriceListClient.h"
 #include "profile/BuiltInKeys.h"
 #include "profile/SaveGameManager.h"
 #include "profile/WallClock.h"
@@ -21,8 +21,8 @@
 #include "resources/DataStream.h"
 #include "resources/ResStream.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
+#include "services/FrontServices.h"
 #include "profile/PlayerProfileOnline.h"
 #include "profile/PlayerProfileLocal.h"
 #include "webmoor/Json.h"
@@ -79,12 +79,13 @@ LocalStoreMP::~LocalStoreMP() = default;
 
 void LocalStoreMP::RequestPriceList(const kolvane::Client& client)
 {
+    const FrontServices* services = FrontServices::Get();
     char product[16];
-    std::snprintf(product, sizeof product, "%i", static_cast<int>(Application::s_pid));
+    std::snprintf(product, sizeof product, "%i", services != nullptr ? static_cast<int>(services->ProductId()) : 0);
     PriceListClientSettings settings;
     settings.client = client;
     settings.product = product;
-    settings.platform = Application::GetServicePlatformName();
+    settings.platform = services != nullptr ? services->ServicePlatformName() : "";
     if (m_priceList->IsInitialized())
         m_priceList->ReleaseConnection();
     else
@@ -133,8 +134,8 @@ std::int32_t LocalStoreMP::ParseDate(const char* text)
 
 bool LocalStoreMP::Now(std::uint32_t& now)
 {
-    const Application* app = Application::s_instance;
-    if (app != nullptr && app->IsOnlineMode()) {
+    const FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->IsOnlineMode()) {
         const PlayerProfileOnline* online = GameSettings::GetOnlineProfile();
         if (online == nullptr || !online->IsServerTimeValid() || online->GetServerTime() < 0.0)
             return false;

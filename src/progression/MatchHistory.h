@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "multiplayer/MatchPlayerStats.h"
-#include "multiplayer/MatchResult.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/MatchPlayerStats.h"
+#include "progression/MatchResult.h"
+#include "progression/PlayerInfo.h"
 #include "progression/MatchHistoryRecord.h"
 #include "webmoor/Json.h"
 

@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
-#include "shell/StringTable.h"
-#include "shell/Gameplay.h"
-#include "hud/Hud.h"
+#include "resources/StringTable.h"
+#include "services/FrontServices.h"
 #include "progression/MultiplayerManager.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
@@ -21,12 +19,6 @@ std::map<std::int32_t, std::vector<std::int32_t>> GameSettings::m_mainCharacterW
 std::int32_t GameSettings::m_mainCharacterGrenadeId = -1;
 
 namespace {
-
-Hud* LevelHud()
-{
-    Gameplay* gameplay = Gameplay::s_instance;
-    return gameplay != nullptr ? gameplay->m_hud : nullptr;
-}
 
 // The percentage of a 0-to-1 value, as the option sliders store it.
 std::uint32_t GameSettingsPercent(float value)
@@ -73,18 +65,16 @@ void GameSettings::ToggleLeftHandedMode()
 {
     leftHanded = !leftHanded;
     // The layout mirrors: the HUD takes its current scheme again.
-    if (Hud* hud = LevelHud())
-        hud->SetControlScheme(hud->GetControlScheme());
+    if (FrontServices* services = FrontServices::Get())
+        services->RepeatHudControlScheme();
     Save();
 }
 
 void GameSettings::SetControlScheme(std::int32_t scheme)
 {
-    if (Hud* hud = LevelHud()) {
-        hud->SetControlScheme(scheme);
-        if (Application::s_instance != nullptr)
-            Application::s_instance->m_savedHudMode = scheme;
-    }
+    FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->SetHudControlScheme(scheme))
+        services->SetSavedHudMode(scheme);
     controlScheme = static_cast<std::uint32_t>(scheme);
     Save();
 }
@@ -106,8 +96,8 @@ void GameSettings::SetSoundsVolume(float volume)
 void GameSettings::SetControlsSensitivity(float value)
 {
     controlsSensitivity = GameSettingsPercent(value);
-    if (Hud* hud = LevelHud())
-        hud->SetControlsSensitivity(static_cast<float>(controlsSensitivity) * 0.01f);
+    if (FrontServices* services = FrontServices::Get())
+        services->SetHudControlsSensitivity(static_cast<float>(controlsSensitivity) * 0.01f);
 }
 
 void GameSettings::SetGyroSensitivity(float value)
@@ -119,8 +109,8 @@ void GameSettings::SetGyroSensitivity(float value)
 void GameSettings::SetControlOpacity(float value)
 {
     controlOpacity = static_cast<std::uint32_t>(static_cast<std::int32_t>(10.0f + value * 90.0f));
-    if (Hud* hud = LevelHud())
-        hud->SetControlOpacity(value);
+    if (FrontServices* services = FrontServices::Get())
+        services->SetHudControlOpacity(value);
 }
 
 void GameSettings::SetPlayerName(const char* name)
@@ -134,8 +124,8 @@ void GameSettings::SetPlayerName(const char* name)
 
 const char* GameSettings::GetPlayerName() const
 {
-    const Application* app = Application::s_instance;
-    if (app != nullptr && app->IsOnlineMode())
+    const FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->IsOnlineMode())
         return m_userName.c_str();
     return playerName;
 }
@@ -172,28 +162,30 @@ void GameSettings::SetGodMode(bool on)
 {
     const bool refresh = on && !godMode;
     godMode = on;
-    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->IsLevelLoaded())
-        Gameplay::s_instance->RefreshArms();
+    FrontServices* services = FrontServices::Get();
+    if (refresh && services != nullptr)
+        services->RefreshArms();
 }
 
 void GameSettings::SetNoGpSwitch(bool on)
 {
     const bool refresh = on && !noGpSwitch;
     noGpSwitch = on;
-    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->IsLevelLoaded())
-        Gameplay::s_instance->RefreshArms();
+    FrontServices* services = FrontServices::Get();
+    if (refresh && services != nullptr)
+        services->RefreshArms();
 }
 
 void GameSettings::SetDebugInfo(bool on)
 {
-    if (Application::s_instance != nullptr)
-        Application::s_instance->m_debugOverlay = on;
+    if (FrontServices* services = FrontServices::Get())
+        services->SetDebugOverlay(on);
 }
 
 bool GameSettings::IsNoGpSwitchOn() const
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->IsMultiplayer())
+    const FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->IsMultiplayerGame())
         return false;
     return noGpSwitch;
 }
@@ -235,9 +227,10 @@ std::int32_t GameSettings::GetUnlockedMissionCount(std::int32_t difficulty) cons
     for (std::int32_t i = kMissionCount - 1; i >= 0; --i) {
         if (highestDifficulty[i] < difficulty || highestDifficulty[i] < 0)
             continue;
-        const Gameplay* gameplay = Gameplay::s_instance;
-        if (gameplay != nullptr && gameplay->GetCampaignMissionCount() <= i)
-            return gameplay->GetCampaignMissionCount() - 1;
+        const FrontServices* services = FrontServices::Get();
+        const std::int32_t missions = services != nullptr ? services->CampaignMissionCount() : -1;
+        if (missions >= 0 && missions <= i)
+            return missions - 1;
         return i + 1;
     }
     return 0;
@@ -248,9 +241,9 @@ namespace {
 // The best-result slot of a mission at a difficulty, -1 outside the table.
 std::int32_t BestResultIndex(std::int32_t mission, std::int32_t difficulty)
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
-    const std::int32_t missions =
-        gameplay != nullptr ? gameplay->GetCampaignMissionCount() : GameSettings::kMissionCount;
+    const FrontServices* services = FrontServices::Get();
+    const std::int32_t campaign = services != nullptr ? services->CampaignMissionCount() : -1;
+    const std::int32_t missions = campaign >= 0 ? campaign : GameSettings::kMissionCount;
     if (difficulty < 0 || difficulty >= GameSettings::kDifficultyCount || mission < 0 || mission >= missions ||
         mission >= GameSettings::kMissionCount)
         return -1;
@@ -288,15 +281,22 @@ namespace {
 // The campaign chapter of the level being played, -1 without one.
 std::int32_t CurrentChapter()
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
-    return gameplay != nullptr ? gameplay->FindWorldInCampaign() : -1;
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr ? services->CurrentCampaignChapter() : -1;
+}
+
+// Whether a game is made (the campaign loadout belongs to its chapter).
+bool PlaysGame()
+{
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr && services->HasGame();
 }
 
 } // namespace
 
 void GameSettings::SetMainCharacterWeaponAttachments(std::int32_t weaponId, const std::vector<std::int32_t>& list)
 {
-    if (Gameplay::s_instance != nullptr) {
+    if (PlaysGame()) {
         const std::int32_t chapter = CurrentChapter();
         if (chapter != m_mainCharacterWeaponAttachmentLevel)
             m_mainCharacterWeaponAttachmentList.clear();
@@ -307,7 +307,7 @@ void GameSettings::SetMainCharacterWeaponAttachments(std::int32_t weaponId, cons
 
 const std::vector<std::int32_t>* GameSettings::GetMainCharacterWeaponAttachments(std::int32_t weaponId)
 {
-    if (Gameplay::s_instance != nullptr && CurrentChapter() != m_mainCharacterWeaponAttachmentLevel)
+    if (PlaysGame() && CurrentChapter() != m_mainCharacterWeaponAttachmentLevel)
         return nullptr;
     auto found = m_mainCharacterWeaponAttachmentList.find(weaponId);
     return found != m_mainCharacterWeaponAttachmentList.end() ? &found->second : nullptr;
@@ -316,7 +316,7 @@ const std::vector<std::int32_t>* GameSettings::GetMainCharacterWeaponAttachments
 bool GameSettings::HasMainCharacterWeaponAttachments()
 {
     return !m_mainCharacterWeaponAttachmentList.empty() &&
-           (Gameplay::s_instance == nullptr || CurrentChapter() == m_mainCharacterWeaponAttachmentLevel);
+           (!PlaysGame() || CurrentChapter() == m_mainCharacterWeaponAttachmentLevel);
 }
 
 void GameSettings::ClearMainCharacterWeaponAttachments()
@@ -329,14 +329,14 @@ void GameSettings::ClearMainCharacterWeaponAttachments()
 
 PlayerProfileOnline* GameSettings::GetOnlineProfile()
 {
-    Application* app = Application::s_instance;
-    return app != nullptr ? app->m_onlineServices.GetMultiplayerProfileManager().GetCurrentProfile() : nullptr;
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr ? services->CurrentOnlineProfile() : nullptr;
 }
 
 PlayerProfileBase* GameSettings::GetProfile() const
 {
-    const Application* app = Application::s_instance;
-    if (app != nullptr && app->IsOnlineMode())
+    const FrontServices* services = FrontServices::Get();
+    if (services != nullptr && services->IsOnlineMode())
         return GetOnlineProfile();
     return m_localProfile.get();
 }

@@ -22,9 +22,8 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "resources/FileStream.h"
-#include "shell/Application.h"
+#include "services/FrontServices.h"
 #include "progression/AchievementsManager.h"
-#include "shell/Gameplay.h"
 #include "profile/SaveGame.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/SaveGameManager.h"
@@ -342,9 +341,8 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteInt(static_cast<std::int32_t>(carriedValueB));
 
     // The record carries the loadout of the moment.
-    const Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->IsLevelLoaded() && !gameplay->IsMultiplayer())
-        Gameplay::s_instance->StorePlayerLoadout();
+    if (FrontServices* services = FrontServices::Get())
+        services->StoreCampaignLoadout();
     stream.WriteInt(m_mainCharacterWeaponAttachmentLevel);
     stream.WriteInt(static_cast<std::int32_t>(m_mainCharacterWeaponAttachmentList.size()));
     for (const auto& [weapon, attachments] : m_mainCharacterWeaponAttachmentList) {
@@ -387,8 +385,8 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteInt(0);
     WriteBindings(stream);
 
-    if (Application::s_instance != nullptr)
-        Application::s_instance->SetGyroscopeAiming(gyroscopicAiming);
+    if (FrontServices* services = FrontServices::Get())
+        services->SetGyroscopeAiming(gyroscopicAiming);
 }
 
 // Loading.
@@ -396,8 +394,8 @@ void GameSettings::WriteRecord(DataStream& stream)
 void GameSettings::StartFresh(std::uint32_t newLanguage)
 {
     language = newLanguage;
-    if (Application::s_instance != nullptr)
-        Application::s_instance->ChangeLanguage(static_cast<std::int32_t>(language));
+    if (FrontServices* services = FrontServices::Get())
+        services->ChangeLanguage(static_cast<std::int32_t>(language));
     m_localProfile->ValidateProfile();
     m_localProfile->GetMultiplayerGameSettings()->Validate(nullptr);
     FileStream::Remove("flex.data");
@@ -462,8 +460,8 @@ void GameSettings::Load()
             // The stored language's strings, as a fresh record loads its
             // own: nothing else loads them for a player who comes back (a
             // language not chosen yet, or none the game has, is English).
-            if (Application::s_instance != nullptr)
-                Application::s_instance->ChangeLanguage(
+            if (FrontServices* services = FrontServices::Get())
+                services->ChangeLanguage(
                     static_cast<std::int32_t>(std::min<std::uint32_t>(language, kLanguageNotChosen)));
             return;
         }
@@ -520,7 +518,8 @@ bool GameSettings::ReadRecord(DataStream& stream)
         return false;
     const std::int32_t version = stream.ReadInt();
     if (version != kOldRecordVersion && version != kRecordVersion) {
-        const std::int32_t device = Application::GetDeviceLanguage();
+        const FrontServices* services = FrontServices::Get();
+        const std::int32_t device = services != nullptr ? services->DeviceLanguage() : 0;
         StartFresh(device == kLanguageNotChosen ? language : static_cast<std::uint32_t>(device));
         return false;
     }

@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "resources/AKLogger.h"
-#include "shell/Application.h"
-#include "shell/Gameplay.h"
+#include "services/FrontServices.h"
 #include "progression/MultiplayerManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 
@@ -134,8 +133,8 @@ void MultiplayerMatchSettings::SetGameMode(std::int32_t mode)
 void MultiplayerMatchSettings::SetRuleFlag7(bool on)
 {
     ruleFlag7 = false;
-    const Application* app = Application::s_instance;
-    if (on && app != nullptr && app->m_activeProfile.Flag(kPerformanceFlagRule7))
+    const FrontServices* services = FrontServices::Get();
+    if (on && services != nullptr && services->PerformanceFlag(kPerformanceFlagRule7))
         ruleFlag7 = true;
 }
 
@@ -149,15 +148,11 @@ std::int32_t MultiplayerMatchSettings::WriteToGameParam(char* buffer, std::size_
     const std::int32_t mapIndex = WorldSynchronizer::GetMapIndexFromWorldId(worldId);
     if (mapIndex < 0 || buffer == nullptr || capacity == 0)
         return 0;
-    const Gameplay* gameplay = Gameplay::s_instance;
-    const WorldSynchronizer* synchronizer = gameplay != nullptr ? gameplay->m_synchronizer : nullptr;
-    const std::int32_t matchRank = synchronizer != nullptr ? synchronizer->GetMatchRank() : 0;
+    // Rank 0 and no players without a match.
+    std::int32_t matchRank = 0;
     std::int32_t players = 0;
-    if (synchronizer != nullptr) {
-        players = synchronizer->GetConnectedPlayerCount();
-        if (players < 1)
-            players = 1;
-    }
+    if (const FrontServices* services = FrontServices::Get())
+        services->MatchStanding(matchRank, players);
     const int length =
         std::snprintf(buffer, capacity, "%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%s", mapIndex, gameMode,
                       scoreLimit, timeLimit, matchRank, ruleFlag3 ? 1 : 0, 1, ruleFlag6 ? 1 : 0, players, maxPlayers,

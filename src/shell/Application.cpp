@@ -38,7 +38,7 @@
 #include "shell/ShellServices.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/GyroscopeAndroid.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/iFPS.h"
 #include "zanith/CBrumDevice.h"

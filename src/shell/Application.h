@@ -9,7 +9,7 @@
 #include "graphics/RenderSettings.h"
 #include "shell/FrameRedraw.h"
 #include "keynav/KeyNavigationState.h"
-#include "keynav/MenuKeyNavHost.h"
+#include "shell/MenuKeyNavHost.h"
 
 #include "zanith/gui/IGUIStaticText.h"
 

@@ -14,7 +14,7 @@
 #include "resources/AKLogger.h"
 #include "shell/BITrackingManager.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "progression/ErrorkMP.h"
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"

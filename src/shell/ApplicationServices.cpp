@@ -18,7 +18,7 @@
 #include "records/AssignOwnedString.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"

@@ -10,7 +10,7 @@
 #include "brum/Fs.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 FlashSubtitlesManager* FlashSubtitlesManager::s_instance = nullptr;
 

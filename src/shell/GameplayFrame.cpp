@@ -6,7 +6,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/GameplayFields.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "hud/Hud.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"

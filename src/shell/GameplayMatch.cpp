@@ -23,7 +23,7 @@
 #include "progression/MultiplayerManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "progression/MultiplayerProfileManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"

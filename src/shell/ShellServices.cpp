@@ -4,6 +4,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/ShellFrontServices.h"
 #include "shell/GameplayFields.h"
 #include "records/WorldDescriptor.h"
 #include "world/World.h"
@@ -13,6 +14,8 @@ void ShellServices::Install()
     static ShellServices services;
     if (GameServices::Get() == nullptr)
         GameServices::Install(&services);
+    // What the profiles, the progression and the settings ask.
+    ShellFrontServices::Install();
 }
 
 zanith::IDevice* ShellServices::Device() const

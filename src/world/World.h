@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tymp_emitter_handle.h"
-#include "world/MissionStats.h"
+#include "records/MissionStats.h"
 #include "physics/RayCast.h"
 #include "zanith/core/vector3d.h"
 

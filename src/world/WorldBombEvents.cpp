@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"

@@ -18,7 +18,7 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "settings/GameSettings.h"
 #include "multiplayer/WorldSynchronizer.h"

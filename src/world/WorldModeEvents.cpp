@@ -18,7 +18,7 @@
 #include "vantle/script/ASValue.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 

@@ -19,7 +19,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PerkSet.h"
 #include "weapons/PickableObject.h"
 #include "graphics/PostEffects.h"

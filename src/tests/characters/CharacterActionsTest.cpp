@@ -17,7 +17,7 @@
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "support/CallLog.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "weapons/Weapon.h"
 #include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"

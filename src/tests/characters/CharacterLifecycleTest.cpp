@@ -14,7 +14,7 @@
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "ai/AIAwareness.h"
 #include "ai/AIController.h"
 #include "ai/AIManager.h"

@@ -20,7 +20,7 @@
 #include "makecontent/HudMovieMaker.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/MenuBaseNatives.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"

@@ -48,7 +48,7 @@
 #include "resources/ResStream.h"
 #include "shell/GameplayFields.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/iFPS.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"

@@ -18,7 +18,7 @@
 #include "hud/HudMovieFixture.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/CallLog.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuMultiMessage.h"

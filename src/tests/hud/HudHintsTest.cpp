@@ -8,7 +8,7 @@
 #include "menus/MenuDialog.h"
 #include "menus/MenuHUD.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/HudStatesMovie.h"
 #include "support/LanguagePacks.h"
 

@@ -22,7 +22,7 @@
 #include "support/StoreFixtures.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/LevelKitAwareness.h"

@@ -8,7 +8,7 @@
 #include "hud/HudMovieFixture.h"
 #include "hud/HudRandomIconsSWF.h"
 #include "objects/GameObject.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "weapons/WeaponRack.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelSceneFixture.h"

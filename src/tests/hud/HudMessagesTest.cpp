@@ -17,7 +17,7 @@
 #include "hud/HUDControl.h"
 #include "hud/HudCombatFixture.h"
 #include "hud/HudInputSupport.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/MenuHUD.h"
 #include "menus/MenuBase.h"
 #include "support/PostedMessages.h"

@@ -13,7 +13,7 @@
 #include "contentkit/LanguageWriter.h"
 #include "hud/Hud.h"
 #include "menus/MenuDisplayName.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "support/CallLog.h"

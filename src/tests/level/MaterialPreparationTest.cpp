@@ -20,7 +20,7 @@
 #include "render/IrradianceTestConstants.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "graphics/PostEffects.h"

@@ -8,7 +8,7 @@
 #include "menus/EventRequest.h"
 #include "menus/MenuManager.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/MenuTestMovie.h"
 #include "vantle/core/weak_ptr.h"

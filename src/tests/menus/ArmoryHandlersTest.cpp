@@ -18,7 +18,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "menus/MenuBase.h"
 #include "vantle/script/ASArray.h"
 #include "support/ComponentTestMovie.h"

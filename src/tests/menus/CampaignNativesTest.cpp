@@ -9,7 +9,7 @@
 #include "multiplayer/MatchSettingsRecord.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"

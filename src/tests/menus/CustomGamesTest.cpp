@@ -17,7 +17,7 @@
 #include "progression/MatchHistory.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/EnvScope.h"
 #include "support/FakeTimer.h"

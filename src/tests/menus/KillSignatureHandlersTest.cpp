@@ -12,7 +12,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/CurrentOnlineProfile.h"

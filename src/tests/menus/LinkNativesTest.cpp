@@ -6,7 +6,7 @@
 #include "menus/LinkNatives.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "online/SocialLinks.h"
 #include "online/VersionUpdater.h"
 #include "support/ConsoleCapture.h"

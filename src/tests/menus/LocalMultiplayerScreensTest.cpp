@@ -18,7 +18,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/EnvScope.h"
 #include "support/FakeTimer.h"

@@ -31,7 +31,7 @@
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/CallLog.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"

@@ -15,7 +15,7 @@
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "shell/iFPS.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LogFilterScope.h"

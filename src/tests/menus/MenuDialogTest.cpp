@@ -8,7 +8,7 @@
 #include "menus/MenuManager.h"
 #include "hud/Hud.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/HudStatesMovie.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"

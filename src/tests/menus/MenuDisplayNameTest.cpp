@@ -29,7 +29,7 @@
 #include "records/RecordReader.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "settings/GameSettings.h"
 #include "support/LevelKitCampaign.h"
 #include "support/LevelKitCombat.h"

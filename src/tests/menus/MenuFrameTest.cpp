@@ -13,7 +13,7 @@
 #include "hud/Hud.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "support/MemoryFileHost.h"

@@ -7,7 +7,7 @@
 #include "menus/AnswerValues.h"
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/MenuTestMovie.h"

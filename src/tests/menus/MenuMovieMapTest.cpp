@@ -5,7 +5,7 @@
 #include "menus/MenuManager.h"
 #include "resources/FileManager.h"
 #include "shell/FlashSubtitlesManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ResourceFixtures.h"
 #include "support/SubtitleFixtures.h"
 

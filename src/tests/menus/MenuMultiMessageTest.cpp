@@ -17,7 +17,7 @@
 #include "menus/MenuMultiMessage.h"
 #include "hud/Hud.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/InGameStatesMovie.h"
 #include "support/LanguagePacks.h"

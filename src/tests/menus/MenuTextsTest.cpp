@@ -7,7 +7,7 @@
 #include "menus/MenuManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"

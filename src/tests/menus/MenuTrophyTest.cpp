@@ -9,7 +9,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuTrophy.h"
 #include "progression/AchievementsManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/InGameStatesMovie.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"

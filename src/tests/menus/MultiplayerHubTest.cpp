@@ -10,7 +10,7 @@
 #include "profile/PlayerProfileLocal.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/CurrentOnlineProfile.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"

@@ -5,7 +5,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/NativeCallRecord.h"
 #include "support/OnlineSessionAccess.h"

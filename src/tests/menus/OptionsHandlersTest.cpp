@@ -18,7 +18,7 @@
 #include "shell/iFPS.h"
 #include "menus/MenuBase.h"
 #include "menus/MenuManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"

@@ -8,7 +8,7 @@
 #include "multiplayer/SyncContext.h"
 #include "profile/PlayerProfileBase.h"
 #include "profile/RanksMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"

@@ -11,7 +11,7 @@
 #include "menus/RoomBrowserNatives.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ComponentTestMovie.h"
 #include "support/GameplayFixture.h"
 #include "support/LanRooms.h"

@@ -20,7 +20,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ArmouryFixtures.h"
 #include "support/ComponentTestMovie.h"
 #include "support/ConsoleCapture.h"

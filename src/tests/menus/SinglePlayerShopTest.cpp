@@ -10,7 +10,7 @@
 #include "progression/AchievementsManager.h"
 #include "profile/PlayerProfileLocal.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKitCharacters.h"

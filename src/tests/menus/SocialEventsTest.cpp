@@ -11,7 +11,7 @@
 #include "online/OnlineServicesManager.h"
 #include "online/PlatformServices.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ComponentTestMovie.h"

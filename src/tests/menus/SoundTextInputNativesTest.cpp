@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/GyroscopeAndroid.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "support/CallLog.h"
 #include "menus/MenuBase.h"

@@ -6,7 +6,7 @@
 #include "menus/StorePriceFields.h"
 #include "profile/WallClock.h"
 #include "progression/LocalStoreMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/LanguagePacks.h"
 #include "support/MenuTestMovie.h"

@@ -11,7 +11,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/NativeCallRecord.h"
 #include "support/ProgressionTables.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"

@@ -12,7 +12,7 @@
 
 #include "characters/Character.h"
 #include "level/SceneObject.h"
-#include "multiplayer/MatchPlayerStats.h"
+#include "progression/MatchPlayerStats.h"
 #include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/CallLog.h"
 #include "support/LevelKit.h"
 #include "support/ProgressionTables.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "objects/GameObject.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/MenuStage.h"
 #include "support/OnlinePages.h"

@@ -20,7 +20,7 @@
 #include "online/LeaderboardManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "progression/MultiplayerProfileManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuStage.h"

@@ -5,7 +5,7 @@
 #include "online/PlatformServices.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKit.h"

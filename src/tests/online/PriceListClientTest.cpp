@@ -13,7 +13,7 @@
 
 #include "kolvane/BackendEndpoints.h"
 #include "kolvane/Client.h"
-#include "online/PriceListClient.h"
+#include "progression/PriceListClient.h"
 #include "progression/LocalStoreMP.h"
 #include "shell/Application.h"
 #include "support/ConsoleCapture.h"

@@ -25,7 +25,7 @@
 #include "progression/MultiplayerManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "progression/KillSignaturesMP.h"
 #include "profile/WeaponMP.h"
 #include "records/RecordReader.h"

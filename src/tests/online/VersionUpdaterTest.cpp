@@ -7,7 +7,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/AssetFetcher.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKit.h"
 #include "support/OrrelFacadeStart.h"

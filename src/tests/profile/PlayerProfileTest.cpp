@@ -15,7 +15,7 @@
 #include "profile/WallClock.h"
 #include "progression/LocalStoreMP.h"
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ArmouryFixtures.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"

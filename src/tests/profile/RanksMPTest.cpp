@@ -17,7 +17,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 namespace {
 

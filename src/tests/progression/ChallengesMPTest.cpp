@@ -16,7 +16,7 @@
 #include "profile/PlayerProfileLocal.h"
 #include "profile/WallClock.h"
 #include "progression/ChallengesMP.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/LanguagePacks.h"
 #include "support/LevelKit.h"
 #include "support/ProgressionTables.h"

@@ -1,5 +1,5 @@
 #include "resources/TextCursor.h"
-#include "shell/StringPack.h"
+#include "resources/StringPack.h"
 
 #include <gtest/gtest.h>
 

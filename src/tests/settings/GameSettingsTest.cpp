@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "settings/GameSettings.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/LevelKitCampaign.h"
 #include "support/RecordingTransport.h"
 #include "hud/Hud.h"

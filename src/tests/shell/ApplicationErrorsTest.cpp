@@ -6,7 +6,7 @@
 
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "progression/ErrorkMP.h"
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"

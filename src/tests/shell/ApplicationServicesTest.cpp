@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/RecordingTransport.h"
 #include "settings/GameSettings.h"
 #include "hud/Hud.h"

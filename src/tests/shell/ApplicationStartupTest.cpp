@@ -16,7 +16,7 @@
 #include "zanith/IDevice.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/gui/IGUIStaticText.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/TempHome.h"

@@ -7,7 +7,7 @@
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "shell/FlashSubtitlesManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ResourceFixtures.h"
 #include "support/SubtitleFixtures.h"
 

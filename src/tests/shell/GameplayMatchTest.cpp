@@ -13,7 +13,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "progression/MultiplayerManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 
 namespace localised_format_test {

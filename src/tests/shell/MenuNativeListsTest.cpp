@@ -8,7 +8,7 @@
 #include "resources/FileManager.h"
 #include "shell/FlashMenu.h"
 #include "shell/FlashSubtitlesManager.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "shell/VideoNatives.h"
 #include "support/CallLog.h"
 #include "support/ResourceFixtures.h"

@@ -30,7 +30,7 @@
 #include "hud/Hud.h"
 #include "hud/TargetDouble.h"
 #include "hud/TestControl.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "characters/FPArms.h"

@@ -30,7 +30,7 @@
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
 #include "support/PostedMessages.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "weapons/PickableObject.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"

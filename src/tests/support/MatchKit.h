@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "progression/MultiplayerPlayerStats.h"
+#include "multiplayer/MultiplayerPlayerStats.h"
 #include "settings/GameSettings.h"
 #include "support/LevelKitCharacters.h"
 #include "support/ProgressionTables.h"

@@ -14,9 +14,9 @@
 
 #include "characters/Character.h"
 #include "multiplayer/MatchState.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "support/SyncPeers.h"
 #include "world/GameModes.h"
 #include "world/World.h"

@@ -19,7 +19,7 @@
 #include "profile/RanksMP.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/ProgressBar.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileOnline.h"
 #include "support/ScriptedProfileStorage.h"
 #include "support/ConsoleCapture.h"

@@ -13,7 +13,7 @@
 #include "menus/MenuMultiMessage.h"
 #include "menus/MenuTrophy.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "vantle/display/Character.h"
 #include "vantle/render/RenderFX.h"
 

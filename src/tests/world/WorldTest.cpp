@@ -23,7 +23,7 @@
 #include "support/LevelKitRooms.h"
 #include "support/RecordedCensus.h"
 #include "support/LogFilterScope.h"
-#include "world/MissionStats.h"
+#include "records/MissionStats.h"
 #include "world/World.h"
 
 namespace {

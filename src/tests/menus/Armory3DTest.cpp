@@ -25,7 +25,7 @@
 #include "objects/GameObjectManager.h"
 #include "profile/PlayerProfileLocal.h"
 #include "profile/PlayerProfileOnline.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/GrenadeMP.h"

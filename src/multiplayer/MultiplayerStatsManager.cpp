@@ -1,4 +1,4 @@
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +28,7 @@
 #include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "world/World.h"
 
 namespace {

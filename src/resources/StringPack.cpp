@@ -1,4 +1,4 @@
-#include "shell/StringPack.h"
+#include "resources/StringPack.h"
 
 #include <strings.h>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "progression/MultiplayerPlayerStats.h"
+#include "multiplayer/MultiplayerPlayerStats.h"
 #include "resources/AKLogger.h"
 #include "support/LevelKitMatch.h"
 #include "support/MatchKit.h"

@@ -1,4 +1,4 @@
-#include "progression/MultiplayerPlayerStats.h"
+#include "multiplayer/MultiplayerPlayerStats.h"
 
 #include "characters/Character.h"
 #include "multiplayer/SyncContext.h"

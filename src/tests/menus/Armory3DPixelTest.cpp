@@ -22,7 +22,7 @@
 #include "level/LevelSceneDriver.h"
 #include "level/SceneObject.h"
 #include "objects/GameObjectManager.h"
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 #include "progression/AttachmentsMP.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"

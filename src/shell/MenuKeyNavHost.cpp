@@ -1,4 +1,4 @@
-#include "keynav/MenuKeyNavHost.h"
+#include "shell/MenuKeyNavHost.h"
 
 #include <iterator>
 
@@ -6,7 +6,7 @@
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 MenuClipPort* MenuKeyNavHost::GetTopMenu()
 {

@@ -1,4 +1,4 @@
-#include "multiplayer/MatchResult.h"
+#include "progression/MatchResult.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "brum/Console.h"
 #include "hud/Hud.h"
-#include "keynav/GameMenuScreen.h"
+#include "shell/GameMenuScreen.h"
 #include "keynav/MenuKeyRouter.h"
 #include "shell/Gameplay.h"
 

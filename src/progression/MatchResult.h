@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "multiplayer/MatchPlayerStats.h"
-#include "multiplayer/PlayerInfo.h"
+#include "progression/MatchPlayerStats.h"
+#include "progression/PlayerInfo.h"
 
 // The ranking of a match as the HUD, the scoreboard and the end of a match
 // read it: the ranked players in order, each with its record, its stats

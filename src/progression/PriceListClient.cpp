@@ -1,4 +1,4 @@
-#include "online/PriceListClient.h"
+#include "progression/PriceListClient.h"
 
 #include "kolvane/ServiceSettings.h"
 #include "webmoor/TextEncoding.h"

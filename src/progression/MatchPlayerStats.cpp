@@ -1,4 +1,4 @@
-#include "multiplayer/MatchPlayerStats.h"
+#include "progression/MatchPlayerStats.h"
 
 std::uint32_t MatchPlayerStats::Unsigned(std::int32_t bit, std::int32_t width) const
 {

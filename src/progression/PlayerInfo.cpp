@@ -1,4 +1,4 @@
-#include "multiplayer/PlayerInfo.h"
+#include "progression/PlayerInfo.h"
 
 #include <cstring>
 

@@ -20,7 +20,7 @@
 #include "profile/PlayerProfileLocal.h"
 #include "profile/RanksMP.h"
 #include "progression/AchievementsManager.h"
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
 #include "menus/MenuBase.h"

@@ -1,4 +1,4 @@
-#include "progression/Armory3D.h"
+#include "menus/Armory3D.h"
 
 #include <algorithm>
 #include <cmath>

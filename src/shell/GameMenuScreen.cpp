@@ -1,4 +1,4 @@
-#include "keynav/GameMenuScreen.h"
+#include "shell/GameMenuScreen.h"
 
 #include "hud/Hud.h"
 #include "keynav/KeyNavHost.h"

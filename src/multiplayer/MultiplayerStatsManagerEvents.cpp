@@ -1,7 +1,7 @@
 // The match events of the statistics manager: hits, kills and the game
 // modes' objectives, each turned into the rewards of its rules.
 
-#include "progression/MultiplayerStatsManager.h"
+#include "multiplayer/MultiplayerStatsManager.h"
 
 #include "characters/Character.h"
 #include "hud/Hud.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "progression/MultiplayerPlayerStats.h"
+#include "multiplayer/MultiplayerPlayerStats.h"
 
 class Character;
 class GameObject;

@@ -1,4 +1,4 @@
-#include "shell/StringTable.h"
+#include "resources/StringTable.h"
 
 #include <strings.h>
 
@@ -16,7 +16,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
-#include "shell/StringPack.h"
+#include "resources/StringPack.h"
 
 namespace {
 
