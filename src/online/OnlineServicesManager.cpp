@@ -92,7 +92,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLevelColours[4] = {0xFFFFFF, 0xFF0000, 0xFFA500, 0xFFFF00};
 
-
 // Standard output lines of the failure diagnostics, seen at once.
 void PrintFlushed(const char* format, std::uint32_t value)
 {

@@ -608,7 +608,7 @@ TEST_F(LevelSceneTest, TheScreenRayRunsFromTheActiveCameraThroughThePoint)
 
     struct Case
     {
-        float x, y;        // on the 640 x 480 screen, from the top left
+        float x, y;         // on the 640 x 480 screen, from the top left
         float clipX, clipY; // the same point in clip space
     };
     for (const Case& c : {Case{320, 240, 0, 0}, Case{0, 0, -1, 1}, Case{640, 0, 1, 1}, Case{0, 480, -1, -1},

@@ -141,9 +141,8 @@ std::size_t Streak(const wholeprogram::ReadBack& frame)
     return found;
 }
 
-// The marks' soot about the middle of the view, where the shots land: a
-// grey darker than the bricks, the mortar and the rifle's gunmetal, which
-// stays low on the right.
+// The marks' soot: a grey darker than the bricks, the mortar and the
+// rifle's gunmetal, which stays low on the right.
 bool IsSoot(const wholeprogram::Rgb& pixel)
 {
     const int high = std::max({pixel.r, pixel.g, pixel.b});
@@ -151,6 +150,7 @@ bool IsSoot(const wholeprogram::Rgb& pixel)
     return high < 36 && high - low < 12;
 }
 
+// The soot about the middle of the view, where the shots land.
 std::size_t Soot(const wholeprogram::ReadBack& frame)
 {
     std::size_t found = 0;
@@ -164,10 +164,9 @@ std::size_t Soot(const wholeprogram::ReadBack& frame)
 std::size_t SootNear(const wholeprogram::ReadBack& frame, std::int32_t cx, std::int32_t cy, std::int32_t reach)
 {
     std::size_t found = 0;
-    for (std::int32_t y = cy - reach; y <= cy + reach; ++y)
-        for (std::int32_t x = cx - reach; x <= cx + reach; ++x) {
-            found += x >= 0 && y >= 0 && x < frame.width && y < frame.height && IsSoot(wholeprogram::PixelAt(frame, x, y));
-        }
+    for (std::int32_t y = std::max(cy - reach, 0); y <= std::min(cy + reach, frame.height - 1); ++y)
+        for (std::int32_t x = std::max(cx - reach, 0); x <= std::min(cx + reach, frame.width - 1); ++x)
+            found += IsSoot(wholeprogram::PixelAt(frame, x, y));
     return found;
 }
 
