@@ -592,7 +592,7 @@ TEST(FrontDoorDevices, TheDesktopHudShowsNoTouchControlsAndStaysDrawnAtLowHealth
 
 // The player killed in the bunker: once the death camera has fallen, the
 // death menu shows its three ways on over the level; its Restart plays the
-// mission again from its start and its Last checkpoint from the checkpoint
+// mission again from its start and its Checkpoint from the checkpoint
 // the mission's start made, the player alive at the level's health.
 TEST(FrontDoorDevices, ThePlayersDeathOpensTheDeathMenuWhoseWaysOnPlayAgain)
 {
