@@ -648,6 +648,24 @@ TEST(FrontDoorDevices, ThePlayersDeathOpensTheDeathMenuWhoseWaysOnPlayAgain)
     }
 }
 
+// The death menu's back: Escape leaves the failed mission for the main
+// menu.
+TEST(FrontDoorDevices, EscapeOnTheDeathMenuGoesBackToTheMainMenu)
+{
+    const std::vector<Step> road = {
+        {"killed", Playing,
+         [] {
+             Character* player = wholeprogram::PlayedGame::Player();
+             player->DamageHealth(nullptr, player->health, 0, false);
+         }},
+        {"death menu", [] { return Playing() && PageShown("menu_death"); }, [] { Key(SDLK_ESCAPE); }},
+        {"main menu", AtMainPage, [] { Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out, kSmallFrame, {"arkwarden", "bunker.lvl"})) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+}
+
 // Whether this page of the main menu's movie shows, and none of the others.
 bool OnlyPage(const char* page)
 {
