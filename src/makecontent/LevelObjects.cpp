@@ -88,6 +88,10 @@ constexpr std::int32_t kActionFireOnce = 53;
 // the reserve (argument 0: up to its capacity) and the reload ended, after
 // the milliseconds a reload takes.
 constexpr std::int32_t kConditionClipAmmo = 376;
+constexpr std::int32_t kConditionReloading = 317;
+constexpr std::int32_t kActionRefillClip = 55;
+constexpr std::int32_t kActionEndReload = 66;
+constexpr std::int32_t kReloadMs = 500;
 // The player's death: its health as a whole number, the death animation's
 // kinds that a death raises (1 to 6; a life starts at none), a multiplayer
 // game, and the level script's death menu; the menu waits while the death
@@ -97,10 +101,6 @@ constexpr std::int32_t kConditionDeathKinds[] = {241, 242, 243, 244, 245, 246};
 constexpr std::int32_t kConditionMultiplayerGame = 70;
 constexpr std::int32_t kActionShowDeathMenu = 315;
 constexpr std::int32_t kDeathMenuDelayMs = 2000;
-constexpr std::int32_t kConditionReloading = 317;
-constexpr std::int32_t kActionRefillClip = 55;
-constexpr std::int32_t kActionEndReload = 66;
-constexpr std::int32_t kReloadMs = 500;
 // The state's own clip has played to its end (which also stops its loop).
 constexpr std::int32_t kConditionAnimationDone = 22;
 // A throw: the grenade taken in hand (pending action 15), the hand empty
