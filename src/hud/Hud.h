@@ -1224,8 +1224,6 @@ public:
     std::string targetNameText;
     GameObject* targetName = nullptr;
     GameObject* lookAtObject = nullptr;
-    // The parameter the death menu is pushed with.
-    std::int32_t deathMenuParameter = 0;
     // ---- End of the level-script block.
 
     // ---- What the in-game state calls: the level menus and their reload,

@@ -320,7 +320,9 @@ public:
     void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
                           float out[3]) const;
     void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const;
-    // The active camera's ray through a screen point; false without one.
+    // The active camera's ray through a screen point (pixels from the top
+    // left of the screen drawn to), from the camera to its far plane; false
+    // without a camera or a screen.
     virtual bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end);
 
     // ---- Draw-time material preparation: the per-draw shader parameters of
@@ -501,9 +503,6 @@ public:
     std::array<GlobalParameterHandle, k_globalParameterCount> m_globalParameters;
     std::array<std::uint32_t, k_globalParameterCount> m_globalParameterRaw{};
 
-    // The answer of the step that is still recorded: the screen ray.
-    bool m_hasScreenRay = false;
-    zanith::core::vector3df m_screenRay[2];
     // The level's global shader colour.
     float m_shaderColour[3] = {};
 

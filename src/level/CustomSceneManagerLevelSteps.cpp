@@ -8,6 +8,7 @@
 #include "level/SceneRoom.h"
 #include "render/IrradianceSimulator.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/sceneNodeWalks.h"
 #include "zanith/video/material/CMaterial.h"
 
@@ -103,11 +104,17 @@ void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& 
 bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,
                                           zanith::core::vector3df& end)
 {
-    // Without a ray the caller's points stay as they were: a shot keeps
-    // the start it was given rather than the world's origin.
-    if (!m_hasScreenRay)
+    // Without a camera (or a screen to map the point on) the caller's points
+    // stay as they were: a shot keeps the start it was given rather than the
+    // world's origin.
+    zanith::scene::CSceneCollisionManager* collisions = getSceneCollisionManager();
+    if (!collisions)
         return false;
-    start = m_screenRay[0];
-    end = m_screenRay[1];
+    const zanith::core::line3df ray = collisions->screenPointToRay(
+        zanith::core::vector2di(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)), nullptr);
+    if (ray.start == ray.end)
+        return false;
+    start = ray.start;
+    end = ray.end;
     return true;
 }

@@ -92,6 +92,15 @@ constexpr std::int32_t kConditionReloading = 317;
 constexpr std::int32_t kActionRefillClip = 55;
 constexpr std::int32_t kActionEndReload = 66;
 constexpr std::int32_t kReloadMs = 500;
+// The player's death: its health as a whole number, the death animation's
+// kinds that a death raises (1 to 6; a life starts at none), a multiplayer
+// game, and the level script's death menu; the menu waits while the death
+// camera falls.
+constexpr std::int32_t kConditionHealth = 173;
+constexpr std::int32_t kConditionDeathKinds[] = {241, 242, 243, 244, 245, 246};
+constexpr std::int32_t kConditionMultiplayerGame = 70;
+constexpr std::int32_t kActionShowDeathMenu = 315;
+constexpr std::int32_t kDeathMenuDelayMs = 2000;
 // The state's own clip has played to its end (which also stops its loop).
 constexpr std::int32_t kConditionAnimationDone = 22;
 // A throw: the grenade taken in hand (pending action 15), the hand empty
@@ -949,6 +958,29 @@ Bytes PlayerAutomaton(std::int32_t fireInterval, bool throws)
         putAway.name = "put_away";
         states.insert(states.end(), {throwing, thrown, putAway});
     }
+    // Dead in single player, whatever the hands were doing, the death menu
+    // opens once the death camera has fallen; a player brought back to life
+    // (a checkpoint's reload) is ready again. A match has its own death.
+    const auto alive = cond::gt(cond::var(kConditionHealth), cond::k(0));
+    auto deathKind = cond::var(kConditionDeathKinds[0]);
+    for (std::size_t i = 1; i < std::size(kConditionDeathKinds); ++i)
+        deathKind = cond::or_(deathKind, cond::var(kConditionDeathKinds[i]));
+    const auto died = cond::and_(cond::and_(cond::not_(alive), deathKind),
+                                 cond::not_(cond::var(kConditionMultiplayerGame)));
+    const auto dying = static_cast<std::int32_t>(states.size());
+    for (contentkit::StateSpec& state : states)
+        state.transitions.insert(state.transitions.begin(), cond::to(died, dying));
+    contentkit::StateSpec fallen =
+        contentkit::ObjectState(kStateRunsAction, {},
+                                {cond::to(alive, kReady),
+                                 cond::to(cond::ge(cond::var(kConditionMsInState), cond::k(kDeathMenuDelayMs)), dying + 1)});
+    fallen.name = "dying";
+    contentkit::ObjectStateFields menuFields;
+    menuFields.action = kActionShowDeathMenu;
+    menuFields.actionParam = -1;
+    contentkit::StateSpec dead = contentkit::ObjectState(kStateRunsAction, menuFields, {cond::to(alive, kReady)});
+    dead.name = "dead";
+    states.insert(states.end(), {fallen, dead});
     return contentkit::BuildAutomaton(states);
 }
 

@@ -290,7 +290,8 @@ bool GameObject::ExecuteHudAction(std::int32_t action, std::int32_t argument)
             hud->HideGameplayControls();
             hud->Reset();
         }
-        MenuManager::GetInstance()->PushMenu("menu_death", hud ? hud->deathMenuParameter : 0);
+        // The death menu lives in the HUD's in-game menu movie.
+        MenuManager::GetInstance()->PushMenu("menu_death", hud ? hud->m_inGameMenuMovieIndex : 0);
         m_world->StopMusic();
         if (SoundManager* sounds = SoundManager::s_instance) {
             sounds->StopGroups(0xffffffffu, 1, kDeathFade);

@@ -29,6 +29,7 @@
 #include "progression/MultiplayerGameSettings.h"
 #include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
+#include "services/GameServices.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
@@ -91,10 +92,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLevelColours[4] = {0xFFFFFF, 0xFF0000, 0xFFA500, 0xFFFF00};
 
-double MonotonicSeconds() { return static_cast<double>(brum::GetMilliseconds()) / 1000.0; }
-
-OnlineServicesManager::Clock g_clock = nullptr;
-
 // Standard output lines of the failure diagnostics, seen at once.
 void PrintFlushed(const char* format, std::uint32_t value)
 {
@@ -120,9 +117,11 @@ std::string ToLower(std::string text)
 
 } // namespace
 
-void OnlineServicesManager::SetClock(Clock clock) { g_clock = clock; }
-
-double OnlineServicesManager::Now() { return g_clock != nullptr ? g_clock() : MonotonicSeconds(); }
+double OnlineServicesManager::Now()
+{
+    const GameServices* services = GameServices::Get();
+    return services ? services->Seconds() : static_cast<double>(brum::GetMilliseconds()) / 1000.0;
+}
 
 OnlineServicesManager::OnlineServicesManager()
 {

@@ -115,10 +115,8 @@ public:
     static constexpr std::int32_t kErrorConnectionAlert = 25;
     static constexpr std::int32_t kErrorLoginFailed = 100;
 
-    // The monotonic seconds the state time-outs count; tests set their own
-    // (null: the framework's monotonic clock).
-    using Clock = double (*)();
-    static void SetClock(Clock clock);
+    // The monotonic seconds the state time-outs count: the installed
+    // services' clock, the framework's without services.
     static double Now();
 
     // Registers itself as the web library's console; makes the online

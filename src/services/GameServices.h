@@ -64,6 +64,10 @@ public:
     // world.
     virtual void PauseFadingMusic() = 0;
 
+    // The seconds that the online session's time-outs count, on a clock
+    // that only goes forward.
+    virtual double Seconds() const = 0;
+
     // The installed services, or null.
     static GameServices* Get() { return s_installed; }
     // The installed services' engine device and driver, or null.

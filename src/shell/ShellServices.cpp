@@ -1,5 +1,6 @@
 #include "shell/ShellServices.h"
 
+#include "brum/Clock.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -102,6 +103,8 @@ bool ShellServices::RoomReverb(std::int32_t& preset) const
     preset = game->m_world->GetRoomReverb();
     return true;
 }
+
+double ShellServices::Seconds() const { return static_cast<double>(brum::GetMilliseconds()) / 1000.0; }
 
 void ShellServices::PauseFadingMusic()
 {

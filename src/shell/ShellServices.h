@@ -28,4 +28,6 @@ public:
     float MusicVolume() const override;
     bool RoomReverb(std::int32_t& preset) const override;
     void PauseFadingMusic() override;
+    // The framework's monotonic clock.
+    double Seconds() const override;
 };

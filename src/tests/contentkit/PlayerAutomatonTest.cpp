@@ -1,7 +1,8 @@
 // The player's automaton as the content tool makes it, run on the combat
 // level's player: the held trigger fires at the rifle's pace while the clip
-// holds rounds, an empty clip fires nothing, and the reload key's reload
-// fills it from the reserve and ends.
+// holds rounds, an empty clip fires nothing, the reload key's reload
+// fills it from the reserve and ends, and a dead player's death menu opens
+// once the death camera has fallen, in single player only.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,27 @@ TEST_F(PlayerAutomaton, AReloadCalledOffFillsNothing)
     EXPECT_EQ(1, gun->GetClipAmmo());
     EXPECT_EQ(kReserve, player->GetReserveAmmo(0));
     EXPECT_TRUE(InState(0));
+}
+
+// The death menu's action marks the mission failed: two seconds after the
+// player's death in single player, never in a match.
+TEST_F(PlayerAutomaton, ADeadPlayerOpensTheDeathMenuOnceTheCameraHasFallenOutsideAMatch)
+{
+    for (const bool match : {false, true}) {
+        SCOPED_TRACE(match ? "a match" : "single player");
+        level.world.m_missionFailed = false;
+        level.world.m_isMultiplayer = match;
+        player->health = player->GetMaxHealth(false);
+        player->m_automaton->Restart();
+        Run(100);
+        player->DamageHealth(nullptr, player->health, 0, false);
+        ASSERT_LE(player->health, 0.0f);
+        Run(1500);
+        EXPECT_FALSE(level.world.m_missionFailed) << "not while the camera falls";
+        Run(1000);
+        EXPECT_EQ(!match, level.world.m_missionFailed);
+    }
+    level.world.m_isMultiplayer = false;
 }
 
 } // namespace

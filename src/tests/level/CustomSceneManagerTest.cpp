@@ -566,8 +566,8 @@ public:
 // A node's model file: its model root's name up to "_max" (else "_bsdb")
 // becomes "<start>_bsdb", normalised and looked up; the level model stands
 // for the world's dynamic map.
-// A scene without a screen ray says so and leaves the caller's points as
-// they were: a shot that asked for one keeps its muzzle as its start.
+// A scene without a camera has no screen ray and leaves the caller's points
+// as they were: a shot that asked for one keeps its muzzle as its start.
 TEST_F(LevelSceneTest, NoScreenRayLeavesThePointsAsGiven)
 {
     zanith::core::vector3df start(597.0f, 133.0f, 520.0f);
@@ -575,6 +575,60 @@ TEST_F(LevelSceneTest, NoScreenRayLeavesThePointsAsGiven)
     EXPECT_FALSE(scene.GetRayFromScreen(640.0f, 360.0f, start, end));
     EXPECT_EQ(zanith::core::vector3df(597.0f, 133.0f, 520.0f), start);
     EXPECT_EQ(zanith::core::vector3df(1.0f, 2.0f, 3.0f), end);
+}
+
+// The direction from the camera through a point of its clip space (x and y
+// from -1 to 1, y up) on the far plane: the point carried back through the
+// inverse of the projection and the view.
+vector3df UnprojectedDirection(ICameraSceneNode& camera, float x, float y)
+{
+    CMatrix4 clip;
+    clip.setbyproduct(camera.getProjectionMatrix(), camera.getViewMatrix());
+    CMatrix4 back;
+    EXPECT_TRUE(clip.getInverse(back));
+    const float* m = back.M;
+    const float w = x * m[3] + y * m[7] + m[11] + m[15];
+    const vector3df far(x * m[0] + y * m[4] + m[8] + m[12], x * m[1] + y * m[5] + m[9] + m[13],
+                        x * m[2] + y * m[6] + m[10] + m[14]);
+    return (far / w - camera.getAbsolutePosition()).normalize();
+}
+
+// The ray through a screen point runs from the active camera along the view
+// that shows the point there: the screen's centre along the camera's
+// forward direction, its corners along the view frustum's edges.
+TEST_F(LevelSceneTest, TheScreenRayRunsFromTheActiveCameraThroughThePoint)
+{
+    const vector3df at(120.0f, 40.0f, -60.0f);
+    const CameraPtr camera = MakeCamera(scene, at, at + vector3df(300.0f, -50.0f, 400.0f), 0.9f);
+    auto* node = static_cast<CCameraSceneNode*>(camera.get());
+    node->setAspectRatio(640.0f / 480.0f);
+    // The view the frame's drawing keeps up to date.
+    node->updateViewAndFrustum();
+    scene.setActiveCamera(camera);
+
+    struct Case
+    {
+        float x, y;         // on the 640 x 480 screen, from the top left
+        float clipX, clipY; // the same point in clip space
+    };
+    for (const Case& c : {Case{320, 240, 0, 0}, Case{0, 0, -1, 1}, Case{640, 0, 1, 1}, Case{0, 480, -1, -1},
+                          Case{640, 480, 1, -1}, Case{480, 120, 0.5f, 0.5f}}) {
+        vector3df start;
+        vector3df end;
+        ASSERT_TRUE(scene.GetRayFromScreen(c.x, c.y, start, end)) << c.x << ", " << c.y;
+        EXPECT_LT(start.getDistanceFrom(at), 0.01f) << c.x << ", " << c.y;
+        // Out to the far plane.
+        EXPECT_GT(end.getDistanceFrom(start), camera->getFarValue() * 0.99f);
+        const vector3df along = (end - start).normalize();
+        const vector3df expected = c.clipX == 0.0f && c.clipY == 0.0f
+                                       ? (camera->getTarget() - at).normalize()
+                                       : UnprojectedDirection(*camera, c.clipX, c.clipY);
+        EXPECT_GT(along.dotProduct(expected), 0.99999f)
+            << c.x << ", " << c.y << ": " << along.X << " " << along.Y << " " << along.Z << " against "
+            << expected.X << " " << expected.Y << " " << expected.Z;
+    }
+    scene.setActiveCamera(nullptr);
+    camera->remove();
 }
 
 TEST_F(LevelSceneTest, NodeModelFileIds)

@@ -290,7 +290,7 @@ TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
 
 TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
 {
-    level.hud.deathMenuParameter = 3;
+    level.hud.m_inGameMenuMovieIndex = 3;
     gametest::AudioEngineScope audio;
     level.world.m_currentMusicId = 31;
     level.world.StartMusic(false, 0);
@@ -298,7 +298,7 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     gametest::RecordingSoundManager::Get().plays.clear();
     // The pause that comes with the menu sees the mission over.
     level.gameplay.m_world = &level.world;
-    // The death menu's clip, in the movie the parameter names.
+    // The death menu's clip, in the HUD's in-game menu movie.
     gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_death"}, 3);
     CallLog::Clear();
     Run(315, 12);

@@ -1,6 +1,6 @@
 // The online services manager inside the application, without a backend:
 // its error requests and the error table, the state time-outs on the
-// monotonic seam, the chain's restart, the session's refusals, the alert
+// services' clock, the chain's restart, the session's refusals, the alert
 // step, the logout, the result-code table, and the web library's log sink
 // with the on-screen log.
 
@@ -27,6 +27,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
+#include "shell/ShellServices.h"
 #include "support/CallLog.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -54,7 +55,21 @@ using gametest::OnlineSessionAccess;
 using Manager = OnlineServicesManager;
 
 double g_now = 1000.0;
-double TestNow() { return g_now; }
+
+// The shell's services on a clock that the test moves: installed for the
+// object's life, the services before it put back after.
+class ClockServices : public ShellServices
+{
+public:
+    ClockServices() : m_previous(GameServices::Get()) { GameServices::Install(this); }
+    ~ClockServices() override { GameServices::Install(m_previous); }
+    ClockServices(const ClockServices&) = delete;
+    ClockServices& operator=(const ClockServices&) = delete;
+    double Seconds() const override { return g_now; }
+
+private:
+    GameServices* m_previous;
+};
 
 void SinkLine(Manager& manager, std::uint32_t level, const char* format, ...)
 {
@@ -65,8 +80,8 @@ void SinkLine(Manager& manager, std::uint32_t level, const char* format, ...)
 }
 
 // The application's manager over a menu movie with a "debug_txt" field, an
-// error table of ids 0 to 39 (id 39 keeps the state), and the monotonic
-// seam at a time the test moves.
+// error table of ids 0 to 39 (id 39 keeps the state), and the services'
+// clock at a time the test moves.
 class OnlineManager : public ::testing::Test
 {
 protected:
@@ -75,7 +90,6 @@ protected:
     void SetUp() override
     {
         g_now = 1000.0;
-        Manager::SetClock(&TestNow);
         movie.fx.update(0, 1);
         movie.HandTo(*MenuManager::GetInstance(), kMovie);
         MenuManager::GetInstance()->m_currentMovie = kMovie;
@@ -94,7 +108,6 @@ protected:
     {
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
         mainMenu.reset();
-        Manager::SetClock(nullptr);
         MenuManager::GetInstance()->m_movies.erase(kMovie);
         webmoor::ConsoleImplInterface::SetLogLevel(5);
     }
@@ -120,6 +133,7 @@ protected:
     Structs::FlashMenu record;
     std::unique_ptr<FlashMenu> mainMenu;
     gametest::TestApplication app;
+    ClockServices clock;
     std::vector<contentkit::ErrorSource> errors = std::vector<contentkit::ErrorSource>(40);
     gametest::ProgressionTables tables;
     gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {"debug_txt"}, true}};
@@ -536,7 +550,7 @@ public:
 // The manager's own client over the backend on loopback: one server for the
 // configuration, the locator, the tokens, the portal's scripts and the price
 // list, and a lobby server for the lobby; the online profile is read from a
-// scripted storage. The monotonic seam stands still, so no state times out
+// scripted storage. The services' clock stands still, so no state times out
 // however slow the machine.
 class OnlineChain : public OnlineManager
 {

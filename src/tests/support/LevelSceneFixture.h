@@ -22,7 +22,8 @@
 namespace gametest {
 
 // A scene manager whose screen projection answers what tests set: the
-// projection function when there is one, else the point and answer given.
+// projection function when there is one, else the point and answer given;
+// and whose screen ray is the test's own when it gives one.
 class ProjectingSceneManager : public CustomSceneManager
 {
 public:
@@ -43,12 +44,19 @@ public:
         return answer;
     }
     using CustomSceneManager::ProjectToScreen;
-    // The screen point each ray was asked for is kept, in order.
+    // The screen point each ray was asked for is kept, in order; a test's
+    // own ray, when it gives one, answers every point.
     bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end) override
     {
         m_rayPoints.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-        return CustomSceneManager::GetRayFromScreen(x, y, start, end);
+        if (!m_hasScreenRay)
+            return CustomSceneManager::GetRayFromScreen(x, y, start, end);
+        start = m_screenRay[0];
+        end = m_screenRay[1];
+        return true;
     }
+    bool m_hasScreenRay = false;
+    zanith::core::vector3df m_screenRay[2];
 
     bool m_projectable = true;
     std::int32_t m_projectedPoint[2] = {};

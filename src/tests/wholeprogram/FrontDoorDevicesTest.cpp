@@ -596,6 +596,82 @@ TEST(FrontDoorDevices, TheDesktopHudShowsNoTouchControlsAndStaysDrawnAtLowHealth
     }
 }
 
+// The player killed in the bunker: once the death camera has fallen, the
+// death menu shows its three ways on over the level; its Restart plays the
+// mission again from its start and its Checkpoint from the checkpoint
+// the mission's start made, the player alive at the level's health.
+TEST(FrontDoorDevices, ThePlayersDeathOpensTheDeathMenuWhoseWaysOnPlayAgain)
+{
+    static std::vector<std::string> buttons;
+    static float healthAgain = -1.0f;
+    static bool menuWhileAlive = true;
+    static std::string way;
+    const auto alive = [] {
+        const Character* player = wholeprogram::PlayedGame::Player();
+        return Playing() && player->health > 0.0f;
+    };
+    // Past the death menu's delay, alive: no menu yet.
+    constexpr std::int32_t kAliveFrames = 240;
+    for (const char* button : {"btn_restart", "btn_reload"}) {
+        SCOPED_TRACE(button);
+        buttons.clear();
+        healthAgain = -1.0f;
+        menuWhileAlive = true;
+        way = std::string("menu_death.") + button;
+        const std::vector<Step> road = {
+            {"killed", [=] { return alive() && wholeprogram::PlayedGame::s_playFrames > kAliveFrames; },
+             [] {
+                 menuWhileAlive = PageShown("menu_death");
+                 Character* player = wholeprogram::PlayedGame::Player();
+                 player->DamageHealth(nullptr, player->health, 0, false);
+             }},
+            {"death menu", [] { return Playing() && PageShown("menu_death"); },
+             [] {
+                 for (const char* shown : {"btn_reload", "btn_restart", "btn_quit"})
+                     if (Shown(std::string("menu_death.") + shown).isValid())
+                         buttons.push_back(shown);
+                 Click(way);
+             }},
+            {"restarted", [] { return MissionLoaded() || (Playing() && !PageShown("menu_death")); },
+             [] {
+                 if (MissionLoaded())
+                     Click("page_loading.btn_start");
+             }},
+            {"played again",
+             [=] { return alive() && !PageShown("menu_death") && !Gameplay::s_instance->m_paused; },
+             [] {
+                 healthAgain = wholeprogram::PlayedGame::Player()->health;
+                 Application::s_instance->Shutdown(true);
+             }},
+        };
+        std::string out;
+        EXPECT_EQ(0, RunRoad(road, out, kSmallFrame, {"arkwarden", "bunker.lvl"})) << out;
+        EXPECT_EQ(Names(road), sSeen.steps) << out;
+        EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+        EXPECT_FALSE(menuWhileAlive);
+        EXPECT_EQ((std::vector<std::string>{"btn_reload", "btn_restart", "btn_quit"}), buttons);
+        EXPECT_EQ(100.0f, healthAgain);
+    }
+}
+
+// The death menu's back: Escape leaves the failed mission for the main
+// menu.
+TEST(FrontDoorDevices, EscapeOnTheDeathMenuGoesBackToTheMainMenu)
+{
+    const std::vector<Step> road = {
+        {"killed", Playing,
+         [] {
+             Character* player = wholeprogram::PlayedGame::Player();
+             player->DamageHealth(nullptr, player->health, 0, false);
+         }},
+        {"death menu", [] { return Playing() && PageShown("menu_death"); }, [] { Key(SDLK_ESCAPE); }},
+        {"main menu", AtMainPage, [] { Application::s_instance->Shutdown(true); }},
+    };
+    std::string out;
+    EXPECT_EQ(0, RunRoad(road, out, kSmallFrame, {"arkwarden", "bunker.lvl"})) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+}
+
 // Whether this page of the main menu's movie shows, and none of the others.
 bool OnlyPage(const char* page)
 {

@@ -7,7 +7,7 @@
 // read back: the muzzle flash, a pale yellow no wall shows, lights up at
 // the barrel's end after shots and is gone before the first; each shot
 // draws a streak of the rifle's pale tracer colour from the muzzle on; and
-// where the shots land on the wall ahead, sooty marks stay. A reload
+// where the shots land, under the reticle's centre, sooty marks stay. A reload
 // lowers the rifle out of the view and brings it back.
 
 #include "HeadlessRun.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -140,19 +141,54 @@ std::size_t Streak(const wholeprogram::ReadBack& frame)
     return found;
 }
 
-// The marks' soot about the middle of the view, where the shots land: a
-// grey darker than the bricks, the mortar and the rifle's gunmetal, which
-// stays low on the right.
+// The marks' soot: a grey darker than the bricks, the mortar and the
+// rifle's gunmetal, which stays low on the right.
+bool IsSoot(const wholeprogram::Rgb& pixel)
+{
+    const int high = std::max({pixel.r, pixel.g, pixel.b});
+    const int low = std::min({pixel.r, pixel.g, pixel.b});
+    return high < 36 && high - low < 12;
+}
+
+// The soot about the middle of the view, where the shots land.
 std::size_t Soot(const wholeprogram::ReadBack& frame)
 {
     std::size_t found = 0;
-    for (std::int32_t y = frame.height * 9 / 20; y < frame.height * 4 / 5; ++y)
-        for (std::int32_t x = frame.width * 3 / 10; x < frame.width * 7 / 10; ++x) {
-            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
-            const int r = pixel[0], g = pixel[1], b = pixel[2];
-            found += std::max({r, g, b}) < 36 && std::max({r, g, b}) - std::min({r, g, b}) < 12;
-        }
+    for (std::int32_t y = frame.height / 5; y < frame.height * 11 / 20; ++y)
+        for (std::int32_t x = frame.width * 3 / 10; x < frame.width * 7 / 10; ++x)
+            found += IsSoot(wholeprogram::PixelAt(frame, x, y));
     return found;
+}
+
+// The soot within `reach` pixels of a screen point (from the top left).
+std::size_t SootNear(const wholeprogram::ReadBack& frame, std::int32_t cx, std::int32_t cy, std::int32_t reach)
+{
+    std::size_t found = 0;
+    for (std::int32_t y = std::max(cy - reach, 0); y <= std::min(cy + reach, frame.height - 1); ++y)
+        for (std::int32_t x = std::max(cx - reach, 0); x <= std::min(cx + reach, frame.width - 1); ++x)
+            found += IsSoot(wholeprogram::PixelAt(frame, x, y));
+    return found;
+}
+
+// The reticle's centre on the screen (from the top left): the middle of the
+// white cross that the HUD draws about the middle of the view, (-1, -1)
+// without one.
+std::array<std::int32_t, 2> ReticleCentre(const wholeprogram::ReadBack& frame)
+{
+    std::int32_t left = frame.width, right = -1, top = frame.height, bottom = -1;
+    for (std::int32_t y = frame.height * 2 / 5; y < frame.height * 3 / 5; ++y)
+        for (std::int32_t x = frame.width * 2 / 5; x < frame.width * 3 / 5; ++x) {
+            const wholeprogram::Rgb pixel = wholeprogram::PixelAt(frame, x, y);
+            if (pixel.r >= 235 && pixel.g >= 235 && pixel.b >= 235) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    if (right < 0)
+        return {-1, -1};
+    return {(left + right) / 2, (top + bottom) / 2};
 }
 
 // The outpost played headless with the fire key held from the settling
@@ -236,10 +272,18 @@ TEST(RifleInView, TheShotsLeaveMarksWhereTheyLand)
     const wholeprogram::ReadBack& before = BurstGame::s_before;
     const wholeprogram::ReadBack& after = BurstGame::s_burst.back();
     ASSERT_FALSE(after.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
-    // The wall ahead shows no soot before the first shot; the marks of the
-    // burst's shots stay on it after them, a few pixels a side each.
-    EXPECT_LT(Soot(before), 4u);
-    EXPECT_GT(Soot(after), Soot(before) + 20u);
+    // Every shot goes along the ray through the reticle's centre, and the
+    // rifle has no spread, so every pellet's point is that centre: the
+    // corridor's floor far ahead shows no soot there before the first shot,
+    // the burst's marks, all on one spot, after them, and about the middle
+    // of the view no soot beside them.
+    const std::array<std::int32_t, 2> reticle = ReticleCentre(before);
+    ASSERT_GE(reticle[0], 0) << "no reticle about the middle of the view";
+    constexpr std::int32_t kReach = 6;
+    const std::size_t under = SootNear(after, reticle[0], reticle[1], kReach);
+    EXPECT_LT(SootNear(before, reticle[0], reticle[1], kReach), 2u);
+    EXPECT_GE(under, 6u) << "under the reticle at " << reticle[0] << ", " << reticle[1];
+    EXPECT_LT(Soot(after) - under, Soot(before) + 4u) << "beside the reticle";
 }
 
 TEST(RifleInView, AReloadLowersTheRifleOutOfViewAndBringsItBack)

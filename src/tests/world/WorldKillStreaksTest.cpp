@@ -467,9 +467,9 @@ TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
     };
     for (const Case& c : {Case{400, 300, 0.0f, near, {400, 275}}, Case{900, 10, 500.0f, far, {799, 0}},
                           Case{-5, 700, 5000.0f, nullptr, {0, 599}}}) {
-        scene.m_hasScreenRay = true;
-        scene.m_screenRay[0] = {c.rayX, 0.0f, 0.0f};
-        scene.m_screenRay[1] = {c.rayX, 0.0f, 10000.0f};
+        sceneHolder->m_hasScreenRay = true;
+        sceneHolder->m_screenRay[0] = {c.rayX, 0.0f, 0.0f};
+        sceneHolder->m_screenRay[1] = {c.rayX, 0.0f, 10000.0f};
         CallLog::Clear();
         sceneHolder->m_rayPoints.clear();
         level.world.UpdateDesignator(c.x, c.y);
