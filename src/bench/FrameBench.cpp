@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "support/LevelKitRendering.h"
 
 namespace {

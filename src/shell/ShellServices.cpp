@@ -13,6 +13,8 @@ void ShellServices::Install()
     static ShellServices services;
     if (GameServices::Get() == nullptr)
         GameServices::Install(&services);
+    if (SceneEvents::Get() == nullptr)
+        SceneEvents::Install(&services);
 }
 
 zanith::IDevice* ShellServices::Device() const
@@ -105,4 +107,13 @@ void ShellServices::PauseFadingMusic()
     const Gameplay* game = Gameplay::s_instance;
     if (game && game->m_world && game->m_world->m_musicFading)
         game->m_world->PauseMusic();
+}
+
+// What the engine side's scenes tell the game in play.
+
+void ShellServices::RaiseCameraCut(std::int32_t value)
+{
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    if (world && world->m_cameraCut < value)
+        world->m_cameraCut = value;
 }

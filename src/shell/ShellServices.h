@@ -1,12 +1,14 @@
 #pragma once
 
 #include "services/GameServices.h"
+#include "services/SceneEvents.h"
 
-// The shell's answers to what the low floors ask (GameServices): read at each
+// The shell's answers to what the low floors ask (GameServices) and tell
+// (SceneEvents): read at each
 // question from the application, the game in play and the settings, so that
 // they follow whichever of these exist. Installed by the application, the
 // game and the settings when they are made.
-class ShellServices : public GameServices
+class ShellServices : public GameServices, public SceneEvents
 {
 public:
     // Installs the one instance unless other services are installed.
@@ -28,4 +30,7 @@ public:
     float MusicVolume() const override;
     bool RoomReverb(std::int32_t& preset) const override;
     void PauseFadingMusic() override;
+
+    // What the engine side's scenes tell the game in play (SceneEvents).
+    void RaiseCameraCut(std::int32_t value) override;
 };
