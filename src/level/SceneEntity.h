@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "zanith/core/aabbox3d.h"
+#include "zanith/core/vector3d.h"
+
+class SceneObject;
+
+namespace Structs {
+class GameObjectBasic;
+}
+
+// What the engine side asks of an object placed in the level. The objects
+// live on the play floor above it (GameObject implements this), so the
+// sound, the blob shadows and the level reach them through these questions
+// alone. Main thread only.
+class SceneEntity
+{
+public:
+    virtual ~SceneEntity() = default;
+
+    // The object's record; null without one.
+    virtual Structs::GameObjectBasic* GetDescriptor() = 0;
+    // Where the object stands.
+    virtual const zanith::core::vector3df& GetEntityPosition() const = 0;
+    // The object's box (positionOnly: its local box moved to its position).
+    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly) = 0;
+    // The object's model in the scene; null without one.
+    virtual SceneObject* GetEntityModel() const = 0;
+
+    // Whether the object speaks with a lip-sync table (a character with a
+    // model); a sound script's lip-sync steps move only such objects.
+    virtual bool HasLipSyncTable() const { return false; }
+    // The additive animation the table gives a lip-sync state; false for a
+    // state outside the table.
+    virtual bool GetLipSyncAnimation(std::int32_t /*state*/, std::int32_t& /*animation*/) const { return false; }
+
+    // The height of the floor under the object (its navigation node); false
+    // when it stands on none, and then it casts no blob shadow.
+    virtual bool GetShadowFloor(float& height) const = 0;
+    // Shades the object's blob: `fade` is the height fade the shadow node
+    // computed; alpha comes in as asked and goes out as drawn, size may
+    // shrink.
+    virtual void ShadeBlob(float fade, float& alpha, float& size) = 0;
+};
