@@ -5,6 +5,8 @@
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/vector3d.h"
 
+class GameObject;
+class PhysicsObject;
 class SceneObject;
 
 namespace Structs {
@@ -18,6 +20,9 @@ class GameObjectBasic;
 class SceneEntity
 {
 public:
+    // Bits of the shot flags that a hit adds (TakePhysicsHit).
+    static constexpr std::uint32_t kHitFlagShot = 0x1;
+
     virtual ~SceneEntity() = default;
 
     // The object's record; null without one.
@@ -28,6 +33,15 @@ public:
     virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly) = 0;
     // The object's model in the scene; null without one.
     virtual SceneObject* GetEntityModel() const = 0;
+    // The object's own physics bodies; null without them.
+    virtual PhysicsObject* GetEntityPhysics() const = 0;
+    // The object's name for log lines; null without one.
+    virtual const char* GetEntityName() = 0;
+
+    // A ray or a blast in the physics world reached one of the object's
+    // bodies: hitFlags join its shot flags, then the event triggers it, sent
+    // by source (which the physics world passes through untouched).
+    virtual void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) = 0;
 
     // Whether the object speaks with a lip-sync table (a character with a
     // model); a sound script's lip-sync steps move only such objects.

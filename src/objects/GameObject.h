@@ -126,8 +126,7 @@ public:
         kRuntimeIsOwner = 0x800,
     };
 
-    // Bits of m_hitFlags.
-    static constexpr std::uint32_t kHitFlagShot = 0x1;
+    // m_hitFlags takes SceneEntity's bits (kHitFlagShot).
 
     static constexpr std::int32_t kMaxOwnedObjects = 32;
     // The AI's invalid position.
@@ -329,6 +328,9 @@ public:
     // is gone once it is dead).
     const vector3df& GetEntityPosition() const override { return m_position; }
     SceneObject* GetEntityModel() const override { return m_sceneObject; }
+    PhysicsObject* GetEntityPhysics() const override { return m_physicsObject; }
+    const char* GetEntityName() override { return GetName(); }
+    void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) override;
     bool HasLipSyncTable() const override;
     bool GetShadowFloor(float& height) const override;
     void ShadeBlob(float fade, float& alpha, float& size) override;

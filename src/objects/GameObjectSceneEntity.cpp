@@ -1,6 +1,6 @@
 // What the engine side asks of a game object (SceneEntity): the lip-sync
-// table of a speaking character, the floor under the object and the shading
-// of its blob shadow.
+// table of a speaking character, the hits of the physics world, the floor
+// under the object and the shading of its blob shadow.
 #include "objects/GameObject.h"
 
 #include <algorithm>
@@ -24,6 +24,12 @@ constexpr float k_sceneEntityOptionalPartMaxSize = 200.0f;
 bool GameObject::HasLipSyncTable() const
 {
     return IsCharacterOrVehicle() && m_sceneObject && dynamic_cast<const Character*>(this) != nullptr;
+}
+
+void GameObject::TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags)
+{
+    m_hitFlags |= hitFlags;
+    Trigger(source, eventBit, nullptr);
 }
 
 bool GameObject::GetShadowFloor(float& height) const

@@ -373,7 +373,7 @@ TEST_F(PhysicsManagerTest, RayAndSphereTriggerTheOwnersOfObjectBodies)
     PhysicsUserData rightData{PhysicsUserData::kGameObject, &rightObject};
     PhysicsUserData farData{PhysicsUserData::kGameObject, &farObject};
     PhysicsUserData ownerlessData{PhysicsUserData::kGameObject, &ownerless};
-    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, &far};
+    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, static_cast<SceneEntity*>(&far)};
     AddBox("Left", btVector3(-2, 0, 0), 0.5f, 0.0f, 7, &leftData);
     AddBox("Right", btVector3(2, 0, 0), 0.5f, 0.0f, 7, &rightData);
     AddBox("Far", btVector3(0, 0, 6), 0.5f, 0.0f, 7, &farData);
@@ -448,7 +448,7 @@ TEST_F(PhysicsManagerTest, BorderExitDependsOnTheBodysKind)
 {
     // An object's own body is covered with the objects (PhysicsObjectTest).
     TriggerRecorder crate("Crate");
-    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, &crate};
+    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, static_cast<SceneEntity*>(&crate)};
     PhysicsUserData levelData{PhysicsUserData::kLevelCollision, &crate};
     struct Case
     {
