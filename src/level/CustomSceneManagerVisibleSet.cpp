@@ -340,7 +340,8 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
     const SPortalViewFrustum* frustum = list.frustums[0];
 
     // 1. The room's run of the object list.
-    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = object->m_next) {
+    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
+         object = object->m_next) {
         if (!IsObjectOffered(object))
             continue;
         if (single)

@@ -8,6 +8,8 @@
 class GameObject;
 class PhysicsObject;
 class SceneObject;
+class ScenePortal;
+class SceneRoom;
 
 namespace Structs {
 class GameObjectBasic;
@@ -42,6 +44,21 @@ public:
     // bodies: hitFlags join its shot flags, then the event triggers it, sent
     // by source (which the physics world passes through untouched).
     virtual void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) = 0;
+
+    // The room and the portal that list the object; null for none.
+    virtual SceneRoom* GetEntityRoom() const = 0;
+    virtual void SetEntityRoom(SceneRoom* room) = 0;
+    virtual ScenePortal* GetEntityPortal() const = 0;
+    virtual void SetEntityPortal(ScenePortal* portal) = 0;
+    // A room's objects run from its first one along the list of the level's
+    // objects while they are in the room. The next object of that list; null
+    // at its end.
+    virtual SceneEntity* GetNextEntity() const = 0;
+    // Moves `object` right behind this one in this one's list; nothing when
+    // this one is in none.
+    virtual void PlaceBehind(SceneEntity* object) = 0;
+    // Moves this object to the end of its list; nothing when it is in none.
+    virtual void MoveToListEnd() = 0;
 
     // Whether the object speaks with a lip-sync table (a character with a
     // model); a sound script's lip-sync steps move only such objects.

@@ -330,6 +330,13 @@ public:
     SceneObject* GetEntityModel() const override { return m_sceneObject; }
     PhysicsObject* GetEntityPhysics() const override { return m_physicsObject; }
     const char* GetEntityName() override { return GetName(); }
+    SceneRoom* GetEntityRoom() const override { return m_room; }
+    void SetEntityRoom(SceneRoom* room) override { m_room = room; }
+    ScenePortal* GetEntityPortal() const override { return m_portal; }
+    void SetEntityPortal(ScenePortal* portal) override { m_portal = portal; }
+    SceneEntity* GetNextEntity() const override { return m_next; }
+    void PlaceBehind(SceneEntity* object) override;
+    void MoveToListEnd() override;
     void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) override;
     bool HasLipSyncTable() const override;
     bool GetShadowFloor(float& height) const override;

@@ -1,5 +1,5 @@
-// What the engine side asks of a game object (SceneEntity): the lip-sync
-// table of a speaking character, the hits of the physics world, the floor
+// What the engine side asks of a game object (SceneEntity): its place in the
+// rooms' lists, the lip-sync table of a speaking character, the hits of the physics world, the floor
 // under the object and the shading of its blob shadow.
 #include "objects/GameObject.h"
 
@@ -8,6 +8,7 @@
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
+#include "objects/GameObjectList.h"
 
 namespace {
 
@@ -20,6 +21,19 @@ constexpr float k_sceneEntityDyingFadePerMs = 0.00075f;
 constexpr float k_sceneEntityOptionalPartMaxSize = 200.0f;
 
 } // namespace
+
+// Every object a room lists is a game object.
+void GameObject::PlaceBehind(SceneEntity* object)
+{
+    if (m_list)
+        m_list->InsertAfter(static_cast<GameObject*>(object), this);
+}
+
+void GameObject::MoveToListEnd()
+{
+    if (m_list)
+        m_list->Add(this);
+}
 
 bool GameObject::HasLipSyncTable() const
 {

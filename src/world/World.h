@@ -10,6 +10,7 @@
 
 #include "tymp_emitter_handle.h"
 #include "world/MissionStats.h"
+#include "level/SceneRayCaster.h"
 #include "physics/RayCast.h"
 #include "zanith/core/vector3d.h"
 
@@ -61,7 +62,7 @@ class SColorf;
 // scene objects, the level's models, its lighting and fog state, its music
 // state and its clock. Loading, the per-frame update, queries, music and
 // rendering are operations of their own. Main thread only.
-class World
+class World : public SceneRayCaster
 {
 public:
     static constexpr std::int32_t kMaxRoomActivators = 128;
@@ -320,6 +321,12 @@ public:
     // hit's surface id into surface when given. A hit inside a room is of
     // kind 1 (the room) unless a game object's body was hit (kind 3).
     static constexpr std::int32_t kDefaultRayFilter = 6;
+    // The level's own rays (SceneRayCaster): CastRay without a cache, on
+    // every group.
+    RayCastResult CastSceneRay(const float from[3], const float vector[3]) override
+    {
+        return CastRay(from, vector, nullptr, -1, nullptr);
+    }
     RayCastResult CastRay(const float from[3], const float vector[3], RayCastCache* cache, std::int32_t filterInfo,
                           std::int32_t* surface);
 
