@@ -8,6 +8,7 @@
 #include "level/BatchSegmentCache.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneNodeKinds.h"
+#include "level/SceneEntity.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "physics/PhysicsEnvironmentMesh.h"

@@ -2,6 +2,7 @@
 // rooms and game objects, behind a per-caller cache.
 
 #include "level/CustomSceneManager.h"
+#include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "world/World.h"
