@@ -71,7 +71,7 @@ struct ManyFrustums
 
 // The box of a shadow caster with its shadow: extended by the box moved
 // along the world's shadow direction.
-aabbox3df WithShadow(const aabbox3df& box, const World* world)
+aabbox3df WithShadow(const aabbox3df& box, const SceneWorld* world)
 {
     if (!world)
         return box;
@@ -391,7 +391,8 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
 
 void CustomSceneManager::RegisterFreeObjects(const SPortalViewFrustum* cameraFrustum)
 {
-    GameObjectManager* manager = m_world ? m_world->m_objectManager : nullptr;
+    World* world = PlayedWorld();
+    GameObjectManager* manager = world ? world->m_objectManager : nullptr;
     if (!manager)
         return;
     for (GameObject* object : manager->GetAlwaysUpdated())
