@@ -15,7 +15,7 @@
 #include "graphics/GraphicsSettings.h"
 #include "graphics/RenderSettings.h"
 #include "characters/FPArms.h"
-#include "shell/Gameplay.h"
+#include "services/CampaignPlace.h"
 #include "graphics/PostEffects.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneObject.h"
@@ -510,10 +510,10 @@ void CustomSceneManager::SetCullingDistances(bool longRange)
         return;
     }
     m_nearDistance = 10.0f;
-    if (Gameplay* gameplay = Gameplay::s_instance) {
+    if (const CampaignPlace* place = CampaignPlace::Get()) {
         std::int32_t chapter = -1;
         std::int32_t map = -1;
-        if (gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map) && chapter == 2)
+        if (place->FindCurrentPlace(chapter, map) && chapter == 2)
             m_nearDistance = 15.0f;
     }
     if (RenderSettings::s_viewDistance > 0) {

@@ -15,6 +15,8 @@ void ShellServices::Install()
         GameServices::Install(&services);
     if (SceneEvents::Get() == nullptr)
         SceneEvents::Install(&services);
+    if (CampaignPlace::Get() == nullptr)
+        CampaignPlace::Install(&services);
 }
 
 zanith::IDevice* ShellServices::Device() const
@@ -116,4 +118,10 @@ void ShellServices::RaiseCameraCut(std::int32_t value)
     World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
     if (world && world->m_cameraCut < value)
         world->m_cameraCut = value;
+}
+
+bool ShellServices::FindCurrentPlace(std::int32_t& chapter, std::int32_t& map) const
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    return gameplay && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
 }
