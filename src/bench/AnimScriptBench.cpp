@@ -19,7 +19,7 @@
 
 #include "RegisterCase.h"
 #include "characters/AnimScript.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/CustomTimelineController.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"

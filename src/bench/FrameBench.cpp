@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "support/LevelKitRendering.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct Level
                     fixture.world.m_roomActivators[fixture.world.m_roomActivatorCount++] = object;
             }
         World& world = fixture.world;
-        world.m_mainCharacter = rooms[0]->GetFirstObject();
+        world.m_mainCharacter = static_cast<GameObject*>(rooms[0]->GetFirstObject());
         world.m_blendRoomSettings = &blend;
         world.m_lightSimulator = new LightSwitch(&world);
         world.m_timeScale = world.m_targetTimeScale = 0.5f;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"

@@ -60,7 +60,7 @@ struct Level
                 if (r > 0 && r < kActiveRooms && k == 0)
                     fixture.world.m_roomActivators[fixture.world.m_roomActivatorCount++] = object;
             }
-        fixture.world.m_mainCharacter = rooms[0]->GetFirstObject();
+        fixture.world.m_mainCharacter = static_cast<GameObject*>(rooms[0]->GetFirstObject());
         fixture.rooms.SetCamera({50, 0, 0}, rooms[0]);
     }
 

@@ -443,7 +443,7 @@ public:
     bool IsWeaponIdAvailable(std::int32_t weaponId);
     // ---- Lip sync: the animation id of each lip-sync state, switched by
     // sound scripts; false for a state outside the table.
-    bool GetLipSyncAnimation(std::int32_t state, std::int32_t& animation) const
+    bool GetLipSyncAnimation(std::int32_t state, std::int32_t& animation) const override
     {
         if (state < 0 || static_cast<std::size_t>(state) >= m_lipSyncAnimations.size())
             return false;

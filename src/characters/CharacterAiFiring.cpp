@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "ai/AIAwareness.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"

@@ -16,7 +16,7 @@
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "hud/Hud.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"

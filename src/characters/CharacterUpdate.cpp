@@ -12,7 +12,7 @@
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/SA_State.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "objects/CoverZone.h"

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "ai/NavMeshPathFindingNode.h"
 #include "graphics/ColouredQuadStreams.h"
-#include "automat/StateAutomat.h"
-#include "characters/Character.h"
+#include "level/SceneEntity.h"
 #include "level/SceneObject.h"
-#include "objects/GameObject.h"
 #include "render/SetupSceneNode.h"
 #include "resources/AKLogger.h"
 #include "zanith/IDevice.h"
@@ -31,13 +28,6 @@ using zanith::core::vector3df;
 using Vertex = ColouredQuadVertex;
 static_assert(sizeof(Vertex) == ShadowManager::k_vertexSize);
 
-// The state type of a character or vehicle going down; its blob fades out
-// over about 1333 ms in it.
-constexpr std::int32_t k_dyingStateType = 23;
-constexpr float k_dyingFadePerMs = 0.00075f;
-// A character with an optional part shown (a shield, a backpack) keeps a
-// blob no wider than this.
-constexpr float k_optionalPartMaxSize = 200.0f;
 // Blobs sit just above the floor; full up to 20 units of height, gone at 120.
 constexpr float k_floorLift = 3.0f;
 constexpr float k_fadeStart = 20.0f;
@@ -103,32 +93,19 @@ void ShadowManager::AddBlob(float x, float y, float z, float size, float alpha)
     m_blobs[m_blobCount++] = {x, y, z, size, alpha};
 }
 
-void ShadowManager::AddObjectShadow(GameObject* object, float alpha)
+void ShadowManager::AddObjectShadow(SceneEntity* object, float alpha)
 {
-    if (!object || m_blobCount >= k_maxBlobs || !(alpha > 0.0f) || !object->m_navNode)
+    float floor = 0.0f;
+    if (!object || m_blobCount >= k_maxBlobs || !(alpha > 0.0f) || !object->GetShadowFloor(floor))
         return;
-    const vector3df& p = object->GetPosition();
-    const float floor = object->m_navNode->GetPosition().Y;
+    const vector3df& p = object->GetEntityPosition();
 
     zanith::core::aabbox3df box(FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX);
     object->GetBoundingBox(box, false);
     float size = ((box.MaxEdge.X - box.MinEdge.X) + (box.MaxEdge.Y - box.MinEdge.Y)) / 2.0f;
     const float fade = 1.0f - std::clamp(((box.MinEdge.Y - k_fadeStart) - floor) * k_fadePerUnit, 0.0f, 1.0f);
 
-    Character* character = object->IsCharacterOrVehicle() ? object->AsCharacter() : nullptr;
-    if (character) {
-        StateAutomat* automaton = object->m_automaton;
-        if (automaton && automaton->GetCurrentStateType() == k_dyingStateType) {
-            const float t = static_cast<float>(automaton->GetTimeInCurrentState());
-            alpha = fade * alpha * std::max(0.0f, 1.0f - t * k_dyingFadePerMs);
-        } else {
-            alpha = character->health > 0.0f ? fade * alpha : 0.0f;
-        }
-        if (character->HasOptionalPartShown() && size > k_optionalPartMaxSize)
-            size = k_optionalPartMaxSize;
-    } else {
-        alpha = fade * alpha;
-    }
+    object->ShadeBlob(fade, alpha, size);
     AddBlob(p.X, floor + k_floorLift, p.Z, size, alpha);
 }
 

@@ -7,7 +7,7 @@
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/ISceneNode.h"
 
-class GameObject;
+class SceneEntity;
 namespace zanith {
 class IDevice;
 }
@@ -49,7 +49,7 @@ public:
 
     // Queues the blob of one object on the floor below it, faded by its
     // height above the floor and, for characters and vehicles, by dying.
-    void AddObjectShadow(GameObject* object, float alpha);
+    void AddObjectShadow(SceneEntity* object, float alpha);
     // Queues one blob; dropped when eight are queued or alpha is not above 0.
     void AddBlob(float x, float y, float z, float size, float alpha);
 

@@ -72,7 +72,8 @@ GameObject* FindUsableObject(Hud& hud, Character& player)
     const Hud::Vector3 at = player.GetPosition();
     float best = kUseRange;
     GameObject* choice = nullptr;
-    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = object->m_next) {
+    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
+         object = object->m_next) {
         if (!(object->m_flags & kFlagUsable) || object == &player)
             continue;
         // A rack offers nothing whose first weapon the player already has.

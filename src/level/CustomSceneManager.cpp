@@ -15,7 +15,7 @@
 #include "graphics/GraphicsSettings.h"
 #include "graphics/RenderSettings.h"
 #include "characters/FPArms.h"
-#include "shell/Gameplay.h"
+#include "services/CampaignPlace.h"
 #include "graphics/PostEffects.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneObject.h"
@@ -165,6 +165,9 @@ CustomSceneManager::~CustomSceneManager()
     if (s_instance == this)
         s_instance = nullptr;
 }
+
+// The world is the only SceneWorld a scene manager draws.
+World* CustomSceneManager::PlayedWorld() const { return static_cast<World*>(m_world); }
 
 void CustomSceneManager::SetupScene(World* world)
 {
@@ -464,7 +467,7 @@ void CustomSceneManager::PlaceAnchoredCamera(CMatrix4& a)
         position = b.getTranslation() * t + a.getTranslation() * (1.0f - t);
         angles = rotB + (rotA - rotB) * (1.0f - t);
     } else {
-        Character* player = PlayerOf(m_world);
+        Character* player = PlayerOf(PlayedWorld());
         FPArms* arms = player ? player->fpArms : nullptr;
         if (!m_anchorOffsetLatched && (!arms || arms->m_pendingCount <= 0)) {
             const vector3df d = b.getTranslation() - a.getTranslation();
@@ -507,10 +510,10 @@ void CustomSceneManager::SetCullingDistances(bool longRange)
         return;
     }
     m_nearDistance = 10.0f;
-    if (Gameplay* gameplay = Gameplay::s_instance) {
+    if (const CampaignPlace* place = CampaignPlace::Get()) {
         std::int32_t chapter = -1;
         std::int32_t map = -1;
-        if (gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map) && chapter == 2)
+        if (place->FindCurrentPlace(chapter, map) && chapter == 2)
             m_nearDistance = 15.0f;
     }
     if (RenderSettings::s_viewDistance > 0) {
@@ -539,7 +542,7 @@ void CustomSceneManager::SetClipDistances(std::int32_t nearDistance, std::int32_
     };
     apply(m_interpolatedCamera.get());
     apply(getActiveCamera());
-    if (Character* player = PlayerOf(m_world))
+    if (Character* player = PlayerOf(PlayedWorld()))
         if (player->fpArms)
             apply(dynamic_cast<ICameraSceneNode*>(player->fpArms->GetCamera()));
 }
@@ -688,8 +691,8 @@ void CustomSceneManager::SetInfraMode(bool on)
         PostEffects::s_instance->SetInfraEnabled(on);
     if (!m_world)
         return;
-    m_world->m_sunGlowEnabled = !on;
-    SceneObject* model = m_world->m_levelDecoration;
+    m_world->SetSunGlowEnabled(!on);
+    SceneObject* model = m_world->GetLevelDecoration();
     if (model && model->TakesLighting()) {
         if (on)
             model->EnableLighting(model->GetRootNode());
@@ -735,7 +738,7 @@ std::int32_t CustomSceneManager::GetNodeModelFileId(ISceneNode* node) const
     FileManager::NormalizeName(name.data());
     const std::int32_t id = FileManager::s_mgr->FindFile(name.c_str());
     if (id != -1 && id == m_levelModelFileId && m_world)
-        return m_world->m_dynamicModel ? m_world->m_dynamicModel->m_modelId : -1;
+        return m_world->GetDynamicModelId();
     return id;
 }
 
@@ -953,7 +956,7 @@ void CustomSceneManager::UpdateGlobalShaderParameters()
     setFloat3(kToneOffset, m_toneMin);
     const float gain[3] = {m_toneMax[0] - m_toneMin[0], m_toneMax[1] - m_toneMin[1], m_toneMax[2] - m_toneMin[2]};
     setFloat3(kToneGain, gain);
-    const float time = m_world ? static_cast<float>(m_world->m_time) * 0.001f : 0.0f;
+    const float time = m_world ? static_cast<float>(m_world->GetSceneTime()) * 0.001f : 0.0f;
     parameters->setParameter(id(kGameTime), 0, time);
     parameters->setParameter(id(kLightmapFactor), 0,
                              zanith::core::vector4df(kLightmapFactorValue[0], kLightmapFactorValue[1],

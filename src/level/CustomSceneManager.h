@@ -38,6 +38,7 @@ class ScenePortal;
 class SceneRoom;
 class SceneRoomMap;
 class WaterManager;
+class SceneWorld;
 class World;
 
 // The four depth-range pairs of the frame (the globals of the application):
@@ -94,6 +95,8 @@ public:
 
     // ---- Level life.
     void SetupScene(World* world);
+    // The world drawn, as the play above knows it; null without a level.
+    World* PlayedWorld() const;
     // One-time render set-up of the application's start-up.
     void InitRendering();
     void clear() override;
@@ -431,7 +434,8 @@ public:
     std::array<PassQueue<TransparentRenderEntry>, k_gameLayerCount> m_pass9Queues;
 
     // ---- Fields (the character writes the camera anchor ones directly).
-    World* m_world = nullptr;
+    // The world drawn; null without a level.
+    SceneWorld* m_world = nullptr;
     // Owned, deleted by clear in array order.
     std::vector<SceneRoom*> m_rooms;
     SceneRoom* m_currentRoom = nullptr;

@@ -14,7 +14,7 @@
 #include "level/RenderSortContext.h"
 #include "graphics/GraphicsSettings.h"
 #include "graphics/RenderSettings.h"
-#include "world/World.h"
+#include "level/SceneWorld.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/IRenderTarget.h"
@@ -447,10 +447,10 @@ void CustomSceneManager::animate(float timeMs, bool animatorsOnly)
         // The world's tone of this frame: its offset is the tone minimum,
         // its gain the maximum, the applied fog colour the blend factors and
         // the two applied levels the near and far blends.
-        const World& w = *m_world;
-        ComputeToneValues(w.m_toneOffset, w.m_toneGain, w.m_appliedFogColour, w.m_appliedLevelA, w.m_appliedLevelB);
+        const SceneWorld::Tone tone = m_world->GetSceneTone();
+        ComputeToneValues(tone.offset, tone.gain, tone.fogColour, tone.levelA, tone.levelB);
         m_environmentTexture = nullptr;
-        if (w.m_levelRoomTexture != -1)
-            m_environmentTexture = m_textureCache[w.m_levelRoomTexture];
+        if (tone.roomTexture != -1)
+            m_environmentTexture = m_textureCache[tone.roomTexture];
     }
 }

@@ -57,7 +57,8 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
         vector3df position(0.0f, 0.0f, 0.0f);
         bool hot = false;
         if (owner) {
-            const auto* player = m_world ? dynamic_cast<const Character*>(m_world->m_mainCharacter) : nullptr;
+            const World* world = PlayedWorld();
+            const auto* player = world ? dynamic_cast<const Character*>(world->m_mainCharacter) : nullptr;
             const GameObject* arms = player ? player->fpArms : nullptr;
             ISceneNode* armsRoot = RootOf(arms);
             if (ISceneNode* anchor = data->GetIrradianceCentre()) {
@@ -100,7 +101,7 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
 
     if (m_world)
         for (const TextureSequence& sequence : data->GetSequences())
-            sequence.Apply(material.get(), m_world->m_time);
+            sequence.Apply(material.get(), m_world->GetSceneTime());
 
     if (m_waterManager) {
         if (present(Ids::kGeneratedWaterNormals))

@@ -10,7 +10,7 @@
 #include "level/SceneRoom.h"
 #include "records/RoomDescriptor.h"
 #include "render/CurtainManager.h"
-#include "world/World.h"
+#include "level/SceneWorld.h"
 
 using zanith::core::vector3df;
 
@@ -35,7 +35,7 @@ std::int32_t Scaled(float t, std::int32_t field) { return static_cast<std::int32
 
 void CustomSceneManager::AddPortalCurtains(ScenePortal* portal)
 {
-    CurtainManager* curtains = m_world ? dynamic_cast<CurtainManager*>(m_world->m_curtainManager.get()) : nullptr;
+    CurtainManager* curtains = m_world ? dynamic_cast<CurtainManager*>(m_world->GetCurtainNode()) : nullptr;
     SceneRoom* near = portal->m_twin ? portal->m_twin->m_farRoom : nullptr;
     SceneRoom* far = portal->m_farRoom;
     // A room without a user-properties record has no light level to compare.

@@ -39,7 +39,7 @@ void CustomSceneManager::UpdatePortalVisibility(zanith::scene::ISceneNode* /*sta
 {
     NextVisitStamp();
 
-    Character* posed = ArmsPosePlayer(m_world);
+    Character* posed = ArmsPosePlayer(PlayedWorld());
     if (posed)
         posed->fpArms->SaveSpinePose();
     const zanith::core::CMatrix4 cameraMatrix = UpdateCamera();

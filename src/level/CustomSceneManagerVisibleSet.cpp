@@ -71,7 +71,7 @@ struct ManyFrustums
 
 // The box of a shadow caster with its shadow: extended by the box moved
 // along the world's shadow direction.
-aabbox3df WithShadow(const aabbox3df& box, const World* world)
+aabbox3df WithShadow(const aabbox3df& box, const SceneWorld* world)
 {
     if (!world)
         return box;
@@ -340,7 +340,8 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
     const SPortalViewFrustum* frustum = list.frustums[0];
 
     // 1. The room's run of the object list.
-    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = object->m_next) {
+    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
+         object = object->m_next) {
         if (!IsObjectOffered(object))
             continue;
         if (single)
@@ -390,7 +391,8 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
 
 void CustomSceneManager::RegisterFreeObjects(const SPortalViewFrustum* cameraFrustum)
 {
-    GameObjectManager* manager = m_world ? m_world->m_objectManager : nullptr;
+    World* world = PlayedWorld();
+    GameObjectManager* manager = world ? world->m_objectManager : nullptr;
     if (!manager)
         return;
     for (GameObject* object : manager->GetAlwaysUpdated())

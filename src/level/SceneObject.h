@@ -11,7 +11,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
 #include "render/CustomUserData.h"
 #include "zanith/core/CMatrix4.h"

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "shell/Gameplay.h"
+#include "services/GameServices.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
@@ -73,7 +73,11 @@ std::int32_t Magnitude(std::int32_t t)
     return static_cast<std::int32_t>(std::min<std::int64_t>(wide < 0 ? -wide : wide, INT32_MAX));
 }
 
-bool InMultiplayerGame() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
+bool InMultiplayerGame()
+{
+    const GameServices* services = GameServices::Get();
+    return services && services->IsMultiplayer();
+}
 
 const char* ModelName(std::int32_t id)
 {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "level/SceneObject.h"
-#include "shell/Application.h"
+#include "resources/Angles.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSnapShot.h"
 
 using zanith::core::quaternion;
@@ -51,7 +51,7 @@ void SceneObject::TrackPivot(bool apply)
             quaternion turn;
             turn.fromAngleAxis(angle, kVertical);
             m_pivotDelta = turn * m_pivotDelta;
-            m_pivotYawDelta = Application::GetAngleDelta(m_pivotYaw, heading);
+            m_pivotYawDelta = Angles::DeltaRadians(m_pivotYaw, heading);
         }
     }
     m_pivotLastPosition = position;

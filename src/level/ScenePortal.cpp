@@ -5,9 +5,9 @@
 #include "level/CustomSceneManager.h"
 #include "level/RoomGeometry.h"
 #include "level/SceneRoom.h"
-#include "objects/GameObject.h"
+#include "level/SceneEntity.h"
 #include "resources/AKLogger.h"
-#include "world/World.h"
+#include "level/SceneRayCaster.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/scene/ICameraSceneNode.h"
 
@@ -355,28 +355,28 @@ void ScenePortal::Open() { SetOpen(true); }
 
 void ScenePortal::Close() { SetOpen(false); }
 
-void ScenePortal::AddObject(GameObject* object)
+void ScenePortal::AddObject(SceneEntity* object)
 {
     if (!object)
         return;
-    if (object->m_portal)
-        object->m_portal->RemoveObject(object);
+    if (ScenePortal* previous = object->GetEntityPortal())
+        previous->RemoveObject(object);
     if (m_objectCount >= k_maxObjects) {
         AKLogger::LogGeneral("ERROR: %s exceeds the limit of %i portal objects\n", GetName(), k_maxObjects);
         return;
     }
     m_objects[m_objectCount++] = object;
-    object->m_portal = this;
+    object->SetEntityPortal(this);
 }
 
-void ScenePortal::RemoveObject(GameObject* object)
+void ScenePortal::RemoveObject(SceneEntity* object)
 {
     for (std::int32_t i = 0; i < m_objectCount; ++i) {
         if (m_objects[i] != object)
             continue;
         m_objects[i] = m_objects[--m_objectCount];
         m_objects[m_objectCount] = nullptr;
-        object->m_portal = nullptr;
+        object->SetEntityPortal(nullptr);
         return;
     }
 }
@@ -465,7 +465,7 @@ bool ScenePortal::IntersectSegment(const vector3df& p0, const vector3df& p1, vec
     return false;
 }
 
-float ScenePortal::UpdateOcclusion(const vector3df& eye, World* world)
+float ScenePortal::UpdateOcclusion(const vector3df& eye, SceneRayCaster* world)
 {
     if (++s_occlusionCalls % k_occlusionTestPeriod == 0) {
         m_occlusionTarget = 1.0f;
@@ -482,7 +482,7 @@ float ScenePortal::UpdateOcclusion(const vector3df& eye, World* world)
         } else if (world) {
             const float from[3] = {eye.X, eye.Y, eye.Z};
             const float vector[3] = {toCentre.X, toCentre.Y, toCentre.Z};
-            const RayCastResult result = world->CastRay(from, vector, nullptr, -1, nullptr);
+            const RayCastResult result = world->CastSceneRay(from, vector);
             if (result.distance > 0.0f) {
                 m_occlusionTarget = 0.0f;
                 for (int i = 0; i < 9; ++i)

@@ -7,7 +7,8 @@
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/SViewFrustum.h"
 
-class GameObject;
+class SceneEntity;
+class SceneRayCaster;
 class SceneRoom;
 class World;
 
@@ -68,9 +69,9 @@ public:
     void Close();
 
     // The portal's zone: at most 32 objects; one more is refused with a line.
-    void AddObject(GameObject* object);
-    void RemoveObject(GameObject* object);
-    GameObject* const* GetObjects() const { return m_objects; }
+    void AddObject(SceneEntity* object);
+    void RemoveObject(SceneEntity* object);
+    SceneEntity* const* GetObjects() const { return m_objects; }
     std::int32_t GetObjectCount() const { return m_objectCount; }
 
     // Stores the mask of the far room's ordinary portals (bit k for portal k
@@ -95,7 +96,7 @@ public:
     // The eased visibility (0 to 1) of the centre seen from the eye; a new
     // test on every eighth call of all portals, against the last occluder,
     // then through the world's ray cast (none without a world).
-    float UpdateOcclusion(const zanith::core::vector3df& eye, World* world);
+    float UpdateOcclusion(const zanith::core::vector3df& eye, SceneRayCaster* world);
     // The call counter that all portals share; reset with the scene.
     static void ResetOcclusionCounter() { s_occlusionCalls = 0; }
 
@@ -106,7 +107,7 @@ public:
     zanith::core::vector3df m_corners[4];
     zanith::core::vector3df m_normal{0, 0, 1};
     bool m_open = true;
-    GameObject* m_objects[k_maxObjects] = {};
+    SceneEntity* m_objects[k_maxObjects] = {};
     std::int32_t m_objectCount = 0;
     float m_occlusion = 0.0f;
     float m_occlusionTarget = 0.0f;

@@ -8,13 +8,12 @@
 #include "level/BatchSegmentCache.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneNodeKinds.h"
+#include "level/SceneEntity.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/ManualBatchSceneNode.h"
-#include "objects/GameObject.h"
-#include "objects/GameObjectList.h"
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "resources/DataStream.h"
@@ -190,34 +189,32 @@ std::int32_t SceneRoom::ComputePortalData()
 
 bool SceneRoom::ArePortalsMutuallyVisible(SceneRoom* /*room*/, ScenePortal* /*a*/, ScenePortal* /*b*/) { return true; }
 
-void SceneRoom::AddObject(GameObject* object)
+void SceneRoom::AddObject(SceneEntity* object)
 {
     if (!object)
         return;
-    if (object->m_room)
-        object->m_room->RemoveObject(object);
-    object->m_room = this;
+    if (SceneRoom* previous = object->GetEntityRoom())
+        previous->RemoveObject(object);
+    object->SetEntityRoom(this);
     if (!m_firstObject) {
         m_firstObject = object;
         return;
     }
     // Moved within the list (its place in the list's condition caches stays).
-    if (GameObjectList* list = m_firstObject->m_list)
-        list->InsertAfter(object, m_firstObject);
+    m_firstObject->PlaceBehind(object);
 }
 
-void SceneRoom::RemoveObject(GameObject* object)
+void SceneRoom::RemoveObject(SceneEntity* object)
 {
-    if (!object || object->m_room != this)
+    if (!object || object->GetEntityRoom() != this)
         return;
     if (object != m_firstObject) {
-        if (object->m_list)
-            object->m_list->Add(object);
+        object->MoveToListEnd();
     } else {
-        GameObject* next = object->m_next;
-        m_firstObject = next && next->m_room == this ? next : nullptr;
+        SceneEntity* next = object->GetNextEntity();
+        m_firstObject = next && next->GetEntityRoom() == this ? next : nullptr;
     }
-    object->m_room = nullptr;
+    object->SetEntityRoom(nullptr);
 }
 
 void SceneRoom::DropUserProperties()

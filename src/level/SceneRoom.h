@@ -15,6 +15,7 @@ class BatchSegmentCache;
 class BatchSegmentGroup;
 class DataStream;
 class GameObject;
+class SceneEntity;
 class PhysicsEnvironmentMesh;
 class ScenePortal;
 
@@ -69,9 +70,9 @@ public:
     static bool ArePortalsMutuallyVisible(SceneRoom* room, ScenePortal* a, ScenePortal* b);
 
     // ---- Objects: the room's run of the world's object list.
-    void AddObject(GameObject* object);
-    void RemoveObject(GameObject* object);
-    GameObject* GetFirstObject() const { return m_firstObject; }
+    void AddObject(SceneEntity* object);
+    void RemoveObject(SceneEntity* object);
+    SceneEntity* GetFirstObject() const { return m_firstObject; }
     // Marks the room active (the object that activates it plays no part).
     void SetActive(GameObject* /*by*/ = nullptr) { m_active = true; }
     void SetInactive() { m_active = false; }
@@ -111,7 +112,7 @@ public:
     // up to depth portals further.
     bool IsRoomWithin(const SceneRoom* target, std::int32_t depth) const;
 
-    GameObject* m_firstObject = nullptr;
+    SceneEntity* m_firstObject = nullptr;
     ScenePortal* m_portals[k_maxPortals] = {};
     std::int32_t m_portalCount = 0;
     std::vector<zanith::scene::ISceneNode*> m_dynamicNodes;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
 #include "objects/GameObjectManager.h"

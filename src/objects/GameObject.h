@@ -11,6 +11,7 @@
 #include "zanith/core/rect.h"
 #include "zanith/core/vector2d.h"
 #include "zanith/core/vector3d.h"
+#include "level/SceneEntity.h"
 #include "physics/RayCast.h"
 
 class AnimScript;
@@ -48,7 +49,7 @@ class EmitterHandle;
 //
 // Kind-specific operations answer here as a plain object does (nothing, null,
 // 0 or false); the kinds that have them override them.
-class GameObject : public StateAutomat::Interface
+class GameObject : public StateAutomat::Interface, public SceneEntity
 {
 public:
     using vector3df = zanith::core::vector3df;
@@ -125,8 +126,7 @@ public:
         kRuntimeIsOwner = 0x800,
     };
 
-    // Bits of m_hitFlags.
-    static constexpr std::uint32_t kHitFlagShot = 0x1;
+    // m_hitFlags takes SceneEntity's bits (kHitFlagShot).
 
     static constexpr std::int32_t kMaxOwnedObjects = 32;
     // The AI's invalid position.
@@ -156,7 +156,7 @@ public:
     // out of its room, portal, owner and parent node without deactivating it.
     virtual void Load(DataStream* stream);
     // The record, typed as the kind's record by the kinds.
-    virtual Structs::GameObjectBasic* GetDescriptor() { return m_record; }
+    Structs::GameObjectBasic* GetDescriptor() override { return m_record; }
     virtual Structs::GameObjectHeader* GetHeader();
     // The record's default animation prepared on the model and made the
     // (default) base animation.
@@ -201,7 +201,7 @@ public:
     // model's box, a player a box of its local extents centred on its
     // position; otherwise (and with positionOnly) the local box moved to the
     // position.
-    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly);
+    void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly) override;
     virtual void SetPosition(const vector3df& position) { m_position = position; }
     virtual void SetRotation(const vector3df& rotation) { m_rotation = rotation; }
     virtual vector3df GetRotation() { return m_rotation; }
@@ -327,6 +327,25 @@ public:
     // Placement. Positions are game units; m_rotation holds the tilt about x,
     // the yaw and the tilt about z in radians.
     const vector3df& GetPosition() const { return m_position; }
+    // What the engine side asks (SceneEntity): the position and model, the
+    // lip-sync table of a character, the floor under the object and its
+    // blob shadow's shading (a character's fades out while it goes down and
+    // is gone once it is dead).
+    const vector3df& GetEntityPosition() const override { return m_position; }
+    SceneObject* GetEntityModel() const override { return m_sceneObject; }
+    PhysicsObject* GetEntityPhysics() const override { return m_physicsObject; }
+    const char* GetEntityName() override { return GetName(); }
+    SceneRoom* GetEntityRoom() const override { return m_room; }
+    void SetEntityRoom(SceneRoom* room) override { m_room = room; }
+    ScenePortal* GetEntityPortal() const override { return m_portal; }
+    void SetEntityPortal(ScenePortal* portal) override { m_portal = portal; }
+    SceneEntity* GetNextEntity() const override { return m_next; }
+    void PlaceBehind(SceneEntity* object) override;
+    void MoveToListEnd() override;
+    void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) override;
+    bool HasLipSyncTable() const override;
+    bool GetShadowFloor(float& height) const override;
+    void ShadeBlob(float fade, float& alpha, float& size) override;
     // Whether the object could stand at the position: no other active
     // character or vehicle of the world is closer on the ground than the two
     // radii together (at least kMinClearance).

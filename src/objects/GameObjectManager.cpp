@@ -76,7 +76,8 @@ bool KeptAtReload(const GameObject* object, const std::int32_t* gmaps, const std
 // Whether first comes before second in the room's run.
 bool IsAheadInRun(const SceneRoom* room, const GameObject* first, const GameObject* second)
 {
-    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = object->m_next) {
+    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
+         object = object->m_next) {
         if (object == first)
             return true;
         if (object == second)
@@ -414,7 +415,7 @@ void GameObjectManager::OrderParentFirst(GameObject* child, GameObject* parent)
         // Re-adding the parent puts it directly behind the room's first
         // object; a child that is the first object hands that place on first.
         for (std::int32_t step = 0; step < 2 && !IsAheadInRun(room, parent, child); ++step) {
-            GameObject* moved = room->GetFirstObject() == child ? child : parent;
+            GameObject* moved = static_cast<GameObject*>(room->GetFirstObject()) == child ? child : parent;
             room->RemoveObject(moved);
             room->AddObject(moved);
         }
@@ -489,7 +490,8 @@ void GameObjectManager::WalkRoomUpdate(SceneRoom* room, std::int32_t dt)
     ++m_roomsVisited;
     const std::int32_t now = GetWorldTime();
     GameObject* next = nullptr;
-    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = next) {
+    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
+         object = next) {
         next = object->m_next;
         if (object->m_runtimeFlags & GameObject::kRuntimeDeactivationRequested)
             object->Deactivate(0);
@@ -507,11 +509,12 @@ void GameObjectManager::WalkRoomUpdate(SceneRoom* room, std::int32_t dt)
             continue;
         if (!target->IsActive()) {
             // A copy: re-evaluating its room may take an object out of the portal.
-            GameObject* inDoorway[ScenePortal::k_maxObjects];
+            SceneEntity* inDoorway[ScenePortal::k_maxObjects];
             const std::int32_t count = portal->m_objectCount;
             std::copy(portal->m_objects, portal->m_objects + count, inDoorway);
+            // Every object a portal lists is a game object.
             for (std::int32_t i = 0; i < count; ++i)
-                inDoorway[i]->UpdateRoom(0);
+                static_cast<GameObject*>(inDoorway[i])->UpdateRoom(0);
         } else if (target->m_lastVisit != m_walkStamp) {
             WalkRoomUpdate(target, dt);
         }
@@ -544,7 +547,8 @@ void GameObjectManager::WalkRoomRender(SceneRoom* room, ScenePortal* entry, cons
     room->m_lastVisit = m_walkStamp;
     room->m_visibleIndex = -1;
     GameObject* next = nullptr;
-    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = next) {
+    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
+         object = next) {
         next = object->m_next;
         if (object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn) {
             object->PrepareRender();

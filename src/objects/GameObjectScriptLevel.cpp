@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "hud/Hud.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "profile/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"

@@ -23,7 +23,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
 #include "resources/DataPaths.h"
-#include "objects/GameObject.h"
+#include "level/SceneEntity.h"
 #include "level/SceneObject.h"
 #include "zanith/scene/sceneNodeWalks.h"
 #include "render/CollisionMaterialTexture.h"
@@ -167,10 +167,8 @@ void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit, 
     const PhysicsUserData* data = PhysicsManager::GetUserData(body);
     if (data->kind != PhysicsUserData::kGameObject || !data->object)
         return;
-    if (GameObject* owner = static_cast<PhysicsObject*>(data->object)->GetOwner()) {
-        owner->m_hitFlags |= hitFlags;
-        owner->Trigger(source, eventBit, nullptr);
-    }
+    if (SceneEntity* owner = static_cast<PhysicsObject*>(data->object)->GetOwner())
+        owner->TakePhysicsHit(source, eventBit, hitFlags);
 }
 
 } // namespace
@@ -591,7 +589,7 @@ void PhysicsManager::CastRay(GameObject* source, std::int32_t eventBit, const fl
     for (int i = 0; i < ray.m_collisionObjects.size(); ++i)
         hits.push_back(PhysicsBody::FromCollisionObject(ray.m_collisionObjects[i]));
     for (PhysicsBody* body : hits)
-        TriggerOwner(body, source, eventBit, GameObject::kHitFlagShot);
+        TriggerOwner(body, source, eventBit, SceneEntity::kHitFlagShot);
 }
 
 std::vector<PhysicsManager::RayHit> PhysicsManager::CastRayAll(const float from[3], const float to[3],
@@ -671,7 +669,7 @@ void PhysicsManager::OnEntityLeftBorder(PhysicsBody* entity)
     if (data->kind == PhysicsUserData::kGameObject && data->object) {
         static_cast<PhysicsObject*>(data->object)->RequestRemoval();
     } else if (data->kind == PhysicsUserData::kRagdollBone && data->object) {
-        StopRagdoll(static_cast<GameObject*>(data->object));
+        StopRagdoll(static_cast<SceneEntity*>(data->object));
     } else if (data->kind == PhysicsUserData::kLevelCollision && data->object) {
         // The level stays.
     } else if (entity && entity->IsInWorld() && entity->GetSystem()) {
@@ -744,7 +742,7 @@ void PhysicsManager::EvenOutInertias(PhysicsSystem* system, float factor)
     }
 }
 
-PhysicsSystem* PhysicsManager::AcquireRagdoll(GameObject* character)
+PhysicsSystem* PhysicsManager::AcquireRagdoll(SceneEntity* character)
 {
     for (const auto& entry : m_ragdollPool)
         if (!entry->owner) {
@@ -755,7 +753,7 @@ PhysicsSystem* PhysicsManager::AcquireRagdoll(GameObject* character)
     return nullptr;
 }
 
-PhysicsSystem* PhysicsManager::ReleaseRagdoll(GameObject* character)
+PhysicsSystem* PhysicsManager::ReleaseRagdoll(SceneEntity* character)
 {
     for (const auto& entry : m_ragdollPool)
         if (entry->owner && entry->owner == character) {
@@ -766,19 +764,19 @@ PhysicsSystem* PhysicsManager::ReleaseRagdoll(GameObject* character)
     return nullptr;
 }
 
-bool PhysicsManager::StopRagdoll(GameObject* character)
+bool PhysicsManager::StopRagdoll(SceneEntity* character)
 {
     PhysicsSystem* system = ReleaseRagdoll(character);
     if (!system)
         return false;
     for (std::int32_t i = 0; i < system->GetBodyCount(); ++i)
         system->GetBody(i)->RemoveContactListener(m_ragdollListener.get());
-    RemoveBindings(character ? character->m_sceneObject : nullptr);
+    RemoveBindings(character ? character->GetEntityModel() : nullptr);
     system->RemoveFromWorld();
     return true;
 }
 
-bool PhysicsManager::StartRagdoll(GameObject* character, float weight, const float velocity[3])
+bool PhysicsManager::StartRagdoll(SceneEntity* character, float weight, const float velocity[3])
 {
     PhysicsSystem* system = AcquireRagdoll(character);
     if (!system)
@@ -788,7 +786,7 @@ bool PhysicsManager::StartRagdoll(GameObject* character, float weight, const flo
     parameters.snap = true;
     parameters.weight = weight;
     parameters.removeUnbound = true;
-    BindBodiesToNodes(character->m_sceneObject, system, parameters);
+    BindBodiesToNodes(character->GetEntityModel(), system, parameters);
     AddToWorld(system);
     for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
         btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
@@ -851,14 +849,14 @@ const std::vector<RagdollBinding>* PhysicsManager::GetBindings(SceneObject* key)
     return found == m_bindings.end() ? nullptr : &found->second;
 }
 
-bool PhysicsManager::HasRagdollBindings(GameObject* character) const
+bool PhysicsManager::HasRagdollBindings(SceneEntity* character) const
 {
-    return character && character->m_sceneObject && m_bindings.count(character->m_sceneObject) != 0;
+    return character && character->GetEntityModel() && m_bindings.count(character->GetEntityModel()) != 0;
 }
 
-void PhysicsManager::GetRagdollRootPosition(float out[3], GameObject* character) const
+void PhysicsManager::GetRagdollRootPosition(float out[3], SceneEntity* character) const
 {
-    const SceneObject* model = character ? character->m_sceneObject : nullptr;
+    const SceneObject* model = character ? character->GetEntityModel() : nullptr;
     if (!model || !model->GetRootNode())
         return;
     const zanith::core::vector3df position = model->GetRootNode()->getAbsolutePosition();
@@ -867,23 +865,24 @@ void PhysicsManager::GetRagdollRootPosition(float out[3], GameObject* character)
     out[2] = position.Z;
 }
 
-void PhysicsManager::SetRagdollWeight(GameObject* character, float weight)
+void PhysicsManager::SetRagdollWeight(SceneEntity* character, float weight)
 {
     if (!character)
         return;
-    const auto found = m_bindings.find(character->m_sceneObject);
+    const auto found = m_bindings.find(character->GetEntityModel());
     if (found != m_bindings.end())
         for (RagdollBinding& binding : found->second)
             binding.weight = weight;
 }
 
-void PhysicsManager::ApplyRagdollImpulse(GameObject* character, const float impulse[3], const float point[3])
+void PhysicsManager::ApplyRagdollImpulse(SceneEntity* character, const float impulse[3], const float point[3])
 {
     if (!character)
         return;
     PhysicsSystem* system = nullptr;
-    if (character->m_physicsObject && character->m_physicsObject->IsInWorld())
-        system = character->m_physicsObject->GetSystem();
+    PhysicsObject* own = character->GetEntityPhysics();
+    if (own && own->IsInWorld())
+        system = own->GetSystem();
     for (const auto& entry : m_ragdollPool)
         if (!system && entry->owner == character)
             system = entry->system.get();
@@ -898,9 +897,9 @@ void PhysicsManager::ApplyRagdollImpulse(GameObject* character, const float impu
     }
 }
 
-void PhysicsManager::DetachRagdollBone(GameObject* character, zanith::scene::ISceneNode* node, const float velocity[3])
+void PhysicsManager::DetachRagdollBone(SceneEntity* character, zanith::scene::ISceneNode* node, const float velocity[3])
 {
-    const auto found = character ? m_bindings.find(character->m_sceneObject) : m_bindings.end();
+    const auto found = character ? m_bindings.find(character->GetEntityModel()) : m_bindings.end();
     if (found != m_bindings.end())
         for (RagdollBinding& binding : found->second) {
             if (binding.node != node)

@@ -19,6 +19,7 @@ class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
 class btSequentialImpulseConstraintSolver;
 class GameObject;
+class SceneEntity;
 class PhysicsBody;
 class PhysicsEnvironmentMesh;
 class PhysicsManagerBorder;
@@ -129,16 +130,16 @@ public:
     void CreateRagdollPool(std::int32_t count);
     std::int32_t GetRagdollPoolSize() const { return static_cast<std::int32_t>(m_ragdollPool.size()); }
     // The first free ragdoll, now the character's; null when all are in use.
-    PhysicsSystem* AcquireRagdoll(GameObject* character);
+    PhysicsSystem* AcquireRagdoll(SceneEntity* character);
     // The character's ragdoll, free again; null when it has none.
-    PhysicsSystem* ReleaseRagdoll(GameObject* character);
+    PhysicsSystem* ReleaseRagdoll(SceneEntity* character);
     // Gives the character's ragdoll back and takes it out of the world, with
     // its bindings; false when it has none.
-    bool StopRagdoll(GameObject* character);
+    bool StopRagdoll(SceneEntity* character);
     // Takes a free ragdoll, binds it to the character's nodes ("Ragdoll_"
     // skipped, snapped), puts it in the world and gives every bone the
     // velocity (game units per second). False when none is free.
-    bool StartRagdoll(GameObject* character, float weight, const float velocity[3]);
+    bool StartRagdoll(SceneEntity* character, float weight, const float velocity[3]);
 
     // Ties each body of the system to the key's node of its name, replacing
     // the key's earlier bindings. Body names: the prefix skipped, spaces
@@ -147,17 +148,17 @@ public:
     void BindBodiesToNodes(SceneObject* key, PhysicsSystem* system, const RagdollBindingParameters& parameters);
     void RemoveBindings(SceneObject* key);
     const std::vector<RagdollBinding>* GetBindings(SceneObject* key) const;
-    bool HasRagdollBindings(GameObject* character) const;
+    bool HasRagdollBindings(SceneEntity* character) const;
     // Whether any model has bodies bound to its nodes.
     bool HasBindings() const { return !m_bindings.empty(); }
     // The absolute position of the root node of the character's model, game units.
-    void GetRagdollRootPosition(float out[3], GameObject* character) const;
-    void SetRagdollWeight(GameObject* character, float weight);
+    void GetRagdollRootPosition(float out[3], SceneEntity* character) const;
+    void SetRagdollWeight(SceneEntity* character, float weight);
     // The same point impulse (game units) on every body of the character's
     // object body when it is in the world, else of its ragdoll.
-    void ApplyRagdollImpulse(GameObject* character, const float impulse[3], const float point[3]);
+    void ApplyRagdollImpulse(SceneEntity* character, const float impulse[3], const float point[3]);
     // Frees the bone bound to the node from its joints and adds the velocity.
-    void DetachRagdollBone(GameObject* character, zanith::scene::ISceneNode* node, const float velocity[3]);
+    void DetachRagdollBone(SceneEntity* character, zanith::scene::ISceneNode* node, const float velocity[3]);
     // Mode 0: bodies with a weight above 0 are steered towards their nodes'
     // pose; mode 1: every bound node (and twist node) is moved to its body.
     void SyncBindings(std::int32_t mode);

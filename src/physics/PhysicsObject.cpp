@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "objects/GameObject.h"
+#include "level/SceneEntity.h"
 #include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
@@ -22,7 +22,7 @@ PhysicsObject* ObjectOf(const PhysicsBody* body)
 
 } // namespace
 
-PhysicsObject::PhysicsObject(std::int32_t resourceIndex, GameObject* owner, PhysicsManager* manager,
+PhysicsObject::PhysicsObject(std::int32_t resourceIndex, SceneEntity* owner, PhysicsManager* manager,
                              std::int32_t filterInfo)
     : m_owner(owner), m_manager(manager)
 {
@@ -30,15 +30,15 @@ PhysicsObject::PhysicsObject(std::int32_t resourceIndex, GameObject* owner, Phys
         m_system = manager->LoadPhysicsFile(resourceIndex, false);
     } else {
         zanith::core::aabbox3df box;
-        if (owner && owner->m_sceneObject)
-            box = owner->m_sceneObject->GetBoundingBox();
+        if (owner && owner->GetEntityModel())
+            box = owner->GetEntityModel()->GetBoundingBox();
         else if (owner)
             owner->GetBoundingBox(box, true);
         const float bounds[6] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z,
                                  box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
         m_system = manager->CreateBoxSystem(bounds, false);
     }
-    const char* name = owner && owner->GetName() ? owner->GetName() : "(no owner)";
+    const char* name = owner && owner->GetEntityName() ? owner->GetEntityName() : "(no owner)";
     if (!m_system || m_system->GetBodyCount() == 0) {
         AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Game object %s gets no physics body\n", name);
         m_system = nullptr;
@@ -69,7 +69,7 @@ PhysicsObject::~PhysicsObject()
         m_system->GetBody(i)->SetUserData(nullptr);
 }
 
-std::unique_ptr<PhysicsObject> PhysicsObject::Create(std::int32_t resourceIndex, GameObject* owner,
+std::unique_ptr<PhysicsObject> PhysicsObject::Create(std::int32_t resourceIndex, SceneEntity* owner,
                                                      PhysicsManager* manager, std::int32_t filterInfo)
 {
     auto object = std::make_unique<PhysicsObject>(resourceIndex, owner, manager, filterInfo);
@@ -200,7 +200,7 @@ void PhysicsObject::ContactPointCallback(const PhysicsContactPoint& point)
         m_contact.point[i] = point.position[i] * PhysicsManager::kToGame;
     m_contact.point[3] = 1.0f;
     if (data->kind == PhysicsUserData::kGameObject && data->object) {
-        if (GameObject* owner = static_cast<PhysicsObject*>(data->object)->GetOwner()) {
+        if (SceneEntity* owner = static_cast<PhysicsObject*>(data->object)->GetOwner()) {
             m_contact.object = owner;
             m_contact.kind = kContactObject;
         }

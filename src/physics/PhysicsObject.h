@@ -9,7 +9,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
 
-class GameObject;
+class SceneEntity;
 class PhysicsBody;
 class PhysicsManager;
 
@@ -40,26 +40,26 @@ public:
         // The level triangle of the last level contact.
         float triangle[9] = {};
         std::int32_t kind = kContactNone;
-        GameObject* object = nullptr;
+        SceneEntity* object = nullptr;
     };
 
     // resourceIndex -1: a box around the owner (its scene object's box, else
     // its own box at its position); else the physics file of that resource.
     // filterInfo -1 puts bodies with mass on layer 2 and the others on 3.
     // Massless bodies become keyframed. Check HasBody, or use Create.
-    PhysicsObject(std::int32_t resourceIndex, GameObject* owner, PhysicsManager* manager, std::int32_t filterInfo);
+    PhysicsObject(std::int32_t resourceIndex, SceneEntity* owner, PhysicsManager* manager, std::int32_t filterInfo);
     ~PhysicsObject() override;
     PhysicsObject(const PhysicsObject&) = delete;
     PhysicsObject& operator=(const PhysicsObject&) = delete;
 
     // Null, with a log line, when neither the file nor the box gives a body.
-    static std::unique_ptr<PhysicsObject> Create(std::int32_t resourceIndex, GameObject* owner,
+    static std::unique_ptr<PhysicsObject> Create(std::int32_t resourceIndex, SceneEntity* owner,
                                                  PhysicsManager* manager, std::int32_t filterInfo);
 
     bool HasBody() const { return m_body != nullptr; }
     PhysicsBody* GetBody() const { return m_body; }
     PhysicsSystem* GetSystem() const { return m_system.get(); }
-    GameObject* GetOwner() const { return m_owner; }
+    SceneEntity* GetOwner() const { return m_owner; }
     std::int32_t GetWorldState() const { return m_worldState; }
 
     // Moves the body and puts it in the world.
@@ -103,7 +103,7 @@ private:
     // a new ignored object takes effect at once.
     void DropBroadphasePairs();
 
-    GameObject* m_owner;
+    SceneEntity* m_owner;
     PhysicsManager* m_manager;
     boost::intrusive_ptr<PhysicsSystem> m_system;
     PhysicsBody* m_body = nullptr;

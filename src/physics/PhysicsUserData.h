@@ -10,7 +10,7 @@ struct PhysicsUserData
     static constexpr std::int32_t kNone = -1;
     // object: the body's PhysicsObject.
     static constexpr std::int32_t kGameObject = 0;
-    // object: the character (GameObject) that owns the ragdoll.
+    // object: the character (its SceneEntity) that owns the ragdoll.
     static constexpr std::int32_t kRagdollBone = 1;
     // object: the PhysicsEnvironmentMesh.
     static constexpr std::int32_t kLevelCollision = 2;

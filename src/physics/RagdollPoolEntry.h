@@ -5,7 +5,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
 
-class GameObject;
+class SceneEntity;
 
 // One ragdoll of the manager's pool: its bodies and joints (out of the world
 // while free), the character using it (null while free) and the record every
@@ -13,6 +13,6 @@ class GameObject;
 struct RagdollPoolEntry
 {
     boost::intrusive_ptr<PhysicsSystem> system;
-    GameObject* owner = nullptr;
+    SceneEntity* owner = nullptr;
     PhysicsUserData userData;
 };

@@ -17,6 +17,7 @@
 #include "platform/Network.h"
 #include "records/AssignOwnedString.h"
 #include "resources/AKLogger.h"
+#include "resources/Angles.h"
 #include "settings/GameSettings.h"
 #include "resources/StringTable.h"
 #include "multiplayer/CWlanIPhone.h"
@@ -48,30 +49,7 @@ namespace {
 const char g_version[32] = "1.0.0";
 const char g_versionLetter[] = "c";
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
-
-// An angle into [0, full): a negative value goes up by whole turns, a value
-// of a turn or more down by whole turns. A whole negative turn lands on
-// full itself, which the deltas still handle.
-float Wrap(float v, float full)
-{
-    if (v < 0.0f)
-        return v + full * std::trunc(1.0f - v / full);
-    if (v >= full)
-        return v - full * std::trunc(v / full);
-    return v;
-}
-
-float Delta(float a, float b, float full, float half)
-{
-    a = Wrap(a, full);
-    b = Wrap(b, full);
-    if (b < a)
-        return a - b > half ? (full - a) + b : b - a;
-    return b - a > half ? b - a - full : b - a;
-}
 
 } // namespace
 
@@ -262,9 +240,9 @@ void Application::ApplyLanguageTextStyle(std::int32_t language)
 
 // Angles.
 
-float Application::GetAngleDeltaDegrees(float a, float b) { return Delta(a, b, 360.0f, 180.0f); }
+float Application::GetAngleDeltaDegrees(float a, float b) { return Angles::DeltaDegrees(a, b); }
 
-float Application::GetAngleDelta(float a, float b) { return Delta(a, b, kTwoPi, kPi); }
+float Application::GetAngleDelta(float a, float b) { return Angles::DeltaRadians(a, b); }
 
 zanith::core::vector3df Application::GetAnglesDeltaDegrees(const zanith::core::vector3df& u,
                                                            const zanith::core::vector3df& v)

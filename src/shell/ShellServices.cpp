@@ -15,6 +15,10 @@ void ShellServices::Install()
     static ShellServices services;
     if (GameServices::Get() == nullptr)
         GameServices::Install(&services);
+    if (SceneEvents::Get() == nullptr)
+        SceneEvents::Install(&services);
+    if (CampaignPlace::Get() == nullptr)
+        CampaignPlace::Install(&services);
     // What the profiles, the progression and the settings ask.
     ShellFrontServices::Install();
 }
@@ -111,4 +115,19 @@ void ShellServices::PauseFadingMusic()
     const Gameplay* game = Gameplay::s_instance;
     if (game && game->m_world && game->m_world->m_musicFading)
         game->m_world->PauseMusic();
+}
+
+// What the engine side's scenes tell the game in play.
+
+void ShellServices::RaiseCameraCut(std::int32_t value)
+{
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    if (world && world->m_cameraCut < value)
+        world->m_cameraCut = value;
+}
+
+bool ShellServices::FindCurrentPlace(std::int32_t& chapter, std::int32_t& map) const
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    return gameplay && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
 }

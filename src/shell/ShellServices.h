@@ -1,12 +1,15 @@
 #pragma once
 
 #include "services/GameServices.h"
+#include "services/CampaignPlace.h"
+#include "services/SceneEvents.h"
 
-// The shell's answers to what the low floors ask (GameServices): read at each
-// question from the application, the game in play and the settings, so that
-// they follow whichever of these exist. Installed by the application, the
+// The shell's answers to what the low floors ask (GameServices,
+// CampaignPlace) and tell (SceneEvents): read at each question from the
+// application, the game in play and the settings, so that they follow
+// whichever of these exist. Installed by the application, the
 // game and the settings when they are made.
-class ShellServices : public GameServices
+class ShellServices : public GameServices, public SceneEvents, public CampaignPlace
 {
 public:
     // Installs the one instance unless other services are installed.
@@ -30,4 +33,9 @@ public:
     void PauseFadingMusic() override;
     // The framework's monotonic clock.
     double Seconds() const override;
+
+    // What the engine side's scenes tell the game in play (SceneEvents).
+    void RaiseCameraCut(std::int32_t value) override;
+    // Where the game in play sits in the campaign (CampaignPlace).
+    bool FindCurrentPlace(std::int32_t& chapter, std::int32_t& map) const override;
 };

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-#include "objects/GameObject.h"
+#include "level/SceneEntity.h"
 #include "random/GameRandom.h"
 #include "records/AmbientSound.h"
 #include "resources/AKLogger.h"
@@ -22,7 +22,7 @@ constexpr std::int32_t kAmbientFadeInMs = 100;
 constexpr std::int32_t kAmbientBank = 4;
 
 // The ambient-sound record of an object; null for any other kind.
-const Structs::AmbientSound* AmbientRecordOf(GameObject* object)
+const Structs::AmbientSound* AmbientRecordOf(SceneEntity* object)
 {
     return object ? dynamic_cast<const Structs::AmbientSound*>(object->GetDescriptor()) : nullptr;
 }
@@ -37,7 +37,7 @@ std::int32_t PriorityKey(const SoundManagerTymp::AmbientSoundRecord* record) { r
 
 } // namespace
 
-void SoundManagerTymp::AddAmbientSound(GameObject* ambientSound)
+void SoundManagerTymp::AddAmbientSound(SceneEntity* ambientSound)
 {
     const Structs::AmbientSound* fields = AmbientRecordOf(ambientSound);
     if (!fields) {
@@ -55,7 +55,7 @@ void SoundManagerTymp::AddAmbientSound(GameObject* ambientSound)
     m_ambientSounds.insert(at, record);
 }
 
-void SoundManagerTymp::RemoveAmbientSound(GameObject* ambientSound)
+void SoundManagerTymp::RemoveAmbientSound(SceneEntity* ambientSound)
 {
     const auto it = std::find_if(m_ambientSounds.begin(), m_ambientSounds.end(),
                                  [&](AmbientSoundRecord* record) { return record->object == ambientSound; });
@@ -100,7 +100,7 @@ void SoundManagerTymp::SelectAmbientByDistance(const std::vector<AmbientSoundRec
         for (std::size_t r = i; r < runEnd; ++r) {
             AmbientSoundRecord* record = list[r];
             if (!record->distanceValid) {
-                const zanith::core::vector3df& at = record->object->GetPosition();
+                const zanith::core::vector3df& at = record->object->GetEntityPosition();
                 const float dx = at.X * kToMetres - listener[0];
                 const float dy = at.Y * kToMetres - listener[1];
                 const float dz = at.Z * kToMetres - listener[2];
@@ -125,7 +125,7 @@ void SoundManagerTymp::RunAmbientState(AmbientSoundRecord& record, std::int32_t 
     tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
     switch (record.state) {
     case AmbientSoundRecord::kStart: {
-        const zanith::core::vector3df& at = record.object->GetPosition();
+        const zanith::core::vector3df& at = record.object->GetEntityPosition();
         const float position[3] = {at.X, at.Y, at.Z};
         PlaySoundEx(fields->soundId, position, !IsIntervalSound(*fields), 1.0f, 1.0f, kAmbientFadeInMs, false,
                     &record.emitter, 0, std::fabs(static_cast<float>(fields->attenuationDistance)) * kToMetres,

@@ -6,7 +6,7 @@ SoundManager::~SoundManager() = default;
 
 std::int32_t SoundManager::PlaySoundEx(std::int32_t, const float*, bool, float, float, std::int32_t, bool,
                                        tymp::EmitterHandle*, std::int32_t, float, float, zanith::scene::ISceneNode*,
-                                       std::int32_t, GameObject*)
+                                       std::int32_t, SceneEntity*)
 {
     return -1;
 }
@@ -35,8 +35,8 @@ std::uint32_t SoundManager::GetSoundGroupsMask() { return 0; }
 std::uint32_t SoundManager::GetThirdGroupsMask() { return 0; }
 void SoundManager::SetGroupsVolume(std::uint32_t, float) {}
 void SoundManager::Update(std::int32_t) {}
-void SoundManager::AddAmbientSound(GameObject*) {}
-void SoundManager::RemoveAmbientSound(GameObject*) {}
+void SoundManager::AddAmbientSound(SceneEntity*) {}
+void SoundManager::RemoveAmbientSound(SceneEntity*) {}
 void SoundManager::UpdateAmbientSounds(std::int32_t) {}
 void SoundManager::SetAmbientSoundsPaused(bool) {}
 void SoundManager::RemoveAllAmbientSounds() {}

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class GameObject;
+class SceneEntity;
 
 namespace tymp {
 class EmitterHandle;
@@ -42,7 +42,7 @@ public:
     virtual std::int32_t PlaySoundEx(std::int32_t id, const float* position, bool loop, float gain, float pitch,
                                      std::int32_t fadeInMs, bool highPriority, tymp::EmitterHandle* emitter,
                                      std::int32_t driverParam, float refDistance, float maxDistance,
-                                     zanith::scene::ISceneNode* follow, std::int32_t bank, GameObject* lipSyncTarget);
+                                     zanith::scene::ISceneNode* follow, std::int32_t bank, SceneEntity* lipSyncTarget);
     virtual void PickRandomGroupMember(std::int32_t eventId);
     virtual std::int32_t PlayEvent(std::int32_t eventId, const float* position, bool immediate);
     virtual void StopLastEventSound();
@@ -67,8 +67,8 @@ public:
     virtual std::uint32_t GetThirdGroupsMask();
     virtual void SetGroupsVolume(std::uint32_t mask, float factor);
     virtual void Update(std::int32_t dtMs);
-    virtual void AddAmbientSound(GameObject* ambientSound);
-    virtual void RemoveAmbientSound(GameObject* ambientSound);
+    virtual void AddAmbientSound(SceneEntity* ambientSound);
+    virtual void RemoveAmbientSound(SceneEntity* ambientSound);
     virtual void UpdateAmbientSounds(std::int32_t dtMs);
     virtual void SetAmbientSoundsPaused(bool paused);
     virtual void RemoveAllAmbientSounds();

@@ -148,7 +148,7 @@ std::int32_t SoundManagerTymp::PlaySoundEx(std::int32_t id, const float* positio
                                            std::int32_t fadeInMs, bool highPriority, tymp::EmitterHandle* emitter,
                                            std::int32_t driverParam, float refDistance, float maxDistance,
                                            zanith::scene::ISceneNode* follow, std::int32_t bank,
-                                           GameObject* lipSyncTarget)
+                                           SceneEntity* lipSyncTarget)
 {
     if (m_soundDisabled)
         return -1;

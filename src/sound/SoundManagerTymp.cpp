@@ -406,7 +406,7 @@ void SoundManagerTymp::StartWithTables(std::vector<SoundRecord> sounds, std::vec
     m_step = 4;
 }
 
-void SoundManagerTymp::StartScript(std::int32_t soundId, const tymp::EmitterHandle& emitter, GameObject* target)
+void SoundManagerTymp::StartScript(std::int32_t soundId, const tymp::EmitterHandle& emitter, SceneEntity* target)
 {
     const SoundRecord* sound = GetSound(soundId);
     if (sound && sound->script)

@@ -134,7 +134,7 @@ public:
     struct AmbientSoundRecord
     {
         enum State : std::int32_t { kStart = 0, kPlaying = 1, kStop = 2, kStopped = 3, kRestart = 4, kWaiting = 5 };
-        GameObject* object = nullptr;
+        SceneEntity* object = nullptr;
         // The object's ambient-sound descriptor (not owned), found once at
         // registration.
         const Structs::AmbientSound* fields = nullptr;
@@ -177,7 +177,7 @@ public:
     std::int32_t PlaySoundEx(std::int32_t id, const float* position, bool loop, float gain, float pitch,
                              std::int32_t fadeInMs, bool highPriority, tymp::EmitterHandle* emitter,
                              std::int32_t driverParam, float refDistance, float maxDistance,
-                             zanith::scene::ISceneNode* follow, std::int32_t bank, GameObject* lipSyncTarget) override;
+                             zanith::scene::ISceneNode* follow, std::int32_t bank, SceneEntity* lipSyncTarget) override;
     void PickRandomGroupMember(std::int32_t eventId) override;
     std::int32_t PlayEvent(std::int32_t eventId, const float* position, bool immediate) override;
     void StopLastEventSound() override;
@@ -211,8 +211,8 @@ public:
     void ForceReverbPreset(std::int32_t preset) override;
 
     // Ambient sounds (AmbientSounds.cpp).
-    void AddAmbientSound(GameObject* ambientSound) override;
-    void RemoveAmbientSound(GameObject* ambientSound) override;
+    void AddAmbientSound(SceneEntity* ambientSound) override;
+    void RemoveAmbientSound(SceneEntity* ambientSound) override;
     void UpdateAmbientSounds(std::int32_t dtMs) override;
     void SetAmbientSoundsPaused(bool paused) override;
     void RemoveAllAmbientSounds() override;
@@ -281,7 +281,7 @@ public:
     const std::list<SoundScriptInstance*>& GetScriptInstances() const { return m_scripts; }
     // Starts a run of the sound's script on a playing emitter (nothing for a
     // sound without one).
-    void StartScript(std::int32_t soundId, const tymp::EmitterHandle& emitter, GameObject* target);
+    void StartScript(std::int32_t soundId, const tymp::EmitterHandle& emitter, SceneEntity* target);
 
     // Set by the level launcher's automated modes: nothing plays.
     bool m_soundDisabled = false;

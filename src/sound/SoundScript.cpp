@@ -1,8 +1,7 @@
 #include "sound/SoundScript.h"
 
-#include "characters/Character.h"
+#include "level/SceneEntity.h"
 #include "level/SceneObject.h"
-#include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "resources/ResStream.h"
@@ -78,19 +77,16 @@ const Structs::SoundScript* SoundScript::GetRecord(std::int32_t index) const
     return index >= 0 && index < GetCount() ? m_records[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void SoundScript::Apply(std::int32_t index, GameObject* target) const
+void SoundScript::Apply(std::int32_t index, SceneEntity* target) const
 {
     const Structs::SoundScript* record = GetRecord(index);
     if (!record || record->type != Structs::SoundScript::kTypeSwitchLipSyncAnim || !target ||
-        !target->IsCharacterOrVehicle())
+        !target->HasLipSyncTable())
         return;
-    auto* character = dynamic_cast<Character*>(target);
-    SceneObject* scene = target->m_sceneObject;
-    if (!character || !scene)
-        return;
+    SceneObject* scene = target->GetEntityModel();
     const std::int32_t state = static_cast<const Structs::SoundScript_SwitchLipSyncAnim*>(record)->value;
     std::int32_t animation = -1;
-    if (!character->GetLipSyncAnimation(state, animation)) {
+    if (!target->GetLipSyncAnimation(state, animation)) {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: lip-sync state %d outside the character's table\n", state);
         return;
     }

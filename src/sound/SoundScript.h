@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-class GameObject;
+class SceneEntity;
 class RecordReader;
 
 namespace Structs {
@@ -47,7 +47,7 @@ public:
 
     // Performs entry index on the target: only a lip-sync switch, and only on
     // a character or vehicle.
-    void Apply(std::int32_t index, GameObject* target) const;
+    void Apply(std::int32_t index, SceneEntity* target) const;
 
     std::int32_t GetCount() const { return static_cast<std::int32_t>(m_times.size()); }
     std::int32_t GetTime(std::int32_t index) const;

@@ -4,7 +4,7 @@
 #include "tymp_engine.h"
 #include "tymp_fixed_point.h"
 
-SoundScriptInstance::SoundScriptInstance(GameObject* target, const SoundScript* script,
+SoundScriptInstance::SoundScriptInstance(SceneEntity* target, const SoundScript* script,
                                          const tymp::EmitterHandle& emitter)
     : m_target(target), m_script(script), m_emitter(emitter)
 {

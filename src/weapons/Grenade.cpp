@@ -150,7 +150,10 @@ void Grenade::Update(std::int32_t dt)
     if (m_physicsObject)
         m_physicsObject->TakeContact(contact);
     if (contact.point[3] > 0.0f) {
-        GameObject* touched = contact.kind == PhysicsObject::kContactObject ? StandInForArms(contact.object) : nullptr;
+        // Every owner of a body is a game object.
+        GameObject* touched = contact.kind == PhysicsObject::kContactObject
+                                  ? StandInForArms(static_cast<GameObject*>(contact.object))
+                                  : nullptr;
         if (touched && touched->IsCharacterOrVehicle()) {
             HitCharacter(static_cast<Character*>(touched));
         } else {

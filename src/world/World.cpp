@@ -17,7 +17,7 @@
 #include "resources/HashString.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"

@@ -10,6 +10,7 @@
 
 #include "tymp_emitter_handle.h"
 #include "records/MissionStats.h"
+#include "level/SceneWorld.h"
 #include "physics/RayCast.h"
 #include "zanith/core/vector3d.h"
 
@@ -61,7 +62,7 @@ class SColorf;
 // scene objects, the level's models, its lighting and fog state, its music
 // state and its clock. Loading, the per-frame update, queries, music and
 // rendering are operations of their own. Main thread only.
-class World
+class World : public SceneWorld
 {
 public:
     static constexpr std::int32_t kMaxRoomActivators = 128;
@@ -154,7 +155,7 @@ public:
     // The frame's graphics state: room settings in force (blended near a
     // portal into a room with other settings), the level decoration, the
     // sun glow, tone and fog, and the highlight colour.
-    virtual void Render();
+    void Render() override;
     // A full-screen flash: rises at 0.8 per second, turns at 1.2 and falls
     // from 1.0 at 0.25 per second (shown capped at 1.0).
     static constexpr float kFlashRise = 0.8f;
@@ -180,11 +181,18 @@ public:
     float GetBlendValue() const;
     void StartBlend(float target, std::int32_t durationMs);
     // The sun light's direction for the shadow and lighting passes.
-    zanith::core::vector3df GetSunLightDirection() const;
+    zanith::core::vector3df GetSunLightDirection() const override;
     // The direction in which the level casts shadows: from the sun node
     // towards the camera, normalised (zero without a sun node or a camera,
     // or when they coincide).
-    zanith::core::vector3df GetShadowDirection() const;
+    zanith::core::vector3df GetShadowDirection() const override;
+    // What the level's scene manager asks besides (SceneWorld).
+    std::int32_t GetSceneTime() const override { return m_time; }
+    Tone GetSceneTone() const override;
+    zanith::scene::ISceneNode* GetCurtainNode() const override { return m_curtainManager.get(); }
+    void SetSunGlowEnabled(bool on) override { m_sunGlowEnabled = on; }
+    SceneObject* GetLevelDecoration() const override { return m_levelDecoration; }
+    std::int32_t GetDynamicModelId() const override;
     void CreateLevelDecoration(std::int32_t resourceId, std::int32_t angleDegrees);
     void CreateSunGlow(std::int32_t resourceId, std::int32_t angleDegrees);
     // The level music, played on the in-game state's level-music emitter
@@ -320,6 +328,12 @@ public:
     // hit's surface id into surface when given. A hit inside a room is of
     // kind 1 (the room) unless a game object's body was hit (kind 3).
     static constexpr std::int32_t kDefaultRayFilter = 6;
+    // The level's own rays (SceneRayCaster): CastRay without a cache, on
+    // every group.
+    RayCastResult CastSceneRay(const float from[3], const float vector[3]) override
+    {
+        return CastRay(from, vector, nullptr, -1, nullptr);
+    }
     RayCastResult CastRay(const float from[3], const float vector[3], RayCastCache* cache, std::int32_t filterInfo,
                           std::int32_t* surface);
 

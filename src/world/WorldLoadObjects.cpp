@@ -29,7 +29,7 @@
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "profile/PlayerProfileLocal.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneAnimationSet.h"

@@ -10,7 +10,7 @@
 #include "objects/IterationConditionFaction.h"
 #include "objects/IterationConditionIsCharacter.h"
 #include "physics/PhysicsObject.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "resources/AKLogger.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"

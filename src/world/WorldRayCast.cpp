@@ -2,6 +2,7 @@
 // rooms and game objects, behind a per-caller cache.
 
 #include "level/CustomSceneManager.h"
+#include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "world/World.h"
@@ -80,10 +81,11 @@ RayCastResult World::CastRay(const float from[3], const float vector[3], RayCast
             const PhysicsUserData* data = PhysicsManager::GetUserData(body);
             if (data->kind == PhysicsUserData::kGameObject && data->object) {
                 result.kind = RayCastResult::kKindObject;
-                result.object = static_cast<PhysicsObject*>(data->object)->GetOwner();
+                // Every owner of a body is a game object.
+                result.object = static_cast<GameObject*>(static_cast<PhysicsObject*>(data->object)->GetOwner());
             } else if (data->kind == PhysicsUserData::kRagdollBone && data->object) {
                 result.kind = RayCastResult::kKindObject;
-                result.object = data->object;
+                result.object = static_cast<GameObject*>(static_cast<SceneEntity*>(data->object));
             }
         }
     }

@@ -465,3 +465,10 @@ void World::CreateSunGlow(std::int32_t resourceId, std::int32_t angleDegrees)
     if (zanith::scene::ISceneNode* root = m_sunGlow->GetRootNode())
         LayerDecals(root);
 }
+
+SceneWorld::Tone World::GetSceneTone() const
+{
+    return {m_toneOffset, m_toneGain, m_appliedFogColour, m_appliedLevelA, m_appliedLevelB, m_levelRoomTexture};
+}
+
+std::int32_t World::GetDynamicModelId() const { return m_dynamicModel ? m_dynamicModel->m_modelId : -1; }

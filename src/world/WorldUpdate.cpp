@@ -19,7 +19,7 @@
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
 #include "level/ScenePortal.h"

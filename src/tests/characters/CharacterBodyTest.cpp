@@ -473,7 +473,7 @@ TEST_F(CharacterBody, ImpactEffectRecyclesAndJoinsTheRoomOnce)
     const float triangle[9] = {0, 0, 0, 0, 0, 1, 1, 0, 0};
     std::copy(triangle, triangle + 9, hit.triangle);
     shooter->SpawnImpactEffect(500, room, hit);
-    GameObject* spark = room->GetFirstObject();
+    GameObject* spark = static_cast<GameObject*>(room->GetFirstObject());
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->GetPosition(), vector3df(10, 21, 30));
     EXPECT_EQ(spark->GetRoom(), room);

@@ -12,7 +12,7 @@
 #include "ai/AIManager.h"
 #include "ai/NavMeshPathFinding.h"
 #include "automat/StateAutomat.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "multiplayer/WorldSynchronizer.h"

@@ -456,7 +456,7 @@ TEST_F(HudUsableObjectTest, TheClickableControlOffersTheNearestObjectThePlayerCa
         EXPECT_EQ(offered ? std::string(offered->GetName()) : std::string("none"),
                   c.offered ? std::string(c.offered) : std::string("none"));
         // Gone from the room, the object is no longer offered.
-        for (GameObject* o = room->GetFirstObject(); o;) {
+        for (GameObject* o = static_cast<GameObject*>(room->GetFirstObject()); o;) {
             GameObject* next = o->m_next && o->m_next->m_room == room ? o->m_next : nullptr;
             room->RemoveObject(o);
             o = next;

@@ -7,7 +7,7 @@
 
 #include "KeyedAnimationBuilders.h"
 #include "ParametricBuilders.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/CustomTimelineController.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"

@@ -6,7 +6,7 @@
 
 #include "ModularSkinnedMeshFixtures.h"
 #include "SceneTestNodes.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/BatchMeshFill.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "contentkit/FramedRecords.h"
 #include "contentkit/GameTableWriter.h"
 #include "contentkit/ObjectRecordWriter.h"

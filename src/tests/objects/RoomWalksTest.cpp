@@ -163,7 +163,7 @@ TEST_F(RoomWalksTest, DrawingWalkFollowsVisiblePortalsOnce)
     for (int i = 0; i < 7; ++i)
         fixture.Add("R" + std::to_string(i), room[i]);
     fixture.Add("Hidden", room[0])->m_runtimeFlags = 0; // not to be drawn
-    fixture.world.m_mainCharacter = room[0]->GetFirstObject();
+    fixture.world.m_mainCharacter = static_cast<GameObject*>(room[0]->GetFirstObject());
     fixture.Add("Sky", nullptr, 0, GameObject::kFlagAlwaysUpdated);
     fixture.manager().RebuildUpdateList();
 
@@ -186,7 +186,7 @@ TEST_F(RoomWalksTest, BypassPortalsAreDrawnFromTheStartRoomOnly)
     kit.ConnectOneWay(room[3], room[4], true); // bypass of a room entered through a portal
     for (int i = 0; i < 5; ++i)
         fixture.Add("R" + std::to_string(i), room[i]);
-    fixture.world.m_mainCharacter = room[0]->GetFirstObject();
+    fixture.world.m_mainCharacter = static_cast<GameObject*>(room[0]->GetFirstObject());
     kit.SetCamera({50, 0, 0}, room[0]);
     fixture.manager().PrepareRender();
     EXPECT_EQ(fixture.order, (Order{"draw R0", "draw R1", "draw R3"}));

@@ -16,7 +16,7 @@
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "level/SceneObject.h"
 #include "support/GlyphCacheProbe.h"
 #include "support/RecordingSoundManager.h"

@@ -17,6 +17,7 @@
 #include "resources/AKLogger.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsObject.h"
+#include "level/SceneEntity.h"
 #include "support/CallLog.h"
 #include "render/CollisionMaterialTexture.h"
 #include "render/CustomMaterialUserData.h"
@@ -373,7 +374,7 @@ TEST_F(PhysicsManagerTest, RayAndSphereTriggerTheOwnersOfObjectBodies)
     PhysicsUserData rightData{PhysicsUserData::kGameObject, &rightObject};
     PhysicsUserData farData{PhysicsUserData::kGameObject, &farObject};
     PhysicsUserData ownerlessData{PhysicsUserData::kGameObject, &ownerless};
-    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, &far};
+    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, static_cast<SceneEntity*>(&far)};
     AddBox("Left", btVector3(-2, 0, 0), 0.5f, 0.0f, 7, &leftData);
     AddBox("Right", btVector3(2, 0, 0), 0.5f, 0.0f, 7, &rightData);
     AddBox("Far", btVector3(0, 0, 6), 0.5f, 0.0f, 7, &farData);
@@ -401,6 +402,71 @@ TEST_F(PhysicsManagerTest, RayAndSphereTriggerTheOwnersOfObjectBodies)
     EXPECT_EQ(triggered().size(), 3u);
     manager->NotifyObjectsInSphere(&shooter, 1, centre, 600.0f, 2);
     EXPECT_TRUE(triggered().empty());
+}
+
+// An owner of a body that is no game object: the physics world reaches its
+// owners through SceneEntity alone.
+class HitEntity : public SceneEntity
+{
+public:
+    Structs::GameObjectBasic* GetDescriptor() override { return nullptr; }
+    const zanith::core::vector3df& GetEntityPosition() const override { return position; }
+    void GetBoundingBox(zanith::core::aabbox3df& box, bool) override
+    {
+        box = zanith::core::aabbox3df(position - zanith::core::vector3df(50, 50, 50),
+                                      position + zanith::core::vector3df(50, 50, 50));
+    }
+    SceneObject* GetEntityModel() const override { return nullptr; }
+    PhysicsObject* GetEntityPhysics() const override { return nullptr; }
+    const char* GetEntityName() override { return "Entity"; }
+    void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) override
+    {
+        shotFlags |= hitFlags;
+        events.push_back(eventBit);
+        lastSource = source;
+    }
+    SceneRoom* GetEntityRoom() const override { return nullptr; }
+    void SetEntityRoom(SceneRoom*) override {}
+    ScenePortal* GetEntityPortal() const override { return nullptr; }
+    void SetEntityPortal(ScenePortal*) override {}
+    SceneEntity* GetNextEntity() const override { return nullptr; }
+    void PlaceBehind(SceneEntity*) override {}
+    void MoveToListEnd() override {}
+    bool GetShadowFloor(float&) const override { return false; }
+    void ShadeBlob(float, float&, float&) override {}
+
+    zanith::core::vector3df position;
+    std::uint32_t shotFlags = 0;
+    std::vector<std::int32_t> events;
+    GameObject* lastSource = nullptr;
+};
+
+TEST_F(PhysicsManagerTest, RaysAndSpheresReachAnEntityThatIsNoGameObject)
+{
+    TriggerRecorder shooter("Shooter");
+    HitEntity entity;
+    entity.position = {200.0f, 0.0f, 0.0f};
+    // Its box around its position makes its body (no model, no file).
+    PhysicsObject body(-1, &entity, manager.get(), 7);
+    ASSERT_TRUE(body.HasBody());
+    const float at[3] = {200.0f, 0.0f, 0.0f};
+    body.SetPosition(at);
+    manager->Step(1.0f / 60.0f);
+
+    const float from[3] = {-800.0f, 0.0f, 0.0f};
+    const float along[3] = {1600.0f, 0.0f, 0.0f};
+    manager->CastRay(&shooter, 3, from, along, 7);
+    EXPECT_EQ(entity.events, std::vector<std::int32_t>{3});
+    EXPECT_EQ(entity.shotFlags, SceneEntity::kHitFlagShot);
+    EXPECT_EQ(entity.lastSource, &shooter);
+
+    // A sphere triggers it without marking it shot.
+    entity.shotFlags = 0;
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    manager->NotifyObjectsInSphere(nullptr, 5, centre, 400.0f, 7);
+    EXPECT_EQ(entity.events, (std::vector<std::int32_t>{3, 5}));
+    EXPECT_EQ(entity.shotFlags, 0u);
+    EXPECT_EQ(entity.lastSource, nullptr);
 }
 
 TEST_F(PhysicsManagerTest, ExplosionPushesBodiesWithMassWhoseCentreIsInside)
@@ -448,7 +514,7 @@ TEST_F(PhysicsManagerTest, BorderExitDependsOnTheBodysKind)
 {
     // An object's own body is covered with the objects (PhysicsObjectTest).
     TriggerRecorder crate("Crate");
-    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, &crate};
+    PhysicsUserData boneData{PhysicsUserData::kRagdollBone, static_cast<SceneEntity*>(&crate)};
     PhysicsUserData levelData{PhysicsUserData::kLevelCollision, &crate};
     struct Case
     {

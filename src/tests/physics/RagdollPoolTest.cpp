@@ -91,7 +91,7 @@ TEST_F(RagdollPoolTest, APoolOfTwoServesAThirdDeathOnlyAfterAStop)
     EXPECT_EQ(manager->AcquireRagdoll(characters[2].get()), nullptr);
     const PhysicsUserData* data = firstRagdoll->GetBody(0)->GetUserData();
     EXPECT_EQ(data->kind, PhysicsUserData::kRagdollBone);
-    EXPECT_EQ(data->object, first);
+    EXPECT_EQ(data->object, static_cast<SceneEntity*>(first));
 
     manager->AddToWorld(firstRagdoll);
     EXPECT_TRUE(manager->StopRagdoll(first));

@@ -43,7 +43,7 @@ public:
     std::int32_t PlaySoundEx(std::int32_t id, const float* position, bool loop, float gain, float pitch,
                              std::int32_t fadeInMs, bool highPriority, tymp::EmitterHandle* emitter,
                              std::int32_t driverParam, float refDistance, float maxDistance,
-                             zanith::scene::ISceneNode* follow, std::int32_t bank, GameObject* lipSyncTarget) override
+                             zanith::scene::ISceneNode* follow, std::int32_t bank, SceneEntity* lipSyncTarget) override
     {
         plays.push_back(Play{id, loop, fadeInMs, bank, refDistance, maxDistance, emitter != nullptr});
         return SoundManagerTymp::PlaySoundEx(id, position, loop, gain, pitch, fadeInMs, highPriority, emitter,
@@ -118,10 +118,10 @@ TEST_F(AmbientRegistry, FivePlayChosenByDistanceWithinKeyRuns)
     AmbientSound* c = Add(3, 2, 20.0f);
     AmbientSound* e = Add(5, 3, 5.0f);
     AmbientSound* d = Add(4, 3, 40.0f);
-    std::vector<const GameObject*> order;
+    std::vector<const SceneEntity*> order;
     for (const Record* record : sound().GetAmbientSounds())
         order.push_back(record->object);
-    EXPECT_EQ(order, (std::vector<const GameObject*>{far1, near1, c, b, d, e, f}));
+    EXPECT_EQ(order, (std::vector<const SceneEntity*>{far1, near1, c, b, d, e, f}));
 
     // Seven active: the farthest of the first run, then of the run at the
     // next position (here both of key 1), are stopped; five start.
@@ -143,7 +143,7 @@ TEST_F(AmbientRegistry, FivePlayChosenByDistanceWithinKeyRuns)
     order.clear();
     for (const Record* record : sound().GetAmbientSounds())
         order.push_back(record->object);
-    EXPECT_EQ(order, (std::vector<const GameObject*>{far1, near1, c, b, d, e, f}));
+    EXPECT_EQ(order, (std::vector<const SceneEntity*>{far1, near1, c, b, d, e, f}));
 
     sound().Update(16);
     EXPECT_EQ(sound().plays.size(), 5u);

@@ -16,7 +16,7 @@
 #include "AnimationPackageBuilders.h"
 #include "AnimationTimelineFixtures.h"
 #include "KeyedAnimationBuilders.h"
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKit.h"

@@ -173,7 +173,7 @@ struct RoomsWorld
     static std::vector<std::string> Run(const SceneRoom* room)
     {
         std::vector<std::string> names;
-        for (GameObject* o = room->GetFirstObject(); o && o->m_room == room; o = o->m_next)
+        for (GameObject* o = static_cast<GameObject*>(room->GetFirstObject()); o && o->m_room == room; o = o->m_next)
             names.push_back(o->GetName());
         return names;
     }

@@ -44,7 +44,7 @@ struct RecordedSounds
         float maxDistance = 0.0f;
         zanith::scene::ISceneNode* followNode = nullptr;
         std::int32_t fixed2 = 0;
-        GameObject* owner = nullptr;
+        SceneEntity* owner = nullptr;
     };
 
     std::vector<Play> plays;
@@ -118,7 +118,7 @@ public:
     std::int32_t PlaySoundEx(std::int32_t id, const float* position, bool loop, float gain, float pitch,
                              std::int32_t fadeInMs, bool highPriority, tymp::EmitterHandle* emitter,
                              std::int32_t driverParam, float refDistance, float maxDistance,
-                             zanith::scene::ISceneNode* follow, std::int32_t bank, GameObject* lipSyncTarget) override
+                             zanith::scene::ISceneNode* follow, std::int32_t bank, SceneEntity* lipSyncTarget) override
     {
         CallLog::Record("SoundManager::PlaySoundEx " + std::to_string(id) + (position ? " positional" : " 2D"));
         Play play;
@@ -232,11 +232,11 @@ public:
                 groupVolumes[group] = factor;
     }
     void Update(std::int32_t dtMs) override { CallLog::Record("SoundManager::Update " + std::to_string(dtMs)); }
-    void AddAmbientSound(GameObject* ambientSound) override
+    void AddAmbientSound(SceneEntity* ambientSound) override
     {
         CallLog::Record("SoundManager::AddAmbientSound " + NameOf(ambientSound));
     }
-    void RemoveAmbientSound(GameObject* ambientSound) override
+    void RemoveAmbientSound(SceneEntity* ambientSound) override
     {
         CallLog::Record("SoundManager::RemoveAmbientSound " + NameOf(ambientSound));
     }
@@ -264,7 +264,11 @@ public:
     }
 
 private:
-    static std::string NameOf(GameObject* object) { return object ? object->GetName() : "(null)"; }
+    // Every object the game registers is a game object.
+    static std::string NameOf(SceneEntity* object)
+    {
+        return object ? static_cast<GameObject*>(object)->GetName() : "(null)";
+    }
 };
 
 // Installed before any test runs and for as long as the program lives.

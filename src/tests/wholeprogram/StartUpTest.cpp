@@ -759,7 +759,7 @@ TEST(WholeProgram, TheOutpostsLoadStartsItsWindLoop)
         if (!sound)
             return frame > 600;
         for (const SoundManagerTymp::AmbientSoundRecord* record : sound->GetAmbientSounds())
-            if (record->object && std::string(record->object->GetName()) == "wind") {
+            if (record->object && std::string(record->object->GetEntityName()) == "wind") {
                 seen.registered = true;
                 seen.soundId = record->fields ? record->fields->soundId : -1;
                 seen.playing = tymp::TympEngine::GetTympEngine()->IsPlaying(record->emitter);

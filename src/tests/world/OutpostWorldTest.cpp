@@ -122,7 +122,8 @@ TEST_F(OutpostWorld, LoadingItTwiceLeavesNothingOfTheFirst)
         }
         c.rooms = rooms.scene.GetRoomCount();
         for (const SceneRoom* room : rooms.scene.GetRooms())
-            for (GameObject* o = room->GetFirstObject(); o && o->m_room == room; o = o->m_next)
+            for (GameObject* o = static_cast<GameObject*>(room->GetFirstObject()); o && o->m_room == room;
+                 o = o->m_next)
                 ++c.roomObjects;
         c.nodes = CountNodes(rooms.scene.GetRootSceneNode());
         c.frustums = SPortalViewFrustumList::s_frustumPool.size();

@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/IrradianceSimulator.h"
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 #include "records/RecordReader.h"
 #include "support/LevelKitObjectives.h"
 #include "weapons/ObjectiveEngine.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "characters/TypedAnimatorTreeNode.h"
+#include "level/TypedAnimatorTreeNode.h"
 
 class CustomSceneNodeAnimatorBlenderAdditive;
 

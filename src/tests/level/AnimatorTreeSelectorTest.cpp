@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "characters/AnimatorTreeNodeBlender.h"
-#include "characters/AnimatorTreeNodeBlenderAdditive.h"
-#include "characters/AnimatorTreeSelector.h"
-#include "characters/CustomSceneNodeAnimatorBlender.h"
-#include "characters/CustomSceneNodeAnimatorBlenderAdditive.h"
-#include "characters/TypedAnimatorTreeNode.h"
+#include "level/AnimatorTreeNodeBlender.h"
+#include "level/AnimatorTreeNodeBlenderAdditive.h"
+#include "level/AnimatorTreeSelector.h"
+#include "level/CustomSceneNodeAnimatorBlender.h"
+#include "level/CustomSceneNodeAnimatorBlenderAdditive.h"
+#include "level/TypedAnimatorTreeNode.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"

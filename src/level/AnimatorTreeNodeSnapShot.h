@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/TypedAnimatorTreeNode.h"
+#include "level/TypedAnimatorTreeNode.h"
 
 class SceneAnimationSet;
 

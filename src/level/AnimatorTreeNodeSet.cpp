@@ -1,4 +1,4 @@
-#include "characters/AnimatorTreeNodeSet.h"
+#include "level/AnimatorTreeNodeSet.h"
 
 #include "level/CustomTimelineController.h"
 #include "level/SceneAnimationSet.h"

@@ -34,8 +34,8 @@ extern const std::int32_t g_slotDefault;
 extern const std::int32_t g_slotLookAt;
 
 // The events callback of a model's clips: a "cameraCut" event raises the
-// played world's camera-cut value to 50 when it is below; other events are
-// ignored. Takes no user data.
+// played world's camera-cut value to 50 when it is below, through the
+// installed SceneEvents; other events are ignored. Takes no user data.
 void receivedEvent(const zanith::scene::SAnimationEvent* event, void* userData);
 
 // One channel of an animator tree: what plays on one animator (and the

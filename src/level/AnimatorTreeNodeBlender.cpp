@@ -1,6 +1,6 @@
-#include "characters/AnimatorTreeNodeBlender.h"
+#include "level/AnimatorTreeNodeBlender.h"
 
-#include "characters/CustomSceneNodeAnimatorBlender.h"
+#include "level/CustomSceneNodeAnimatorBlender.h"
 
 AnimatorTreeNodeBlender::AnimatorTreeNodeBlender(std::unique_ptr<TypedAnimatorTreeNode> first,
                                                  std::unique_ptr<TypedAnimatorTreeNode> second)

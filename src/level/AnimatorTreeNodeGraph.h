@@ -2,7 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "characters/TypedAnimatorTreeNode.h"
+#include "level/TypedAnimatorTreeNode.h"
 #include "zanith/collada/animation/CAnimationGraph.h"
 
 // The animation graph of a packed animation set; the graph's output

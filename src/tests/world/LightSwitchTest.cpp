@@ -2,7 +2,7 @@
 // kinds, the curve source, and the sets and blend it hands the level's
 // irradiance simulator every update.
 
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 
 #include <gtest/gtest.h>
 

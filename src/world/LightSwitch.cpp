@@ -1,4 +1,4 @@
-#include "render/LightSwitch.h"
+#include "world/LightSwitch.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "characters/TypedAnimatorTreeNode.h"
+#include "level/TypedAnimatorTreeNode.h"
 
 #include "zanith/collada/animation/CSceneNodeAnimatorBlender.h"
 

@@ -1,4 +1,4 @@
-#include "characters/AnimatorTreeNodeGraph.h"
+#include "level/AnimatorTreeNodeGraph.h"
 
 AnimatorTreeNodeGraph::AnimatorTreeNodeGraph(const boost::intrusive_ptr<zanith::collada::CAnimationGraph>& graph)
     : m_graph(graph)

@@ -1,4 +1,4 @@
-#include "characters/AnimatorTreeNodeSnapShot.h"
+#include "level/AnimatorTreeNodeSnapShot.h"
 
 #include "level/SceneAnimationSet.h"
 

@@ -1,20 +1,19 @@
-#include "characters/AnimatorTreeSelector.h"
+#include "level/AnimatorTreeSelector.h"
 
 #include <cstring>
 #include <string>
 
-#include "characters/AnimatorTreeNodeBlender.h"
-#include "characters/AnimatorTreeNodeBlenderAdditive.h"
-#include "characters/AnimatorTreeNodeGraph.h"
-#include "characters/AnimatorTreeNodeSet.h"
-#include "characters/AnimatorTreeNodeSnapShot.h"
-#include "characters/CustomSceneNodeAnimatorBlender.h"
+#include "level/AnimatorTreeNodeBlender.h"
+#include "level/AnimatorTreeNodeBlenderAdditive.h"
+#include "level/AnimatorTreeNodeGraph.h"
+#include "level/AnimatorTreeNodeSet.h"
+#include "level/AnimatorTreeNodeSnapShot.h"
+#include "level/CustomSceneNodeAnimatorBlender.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "resources/HashString.h"
-#include "shell/Gameplay.h"
-#include "world/World.h"
+#include "services/SceneEvents.h"
 #include "zanith/collada/animation/CAnimationFilter.h"
 #include "zanith/collada/animation/CAnimationPackage.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
@@ -87,11 +86,10 @@ bool AnimatorTreeSelectorBeginsWith(const char* text, const char* prefix)
 
 void receivedEvent(const zanith::scene::SAnimationEvent* event, void* /*userData*/)
 {
-    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
-    if (!world || !event || !event->name || std::strcmp(event->name, "cameraCut") != 0)
+    SceneEvents* events = SceneEvents::Get();
+    if (!events || !event || !event->name || std::strcmp(event->name, "cameraCut") != 0)
         return;
-    if (world->m_cameraCut < kCameraCut)
-        world->m_cameraCut = kCameraCut;
+    events->RaiseCameraCut(kCameraCut);
 }
 
 const std::int32_t g_slotMixed = AnimatorTreeSelectorKey("Mixed");

@@ -1,3 +1,3 @@
-#include "characters/CustomSceneNodeAnimatorBlender.h"
+#include "level/CustomSceneNodeAnimatorBlender.h"
 
 CustomSceneNodeAnimatorBlender::~CustomSceneNodeAnimatorBlender() = default;

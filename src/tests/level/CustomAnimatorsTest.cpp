@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "AnimationTimelineFixtures.h"
-#include "characters/CustomSceneNodeAnimatorBlender.h"
-#include "characters/CustomSceneNodeAnimatorBlenderAdditive.h"
+#include "level/CustomSceneNodeAnimatorBlender.h"
+#include "level/CustomSceneNodeAnimatorBlenderAdditive.h"
 #include "level/CustomTimelineController.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "characters/AnimatorTreeNodeBlenderAdditive.h"
+#include "level/AnimatorTreeNodeBlenderAdditive.h"
 
-#include "characters/CustomSceneNodeAnimatorBlenderAdditive.h"
+#include "level/CustomSceneNodeAnimatorBlenderAdditive.h"
 
 AnimatorTreeNodeBlenderAdditive::AnimatorTreeNodeBlenderAdditive(std::unique_ptr<TypedAnimatorTreeNode> base,
                                                                  std::unique_ptr<TypedAnimatorTreeNode> first,

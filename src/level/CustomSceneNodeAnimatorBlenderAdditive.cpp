@@ -1,4 +1,4 @@
-#include "characters/CustomSceneNodeAnimatorBlenderAdditive.h"
+#include "level/CustomSceneNodeAnimatorBlenderAdditive.h"
 
 CustomSceneNodeAnimatorBlenderAdditive::CustomSceneNodeAnimatorBlenderAdditive()
 {
