@@ -190,6 +190,10 @@ public:
     // component movie is told on its stage instead ("PUSH_MENU").
     void PushMenu(const std::string& name);
     void PushMenu(const std::string& name, std::int32_t parameter);
+    // Whether the push of a menu by its name would reach it: a movie holds
+    // its clip, or the current movie is a component movie whose script
+    // keeps a menu stack ("MenusStack").
+    bool CanPushMenu(const std::string& name);
     // A pushed menu's clip hidden and the menu forgotten; a component movie
     // on top is told on its stage ("POP_MENU").
     void PopMenu(const std::string& name);
@@ -459,6 +463,8 @@ private:
     // The clip of a menu of that name in the movie shown and kept as
     // pushed; false when the movie has no such clip.
     bool ShowPushedMenu(const std::string& name, std::int32_t parameter);
+    // The key of the first movie that holds a clip of that name, if any.
+    bool FindMovieOfClip(const std::string& name, std::int32_t& key);
     // Every movie laid out for the screen, or the design size without one.
     void LayOutForScreen();
     // The pops of PopAllMenus.

@@ -363,12 +363,20 @@ void MenuManager::PushMenu(const std::string& name)
 {
     // The first movie that holds the menu's clip; else a component movie on
     // top, which keeps its menus in its script.
-    for (auto& [key, entry] : m_movies)
+    if (std::int32_t key = 0; FindMovieOfClip(name, key))
+        ShowPushedMenu(name, key);
+    else
+        DispatchComponentMenu(kMenuManagerMoviesCurrentMovie, "PUSH_MENU", name);
+}
+
+bool MenuManager::FindMovieOfClip(const std::string& name, std::int32_t& key)
+{
+    for (auto& [id, entry] : m_movies)
         if (entry.Player() && entry.Player()->find(name.c_str()).isValid()) {
-            ShowPushedMenu(name, key);
-            return;
+            key = id;
+            return true;
         }
-    DispatchComponentMenu(kMenuManagerMoviesCurrentMovie, "PUSH_MENU", name);
+    return false;
 }
 
 void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)

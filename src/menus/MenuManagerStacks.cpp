@@ -328,6 +328,16 @@ void MenuManager::OnLoadingDone()
     DispatchOnStage(*resident, "ON_LOADING_DONE", {{"data", True()}, {"success", True()}});
 }
 
+bool MenuManager::CanPushMenu(const std::string& name)
+{
+    if (std::int32_t key = 0; FindMovieOfClip(name, key))
+        return true;
+    const Movie* current = GetMovie(-1);
+    vantle::RenderFX* player = current != nullptr && current->component ? current->Player() : nullptr;
+    return player != nullptr &&
+           player->findClass(kMenuManagerStacksMenusPackage, kMenuManagerStacksMenusStack).get() != nullptr;
+}
+
 bool MenuManager::DispatchComponentMenu(std::int32_t movie, const char* event, const std::string& name)
 {
     Movie* entry = GetMovie(movie);

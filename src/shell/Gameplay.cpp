@@ -500,6 +500,7 @@ void Gameplay::OnEnter()
     m_debriefingId = -1;
     m_endOfMatchTimer = 0;
     m_lastSentLobbyTime = -1;
+    m_lobbyMissing = false;
     m_restart = false;
     m_multiplayerStartDone = false;
     // A level entered deploys its player anew.

@@ -277,6 +277,10 @@ public:
     bool m_secondPause = false;
     std::int32_t m_overlayMode = 0;
     bool m_lobbyFlag = false;
+    // The end phase's match lobby was asked for and the content has no
+    // such menu: it is not asked for again until the end phase is left, so
+    // the frames between matches keep the menus the player opens.
+    bool m_lobbyMissing = false;
     // The character a spectating player watches (-1: none).
     std::int32_t m_spectatedIndex = -1;
     // Armory, match lobby, pause menu, report: kept by the menu-stack handler.

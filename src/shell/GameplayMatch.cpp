@@ -46,6 +46,7 @@ const Structs::MultiplayerEvent* GameEvent(std::int32_t event)
 }
 
 constexpr std::int32_t kLobbyMusic = 8620;
+constexpr const char* kLobbyMenu = "menu_matchLobby";
 constexpr std::int32_t kWinAnnouncement = 7543;
 constexpr std::int32_t kLossAnnouncement = 7507;
 constexpr std::int32_t kWinMusic = 8623;
@@ -120,13 +121,22 @@ void Gameplay::OpenMatchLobby()
         m_world->PlayMusic(kLobbyMusic, 0);
     }
     if (!m_armoryBlocked && !IsArmoryOpen() && !IsMatchLobbyOpen()) {
-        vantle::clearGlyphCaches(nullptr);
         MenuManager* menus = MenuManager::GetInstance();
-        menus->PopAllMenus(true);
-        menus->PushMenu("menu_matchLobby");
-        if (m_hud != nullptr)
-            m_hud->HideInGameMenuView();
-        m_lobbyFlag = false;
+        if (!menus->CanPushMenu(kLobbyMenu)) {
+            // Popping the menus for a lobby that cannot show would leave the
+            // player none: the menus stay, and the lobby is asked for once.
+            AKLogger::Log(AKLP_MULTIPLAYER, 1, "Gameplay::OpenMatchLobby - the content has no menu \"%s\"\n",
+                          kLobbyMenu);
+            m_lobbyMissing = true;
+            m_lobbyFlag = false;
+        } else {
+            vantle::clearGlyphCaches(nullptr);
+            menus->PopAllMenus(true);
+            menus->PushMenu(kLobbyMenu);
+            if (m_hud != nullptr)
+                m_hud->HideInGameMenuView();
+            m_lobbyFlag = false;
+        }
     }
     if (m_world != nullptr)
         m_world->SetTargetTimeScale(1.0f);
@@ -249,9 +259,12 @@ void Gameplay::UpdateEndOfMatchMP(std::int32_t dt)
         return;
     if (m_endOfMatchTimer == 0) {
         const std::int32_t state = sync->GetMatchState();
+        if (state != kEndPhase)
+            m_lobbyMissing = false;
         if (state == kEndPhase) {
             if (!IsMatchLobbyOpen()) {
-                OpenMatchLobby();
+                if (!m_lobbyMissing)
+                    OpenMatchLobby();
             } else if (sync->IsServer() && !sync->IsWaitingForPlayers() && sync->GetMatchTime() < 1) {
                 MultiplayerMatchSettings* match = Gameplay::MatchSettings();
                 if (match != nullptr && !match->customGame && match->leadingValue >= 2) {

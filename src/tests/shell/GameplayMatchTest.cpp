@@ -51,7 +51,9 @@ using Calls = std::vector<std::string>;
 // starts undecided.
 struct Match
 {
-    Match() : p(901)
+    // The menus of the pushes' movie: the match's phases' by default.
+    explicit Match(const std::vector<std::string>& pushed = {"menu_armory", "menu_matchLobby", "menu_report"})
+        : p(901), pushes(MenuManager::GetInstance(), pushed, kPushedMenus)
     {
         sync = p.game().m_synchronizer;
         sync->m_matchState.state = static_cast<std::uint8_t>(0);
@@ -109,8 +111,7 @@ struct Match
     // The menus the match's phases push, in a movie after the HUD's (whose
     // clips a search of every movie finds first).
     static constexpr std::int32_t kPushedMenus = 29998;
-    gametest::MenuPushWitness pushes{MenuManager::GetInstance(), {"menu_armory", "menu_matchLobby", "menu_report"},
-                                     kPushedMenus};
+    gametest::MenuPushWitness pushes;
 };
 
 TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale)
@@ -160,6 +161,43 @@ TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
     m.game().OpenMatchLobby();
     EXPECT_FALSE(m.pushes.Shown("menu_matchLobby"));
     EXPECT_TRUE(Logged("World::PlayMusic 8620 0"));
+}
+
+// Between matches (where a local match's host waits for a second player)
+// content without a match lobby keeps the menus the player opens: the lobby
+// is asked for once, logged once, and its music starts once; a later end
+// phase asks again.
+TEST(GameplayMatch, WithoutALobbyTheFramesBetweenMatchesKeepTheMatchMenu)
+{
+    Match m({"menu_armory", "menu_report", "menu_pause"});
+    ASSERT_FALSE(MenuManager::GetInstance()->CanPushMenu("menu_matchLobby"));
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string missing = "Gameplay::OpenMatchLobby - the content has no menu \"menu_matchLobby\"";
+    for (const std::int32_t phase : {1, 2}) {
+        SCOPED_TRACE(phase);
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(4);
+        gametest::LogFilterScope filters(true, 1);
+        gametest::ConsoleCapture console;
+        CallLog::Clear();
+        m.game().UpdateEndOfMatchMP(16);
+        MenuManager::GetInstance()->PushMenu("menu_pause");
+        for (int frame = 0; frame < 5; ++frame)
+            m.game().UpdateEndOfMatchMP(16);
+        EXPECT_TRUE(m.pushes.Shown("menu_pause")) << "the match menu stays open";
+        const std::string out = console.Take();
+        EXPECT_EQ(1u, count(out, missing)) << out;
+        const Calls calls = CallLog::Calls();
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "World::PlayMusic 8620 0"));
+        m.pushes.Reset();
+        // Play, then the next end phase.
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(0);
+        m.game().UpdateEndOfMatchMP(16);
+    }
 }
 
 TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
