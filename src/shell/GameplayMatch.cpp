@@ -128,15 +128,14 @@ void Gameplay::OpenMatchLobby()
             AKLogger::Log(AKLP_MULTIPLAYER, 1, "Gameplay::OpenMatchLobby - the content has no menu \"%s\"\n",
                           kLobbyMenu);
             m_lobbyMissing = true;
-            m_lobbyFlag = false;
         } else {
             vantle::clearGlyphCaches(nullptr);
             menus->PopAllMenus(true);
             menus->PushMenu(kLobbyMenu);
             if (m_hud != nullptr)
                 m_hud->HideInGameMenuView();
-            m_lobbyFlag = false;
         }
+        m_lobbyFlag = false;
     }
     if (m_world != nullptr)
         m_world->SetTargetTimeScale(1.0f);
@@ -259,8 +258,8 @@ void Gameplay::UpdateEndOfMatchMP(std::int32_t dt)
         return;
     if (m_endOfMatchTimer == 0) {
         const std::int32_t state = sync->GetMatchState();
-        if (state != kEndPhase)
-            m_lobbyMissing = false;
+        // A lobby the content lacks is asked for once an end phase.
+        m_lobbyMissing = m_lobbyMissing && state == kEndPhase;
         if (state == kEndPhase) {
             if (!IsMatchLobbyOpen()) {
                 if (!m_lobbyMissing)

@@ -8,13 +8,6 @@
 #include "shell/Gameplay.h"
 #include "world/World.h"
 
-namespace {
-
-// The twelve player slots of a match: network ids 0 to 11.
-constexpr std::int32_t kVictimSlots = 12;
-
-} // namespace
-
 void ShellFrontServices::Install()
 {
     static ShellFrontServices services;
@@ -124,7 +117,7 @@ std::int32_t ShellFrontServices::DeadBulletVictimsOf(std::int32_t killer) const
     if (killerObject == nullptr || !killerObject->IsPlayer())
         return 0;
     std::int32_t count = 0;
-    for (std::int32_t id = 0; id < kVictimSlots; ++id) {
+    for (std::int32_t id = 0; id < WorldSynchronizer::kPlayerSlots; ++id) {
         GameObject* object = synchronizer->GetNetworkObject(id);
         if (object == nullptr || !object->IsCharacterOrVehicle() || object->IsPlayer())
             continue;
