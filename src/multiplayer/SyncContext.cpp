@@ -161,7 +161,13 @@ void SyncContext::SetPlayerName(const char* name)
         settings->SetPlayerName(name);
 }
 
-void SyncContext::ShowPlayerMessage(std::int32_t, std::int32_t, GameObject*) {}
+void SyncContext::ShowPlayerMessage(std::int32_t textId, std::int32_t colourTextId, GameObject* character)
+{
+    // A player who joins or leaves: the text's format takes the player's name,
+    // drawn in the colour that the colour text names.
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->ShowPlayerMessage(character, textId, colourTextId, false, -1);
+}
 
 void SyncContext::ShowHudMessage(std::int32_t textId)
 {

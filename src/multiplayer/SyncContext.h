@@ -81,7 +81,9 @@ public:
     virtual void SetPlayerName(const char* name);
 
     // ---- HUD, menus and sounds.
-    virtual void ShowPlayerMessage(std::int32_t textId, std::int32_t detailTextId, GameObject* character);
+    // The notice that a player joined or left, on the HUD's message queue:
+    // textId's format with the character's name in the colour of colourTextId.
+    virtual void ShowPlayerMessage(std::int32_t textId, std::int32_t colourTextId, GameObject* character);
     // The tie notices (kTieNoticeText in a free-for-all match,
     // kTeamTieNoticeText in a team match) and other texts of the match on
     // the HUD's message queue.

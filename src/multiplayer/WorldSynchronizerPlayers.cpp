@@ -27,7 +27,7 @@ namespace {
 constexpr std::int32_t kJoinNoTeamText = 132265;
 constexpr std::int32_t kLeaveText = 132266;
 constexpr std::int32_t kJoinTeamText = 132267;
-constexpr std::int32_t kPlayerNoticeText = 132269;
+constexpr std::int32_t kNoticeColourText = 132269;
 constexpr std::int32_t kMaxVeteranRank = 15;
 constexpr std::int32_t kAlwaysTeamOneMetatype = 2214;
 // The avatar manager's category of the match's participants.
@@ -328,7 +328,7 @@ void WorldSynchronizer::SpawnPlayer(std::int32_t slot, bool local, std::int32_t 
         m_waitingForPlayers = false;
     line.SetScore(0);
     if (!local) {
-        context.ShowPlayerMessage(team == -1 ? kJoinNoTeamText : kJoinTeamText, kPlayerNoticeText, character);
+        context.ShowPlayerMessage(team == -1 ? kJoinNoTeamText : kJoinTeamText, kNoticeColourText, character);
         if (m_stats != nullptr)
             m_stats->PlayerConnected(character);
     }
@@ -360,7 +360,7 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
     if (m_stats != nullptr)
         m_stats->PlayerDisconnected(character);
     if (withNotice)
-        Context().ShowPlayerMessage(kLeaveText, kPlayerNoticeText, character);
+        Context().ShowPlayerMessage(kLeaveText, kNoticeColourText, character);
     LeaveGameModeOnUnspawn(character);
     ReleaseOutfit(m_matchState.players[slot].GetOutfit());
     const std::uint32_t human = character->m_flags & GameObject::kFlagHumanControlled;

@@ -219,6 +219,31 @@ TEST_F(HudMessages, TheSynchronisersNoticesReachTheMatchsQueue)
     level.gameplay.m_hud = nullptr;
 }
 
+// A player who joins or leaves a match: the synchroniser's notice names the
+// player in the notice colour that its colour text gives (before, the game's
+// context dropped these notices, so nobody saw a player come or go).
+TEST_F(HudMessages, TheSynchronisersJoinAndLeaveNoticesNameThePlayerInItsColour)
+{
+    // Strings 132265 (joined) and 132269 (the notice colour): pack 2,
+    // entries 1193 and 1197.
+    ServeStrings({Pack("A", 0, {}), Pack("B", 0, {}),
+                  Pack("Match", 1198, {{1193, "%s joined the match"}, {1197, "#FFD24A"}})});
+    LoadStrings();
+    Character* other = MatchPlayer("Rook", 1);
+    SyncContext context;
+    level.gameplay.m_hud = nullptr;
+    context.ShowPlayerMessage(132265, 132269, other);
+    EXPECT_TRUE(Posted().empty()) << "no HUD, no notice";
+    level.gameplay.m_hud = &hud;
+    context.ShowPlayerMessage(132265, 132269, other);
+    const std::unique_ptr<gametest::PostedMessage> m = Only();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->type, "InGameMessagePlayerGeneric");
+    EXPECT_EQ(m->lines[0], "<font color='#FFD24A'>Rook</font> joined the match");
+    EXPECT_EQ(m->queue, 2);
+    level.gameplay.m_hud = nullptr;
+}
+
 // Player messages carry the synchroniser's name and team; a colour given
 // replaces the team colour, and without a player the name is empty with the
 // colour text 132270. A spawn of the local player is a plain string 18,
