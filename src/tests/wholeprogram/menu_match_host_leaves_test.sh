@@ -18,7 +18,6 @@
 how=${3:-closes}
 . "$(dirname "$0")/match_programs.sh"
 
-entered="ASEvents/onEnteringMultiplayer - rank"
 if [ "$how" = leaves ]; then
   start host ARKWARDEN_MP_SECRET=front-door -- -startDataMacro macros/front_host_leaves.macro
 else
@@ -45,13 +44,8 @@ case "$how" in
     wait "$host" 2> /dev/null
     ;;
   leaves)
-    # The Multiplayer page, entered once on the way to the match, shows
-    # again after Leave match; the joiner was in the match before.
-    until [ "$(grep -a -c -F -- "$entered" "$root/host.txt")" -ge 2 ]; do
-      running "$host" || fail "the host ended before it was back on the multiplayer page"
-      [ "$(date +%s)" -gt "$deadline" ] && fail "the host's Leave match did not lead back to the multiplayer page"
-      sleep 0.1
-    done
+    # The joiner was in the match before.
+    back_on_multiplayer_page host
     grep -a -q -F "end-of-match results: " "$root/host.txt" &&
       fail "the duel ended before the host left it: its macro's leave came too late"
     grep -a -q -F "Sending disconnected" "$root/host.txt" || fail "the leaving host did not tell its peer it leaves"

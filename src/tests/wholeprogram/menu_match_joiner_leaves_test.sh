@@ -10,7 +10,6 @@
 #   menu_match_joiner_leaves_test.sh <arkwarden> <data folder>
 . "$(dirname "$0")/match_programs.sh"
 
-entered="ASEvents/onEnteringMultiplayer - rank"
 start host ARKWARDEN_MP_SECRET=front-door -- -startDataMacro macros/front_host.macro
 host=$last
 wait_for "$root/host.txt" "ASEvents/onEnteringMultiplayer - join code ready (21 characters)"
@@ -19,19 +18,14 @@ client=$last
 wait_for "$root/client.txt" "joining the first match found"
 wait_for "$root/host.txt" "local match: play begins"
 sanitized
-# The Multiplayer page, entered once on the way to the match, shows again
-# after Leave match.
-until [ "$(grep -a -c -F -- "$entered" "$root/client.txt")" -ge 2 ]; do
-  running "$client" || fail "the joiner ended before it was back on the multiplayer page"
-  [ "$(date +%s)" -gt "$deadline" ] && fail "the joiner's Leave match did not lead back to the multiplayer page"
-  sleep 0.1
-done
+back_on_multiplayer_page client
 grep -a -q -F "Sending disconnected" "$root/client.txt" || fail "the leaving joiner did not tell its host it leaves"
 wait_for "$root/host.txt" "local match: a player left (1 in the match): the match stays open"
 grep -a -q -F "wlan_iphone TIMEOUT" "$root/host.txt" && fail "the host waited out the link's time-out"
 sanitized
 running "$host" || fail "the host ended when its player left"
-[ "$(grep -a -c -F -- "$entered" "$root/host.txt")" -eq 1 ] || fail "the host left its open match"
+[ "$(grep -a -c -F -- "ASEvents/onEnteringMultiplayer - rank" "$root/host.txt")" -eq 1 ] ||
+  fail "the host left its open match"
 stop $client "the client"
 stop $host "the host"
 sanitized

@@ -78,9 +78,9 @@ public:
 
     // Opens the socket bound to the numeric IPv4 address and the port (0:
     // one the system picks), with broadcast allowed and the network's
-    // reports of undelivered datagrams asked for (see TakeUndelivered). On failure the socket
-    // stays closed, failure names the step and error its code (the lookup's
-    // own code, else the system error number).
+    // reports of undelivered datagrams asked for (see TakeUndelivered). On
+    // failure the socket stays closed, failure names the step and error its
+    // code (the lookup's own code, else the system error number).
     bool Open(const char* bindAddress, std::uint16_t port, SocketOpenFailure* failure, int* error);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
