@@ -313,6 +313,11 @@ bool CWlanIPhone::Connect(std::uint32_t device)
     const std::size_t nameLength = std::min<std::size_t>(std::strlen(name), GameSettings::kMaxPlayerName);
     std::uint8_t datagram[6 + GameSettings::kMaxPlayerName] = {};
     std::memcpy(datagram + 6, name, nameLength);
+    // What the search sent where no host listened yet says nothing of the
+    // host now chosen.
+    brum::platform::UndeliveredDatagram stale;
+    while (m_socket.TakeUndelivered(stale)) {
+    }
     int error = 0;
     if (SendDatagram(m_pDevices[device]->m_address, datagram, 6 + nameLength, &error) == SocketStatus::Error) {
         m_connecting = false;
@@ -740,9 +745,33 @@ bool CWlanIPhone::HandleDatagram(const SocketAddress& sender, const std::uint8_t
     return HandleUnknownOnServer(sender, data, length);
 }
 
+bool CWlanIPhone::DropPeersWhosePortsClosed()
+{
+    brum::platform::UndeliveredDatagram report;
+    while (m_socket.TakeUndelivered(report)) {
+        if (m_state != WLAN_STATE_CONNECTED || !report.portClosed)
+            continue;
+        for (std::uint32_t slot = 0; slot < DEVICE_MAX; ++slot) {
+            if (!m_bDevicesCnx[slot] || !m_pDevices[slot] || m_pDevices[slot]->m_address != report.to)
+                continue;
+            AKLogger::Log(AKLP_MULTIPLAYER, 1, "wlan_iphone PORT CLOSED client %d: its program is gone",
+                          static_cast<int>(slot));
+            DisconnectDevice(slot);
+            // A client that lost its host has no session left to read.
+            if (!m_isServer && !m_bDevicesCnx[0])
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
 void CWlanIPhone::ReadDatagrams()
 {
     if (!m_socket.IsOpen())
+        return;
+    // What the last receives heard of the datagrams sent before them.
+    if (!DropPeersWhosePortsClosed() || !m_socket.IsOpen())
         return;
     const std::uint32_t maxDatagrams = m_state == WLAN_STATE_DISCOVERING ? 1 : kMaxDatagramsPerUpdate;
     std::uint32_t bytes = 0;

@@ -51,7 +51,8 @@ public:
     // Lines about datagrams from unknown senders: at most one per period,
     // with the count of those since the last.
     static constexpr std::uint64_t kUnknownSenderLogPeriodMs = 1000;
-    // A connected peer silent for longer than this is gone. A peer that
+    // A connected peer silent for longer than this is gone (one whose port
+    // the network reports closed is gone at once). A peer that
     // joined (or whose match began loading) less than kLoadTimeoutMs ago
     // and has not yet been seen in the match may stay silent that long,
     // as a peer loading a level reads nothing.
@@ -150,6 +151,11 @@ private:
     // Time-outs of connected slots; false when the session ended.
     bool CheckTimeouts(std::uint64_t now);
     void WatchNetwork(std::uint64_t now);
+    // A connected peer whose port the network reports closed (its program
+    // ended without a word: killed or crashed) is gone at once, as a silent
+    // one is at its time-out; the reports of other datagrams are dropped.
+    // False when this client's session with its host ended.
+    bool DropPeersWhosePortsClosed();
     void ReadDatagrams();
     // What DeviceSend does with the result of a datagram's send.
     bool TakeSendResult(brum::platform::SocketStatus status, int error);

@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/errqueue.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/ip_icmp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -40,11 +42,24 @@ sockaddr_in ToSockaddr(const SocketAddress& address)
 // The datagrams one batched system call carries at most.
 constexpr std::size_t kBatchChunk = 64;
 
-// A full send buffer loses the datagram only; the link resends.
+// A full send buffer loses the datagram only; the link resends. So does a
+// refusal that the system says for an earlier datagram on this one's send
+// (a send never meets one of its own).
 SocketStatus SendFailure(int code)
 {
-    return code == EAGAIN || code == EWOULDBLOCK || code == ENOBUFS ? SocketStatus::WouldBlock : SocketStatus::Error;
+    return code == EAGAIN || code == EWOULDBLOCK || code == ENOBUFS || code == ECONNREFUSED ? SocketStatus::WouldBlock
+                                                                                            : SocketStatus::Error;
 }
+
+// The system says the ICMP error that came back for an earlier datagram on
+// the socket's next send or receive, which fails with that error and does
+// nothing else: such a call is made again, this many times at most (another
+// report may come back meanwhile).
+constexpr int kCallsPerFailure = 4;
+
+// The reports one look at the system takes at most; the rest wait for the
+// next receive.
+constexpr int kReportsPerLook = 64;
 
 // An ICMP error from an earlier send surfaces on a receive; it is not a
 // datagram and not a reason to stop reading.
@@ -159,6 +174,11 @@ bool UdpSocket::Open(const char* bindAddress, std::uint16_t port, SocketOpenFail
     const int on = 1;
     if (::setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0)
         return fail(SocketOpenFailure::Option, errno);
+    // Without it an unconnected socket never hears that a peer's port has
+    // closed, and its peers' programs that end without a word are found
+    // only by their silence.
+    if (::setsockopt(m_fd, IPPROTO_IP, IP_RECVERR, &on, sizeof(on)) != 0)
+        return fail(SocketOpenFailure::Option, errno);
     return true;
 }
 
@@ -167,6 +187,77 @@ void UdpSocket::Close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_undeliveredFirst = 0;
+    m_undeliveredCount = 0;
+}
+
+bool UdpSocket::TakeUndelivered(UndeliveredDatagram& report)
+{
+    if (m_undeliveredCount == 0)
+        return false;
+    report = m_undelivered[m_undeliveredFirst];
+    m_undeliveredFirst = (m_undeliveredFirst + 1) % kUndeliveredKept;
+    --m_undeliveredCount;
+    return true;
+}
+
+bool UdpSocket::TakeReportsFromTheSystem(int code)
+{
+    bool matched = false;
+    for (int look = 0; look < kReportsPerLook && m_fd >= 0; ++look) {
+        sockaddr_in to{};
+        // The start of the undelivered datagram comes as the data; nothing
+        // here reads it.
+        std::uint8_t start[16];
+        iovec vector{start, sizeof(start)};
+        alignas(cmsghdr) std::uint8_t control[256];
+        msghdr message{};
+        message.msg_name = &to;
+        message.msg_namelen = sizeof(to);
+        message.msg_iov = &vector;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        ssize_t got = 0;
+        do {
+            got = ::recvmsg(m_fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            break;
+        for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr; entry = CMSG_NXTHDR(&message, entry)) {
+            if (entry->cmsg_level != IPPROTO_IP || entry->cmsg_type != IP_RECVERR)
+                continue;
+            sock_extended_err extended{};
+            std::memcpy(&extended, CMSG_DATA(entry), sizeof(extended));
+            // What this socket's own sends failed with was said to them
+            // already; only the network's reports are news.
+            if (extended.ee_origin != SO_EE_ORIGIN_ICMP)
+                continue;
+            matched |= code != 0 && static_cast<int>(extended.ee_errno) == code;
+            UndeliveredDatagram report;
+            if (message.msg_namelen == sizeof(sockaddr_in) && to.sin_family == AF_INET)
+                report.to = FromSockaddr(to);
+            report.portClosed = extended.ee_type == ICMP_DEST_UNREACH && extended.ee_code == ICMP_PORT_UNREACH;
+            report.error = static_cast<int>(extended.ee_errno);
+            if (m_undeliveredCount == kUndeliveredKept) {
+                // The oldest goes.
+                m_undeliveredFirst = (m_undeliveredFirst + 1) % kUndeliveredKept;
+                --m_undeliveredCount;
+            }
+            m_undelivered[(m_undeliveredFirst + m_undeliveredCount) % kUndeliveredKept] = report;
+            ++m_undeliveredCount;
+        }
+    }
+    return matched;
+}
+
+bool UdpSocket::IsAnEarlierDatagramsReport(int code)
+{
+    if (code == EAGAIN || code == EWOULDBLOCK)
+        return false;
+    // A refusal is never a send's or a receive's own failure; where the
+    // system had no room left to keep its report, none is found.
+    return TakeReportsFromTheSystem(code) || code == ECONNREFUSED;
 }
 
 std::uint16_t UdpSocket::GetLocalPort() const
@@ -188,14 +279,19 @@ SocketStatus UdpSocket::SendTo(const SocketAddress& to, const void* data, std::s
         return SocketStatus::Error;
     }
     const sockaddr_in in = ToSockaddr(to);
-    ssize_t sent = 0;
-    do {
-        sent = ::sendto(m_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&in),
-                        sizeof(in));
-    } while (sent < 0 && errno == EINTR);
-    if (sent >= 0)
-        return SocketStatus::Done;
-    const int code = errno;
+    int code = 0;
+    for (int call = 0; call < kCallsPerFailure; ++call) {
+        ssize_t sent = 0;
+        do {
+            sent = ::sendto(m_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&in),
+                            sizeof(in));
+        } while (sent < 0 && errno == EINTR);
+        if (sent >= 0)
+            return SocketStatus::Done;
+        code = errno;
+        if (!IsAnEarlierDatagramsReport(code))
+            break;
+    }
     if (error)
         *error = code;
     return SendFailure(code);
@@ -208,15 +304,22 @@ SocketStatus UdpSocket::Receive(void* buffer, std::size_t capacity, std::size_t*
             *error = EBADF;
         return SocketStatus::Error;
     }
+    TakeReportsFromTheSystem(0);
     sockaddr_storage sender{};
     socklen_t senderLength = sizeof(sender);
     ssize_t received = 0;
-    do {
-        senderLength = sizeof(sender);
-        received = ::recvfrom(m_fd, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
-    } while (received < 0 && errno == EINTR);
+    int code = 0;
+    for (int call = 0; call < kCallsPerFailure; ++call) {
+        do {
+            senderLength = sizeof(sender);
+            received =
+                ::recvfrom(m_fd, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+        } while (received < 0 && errno == EINTR);
+        code = errno;
+        if (received >= 0 || !IsAnEarlierDatagramsReport(code))
+            break;
+    }
     if (received < 0) {
-        const int code = errno;
         if (error)
             *error = code;
         return ReceiveFailure(code);
@@ -240,6 +343,7 @@ std::size_t UdpSocket::SendBatch(const OutgoingDatagram* datagrams, std::size_t 
         return 0;
     }
     std::size_t sent = 0;
+    int repeated = 0;
     while (sent < count) {
         const std::size_t chunk = std::min(count - sent, kBatchChunk);
         sockaddr_in addresses[kBatchChunk];
@@ -257,8 +361,12 @@ std::size_t UdpSocket::SendBatch(const OutgoingDatagram* datagrams, std::size_t 
         } while (done < 0 && errno == EINTR);
         // A call that sent some and then met an error says only how many it
         // sent: the next call starts at the one that failed and hears why.
+        const int code = done < 0 ? errno : EAGAIN;
+        if (done < 0 && repeated + 1 < kCallsPerFailure && IsAnEarlierDatagramsReport(code)) {
+            ++repeated;
+            continue;
+        }
         if (done <= 0) {
-            const int code = done < 0 ? errno : EAGAIN;
             if (error)
                 *error = code;
             if (status)
@@ -289,14 +397,20 @@ SocketStatus UdpSocket::ReceiveBatch(ReceivedDatagram* datagrams, std::size_t co
         messages[i] = OneBufferMessage(&senders[i], sizeof(sockaddr_storage), vectors[i], datagrams[i].buffer,
                                        datagrams[i].capacity);
     }
+    TakeReportsFromTheSystem(0);
     int got = 0;
-    do {
-        for (std::size_t i = 0; i < chunk; ++i)
-            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
-        got = ::recvmmsg(m_fd, messages, static_cast<unsigned int>(chunk), MSG_DONTWAIT, nullptr);
-    } while (got < 0 && errno == EINTR);
+    int code = 0;
+    for (int call = 0; call < kCallsPerFailure; ++call) {
+        do {
+            for (std::size_t i = 0; i < chunk; ++i)
+                messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+            got = ::recvmmsg(m_fd, messages, static_cast<unsigned int>(chunk), MSG_DONTWAIT, nullptr);
+        } while (got < 0 && errno == EINTR);
+        code = errno;
+        if (got >= 0 || !IsAnEarlierDatagramsReport(code))
+            break;
+    }
     if (got < 0) {
-        const int code = errno;
         if (error)
             *error = code;
         return ReceiveFailure(code);

@@ -15,6 +15,7 @@ using brum::platform::ReceivedDatagram;
 using brum::platform::SocketAddress;
 using brum::platform::SocketStatus;
 using brum::platform::UdpSocket;
+using brum::platform::UndeliveredDatagram;
 using Bytes = std::vector<std::uint8_t>;
 
 SocketAddress AddressOf(const UdpSocket& socket)
@@ -135,6 +136,67 @@ TEST(UdpSocketBatch, ASendStopsAtTheFirstDatagramThatFails)
     std::size_t received = 0;
     EXPECT_EQ(SocketStatus::Error, sender.ReceiveBatch(&slot, 1, &received, &error));
     EXPECT_EQ(EBADF, error);
+}
+
+// A datagram sent to a port where nothing listens any more (its program
+// ended) is reported afterwards, with where it went; the report comes with
+// the sender's next receives, and neither it nor the refusal the system
+// says on the next call costs the datagrams sent and received after it.
+// Datagrams that arrive leave no report.
+TEST(UdpSocketUndelivered, ADatagramToAClosedPortIsReportedAndTheLinkGoesOn)
+{
+    UdpSocket sender, live, gone;
+    ASSERT_TRUE(sender.Open("127.0.0.1", 0, nullptr, nullptr));
+    ASSERT_TRUE(live.Open("127.0.0.1", 0, nullptr, nullptr));
+    ASSERT_TRUE(gone.Open("127.0.0.1", 0, nullptr, nullptr));
+    const SocketAddress closed = AddressOf(gone);
+    const Bytes first = {1}, second = {2}, third = {3}, fourth = {4};
+    ASSERT_EQ(SocketStatus::Done, sender.SendTo(AddressOf(live), first.data(), first.size(), nullptr));
+    ASSERT_EQ(1u, ReceiveCount(live, 1, 1, 8).size());
+    Bytes buffer(8);
+    ReceivedDatagram slot{buffer.data(), buffer.size(), 0, {}};
+    std::size_t received = 0;
+    EXPECT_EQ(SocketStatus::WouldBlock, sender.ReceiveBatch(&slot, 1, &received, nullptr));
+    UndeliveredDatagram report;
+    EXPECT_FALSE(sender.TakeUndelivered(report));
+
+    gone.Close();
+    // One alone, then one in a batch between datagrams to the live socket:
+    // each send after a refused one goes out.
+    int error = 0;
+    ASSERT_EQ(SocketStatus::Done, sender.SendTo(closed, first.data(), first.size(), &error));
+    EXPECT_EQ(SocketStatus::Done, sender.SendTo(AddressOf(live), second.data(), second.size(), &error)) << error;
+    const OutgoingDatagram batch[] = {{closed, first.data(), first.size()},
+                                      {AddressOf(live), third.data(), third.size()},
+                                      {AddressOf(live), fourth.data(), fourth.size()}};
+    SocketStatus status = SocketStatus::Error;
+    EXPECT_EQ(3u, sender.SendBatch(batch, 3, &status, &error)) << error;
+    EXPECT_EQ(SocketStatus::Done, status);
+    const std::vector<Arrival> arrivals = ReceiveCount(live, 3, 4, 8);
+    ASSERT_EQ(3u, arrivals.size());
+    EXPECT_EQ(second, arrivals[0].bytes);
+    EXPECT_EQ(fourth, arrivals[2].bytes);
+
+    // The reports come back on loopback within the sends; a busy machine
+    // may deliver them later, so they are waited for under a deadline.
+    std::vector<UndeliveredDatagram> reports;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reports.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        EXPECT_NE(SocketStatus::Error, sender.ReceiveBatch(&slot, 1, &received, &error)) << error;
+        while (sender.TakeUndelivered(report))
+            reports.push_back(report);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(2u, reports.size());
+    for (const UndeliveredDatagram& each : reports) {
+        EXPECT_EQ(closed, each.to);
+        EXPECT_TRUE(each.portClosed);
+        EXPECT_EQ(ECONNREFUSED, each.error);
+    }
+    // Taken once; the live socket heard of nothing undelivered.
+    EXPECT_FALSE(sender.TakeUndelivered(report));
+    EXPECT_EQ(SocketStatus::WouldBlock, live.ReceiveBatch(&slot, 1, &received, nullptr));
+    EXPECT_FALSE(live.TakeUndelivered(report));
 }
 
 } // namespace

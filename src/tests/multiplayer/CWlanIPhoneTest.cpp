@@ -566,6 +566,67 @@ TEST(WlanLink, NothingIsReadWhileALevelLoads)
     EXPECT_EQ(std::vector<Bytes>{message}, gametest::DrainMessages(link.Server()));
 }
 
+// A peer whose program ends without a word (killed: its socket closes and
+// nothing more is sent) is gone as soon as the network reports its port
+// closed, on either side, long before the link's silence time-out: the host
+// goes on with the others, a client's session ends as its host's loss. A
+// host that is only silent keeps its clients.
+TEST(WlanLink, APeerWhosePortClosesIsGoneAtOnceAndASilentOneStays)
+{
+    MatchScope match;
+    UdpLink link;
+    for (int i = 0; i < 3; ++i)
+        link.AddClient();
+    ASSERT_TRUE(link.JoinAll());
+    const Bytes message = {6, 7};
+    // The clients that still run, each sending a reliable message (resent
+    // until it is acknowledged) and updated with the server unless it is
+    // gone; loopback's reports come within a send, a busy machine's a little
+    // later.
+    const auto pump = [&](std::vector<int> clients, bool server, const std::function<bool()>& done) {
+        for (int client : clients)
+            link.Client(client).SendCustomMessage(message.data(), 2, 0, true);
+        for (int round = 0; round < 3000 && !done(); ++round) {
+            if (server)
+                link.Server().update();
+            for (int client : clients)
+                link.Client(client).update();
+            link.clock.now += 10;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const auto connected = [&](int client) {
+        return link.Client(client).IsDeviceConnected(0) && link.Client(client).m_error == Comms::COMMS_ERROR_NONE;
+    };
+    std::uint64_t start = link.clock.now;
+    pump({0, 1, 2}, false, [&] { return link.clock.now - start > 2000; });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(connected(i)) << "client " << i << " of a silent host";
+
+    const std::uint32_t killed = link.Server().GetDeviceOfConnectionId(3);
+    ASSERT_TRUE(link.Server().IsDeviceConnected(killed));
+    link.Client(2).CloseSocket();
+    start = link.clock.now;
+    pump({0, 1}, true, [&] { return !link.Server().IsDeviceConnected(killed); });
+    EXPECT_FALSE(link.Server().IsDeviceConnected(killed));
+    EXPECT_LT(link.clock.now - start, CWlanIPhone::kSilenceTimeoutMs);
+    for (std::uint32_t id : {1u, 2u})
+        EXPECT_TRUE(link.Server().IsDeviceConnected(link.Server().GetDeviceOfConnectionId(id))) << "client " << id;
+    EXPECT_TRUE(connected(0));
+    EXPECT_TRUE(connected(1));
+
+    link.Server().CloseSocket();
+    start = link.clock.now;
+    pump({0, 1}, false, [&] {
+        return link.Client(0).m_error == Comms::HOST_DISCONNECTED && link.Client(1).m_error == Comms::HOST_DISCONNECTED;
+    });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Comms::HOST_DISCONNECTED, link.Client(i).m_error) << "client " << i;
+        EXPECT_FALSE(link.Client(i).IsDeviceConnected(0));
+    }
+    EXPECT_LT(link.clock.now - start, CWlanIPhone::kSilenceTimeoutMs);
+}
+
 // The link message types of a datagram's packets, in order; an empty list
 // when a packet does not fit what is left.
 std::vector<std::uint8_t> PacketTypes(const Bytes& datagram)

@@ -1,19 +1,17 @@
 #!/bin/sh
-# A local match whose peer vanishes (SIGKILL: no goodbye, only silence), two
-# arkwarden programs headless on loopback: when the joining program goes,
-# the host says so once the link's silence time-out drops it and keeps its
-# match open, and a second program joins it and is deployed as the first
-# was; when the host goes, the joining program says so and ends with
-# status 1, as it has no menu to go back to.
+# A local match whose peer vanishes (SIGKILL: no goodbye), two arkwarden
+# programs headless on loopback: when the joining program goes, the host
+# says so once it finds the peer's port closed (the network's answer to its
+# next datagram) and keeps its match open, and a second program joins it
+# and is deployed as the first was; when the host goes, the joining program
+# says so and ends with status 1, as it has no menu to go back to.
 #   local_match_lost_peer_test.sh <arkwarden> <data folder>
 . "$(dirname "$0")/match_programs.sh"
-# The silence time-out is 100 seconds of the link's clock: the waits for
-# what follows it last up to the run's deadline, room for a busy machine.
-# Those two time-outs are most of the run, and through them both programs
-# only draw frames that nothing reads (no macro plays here: the programs'
-# clocks are the machine's, not a count of frames); ten frames a second
-# still read and answer the link every tenth of a second, and spend a third
-# of the processor time of thirty.
+# The waits last up to the run's deadline, room for a busy machine. Both
+# programs mostly draw frames that nothing reads (no macro plays here: the
+# programs' clocks are the machine's, not a count of frames); ten frames a
+# second still read and answer the link every tenth of a second, and spend
+# a third of the processor time of thirty.
 export ARKWARDEN_HEADLESS_RATE=10
 
 secret=ARKWARDEN_MP_SECRET=lost-peer-secret

@@ -119,6 +119,19 @@ open_port() {
   [ -n "$port" ] && [ "$port" -gt 0 ] || fail "the host named no port"
 }
 
+# back_on_multiplayer_page <name>: waits until the program started as
+# <name> shows the Multiplayer page a second time (once on its way to the
+# match, then again after it), failing when it ends first or at the run's
+# deadline.
+back_on_multiplayer_page() {
+  eval "shown_by=\${pid_$1}"
+  until [ "$(grep -a -c -F -- "ASEvents/onEnteringMultiplayer - rank" "$root/$1.txt")" -ge 2 ]; do
+    running "$shown_by" || fail "the $1 ended before it was back on the multiplayer page"
+    [ "$(date +%s)" -gt "$deadline" ] && fail "the $1's Leave match did not lead back to the multiplayer page"
+    sleep 0.1
+  done
+}
+
 sanitized() {
   if grep -a -q -e "ERROR: AddressSanitizer" -e "runtime error:" -e "ERROR: LeakSanitizer" "$root"/*.txt; then
     fail "a sanitizer reported an error"

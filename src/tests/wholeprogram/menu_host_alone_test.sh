@@ -12,14 +12,7 @@
 start host ARKWARDEN_MP_SECRET=front-door -- -startDataMacro macros/front_host_alone.macro
 host=$last
 wait_for "$root/host.txt" "local match: waiting for a second player"
-# The Multiplayer page, entered once on the way to the match, shows again
-# after Leave match.
-entered="ASEvents/onEnteringMultiplayer - rank"
-until [ "$(grep -a -c -F -- "$entered" "$root/host.txt")" -ge 2 ]; do
-  running "$host" || fail "the host ended before it was back on the multiplayer page"
-  [ "$(date +%s)" -gt "$deadline" ] && fail "the host's Leave match did not lead back to the multiplayer page"
-  sleep 0.1
-done
+back_on_multiplayer_page host
 sanitized
 lobbies=$(grep -a -c -F "Gameplay::OpenMatchLobby - the content has no menu" "$root/host.txt")
 [ "$lobbies" -eq 1 ] || fail "the missing match lobby was asked for $lobbies times, not once"

@@ -57,6 +57,17 @@ struct ReceivedDatagram
     SocketAddress from{};
 };
 
+// A datagram sent earlier that did not arrive, as the network reported it
+// afterwards (an ICMP error that came back): where it went, whether that
+// machine said nothing listens on its port (the program there is gone), and
+// the system error number the report carries.
+struct UndeliveredDatagram
+{
+    SocketAddress to{};
+    bool portClosed = false;
+    int error = 0;
+};
+
 class UdpSocket
 {
 public:
@@ -66,9 +77,10 @@ public:
     UdpSocket& operator=(const UdpSocket&) = delete;
 
     // Opens the socket bound to the numeric IPv4 address and the port (0:
-    // one the system picks), with broadcast allowed. On failure the socket
-    // stays closed, failure names the step and error its code (the lookup's
-    // own code, else the system error number).
+    // one the system picks), with broadcast allowed and the network's
+    // reports of undelivered datagrams asked for (see TakeUndelivered). On
+    // failure the socket stays closed, failure names the step and error its
+    // code (the lookup's own code, else the system error number).
     bool Open(const char* bindAddress, std::uint16_t port, SocketOpenFailure* failure, int* error);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
@@ -92,8 +104,26 @@ public:
     // its slot with size 0 and an empty address, as Receive gives it.
     SocketStatus ReceiveBatch(ReceivedDatagram* datagrams, std::size_t count, std::size_t* received, int* error);
 
+    // The oldest report of an undelivered datagram that the receives have
+    // taken from the system since, into report; false when none is kept.
+    // Each receive takes the waiting reports first, and the socket keeps the
+    // newest kUndeliveredKept of them (a report left in the system would
+    // use up the room the incoming datagrams need); closing drops them.
+    bool TakeUndelivered(UndeliveredDatagram& report);
+    static constexpr std::size_t kUndeliveredKept = 16;
+
 private:
+    // Moves the reports the system holds into the kept ones; true when one
+    // of them carries the error number code.
+    bool TakeReportsFromTheSystem(int code);
+    // Whether a failure with that error number was the system saying an
+    // earlier datagram's report (the call did nothing, and is made again).
+    bool IsAnEarlierDatagramsReport(int code);
+
     int m_fd = -1;
+    UndeliveredDatagram m_undelivered[kUndeliveredKept] = {};
+    std::size_t m_undeliveredFirst = 0;
+    std::size_t m_undeliveredCount = 0;
 };
 
 } // namespace brum::platform

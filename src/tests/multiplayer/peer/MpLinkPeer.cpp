@@ -103,6 +103,10 @@ int Client(std::uint16_t port, std::uint32_t index)
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs) {
         client.update();
+        // The server ends as soon as every echo is acknowledged, and a
+        // client that has all of its echoes then finds its port closed.
+        if (client.m_error == Comms::HOST_DISCONNECTED && echoed == kMessages)
+            return 0;
         if (client.m_error != Comms::COMMS_ERROR_NONE) {
             std::fprintf(stderr, "client %u: link error %d\n", index, client.m_error);
             return 1;
