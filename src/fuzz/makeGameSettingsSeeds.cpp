@@ -9,7 +9,7 @@
 
 #include "settings/GameSettings.h"
 #include "support/SeedFile.h"
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 #include "support/SettingsFixtures.h"
 #include "support/TrophyTable.h"
 

@@ -27,7 +27,7 @@
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "support/SettingsFixtures.h"
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 #include "world/World.h"
 
 namespace gametest {
