@@ -8,8 +8,7 @@ class PlayerProfileOnline;
 // What the player's profiles, the progression and the settings ask of the
 // application above them: its online mode, the logged-in player and the
 // names it gives the online services. The shell installs its answers when
-// the application, the game or the settings are made; tests may install
-// their own. Without services, callers answer as without an application:
+// the application or the game is made; tests may install their own. Without services, callers answer as without an application:
 // offline, nobody logged in.
 class FrontServices
 {

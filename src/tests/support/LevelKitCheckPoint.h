@@ -27,6 +27,7 @@
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "support/SettingsFixtures.h"
+#include "support/ShellServicesInstalled.h"
 #include "records/CheckPointRecord.h"
 #include "world/World.h"
 
@@ -173,6 +174,7 @@ public:
     }
 
     SettingsScope scope;
+    ShellServicesInstalled services;
     GameSettings settings;
     Hud hud;
     ObjectiveEngine objectives{nullptr};
