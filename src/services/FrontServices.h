@@ -9,8 +9,9 @@ class PlayerProfileOnline;
 // What the player's profiles, the progression and the settings ask of the
 // application above them: its online mode, the logged-in player and the
 // names it gives the online services. The shell installs its answers when
-// the application or the game is made; tests may install their own. Without services, callers answer as without an application:
-// offline, nobody logged in.
+// the application or the game is made; tests may install their own.
+// Without services, callers answer as without an application: offline,
+// nobody logged in.
 class FrontServices
 {
 public:
