@@ -26,6 +26,7 @@
 #include "support/LevelSceneFixture.h"
 #include "support/ProgressionTables.h"
 #include "support/SceneObjectModels.h"
+#include "support/ShellServicesInstalled.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"
 
@@ -109,6 +110,7 @@ struct Armoury
 
     gametest::ModelScope models;
     gametest::ProgressionTables tables;
+    gametest::ShellServicesInstalled services;
     GameSettings settings;
     gametest::LevelScene level;
     gametest::LevelScene empty;

@@ -26,6 +26,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
 #include "support/LevelSceneFixture.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/TempHome.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -115,6 +116,7 @@ struct HudFrameScene
     }
 
     gametest::TempHome home;
+    gametest::ShellServicesInstalled services;
     GameSettings settings;
     gametest::LevelResources resources;
     TouchScreenAndroid tracker;

@@ -22,6 +22,7 @@
 #include "support/LevelKit.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitWeapons.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -91,6 +92,7 @@ struct ReticleScene
 
     gametest::TempHome home;
     gametest::LevelResources resources;
+    gametest::ShellServicesInstalled services;
     GameSettings settings;
     gametest::ProjectingSceneManager scene;
     AIAwareness awareness;

@@ -12,7 +12,7 @@
 #include "resources/AKLogger.h"
 #include "support/CallLog.h"
 #include "support/LevelKitCheckPoint.h"
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "progression/LocalStoreMP.h"
 #include "settings/GameSettings.h"
 #include "support/ProgramFolder.h"
+#include "support/ShellServicesInstalled.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Setup
         settings.cipherSeedB = 0x0A0B0C0Du;
     }
     brum::Fs folders;
+    gametest::ShellServicesInstalled services;
     GameSettings settings;
 };
 

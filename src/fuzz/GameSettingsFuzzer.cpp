@@ -20,6 +20,7 @@
 #include "progression/MultiplayerManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SettingsFixtures.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/ProgramFolder.h"
 #include "support/TrophyTable.h"
 #include "world/World.h"
@@ -41,6 +42,7 @@ struct Setup
     }
     brum::Fs folders;
     gametest::ProgressionTables tables;
+    gametest::ShellServicesInstalled services;
 };
 
 void CheckRanges(const MultiplayerMatchSettings& match)

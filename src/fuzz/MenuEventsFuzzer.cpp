@@ -18,6 +18,7 @@
 #include "online/UrlOpener.h"
 #include "profile/SaveGameManager.h"
 #include "settings/GameSettings.h"
+#include "shell/ShellServices.h"
 #include "support/ComponentTestMovie.h"
 #include "support/FuzzInput.h"
 #include "support/MenuTestMovie.h"
@@ -112,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (folder.empty())
             std::abort();
         savemanager::SaveGameManager::s_saveFolder = folder;
+        ShellServices::Install();
         return new GameSettings();
     }();
     (void)settings;

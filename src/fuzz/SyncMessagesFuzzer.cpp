@@ -27,6 +27,7 @@
 #include "shell/Gameplay.h"
 #include "support/LevelKitCharacters.h"
 #include "support/ProgressionTables.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -86,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool server = (role & 1) != 0;
     const std::int32_t modePick = role >> 4;
     RingOnlyLink link(server);
+    gametest::ShellServicesInstalled services;
     GameSettings game;
     FuzzPeer peer(&link, game);
     game.matchSettings = peer.settings;

@@ -9,8 +9,9 @@
 
 #include "settings/GameSettings.h"
 #include "support/SeedFile.h"
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 #include "support/SettingsFixtures.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/TrophyTable.h"
 
 int main(int argc, char** argv)
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     for (const char* text : strings)
         ok &= gametest::WriteSeedFile(folder, "param" + std::to_string(n++), text, std::strlen(text), 0);
 
+    gametest::ShellServicesInstalled services;
     GameSettings settings;
     settings.SetPlayerName("Ada");
     settings.SetLoginType("mail");

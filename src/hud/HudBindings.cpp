@@ -12,6 +12,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
+#include "settings/PlayerBindings.h"
 
 #include <cstring>
 #include <utility>
@@ -227,25 +228,6 @@ void HudBindings::ReleaseAll()
 
 namespace {
 
-// The player's bindings, from the settings file when first asked and
-// written back then, so that the file lists every action's binding for the
-// player to change; a key rebound on the settings page changes them for the
-// rest of the run too.
-brum::InputBindings& PlayerBindings()
-{
-    static brum::InputBindings table;
-    static bool read = false;
-    brum::PropertyMap* properties = brum::PropertyMap::sThis;
-    if (read || properties == nullptr)
-        return table;
-    table.Read(*properties);
-    if (properties->IsLoaded()) {
-        table.Write(*properties);
-        read = true;
-    }
-    return table;
-}
-
 // The action the settings page's rebinding waits for a key for, or none.
 InputBindings::Action sAwaited = InputBindings::ACTION_COUNT;
 
@@ -268,7 +250,7 @@ InputBindings::Action HudBindings::AwaitedAction() { return sAwaited; }
 
 void HudBindings::StopAwaitingKey() { sAwaited = InputBindings::ACTION_COUNT; }
 
-const brum::InputBindings& HudBindings::Player() { return PlayerBindings(); }
+const brum::InputBindings& HudBindings::Player() { return PlayerBindings::Get(); }
 
 namespace {
 
@@ -337,7 +319,7 @@ bool HudBindings::TakeAwaitedKey(std::int32_t code)
                       InputBindings::GetName(action), code);
         return true;
     }
-    Give(PlayerBindings(), action, 0, code);
+    Give(PlayerBindings::Get(), action, 0, code);
     return true;
 }
 
@@ -375,18 +357,11 @@ bool HudBindings::TakeAwaitedInput(const brum::CoreEvent& event)
     }
     if (input == InputBindings::kNone)
         return false;
-    Give(PlayerBindings(), TakeAwaited(), slot, input);
+    Give(PlayerBindings::Get(), TakeAwaited(), slot, input);
     return true;
 }
 
-void HudBindings::UseStoredBindings(const brum::InputBindings& table)
-{
-    // Asked first, so that the settings file's bindings, once read, are
-    // not read again over these.
-    PlayerBindings() = table;
-    if (brum::PropertyMap* properties = brum::PropertyMap::sThis)
-        table.Write(*properties);
-}
+void HudBindings::UseStoredBindings(const brum::InputBindings& table) { PlayerBindings::UseStored(table); }
 
 HudBindings* Hud::GetBindings()
 {
@@ -396,7 +371,7 @@ HudBindings* Hud::GetBindings()
     if (!m_bindings || m_bindingsEngine != m_hudEngine.get()) {
         // Play's keys are play's: no rebinding waits past the menus.
         HudBindings::StopAwaitingKey();
-        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this, PlayerBindings());
+        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this, PlayerBindings::Get());
         m_bindingsEngine = m_hudEngine.get();
     }
     // Asked each time, so that a resized window takes effect at once.

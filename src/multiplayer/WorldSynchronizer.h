@@ -9,6 +9,7 @@
 
 #include "zanith/core/vector3d.h"
 #include "progression/MatchResult.h"
+#include "progression/MultiplayerMaps.h"
 #include "multiplayer/MatchState.h"
 #include "progression/PlayerInfo.h"
 
@@ -121,21 +122,15 @@ public:
         }
     };
 
-    // The multiplayer chapter's maps, by index.
-    static inline std::vector<std::int32_t> s_mapWorldIds;
-    static std::int32_t GetMapCount() { return static_cast<std::int32_t>(s_mapWorldIds.size()); }
+    // The multiplayer chapter's maps, by index (MultiplayerMaps).
+    static inline std::vector<std::int32_t>& s_mapWorldIds = MultiplayerMaps::s_worldIds;
+    static std::int32_t GetMapCount() { return MultiplayerMaps::GetCount(); }
     // World id of map i; -1 for an index the chapter does not hold.
-    static std::int32_t GetMapWorldId(std::int32_t index)
-    {
-        return index >= 0 && index < GetMapCount() ? s_mapWorldIds[static_cast<std::size_t>(index)] : -1;
-    }
+    static std::int32_t GetMapWorldId(std::int32_t index) { return MultiplayerMaps::GetWorldId(index); }
     // Index of the map with that world id, -1 when none.
     static std::int32_t GetMapIndexFromWorldId(std::int32_t worldId)
     {
-        for (std::size_t i = 0; i < s_mapWorldIds.size(); ++i)
-            if (s_mapWorldIds[i] == worldId)
-                return static_cast<std::int32_t>(i);
-        return -1;
+        return MultiplayerMaps::GetIndexFromWorldId(worldId);
     }
 
     // Asks the transport for this device's slot (-1 without one).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects/GameObjectList.h"
+#include "records/MetatypesFile.h"
 
 class FramedRecordIndex;
 class GameObject;
@@ -29,15 +30,16 @@ struct SViewFrustum;
 // objects after a load, prepares them for a checkpoint reload and runs the
 // two per-frame walks over the rooms: the update walk and the drawing walk.
 //
-// The metatypes file (the table of object templates) is process-wide: users
-// bracket their reads: OpenMetatypesFile, then OpenMetatypeStream as often as
-// needed (one record at a time: the stream is shared), then
-// CloseMetatypesFile(false). The manager's destructor closes with true.
+// The metatypes file (the table of object templates, MetatypesFile) is
+// process-wide: users bracket their reads: OpenMetatypesFile, then
+// OpenMetatypeStream as often as needed (one record at a time: the stream is
+// shared), then CloseMetatypesFile(false). The manager's destructor closes
+// with true.
 // Main thread only.
 class GameObjectManager : public GameObjectList
 {
 public:
-    static constexpr std::int32_t kMetatypesResource = 19935;
+    static constexpr std::int32_t kMetatypesResource = MetatypesFile::kResource;
 
     // Builds an object of a kind on its record (which the object takes).
     using KindConstructor = GameObject* (*)(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner,
@@ -112,29 +114,20 @@ public:
     std::int32_t GetObjectsStepped() const { return m_objectsStepped; }
     std::int32_t GetObjectsDrawn() const { return m_objectsDrawn; }
 
-    // Opens the resource once; builds the position table the first time only.
-    // A missing file or a damaged table logs one line and leaves no table.
-    static void OpenMetatypesFile(std::int32_t resource);
-    // A reader bounded to metatype's record, positioned at its start; the
-    // caller deletes it. Null, with a log line, while the file is closed or
-    // for a metatype outside 0 to N - 1.
-    static RecordReader* OpenMetatypeStream(std::int32_t metatype);
-    // Closes the stream; freeTable also drops the position table.
-    static void CloseMetatypesFile(bool freeTable);
-    // Reads metatype's record of the game's metatypes file into record,
-    // opening the file first (nothing when it is open already), so that no
-    // reader relies on another having opened it. The read is bounded by the
-    // record's length; false, with one log line, for a metatype without a
-    // record and for a record its Read cannot finish.
-    static bool ReadMetatypeRecord(std::int32_t metatype, Structs::Record& record);
-    // The metatype field of the first record (type id not -1) whose name
-    // begins with the part of name before its first "_" (all of name without
-    // one); -1 when none does.
-    static std::int32_t FindMetatypeByPrefix(const char* name);
+    // The metatypes file's reads (MetatypesFile, which says what each does).
+    static void OpenMetatypesFile(std::int32_t resource) { MetatypesFile::Open(resource); }
+    static RecordReader* OpenMetatypeStream(std::int32_t metatype) { return MetatypesFile::OpenStream(metatype); }
+    static void CloseMetatypesFile(bool freeTable) { MetatypesFile::Close(freeTable); }
+    static bool ReadMetatypeRecord(std::int32_t metatype, Structs::Record& record)
+    {
+        return MetatypesFile::ReadRecord(metatype, record);
+    }
+    static std::int32_t FindMetatypeByPrefix(const char* name) { return MetatypesFile::FindByPrefix(name); }
 
-    static ResStream* s_metatypesFile;
-    static FramedRecordIndex* s_metatypesFilePos;
-    static std::int32_t s_numMetatypes;
+    // The metatypes file's open stream, position table and count.
+    static inline ResStream*& s_metatypesFile = MetatypesFile::s_file;
+    static inline FramedRecordIndex*& s_metatypesFilePos = MetatypesFile::s_positions;
+    static inline std::int32_t& s_numMetatypes = MetatypesFile::s_count;
 
 private:
     void WalkRoomUpdate(SceneRoom* room, std::int32_t dt);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "objects/GameObjectManager.h"
 #include "progression/LocalStoreMP.h"
+#include "records/MetatypesFile.h"
 #include "records/Weapon.h"
 
 namespace {
@@ -56,7 +56,7 @@ void WeaponMP::Init()
         }
         m_byIndex[i] = record;
         Structs::Weapon weapon;
-        if (GameObjectManager::ReadMetatypeRecord(record->metatype, weapon)) {
+        if (MetatypesFile::ReadRecord(record->metatype, weapon)) {
             m_allowed[i] = Words(weapon.permittedAttachments);
             m_defaults[i] = Words(weapon.defaultAttachments);
         }

@@ -1,6 +1,6 @@
 #include "progression/AttachmentsMP.h"
 
-#include "objects/GameObjectManager.h"
+#include "records/MetatypesFile.h"
 #include "records/WeaponAttachment.h"
 
 AttachmentsMP::AttachmentsMP() { m_records.Load(kResource, "attachment table"); }
@@ -16,7 +16,7 @@ void AttachmentsMP::Init()
         const Structs::MPAttachment* record = m_records.Get(i);
         m_indexByMetatype[record->metatype] = i;
         Structs::WeaponAttachment attachment;
-        if (GameObjectManager::ReadMetatypeRecord(record->metatype, attachment))
+        if (MetatypesFile::ReadRecord(record->metatype, attachment))
             m_categories[static_cast<std::size_t>(i)] = attachment.slot;
     }
     Validate();

@@ -1,6 +1,6 @@
 #include "progression/MultiplayerProfileManager.h"
 
-#include "objects/GameObject.h"
+#include "services/FrontServices.h"
 #include "profile/PlayerProfileOnline.h"
 #include "resources/AKLogger.h"
 
@@ -60,7 +60,8 @@ PlayerProfileOnline* MultiplayerProfileManager::UnLoadProfile(const char* creden
 
 PlayerProfileOnline* MultiplayerProfileManager::GetPlayerProfile(GameObject* character) const
 {
-    return character != nullptr && character->IsPlayer() ? m_currentProfile : nullptr;
+    const FrontServices* services = FrontServices::Get();
+    return services != nullptr && services->IsPlayer(character) ? m_currentProfile : nullptr;
 }
 
 void MultiplayerProfileManager::Update(std::int32_t dtMs)

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <string>
 
+class GameObject;
 class PlayerProfileOnline;
 
 // What the player's profiles, the progression and the settings ask of the
 // application above them: its online mode, the logged-in player and the
 // names it gives the online services. The shell installs its answers when
-// the application, the game or the settings are made; tests may install
-// their own. Without services, callers answer as without an application:
-// offline, nobody logged in.
+// the application or the game is made; tests may install their own.
+// Without services, callers answer as without an application: offline,
+// nobody logged in.
 class FrontServices
 {
 public:
@@ -47,6 +48,9 @@ public:
     virtual void ShowTrophy(std::int32_t id, std::int32_t name, std::int32_t description) = 0;
     // Whether the player watches a cutscene.
     virtual bool IsPlayerInCutscene() const = 0;
+    // Whether the object is the player's own character (the one this device
+    // plays); false for null.
+    virtual bool IsPlayer(GameObject* object) const = 0;
     // The campaign's mission count; -1 without a game.
     virtual std::int32_t CampaignMissionCount() const = 0;
     // The first world of the chapter after the one played; -1 without one.

@@ -1,7 +1,5 @@
 #include "settings/GameSettings.h"
 
-#include "shell/ShellServices.h"
-
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +31,6 @@ GameSettings::GameSettings() : m_localProfile(std::make_unique<PlayerProfileLoca
     for (std::int32_t& difficulty : highestDifficulty)
         difficulty = -1;
     s_gameSettings = this;
-    ShellServices::Install();
 }
 
 GameSettings::~GameSettings()

@@ -17,7 +17,6 @@
 #include "Memory/CustomAlloc.h"
 #include "brum/FileStream.h"
 #include "brum/input/InputBindings.h"
-#include "hud/HudBindings.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -28,11 +27,12 @@
 #include "profile/PlayerProfileLocal.h"
 #include "profile/SaveGameManager.h"
 #include "progression/MultiplayerGameSettings.h"
+#include "records/CheckPointRecord.h"
+#include "settings/PlayerBindings.h"
 #include "sound/SoundManager.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Json.h"
 #include "webmoor/Utilities.h"
-#include "world/World.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ constexpr std::int32_t kBindingTextCapacity = 256;
 void WriteBindings(DataStream& stream)
 {
     using brum::InputBindings;
-    const InputBindings& bindings = HudBindings::Player();
+    const InputBindings& bindings = PlayerBindings::Get();
     stream.WriteInt(InputBindings::ACTION_COUNT);
     for (std::int32_t a = 0; a < InputBindings::ACTION_COUNT; ++a)
         stream.WriteString16(InputBindings::Format(bindings.Get(static_cast<InputBindings::Action>(a))).c_str());
@@ -93,7 +93,7 @@ bool ReadBindings(DataStream& stream)
         }
         bindings.Set(action, binding);
     }
-    HudBindings::UseStoredBindings(bindings);
+    PlayerBindings::UseStored(bindings);
     return true;
 }
 
@@ -491,7 +491,7 @@ void GameSettings::Load()
             m_damagedKeptAs = setAside && exists(bad) ? bad : present() ? path : std::string();
         // A record refused is refused whole: the keys rebound with it go
         // too, and the settings file's copy of them is not played instead.
-        HudBindings::UseStoredBindings(brum::InputBindings());
+        PlayerBindings::UseStored(brum::InputBindings());
         if (resetByReader)
             return;
     }
@@ -547,15 +547,15 @@ bool GameSettings::ReadRecord(DataStream& stream)
 
     // Where the campaign goes on comes from its checkpoint file, read by the
     // framework as far as its header reaches.
-    brum::FileStream checkpoint(World::GetCheckPointPath(), brum::ios::READ);
+    brum::FileStream checkpoint(CheckPointRecord::GetFilePath(), brum::ios::READ);
     if (checkpoint.IsOpen()) {
         char header[20] = {};
         const std::int32_t got = checkpoint.Read(header, sizeof header);
         checkpoint.Close();
         BufferStream headerBytes(BufferStream::kRead, std::max(got, 0), header);
         DataStream headerStream(&headerBytes, 0);
-        World::ReadCheckPointHeader(headerStream, nullptr, &continueChapter, &continueMap, &currentDifficulty,
-                                    nullptr);
+        CheckPointRecord::ReadHeader(headerStream, nullptr, &continueChapter, &continueMap, &currentDifficulty,
+                                     nullptr);
     }
     campaignCompleted = stream.ReadU8() != 0;
     for (std::int32_t& value : highestDifficulty)

@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "services/FrontServices.h"
 #include "progression/MultiplayerManager.h"
-#include "multiplayer/WorldSynchronizer.h"
+#include "progression/MultiplayerMaps.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void MultiplayerMatchSettings::SetRoomName(const char* name)
 
 std::int32_t MultiplayerMatchSettings::WriteToGameParam(char* buffer, std::size_t capacity) const
 {
-    const std::int32_t mapIndex = WorldSynchronizer::GetMapIndexFromWorldId(worldId);
+    const std::int32_t mapIndex = MultiplayerMaps::GetIndexFromWorldId(worldId);
     if (mapIndex < 0 || buffer == nullptr || capacity == 0)
         return 0;
     // Rank 0 and no players without a match.
@@ -181,7 +181,7 @@ bool MultiplayerMatchSettings::ReadFromGameParam(const char* text)
             return false;
         }
     }
-    const std::int32_t world = WorldSynchronizer::GetMapWorldId(fields[0]);
+    const std::int32_t world = MultiplayerMaps::GetWorldId(fields[0]);
     if (world < 0) {
         AKLogger::Log(kMultiplayerMatchSettingsCategory, 3, "ReadFromGameParam : refused, no multiplayer map %d",
                       fields[0]);

@@ -5,7 +5,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "multiplayer/WorldSynchronizer.h"
+#include "progression/MultiplayerMaps.h"
 
 std::vector<std::int32_t> NextMapVote::s_order;
 std::int32_t NextMapVote::s_cursor = -1;
@@ -26,7 +26,7 @@ std::int32_t NextWorld()
 
 } // namespace
 
-std::int32_t NextMapVote::Reset() { return Reset(WorldSynchronizer::GetMapCount()); }
+std::int32_t NextMapVote::Reset() { return Reset(MultiplayerMaps::GetCount()); }
 
 std::int32_t NextMapVote::Reset(std::int32_t mapCount)
 {

@@ -77,6 +77,8 @@ void ShellFrontServices::ShowTrophy(std::int32_t id, std::int32_t name, std::int
 
 bool ShellFrontServices::IsPlayerInCutscene() const { return Hud::IsPlayerInCutscene(); }
 
+bool ShellFrontServices::IsPlayer(GameObject* object) const { return object != nullptr && object->IsPlayer(); }
+
 std::int32_t ShellFrontServices::CampaignMissionCount() const
 {
     return Gameplay::s_instance != nullptr ? Gameplay::s_instance->GetCampaignMissionCount() : -1;

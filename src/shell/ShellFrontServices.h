@@ -25,6 +25,7 @@ public:
     bool HasHud() const override;
     void ShowTrophy(std::int32_t id, std::int32_t name, std::int32_t description) override;
     bool IsPlayerInCutscene() const override;
+    bool IsPlayer(GameObject* object) const override;
     std::int32_t CampaignMissionCount() const override;
     std::int32_t NextChapterWorld() const override;
     void SkipChapter(std::int32_t nextWorld) override;

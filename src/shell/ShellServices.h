@@ -7,8 +7,8 @@
 // The shell's answers to what the low floors ask (GameServices,
 // CampaignPlace) and tell (SceneEvents): read at each question from the
 // application, the game in play and the settings, so that they follow
-// whichever of these exist. Installed by the application, the
-// game and the settings when they are made.
+// whichever of these exist. Installed by the application and the game when
+// they are made (tests install them at each test's start).
 class ShellServices : public GameServices, public SceneEvents, public CampaignPlace
 {
 public:

@@ -19,7 +19,7 @@
 #include "weapons/ObjectiveEngine.h"
 #include "profile/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 
 namespace {
 
@@ -254,15 +254,7 @@ void LogDamaged(const RecordReader& in)
 
 } // namespace
 
-const char* World::GetCheckPointPath()
-{
-    // Built at each call: the home folder is the framework's current one.
-    // Without one the file goes to the current folder, never to the root.
-    static char path[brum::Fs::kPathBufferSize];
-    const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
-    std::snprintf(path, sizeof path, "%s/CheckPoint.bin", home != nullptr && *home != '\0' ? home : ".");
-    return path;
-}
+const char* World::GetCheckPointPath() { return CheckPointRecord::GetFilePath(); }
 
 bool World::ReadCheckPointHeader(DataStream& stream, std::int32_t* version, std::int32_t* chapter,
                                  std::int32_t* map, std::int32_t* difficulty, std::int32_t* credits)

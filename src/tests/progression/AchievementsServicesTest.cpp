@@ -33,6 +33,7 @@ public:
     bool HasHud() const override { return hud; }
     void ShowTrophy(std::int32_t id, std::int32_t, std::int32_t) override { banners.push_back(id); }
     bool IsPlayerInCutscene() const override { return false; }
+    bool IsPlayer(GameObject*) const override { return false; }
     std::int32_t CampaignMissionCount() const override { return missions; }
     std::int32_t NextChapterWorld() const override { return -1; }
     void SkipChapter(std::int32_t) override {}

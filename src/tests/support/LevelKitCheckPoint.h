@@ -27,7 +27,8 @@
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "support/SettingsFixtures.h"
-#include "world/CheckPointRecord.h"
+#include "support/ShellServicesInstalled.h"
+#include "records/CheckPointRecord.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -173,6 +174,7 @@ public:
     }
 
     SettingsScope scope;
+    ShellServicesInstalled services;
     GameSettings settings;
     Hud hud;
     ObjectiveEngine objectives{nullptr};

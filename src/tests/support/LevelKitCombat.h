@@ -23,6 +23,7 @@
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/UdpLink.h"
 #include "shell/Gameplay.h"
 #include "world/World.h"
@@ -399,6 +400,7 @@ public:
     gametest::UdpTransport transport;
     WorldSynchronizer synchronizer;
     MultiplayerStatsManager stats;
+    ShellServicesInstalled services;
     GameSettings settings;
     std::unique_ptr<TestControl> targetter;
     Hud hud;

@@ -26,6 +26,7 @@
 #include "support/CaseStart.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/StoreFixtures.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
@@ -268,6 +269,7 @@ public:
     // The multiplayer manager of the match (the test's tables), made before
     // the characters, whose perk sets it sizes.
     gametest::ProgressionTables tables;
+    gametest::ShellServicesInstalled services;
     GameSettings settings;
     World world;
     Hud hud;

@@ -30,6 +30,7 @@
 #include "support/LevelKitRooms.h"
 #include "support/NavMeshSoup.h"
 #include "support/SettingsFixtures.h"
+#include "support/ShellServicesInstalled.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -228,6 +229,7 @@ public:
 
     StandinScope standins;
     SettingsScope scope;
+    ShellServicesInstalled services;
     GameSettings settings;
     TestApplication app;
     LevelResources resources;

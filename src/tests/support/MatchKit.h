@@ -15,6 +15,7 @@
 #include "settings/GameSettings.h"
 #include "support/LevelKitCharacters.h"
 #include "support/ProgressionTables.h"
+#include "support/ShellServicesInstalled.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -60,6 +61,7 @@ public:
     void SetGameMode(std::int32_t mode) { settings.matchSettings.gameMode = mode; }
 
     World world;
+    ShellServicesInstalled services;
     GameSettings settings;
     ProgressionTables tables;
     std::vector<std::unique_ptr<Character>> players;

@@ -11,6 +11,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "support/ShellServicesInstalled.h"
 #include "support/SyncPeers.h"
 
 namespace gametest {
@@ -79,6 +80,7 @@ struct ModeMatch
         Use(host);
     }
     // What the world reads of the mode.
+    gametest::ShellServicesInstalled services;
     GameSettings gameSettings;
     Gameplay gameplay;
     SyncMatch match{1};

@@ -27,7 +27,7 @@
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelSceneFixture.h"
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 
 using gametest::CheckPointLevel;
 using gametest::ConsoleCapture;

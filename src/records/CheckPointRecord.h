@@ -73,6 +73,10 @@ public:
     // The record's size in the file.
     std::int32_t GetSize() const;
 
+    // Where the file lies: "CheckPoint.bin" in the framework's home folder,
+    // where the settings and saves are (the current folder without one,
+    // never the root); built at each call into one buffer.
+    static const char* GetFilePath();
     // The five header words (null outputs are skipped); false, with nothing
     // stored, when the stream does not hold them.
     static bool ReadHeader(DataStream& in, std::int32_t* version, std::int32_t* chapter, std::int32_t* map,

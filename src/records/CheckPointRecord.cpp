@@ -1,6 +1,9 @@
-#include "world/CheckPointRecord.h"
+#include "records/CheckPointRecord.h"
 
+#include <cstdio>
 #include <initializer_list>
+
+#include "brum/Fs.h"
 
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
@@ -26,6 +29,16 @@ std::int32_t CheckPointRecord::GetSize() const
 {
     const std::int32_t fixed = IsMissionStart() ? kMissionStartBytes : kCheckpointBytes;
     return fixed + kSlotBytes * static_cast<std::int32_t>(slots.size());
+}
+
+const char* CheckPointRecord::GetFilePath()
+{
+    // Built at each call: the home folder is the framework's current one.
+    // Without one the file goes to the current folder, never to the root.
+    static char path[brum::Fs::kPathBufferSize];
+    const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
+    std::snprintf(path, sizeof path, "%s/CheckPoint.bin", home != nullptr && *home != '\0' ? home : ".");
+    return path;
 }
 
 bool CheckPointRecord::ReadHeader(DataStream& in, std::int32_t* version, std::int32_t* chapter, std::int32_t* map,
