@@ -49,6 +49,8 @@ struct ModelNode
     // and of a geometry record (a mesh) it holds an instance of.
     std::string camera;
     std::string geometry;
+    // A billboard node (its block all zero).
+    bool billboard = false;
 };
 
 
@@ -65,6 +67,8 @@ inline void WriteModelNodes(zanith::test::SceneDatabaseBuilder& b, zanith::test:
         zanith::test::writeNode(b, record, spec);
         if (!nodes[i].scope.empty())
             b.string(record, 8, nodes[i].scope);
+        if (nodes[i].billboard)
+            b.relative(record, 76, b.add(32));
         const bool camera = !nodes[i].camera.empty();
         const bool geometry = !nodes[i].geometry.empty();
         if (camera || geometry) {
