@@ -61,7 +61,8 @@ std::size_t CallIndex(const std::string& call)
 // The main map's file holds one "room_" node, "room_a".
 void GiveTheMainMapARoom(LoadedLevel& level)
 {
-    level.resources.SetNamed(LoadedLevel::kMainMap, "lvl_one_bsdb", gametest::ModelFile({gametest::ModelNode("room_a")}));
+    level.resources.SetNamed(LoadedLevel::kMainMap, "lvl_one_bsdb",
+                             gametest::ModelFile({gametest::ModelNode("room_a")}));
 }
 
 // The level's model files load through a factory of the test's.
@@ -332,11 +333,14 @@ TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
     level.spec.graphicalPools[93] = {{false, 3, 0, 400}, {true, 2, 8, 401}, {false, 5, 0, 401}};
     level.spec.graphicalPools[94] = {{false, 4, 0, 402}};
     // The loading mode each scene object is made under: each model file
-    // holds one node.
+    // holds one node. The models lie at paths of their own, as the game's
+    // do (the kit's default path of 401 is archived under the name of 320's).
     std::vector<std::int32_t> modes;
     level.resources.SetNamed(LoadedLevel::kMainMap, "lvl_one_bsdb", gametest::ModelFile({gametest::ModelNode("one")}));
     level.resources.SetNamed(400, "pooled_a_bsdb", gametest::ModelFile({gametest::ModelNode("one")}));
+    level.resources.SetPath(400, "data/3d/pooled_a.bsdb");
     level.resources.SetNamed(401, "pooled_b_bsdb", gametest::ModelFile({gametest::ModelNode("one")}));
+    level.resources.SetPath(401, "data/3d/pooled_b.bsdb");
     factory.nodes["one"] = [&](const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& node) {
         modes.push_back(factory.GetLoadingMode());
         return boost::intrusive_ptr<zanith::collada::CSceneNode>(new zanith::collada::CSceneNode(database, node));
