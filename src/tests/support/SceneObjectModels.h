@@ -314,32 +314,19 @@ private:
 class ModelScope
 {
 public:
-    ModelScope() { CustomColladaFactory::factory = &factory; }
-    ~ModelScope()
-    {
-        SceneObject::ReleaseHighlightMaterial();
-        CustomColladaFactory::factory = m_gameFactory;
-        if (zanith::collada::CResFileManager::Inst == m_manager.get())
-            zanith::collada::CResFileManager::Inst = nullptr;
-    }
+    ModelScope() = default;
     ModelScope(const ModelScope&) = delete;
     ModelScope& operator=(const ModelScope&) = delete;
 
     // A model resource found by its (normalised) name.
     void Add(std::int32_t id, const std::string& name, const Bytes& file) { resources.SetNamed(id, name, file); }
-    void Mount()
-    {
-        resources.Mount();
-        m_manager = new zanith::collada::CResFileManager(&resources.FileSystem());
-        zanith::collada::CResFileManager::Inst = m_manager.get();
-    }
+    void Mount() { resources.Mount(); }
 
     LevelResources resources;
     ModelFactory factory;
 
 private:
-    CustomColladaFactory* m_gameFactory = CustomColladaFactory::factory;
-    boost::intrusive_ptr<zanith::collada::CResFileManager> m_manager;
+    ModelFileScope m_files{resources, &factory};
 };
 
 } // namespace gametest
