@@ -1,12 +1,13 @@
 #pragma once
 
 // Scene-object models for tests: model files written with the engine's
-// scene-database builder (one visual scene of named node trees), the game's
-// collada factory with its loading modes and switches, building typed nodes
-// by name (bones for scope ids while delayed nodes are on) and the model's
-// own animation with a chosen length, and a scope that serves them as
-// numbered resources through the resource index and the engine's
-// resource-file manager. Part of the level kit (LevelKit.h).
+// scene-database builder (one visual scene of named node trees, with camera,
+// geometry and billboard records), the game's collada factory making the
+// tests' own nodes of those records (the tree factory) or typed nodes by name
+// (bones for scope ids while delayed nodes are on) and the model's own
+// animation with a chosen length, and scopes that serve them as numbered
+// resources through the resource index and the engine's resource-file
+// manager. Part of the level kit (LevelKit.h).
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "render/CustomColladaFactory.h"
 #include "render/RemappableBoneSceneNode.h"
 #include "support/LevelKit.h"
+#include "zanith/collada/CBillboardSceneNode.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/collada/CForceSceneNode.h"
@@ -53,7 +55,6 @@ struct ModelNode
     bool billboard = false;
 };
 
-
 inline void WriteModelNodes(zanith::test::SceneDatabaseBuilder& b, zanith::test::SceneDatabaseBuilder::Record first,
                             const std::vector<ModelNode>& nodes, std::uint32_t& counter)
 {
@@ -68,7 +69,7 @@ inline void WriteModelNodes(zanith::test::SceneDatabaseBuilder& b, zanith::test:
         if (!nodes[i].scope.empty())
             b.string(record, 8, nodes[i].scope);
         if (nodes[i].billboard)
-            b.relative(record, 76, b.add(32));
+            b.relative(record, 76, b.add(zanith::collada::CBillboardSceneNode::BlockSize));
         const bool camera = !nodes[i].camera.empty();
         const bool geometry = !nodes[i].geometry.empty();
         if (camera || geometry) {
