@@ -62,8 +62,12 @@ struct Armoury
     {
         // As in the program: nothing reads the call log here.
         using gametest::ModelNode;
+        // The room's camera is the factory's.
+        ModelNode view("room_view");
+        view.camera = "room_camera";
+        models.factory.cameras["room_camera"] = []() { return gametest::TreeFactory::NodePtr(new RoomCamera); };
         models.Add(kRoomModel, "armory3d_bsdb",
-                   gametest::ModelFile({ModelNode("room_view"), ModelNode("dummy_left"), ModelNode("dummy_center"),
+                   gametest::ModelFile({view, ModelNode("dummy_left"), ModelNode("dummy_center"),
                                         ModelNode("FreeCamLoop")}));
         std::vector<ModelNode> slots;
         for (const char* slot : kSlots)
@@ -92,10 +96,6 @@ struct Armoury
         models.Mount();
         tables.SetAttachments(rows);
 
-        SceneObject::s_onCreate = [](SceneObject& model) {
-            if (model.GetModelId() == kRoomModel)
-                model.FindNode("room_view")->addChild(boost::intrusive_ptr<RoomCamera>(new RoomCamera));
-        };
         CustomSceneManager::s_instance = level.scene.get();
         viewer.CreateScene();
         viewer.ShowItem(kWeaponId, Armory3D::kSlotSecondary);

@@ -135,8 +135,6 @@ SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(
         m_rootNode = new zanith::scene::CEmptySceneNode(-1);
         SetupNodes(flags);
     }
-    if (s_onCreate)
-        s_onCreate(*this);
 }
 
 void SceneObject::BuildTree(const zanith::collada::CColladaDatabase& database, std::uint32_t flags)

@@ -468,10 +468,6 @@ public:
     // The constructor's flags, as the creator gave them.
     std::uint32_t m_creationFlags = 0;
 
-    // Called at the end of every construction from a model id when set: the
-    // tests' seam for filling in a tree that their resources do not hold.
-    static inline std::function<void(SceneObject&)> s_onCreate;
-
 private:
     // Pushes the loading mode of the two construction decisions (4, 2, 3 or
     // none) and pops it when it leaves scope, whatever path it leaves by.

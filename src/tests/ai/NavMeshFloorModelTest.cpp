@@ -21,7 +21,7 @@ namespace {
 using zanith::core::vector3df;
 using Buffers = std::vector<boost::intrusive_ptr<zanith::scene::CMeshBuffer>>;
 
-constexpr std::int32_t kFloorModel = 7;
+constexpr std::int32_t kFloorModel = gametest::FloorModelScope::kFloorModel;
 
 // Two triangles sharing the edge from (100, 0, 0) to (0, 0, 100).
 boost::intrusive_ptr<zanith::scene::CMeshBuffer> Square()
@@ -46,19 +46,9 @@ protected:
         gametest::LogFilterScope filters;
         gametest::ConsoleCapture console;
         mesh = std::make_unique<NavMesh>(kFloorModel, scene.get());
-        return WithoutModelError(console.Take());
-    }
-    // The floor resource holds no scene database: the scene object reports
-    // it first and builds its tree from the floor builder.
-    static std::string WithoutModelError(std::string text)
-    {
-        const std::string error = "ERROR: model 7 () could not be loaded\n";
-        if (text.compare(0, error.size(), error) == 0)
-            text.erase(0, error.size());
-        return text;
+        return console.Take();
     }
 
-    gametest::FloorModelScope floor;
     boost::intrusive_ptr<CustomSceneManager> scene = gametest::MakeSceneManager();
 };
 
@@ -94,17 +84,18 @@ TEST_F(NavMeshFloorModel, ReportsWhatItCannotUseAndBuildsFromTheFirstBuffer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gametest::FloorModelScope model;
+        std::vector<gametest::FloorModelScope::Node> nodes;
         for (const auto& [name, buffers] : c.nodes)
-            model.AddNode(name, {}, buffers);
+            nodes.push_back({name, {}, buffers});
+        gametest::FloorModelScope model(nodes);
         CallLog::Clear();
         std::unique_ptr<NavMesh> mesh;
         EXPECT_EQ(Build(mesh), c.messages);
         EXPECT_EQ(NavMesh::s_instance, mesh.get());
         EXPECT_EQ(mesh->GetNodeCount(), c.nodeCount);
-        // The floor model is loaded with flags 2 (the leak check sees that it
-        // is gone once the mesh is built).
-        EXPECT_EQ(model.made, (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, 2}}));
+        // The floor model is built once (the leak check sees that it is gone
+        // once the mesh is built).
+        EXPECT_EQ(model.Built(), 1);
     }
 }
 
@@ -118,11 +109,12 @@ TEST_F(NavMeshFloorModel, MessagesAreGeneralAtLevelZero)
         bool printed;
     };
     for (const Case& c : {Case{true, false, 0, true}, Case{false, true, 0, false}, Case{true, true, 1, false}}) {
+        gametest::FloorModelScope floor({});
         gametest::LogFilterScope filters(c.others, c.level);
         AKLogger::SetCategoryEnabled(AKLP_GENERAL, c.general);
         gametest::ConsoleCapture console;
         NavMesh mesh(kFloorModel, scene.get());
-        EXPECT_EQ(WithoutModelError(console.Take()), c.printed ? "ERROR: no floor mesh found\n" : "")
+        EXPECT_EQ(console.Take(), c.printed ? "ERROR: no floor mesh found\n" : "")
             << c.general << c.others << c.level;
     }
 }
@@ -130,9 +122,11 @@ TEST_F(NavMeshFloorModel, MessagesAreGeneralAtLevelZero)
 TEST_F(NavMeshFloorModel, BuildsTheFloorAtItsNodesPlaceAndPrintsEditorUnits)
 {
     const vector3df offset(1000, 50, -200);
-    floor.AddNode("floor", offset, {Square()});
     std::unique_ptr<NavMesh> mesh;
-    EXPECT_EQ(Build(mesh), "");
+    {
+        gametest::FloorModelScope floor({{"floor", offset, {Square()}}});
+        EXPECT_EQ(Build(mesh), "");
+    }
     ASSERT_EQ(mesh->GetVertexCount(), 4);
     EXPECT_EQ(mesh->GetVertex(3), vector3df(1100, 50, -100));
     ASSERT_EQ(mesh->GetNodeCount(), 2);
@@ -145,10 +139,10 @@ TEST_F(NavMeshFloorModel, BuildsTheFloorAtItsNodesPlaceAndPrintsEditorUnits)
 
     // Three triangles on one edge: the middle one loses it, and its centre
     // (100, 0, -100) moved by the node prints as the editor shows it.
-    gametest::FloorModelScope fan;
-    fan.AddNode("floor", offset,
-                {gametest::FloorBuffer({{0, 0, 0}, {300, 0, 0}, {0, 0, 300}, {0, 0, -300}, {150, 0, 600}},
-                                       {0, 1, 2, 0, 1, 3, 0, 1, 4})});
+    gametest::FloorModelScope fan(
+        {{"floor", offset,
+          {gametest::FloorBuffer({{0, 0, 0}, {300, 0, 0}, {0, 0, 300}, {0, 0, -300}, {150, 0, 600}},
+                                 {0, 1, 2, 0, 1, 3, 0, 1, 4})}}});
     EXPECT_EQ(Build(mesh), "WARNING:: Invalid Node near: 11.000000, 3.000000, 0.500000\n");
     EXPECT_EQ(mesh->GetNodeCount(), 3);
 }

@@ -25,6 +25,7 @@
 #include "level/LevelSceneDriver.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
+#include "support/SceneObjectModels.h"
 #include "support/ScriptedDraws.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -66,12 +67,15 @@ public:
     bool aiming = false;
 };
 
-// A node that goes back to where it was made, as the scene database's nodes
-// go back to their description; counts the resets that include its children.
-class ResettableNode : public zanith::scene::CEmptySceneNode
+// A database node that goes back to where it was made (its record places it
+// at the origin); counts the resets that include its children.
+class ResettableNode : public zanith::collada::CSceneNode
 {
 public:
-    ResettableNode() : CEmptySceneNode(-1) {}
+    ResettableNode(const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& record)
+        : CSceneNode(database, record)
+    {
+    }
     void resetTransformation(bool recursive) override
     {
         setPosition({0, 0, 0});
@@ -80,30 +84,25 @@ public:
     std::int32_t recursiveResets = 0;
 };
 
-zanith::scene::ISceneNode* AddChild(zanith::scene::ISceneNode* parent, zanith::scene::ISceneNode::Ptr node,
-                                    const char* name)
+// The arms' model file: the two camera nodes with a camera each, the dummy,
+// the up vector, the spine at (1, 2, 3) and the hand, grip and body nodes.
+gametest::Bytes ArmsModelFile()
 {
-    node->setName(name);
-    parent->addChild(node);
-    return node.get();
-}
-
-// The arms' model: the two camera nodes with a camera each, the dummy, the
-// up vector, the spine at (1, 2, 3) and the hand, grip and body nodes.
-void BuildArmsModelWith(SceneObject& model, std::uint32_t cameraType)
-{
-    model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
-    zanith::scene::ISceneNode* root = model.m_rootNode.get();
-    zanith::scene::ISceneNode* cutscene = AddChild(root, new ResettableNode, "FPSCamCutscene");
-    AddChild(cutscene, new ArmsCamera(cameraType), "Camera");
-    zanith::scene::ISceneNode* weapon = AddChild(root, new zanith::scene::CEmptySceneNode(-1), "FPSCamWeapon");
-    AddChild(weapon, new ArmsCamera(cameraType), "WeaponCamera");
+    using gametest::ModelNode;
+    ModelNode cutscene("FPSCamCutscene");
+    cutscene.camera = "Camera";
+    ModelNode weapon("FPSCamWeapon");
+    weapon.camera = "WeaponCamera";
+    std::vector<ModelNode> nodes = {cutscene, weapon};
     for (const char* name : {"FPSCamCutscene_Dummy", "UpVector", "fp_hands", "fp_hands_02", "HandGunHold", "fp_body"})
-        AddChild(root, new zanith::scene::CEmptySceneNode(-1), name);
-    AddChild(root, new zanith::scene::CEmptySceneNode(-1), "Bip01_Spine")->setPosition({1, 2, 3});
+        nodes.emplace_back(name);
+    ModelNode spine("Bip01_Spine");
+    spine.position[0] = 1;
+    spine.position[1] = 2;
+    spine.position[2] = 3;
+    nodes.push_back(spine);
+    return gametest::ModelFile(nodes);
 }
-
-void BuildArmsModel(SceneObject& model) { BuildArmsModelWith(model, zanith::collada::ESNT_DAE_CAMERA); }
 
 class FPArmsTest : public ::testing::Test
 {
@@ -111,10 +110,23 @@ protected:
     // Field of view 60 degrees, no shake damping, steps every 100 units or
     // 400 ms at 70 and 80 percent.
     FPArmsTest() : FPArmsTest({60, 0, 77, 100, 70, 100, 80, 400}) {}
+    // Without a model the arms' resource holds no scene database: an empty tree.
     explicit FPArmsTest(std::vector<std::int32_t> words, bool withModel = true, bool ownModel = true)
+        : level([withModel](gametest::LevelResources& resources) {
+              if (withModel)
+                  resources.SetNamed(LifecycleLevel::kModelLamp, "lampbsdb", ArmsModelFile());
+          })
     {
-        SceneObject::s_onCreate = withModel ? BuildArmsModel : [](SceneObject& model) {
-            model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
+        // The model's cameras, named after their records, of the camera type.
+        for (const char* name : {"Camera", "WeaponCamera"})
+            factory.cameras[name] = [this, name]() {
+                zanith::scene::ISceneNode::Ptr camera(new ArmsCamera(cameraType));
+                camera->setName(name);
+                return camera;
+            };
+        factory.nodes["FPSCamCutscene"] = [](const zanith::collada::CColladaDatabase& database,
+                                             const zanith::res::SRecord& record) {
+            return boost::intrusive_ptr<zanith::collada::CSceneNode>(new ResettableNode(database, record));
         };
         player = level.Make<AimingPlayer>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
         player->characterFlags |= Character::kCharacterPlayer;
@@ -127,11 +139,7 @@ protected:
         level.world.m_mainCharacter = player;
         gametest::RecordingSoundManager::Get().plays.clear();
     }
-    ~FPArmsTest() override
-    {
-        SceneObject::s_onCreate = nullptr;
-        level.world.m_mainCharacter = nullptr;
-    }
+    ~FPArmsTest() override { level.world.m_mainCharacter = nullptr; }
 
     CustomSceneManager& Scene() { return *level.world.m_sceneManager; }
     void MakeFirstPersonViewActive() { Scene().SetActiveCamera(arms->GetCamera()); }
@@ -150,7 +158,11 @@ protected:
         return victim;
     }
 
+    // The type of the cameras the model's file gives.
+    std::uint32_t cameraType = zanith::collada::ESNT_DAE_CAMERA;
+    gametest::TreeFactory factory;
     LifecycleLevel level;
+    gametest::ModelFileScope models{level.resources, &factory};
     AimingPlayer* player = nullptr;
     FPArms* arms = nullptr;
 };
@@ -213,9 +225,7 @@ TEST_F(LoadedArms, LoadFindsTheModelsNodesAndSetsUpTheCameras)
 // arms' cameras as well.
 TEST_F(FPArmsTest, LoadFindsTheFreeCamerasOfALoadedModel)
 {
-    SceneObject::s_onCreate = [](SceneObject& model) {
-        BuildArmsModelWith(model, zanith::collada::ESNT_DAE_CAMERA_FREE);
-    };
+    cameraType = zanith::collada::ESNT_DAE_CAMERA_FREE;
     arms->Load(nullptr);
     ASSERT_NE(arms->GetCamera(), nullptr);
     EXPECT_STREQ(arms->GetCamera()->getName(), "Camera");
@@ -1164,10 +1174,6 @@ protected:
     {
         arms->Load(nullptr);
         arms->m_sceneObject->m_variantState = 1;
-        SceneObject::s_onCreate = [](SceneObject& model) {
-            BuildArmsModel(model);
-            model.m_variantState = 1;
-        };
     }
 };
 

@@ -43,6 +43,8 @@ constexpr std::int32_t kWeaponModel = 9101;
 constexpr std::int32_t kWeaponId = 2;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kRed = 0xFF0000FFu;
+// How far ahead of the weapon's centre its quad stands.
+constexpr float kQuadDistance = 200.0f;
 
 // The room's camera, as the scene database's factory types it.
 class RoomCamera : public scene::CCameraSceneNode
@@ -66,9 +68,16 @@ protected:
         ASSERT_TRUE(shader);
 
         using gametest::ModelNode;
+        // The room's camera and the weapon's quad, a batch source 200 ahead,
+        // are the factory's.
+        ModelNode view("room_view");
+        view.camera = "room_camera";
         models.Add(kRoomModel, "armory3d_bsdb",
-                   gametest::ModelFile({ModelNode("room_view"), ModelNode("dummy_left"), ModelNode("dummy_center")}));
-        models.Add(kWeaponModel, "weapon_bsdb", gametest::ModelFile({ModelNode("position_master")}));
+                   gametest::ModelFile({view, ModelNode("dummy_left"), ModelNode("dummy_center")}));
+        ModelNode quad("quad");
+        quad.geometry = "quad";
+        quad.position[2] = kQuadDistance;
+        models.Add(kWeaponModel, "weapon_bsdb", gametest::ModelFile({ModelNode("position_master", {quad})}));
         contentkit::BasicFields basic;
         basic.type = 11;
         basic.metatype = 0;
@@ -87,20 +96,15 @@ protected:
         const boost::intrusive_ptr<video::CMaterial> red = Material();
         ASSERT_TRUE(red);
         video::IVideoDriver* raw = driver.get();
-        SceneObject::s_onCreate = [raw, red](SceneObject& model) {
-            if (model.GetModelId() == kRoomModel) {
-                boost::intrusive_ptr<RoomCamera> camera(new RoomCamera);
-                model.FindNode("room_view")->addChild(camera);
-            } else if (model.GetModelId() == kWeaponModel) {
-                // Looking down +z with y up, screen right is world -x.
-                const float z = 200.0f;
-                const float h = 0.5f * z;
-                const std::vector<float> corners{h, -h, 0, -h, -h, 0, -h, h, 0, h, h, 0};
-                boost::intrusive_ptr<gametest::BatchSourceNode> quad(new gametest::BatchSourceNode(
-                    "quad", gametest::TriangleBuffer(raw, corners, {0, 1, 2, 0, 2, 3}), red, {0, 0, z}));
-                quad->setUserData(new SceneObject::UserData(1));
-                model.FindNode("position_master")->addChild(quad);
-            }
+        models.factory.cameras["room_camera"] = []() { return gametest::TreeFactory::NodePtr(new RoomCamera); };
+        models.factory.meshes["quad"] = [raw, red]() {
+            // Looking down +z with y up, screen right is world -x.
+            const float h = 0.5f * kQuadDistance;
+            const std::vector<float> corners{h, -h, 0, -h, -h, 0, -h, h, 0, h, h, 0};
+            boost::intrusive_ptr<gametest::BatchSourceNode> node(new gametest::BatchSourceNode(
+                "quad", gametest::TriangleBuffer(raw, corners, {0, 1, 2, 0, 2, 3}), red, {0, 0, 0}));
+            node->setUserData(new SceneObject::UserData(1));
+            return gametest::TreeFactory::NodePtr(node);
         };
         scene = new CustomSceneManager(driver, nullptr);
         CustomSceneManager::s_instance = scene.get();
@@ -109,9 +113,10 @@ protected:
     {
         viewer.reset();
         CustomSceneManager::s_instance = nullptr;
-        SceneObject::s_onCreate = nullptr;
         GameObjectManager::CloseMetatypesFile(true);
         scene.reset();
+        // The quad's builder holds the material, which goes before the driver.
+        models.factory.meshes.clear();
         gametest::StandinScope::ResetRenderSettings();
         shader.reset();
         GLDriverFixture::TearDown();

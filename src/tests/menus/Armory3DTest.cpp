@@ -92,7 +92,7 @@ constexpr float kBaseFov = 0.9f;
 constexpr float kFreeFov = 0.8f;
 constexpr float kZoomFov = 0.5f;
 
-using gametest::AddCamera;
+using gametest::CameraNode;
 
 contentkit::AttachmentSource AttachmentRow(std::int32_t metatype, std::int32_t damage, std::int32_t rateOfFire,
                                            std::int32_t item)
@@ -138,16 +138,19 @@ protected:
         ModelNode target("free_camera_Target");
         target.position[1] = 10.0f;
         target.position[2] = 50.0f;
+        gametest::TreeFactory& factory = models.factory;
         models.Add(kRoomModel, "armory3d_bsdb",
-                   gametest::ModelFile({ModelNode("room_view"), ModelNode("dummy_left"), ModelNode("dummy_center"),
-                                        ModelNode("base_camera"), ModelNode("free_camera"), target, loop,
+                   gametest::ModelFile({CameraNode(factory, "room_view", {0, 0, -100}, kDefaultFov),
+                                        ModelNode("dummy_left"), ModelNode("dummy_center"),
+                                        CameraNode(factory, "base_camera", {0, 20, -80}, kBaseFov),
+                                        CameraNode(factory, "free_camera", {0, 0, 0}, kFreeFov), target, loop,
                                         ModelNode("bbox")}));
         ModelNode mark("scope_nodeArmory");
         mark.position[1] = 2.0f;
         ModelNode grip("grip_node", {ModelNode("grip_builtin")});
         grip.position[0] = 4.0f;
         ModelNode master("position_master", {ModelNode("scope_node", {ModelNode("scope_builtin")}), mark,
-                                             ModelNode("scope_nodeZoom"), grip});
+                                             CameraNode(factory, "scope_nodeZoom", {0, 5, -10}, kZoomFov), grip});
         models.Add(kRifleModel, "rifle_bsdb", gametest::ModelFile({ModelNode("rifle", {master})}, true));
         models.Add(kPistolModel, "pistol_bsdb", gametest::ModelFile({ModelNode("pistol")}, true));
         models.Add(kGrenadeModel, "grenade_bsdb", gametest::ModelFile({ModelNode("frag")}, true));
@@ -199,22 +202,12 @@ protected:
         loadout.SetSecondaryWeapon(kPistolId);
         loadout.SetGrenade(0);
 
-        SceneObject::s_onCreate = [](SceneObject& model) {
-            if (model.GetModelId() == kRoomModel) {
-                AddCamera(model, "room_view", {0, 0, -100}, kDefaultFov);
-                AddCamera(model, "base_camera", {0, 20, -80}, kBaseFov);
-                AddCamera(model, "free_camera", {0, 0, 0}, kFreeFov);
-            } else if (model.GetModelId() == kRifleModel) {
-                AddCamera(model, "scope_nodeZoom", {0, 5, -10}, kZoomFov);
-            }
-        };
         CustomSceneManager::s_instance = scene.get();
     }
     ~Armory3DTest() override
     {
         viewer.reset();
         CustomSceneManager::s_instance = m_previousScene;
-        SceneObject::s_onCreate = nullptr;
         GameObjectManager::CloseMetatypesFile(true);
     }
 

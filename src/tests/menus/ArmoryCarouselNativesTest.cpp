@@ -176,11 +176,15 @@ protected:
         WallClock::Pin(LocalStoreMP::ParseDate("2030-06-01 00:00:00"));
         ModelNode mark("scope_nodeArmory");
         mark.position[1] = 2.0f;
-        ModelNode master("position_master", {ModelNode("scope_node", {ModelNode("scope_builtin")}), mark,
-                                             ModelNode("scope_nodeZoom"), ModelNode("grip_node")});
+        gametest::TreeFactory& factory = models.factory;
+        ModelNode master("position_master",
+                         {ModelNode("scope_node", {ModelNode("scope_builtin")}), mark,
+                          gametest::CameraNode(factory, "scope_nodeZoom", {0, 5, -10}, 0.5f), ModelNode("grip_node")});
         models.Add(kRoomModel, "armory3d_bsdb",
-                   gametest::ModelFile({ModelNode("room_view"), ModelNode("dummy_left"), ModelNode("dummy_center"),
-                                        ModelNode("base_camera"), ModelNode("free_camera")}));
+                   gametest::ModelFile({gametest::CameraNode(factory, "room_view", {0, 0, -100}, 1.0f),
+                                        ModelNode("dummy_left"), ModelNode("dummy_center"),
+                                        gametest::CameraNode(factory, "base_camera", {0, 20, -80}, 0.9f),
+                                        gametest::CameraNode(factory, "free_camera", {0, 0, 0}, 0.8f)}));
         models.Add(kRifleModel, "rifle_bsdb", gametest::ModelFile({ModelNode("rifle", {master})}, true));
         models.Add(kPistolModel, "pistol_bsdb", gametest::ModelFile({ModelNode("pistol")}, true));
         models.Add(kGrenadeModel, "grenade_bsdb", gametest::ModelFile({ModelNode("frag")}, true));
@@ -257,15 +261,6 @@ protected:
         loadout.SetSecondaryWeapon(kPistolId);
         loadout.SetGrenade(1);
 
-        SceneObject::s_onCreate = [](SceneObject& model) {
-            if (model.GetModelId() == kRoomModel) {
-                gametest::AddCamera(model, "room_view", {0, 0, -100}, 1.0f);
-                gametest::AddCamera(model, "base_camera", {0, 20, -80}, 0.9f);
-                gametest::AddCamera(model, "free_camera", {0, 0, 0}, 0.8f);
-            } else if (model.GetModelId() == kRifleModel) {
-                gametest::AddCamera(model, "scope_nodeZoom", {0, 5, -10}, 0.5f);
-            }
-        };
         CustomSceneManager::s_instance = scene.get();
         menu = std::make_unique<FlashMenu>(nullptr, nullptr);
         caller.Call(NativeCreateArmory3DScene);
@@ -274,7 +269,6 @@ protected:
     {
         menu.reset();
         CustomSceneManager::s_instance = m_previousScene;
-        SceneObject::s_onCreate = nullptr;
         GameObjectManager::CloseMetatypesFile(true);
         gametest::ClearStore();
         Application::s_instance->m_onlineServices.online = false;

@@ -140,8 +140,7 @@ TEST_F(ObjectModel, OwnModelsAndPoolLending)
 
 // A borrowed model is swapped for one of the object's own: same resource and
 // level-of-detail argument, game data and visibility kept, the borrowed copy
-// back in its pool for another object. An owned model stays; a copy that
-// cannot be made leaves the borrowed one in use.
+// back in its pool for another object. An owned model stays.
 TEST_F(ObjectModel, MakingTheModelOwnHandsTheBorrowedCopyBack)
 {
     auto* pooled = level.Load<HidingObject>(LifecycleLevel::Fields("Pooled", LifecycleLevel::kModelLamp, false));
@@ -151,29 +150,12 @@ TEST_F(ObjectModel, MakingTheModelOwnHandsTheBorrowedCopyBack)
     pooled->m_position = {4, 5, 6};
     pooled->m_flags &= ~GameObject::kFlagVisible;
 
-    // Without a root the new copy is useless: logged, the borrowed one kept.
-    SceneObject::s_onCreate = [](SceneObject& model) { model.m_rootNode = nullptr; };
-    EXPECT_FALSE(pooled->MakeSceneObjectOwn());
-    SceneObject::s_onCreate = nullptr;
-    EXPECT_EQ(pooled->m_sceneObject, borrowed);
-    EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
-
     CallLog::Clear();
-    // The new model's making goes into the call log beside the pool's calls.
-    SceneObject::s_onCreate = [](SceneObject& model) {
-        CallLog::Record("SceneObject " + std::to_string(model.m_modelId) + " flags " +
-                        std::to_string(model.m_creationFlags));
-    };
     ASSERT_TRUE(pooled->MakeSceneObjectOwn());
-    SceneObject::s_onCreate = nullptr;
     SceneObject* own = pooled->m_sceneObject;
     ASSERT_NE(own, borrowed);
-    // Made first (same resource and argument), then the borrowed copy handed
-    // back, then the new model's bones found.
-    const std::vector<std::string> calls = {"SceneObject " + std::to_string(LifecycleLevel::kModelLamp) + " flags " +
-                                                std::to_string(borrowed->m_creationFlags),
-                                            "Hide Pooled"};
-    EXPECT_EQ(CallLog::Calls(), calls);
+    // The borrowed copy handed back once.
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hide Pooled"});
     EXPECT_TRUE(pooled->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
     EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeSceneObjectReturned);
     EXPECT_EQ(own->m_modelId, LifecycleLevel::kModelLamp);

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the armory viewer's tests build its scene from: cameras as the scene
-// database's factory makes them ("daeC"), put below a model's node, and the
+// database's factory makes them ("daeC"), held by a model file's node, and the
 // object records of the viewer's weapons, attachments and grenades (a model
 // resource id, and for attachments the node they sit on).
 
@@ -13,7 +13,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "contentkit/ObjectRecordWriter.h"
-#include "level/SceneObject.h"
+#include "support/SceneObjectModels.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -31,14 +31,19 @@ public:
     std::uint32_t getType() const override { return zanith::collada::ESNT_DAE_CAMERA_FREE; }
 };
 
-// A camera named "<below>_cam" under the model's node (none without it).
-inline void AddCamera(SceneObject& model, const char* below, const zanith::core::vector3df& position, float fov)
+// A node of a model file holding a camera that the factory makes: named
+// "<name>_cam", at the position with the field of view.
+inline ModelNode CameraNode(TreeFactory& factory, const std::string& name, const zanith::core::vector3df& position,
+                            float fov)
 {
-    if (zanith::scene::ISceneNode* node = model.FindNode(below)) {
-        boost::intrusive_ptr<ModelCamera> camera(new ModelCamera(position, fov));
-        camera->setName(std::string(below) + "_cam");
-        node->addChild(camera);
-    }
+    ModelNode node(name);
+    node.camera = name + "_cam";
+    factory.cameras[node.camera] = [camera = node.camera, position, fov]() {
+        boost::intrusive_ptr<ModelCamera> made(new ModelCamera(position, fov));
+        made->setName(camera);
+        return TreeFactory::NodePtr(made);
+    };
+    return node;
 }
 
 inline contentkit::Bytes ViewerRecord(std::int32_t type, std::int32_t metatype, std::int32_t model,

@@ -1,12 +1,10 @@
 #pragma once
 
-// Floor models as the navigation build reads them: while a scope lives,
-// every scene object made from a resource gets the scope's mesh nodes under
-// its root (an inner scope stands in for an outer one until it ends), each
-// node a mesh of float3 positions and 16-bit indices held in CPU buffers.
+// Floor models as the navigation build reads them: a model file of mesh
+// nodes, each a mesh of float3 positions and 16-bit indices held in CPU
+// buffers.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +12,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "CpuBuffer.h"
-#include "level/SceneObject.h"
+#include "support/SceneObjectModels.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/CMesh.h"
@@ -47,47 +46,63 @@ FloorBuffer(const std::vector<zanith::core::vector3df>& positions, const std::ve
     return buffer;
 }
 
+// Resource kFloorModel, while the scope lives, is a floor model of the
+// nodes: each a mesh node of that name at the position with the buffers,
+// which the scope's factory makes. One scope at a time.
 class FloorModelScope
 {
 public:
-    FloorModelScope() : m_previous(SceneObject::s_onCreate)
-    {
-        SceneObject::s_onCreate = [this](SceneObject& object) {
-            made.emplace_back(object.m_modelId, static_cast<std::int32_t>(object.m_creationFlags));
-            for (const Node& node : m_nodes) {
-                boost::intrusive_ptr<zanith::scene::CMesh> mesh(new zanith::scene::CMesh());
-                for (const auto& buffer : node.buffers)
-                    mesh->addMeshBuffer(buffer, nullptr, nullptr);
-                zanith::scene::ISceneNode::Ptr meshNode(new zanith::scene::CMeshSceneNode(
-                    mesh, -1, node.position, zanith::core::quaternion(), zanith::core::vector3df(1, 1, 1)));
-                meshNode->setName(node.name);
-                object.m_rootNode->addChild(meshNode);
-                meshNode->updateAbsolutePosition();
-            }
-        };
-    }
-    ~FloorModelScope() { SceneObject::s_onCreate = m_previous; }
-    FloorModelScope(const FloorModelScope&) = delete;
-    FloorModelScope& operator=(const FloorModelScope&) = delete;
-
-    // A mesh node of that name at the position with the buffers.
-    void AddNode(std::string name, const zanith::core::vector3df& position,
-                 std::vector<boost::intrusive_ptr<zanith::scene::CMeshBuffer>> buffers)
-    {
-        m_nodes.push_back({std::move(name), position, std::move(buffers)});
-    }
-    // The model id and creation flags of each model built in the scope.
-    std::vector<std::pair<std::int32_t, std::int32_t>> made;
-
-private:
     struct Node
     {
         std::string name;
         zanith::core::vector3df position;
         std::vector<boost::intrusive_ptr<zanith::scene::CMeshBuffer>> buffers;
     };
-    std::function<void(SceneObject&)> m_previous;
-    std::vector<Node> m_nodes;
+    static constexpr std::int32_t kFloorModel = 7;
+
+    explicit FloorModelScope(std::vector<Node> nodes)
+    {
+        std::vector<ModelNode> records;
+        for (Node& node : nodes) {
+            records.emplace_back(node.name);
+            records.back().geometry = node.name;
+            records.back().position[0] = node.position.X;
+            records.back().position[1] = node.position.Y;
+            records.back().position[2] = node.position.Z;
+            m_factory.meshes[node.name] = [node]() {
+                boost::intrusive_ptr<zanith::scene::CMesh> mesh(new zanith::scene::CMesh());
+                for (const auto& buffer : node.buffers)
+                    mesh->addMeshBuffer(buffer, nullptr, nullptr);
+                return zanith::scene::ISceneNode::Ptr(new zanith::scene::CMeshSceneNode(
+                    mesh, -1, node.position, zanith::core::quaternion(), zanith::core::vector3df(1, 1, 1)));
+            };
+        }
+        m_resources.SetNamed(kFloorModel, "floor_bsdb", ModelFile(records));
+        m_resources.SetPath(kFloorModel, "data/3d/floor.bsdb");
+        m_resources.Mount();
+    }
+    FloorModelScope(const FloorModelScope&) = delete;
+    FloorModelScope& operator=(const FloorModelScope&) = delete;
+
+    // How many models were built from the floor model's file.
+    std::int32_t Built() const { return m_factory.built; }
+
+private:
+    class FloorFactory : public TreeFactory
+    {
+    public:
+        boost::intrusive_ptr<zanith::collada::CRootSceneNode>
+        createRootSceneNode(const zanith::collada::CColladaDatabase& database) override
+        {
+            ++built;
+            return TreeFactory::createRootSceneNode(database);
+        }
+        std::int32_t built = 0;
+    };
+
+    FloorFactory m_factory;
+    LevelResources m_resources;
+    ModelFileScope m_files{m_resources, &m_factory};
 };
 
 } // namespace gametest

@@ -1,21 +1,18 @@
 #pragma once
 
 // The level kit's lit level: two rooms joined by a portal, each with its own
-// settings record, a blend record, a camera, and models made from resources
-// filled in as the sun glow's file would (a "sunGlow" node, a
-// "sunGlow_PIVOT..." flare pivot, a "lensFlare" node and a decal mesh).
-// Part of the level kit (LevelKit.h).
+// settings record, a blend record, a camera, and on request a sun glow's
+// model file (a "sunGlow_PIVOT" flare pivot holding a "sunGlow" mesh and a
+// "lensFlare" node with a decal mesh). Part of the level kit (LevelKit.h).
 
 #include <cstdint>
 #include <memory>
 
 #include "records/RoomDescriptor.h"
 #include "render/FlareBillboardSceneNode.h"
-#include "level/SceneObject.h"
+#include "support/SceneObjectModels.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelKitRooms.h"
-#include "zanith/collada/CColladaDatabase.h"
-#include "zanith/collada/CResFile.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
@@ -53,39 +50,45 @@ struct LitLevel : RoomsWorld
         world.m_blendRoomSettings = &blend;
         rooms.SetCamera({500, 0, 0}, roomA);
     }
-    ~LitLevel()
-    {
-        SceneObject::s_onCreate = nullptr;
-        world.m_blendRoomSettings = nullptr;
-    }
+    ~LitLevel() { world.m_blendRoomSettings = nullptr; }
     LitLevel(const LitLevel&) = delete;
     LitLevel& operator=(const LitLevel&) = delete;
 
-    // Models made from now on carry the sun glow's nodes; the pivot's
-    // brightness is held at fade.
-    void SunGlowModels(float fade)
+    static constexpr std::int32_t kSunGlowModel = 55;
+
+    // Resource kSunGlowModel is the sun glow's model file. The glow is a
+    // skinned mesh kind, so that only the world's own colour reaches it (the
+    // flare colours plain meshes below it).
+    void SunGlowModel()
     {
-        SceneObject::s_onCreate = [fade](SceneObject& model) {
-            const zanith::collada::CColladaDatabase database{boost::intrusive_ptr<zanith::collada::CResFile>()};
-            auto* pivot = new FlareBillboardSceneNode(database, zanith::res::SRecord(), true);
-            pivot->setName("sunGlow_PIVOT_01");
-            // Held at the fade level: neither brightness nor size moves.
-            pivot->m_brightness = fade;
-            pivot->m_brightnessRate = 0.0f;
-            pivot->m_sizeRate = 0.0f;
-            // The glow is a skinned mesh kind, so that only the world's own
-            // colour reaches it (the flare colours plain meshes below it).
+        m_factory.meshes["sunGlow"] = []() {
             MeshBufferSpec coloured;
             coloured.colour = Colour::OwnBuffer;
-            zanith::scene::ISceneNode::Ptr glow(
+            return zanith::scene::ISceneNode::Ptr(
                 (new KitMeshNode("sunGlow", zanith::collada::ESNT_DAE_SKINNED_MESH))->Add(KitMeshBuffer(nullptr, coloured)));
-            zanith::scene::ISceneNode::Ptr flare(new zanith::scene::CEmptySceneNode(-1));
-            flare->setName("lensFlare");
-            model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(pivot));
-            pivot->addChild(glow);
-            pivot->addChild(flare);
-            flare->addChild(zanith::scene::ISceneNode::Ptr(new DecalMeshNode()));
         };
+        m_factory.meshes["decal"] = []() { return zanith::scene::ISceneNode::Ptr(new DecalMeshNode()); };
+        ModelNode glow("sunGlow");
+        glow.geometry = "sunGlow";
+        ModelNode decal("decal");
+        decal.geometry = "decal";
+        ModelNode pivot("sunGlow_PIVOT", {glow, ModelNode("lensFlare", {decal})});
+        pivot.billboard = true;
+        m_resources = std::make_unique<LevelResources>();
+        m_resources->SetNamed(kSunGlowModel, "sunglow_bsdb", ModelFile({pivot}));
+        m_resources->Mount();
+        m_models = std::make_unique<ModelFileScope>(*m_resources, &m_factory);
+    }
+    // The world's sun glow pivot held at the fade level: neither brightness
+    // nor size moves.
+    void HoldSunGlow(float fade)
+    {
+        FlareBillboardSceneNode* pivot = world.m_sunGlowPivot;
+        if (!pivot)
+            return;
+        pivot->m_brightness = fade;
+        pivot->m_brightnessRate = 0.0f;
+        pivot->m_sizeRate = 0.0f;
     }
 
     std::unique_ptr<Structs::RoomDescriptor> settingsA = MakeRoomSettings(0, 7);
@@ -93,6 +96,11 @@ struct LitLevel : RoomsWorld
     Structs::RoomDescriptor blend;
     SceneRoom* roomA = nullptr;
     SceneRoom* roomB = nullptr;
+
+private:
+    TreeFactory m_factory;
+    std::unique_ptr<LevelResources> m_resources;
+    std::unique_ptr<ModelFileScope> m_models;
 };
 
 } // namespace gametest

@@ -12,11 +12,13 @@
 #include "render/LODSelector.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/SceneObjectModels.h"
 #include "support/ScriptedDraws.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/sceneNodeWalks.h"
 
 namespace {
 
@@ -40,13 +42,25 @@ public:
     std::int32_t reserve = 0;
 };
 
-// A camera of the model, as the scene database gives it the camera type.
+// A camera of a view, typed as the scene database types the cameras it loads.
 class ModelCamera : public zanith::scene::CCameraSceneNode
 {
 public:
     ModelCamera() : CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 1}, false) {}
     std::uint32_t getType() const override { return Weapon::kCameraNodeType; }
 };
+
+// The weapons' model file: a camera 5 up, its up-vector node and a red dot.
+gametest::Bytes WeaponModelFile()
+{
+    gametest::ModelNode sight("sight");
+    sight.position[1] = 5;
+    sight.camera = "sight_camera";
+    gametest::ModelNode up("UpVector");
+    up.position[1] = 6;
+    up.position[2] = 1;
+    return gametest::ModelFile({sight, up, gametest::ModelNode("red_dot")});
+}
 
 // The player (an aiming holder with first-person arms) and its weapons in a
 // level whose weapon models carry a camera, its up-vector node and a red dot.
@@ -55,19 +69,6 @@ class WeaponAim : public ::testing::Test
 protected:
     WeaponAim()
     {
-        SceneObject::s_onCreate = [](SceneObject& model) {
-            model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
-            zanith::scene::ISceneNode::Ptr camera(new ModelCamera);
-            camera->setPosition({0, 5, 0});
-            model.m_rootNode->addChild(camera);
-            zanith::scene::ISceneNode::Ptr up(new zanith::scene::CEmptySceneNode(-1));
-            up->setName("UpVector");
-            up->setPosition({0, 6, 1});
-            model.m_rootNode->addChild(up);
-            zanith::scene::ISceneNode::Ptr dot(new zanith::scene::CEmptySceneNode(-1));
-            dot->setName("red_dot");
-            model.m_rootNode->addChild(dot);
-        };
         player = level.Make<AimingHolder>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
         player->characterFlags |= Character::kCharacterPlayer;
         level.combat.arms.push_back(gametest::MakeArms(player, &level.world));
@@ -75,11 +76,7 @@ protected:
         player->fpArms = arms;
         level.world.m_mainCharacter = player;
     }
-    ~WeaponAim() override
-    {
-        SceneObject::s_onCreate = nullptr;
-        level.world.m_mainCharacter = nullptr;
-    }
+    ~WeaponAim() override { level.world.m_mainCharacter = nullptr; }
 
     Weapon* Gun()
     {
@@ -101,7 +98,10 @@ protected:
         return LifecycleLevel::AddNode(object, nodeName);
     }
 
-    LifecycleLevel level;
+    LifecycleLevel level{[](gametest::LevelResources& resources) {
+        resources.SetNamed(LifecycleLevel::kModelLamp, "lampbsdb", WeaponModelFile());
+    }};
+    gametest::ModelFileScope models{level.resources};
     AimingHolder* player = nullptr;
     FPArms* arms = nullptr;
 };
@@ -224,9 +224,7 @@ TEST_F(WeaponAim, TheModelsCameraIsTheSightAndTheLaserAimsAheadOfTheView)
     view->updateAbsolutePosition();
     arms->camera = view.get();
     gun->m_sceneObject->GetRootNode()->setPosition({0, 0, 100});
-    gun->m_sceneObject->GetRootNode()->updateAbsolutePosition();
-    camera->updateAbsolutePosition();
-    gun->m_aimUpVectorNode->updateAbsolutePosition();
+    zanith::scene::refreshSubtreeAbsolutePositions(gun->m_sceneObject->GetRootNode());
     const vector3df up = camera->getUpVector();
     const vector3df target = camera->getTarget();
 

@@ -14,6 +14,7 @@
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelKitScene.h"
+#include "support/SceneObjectModels.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/collada/CSceneNode.h"
@@ -31,20 +32,27 @@ protected:
     {
         player = level.combat.AddPlayer({0, 0, 0});
         AssignOwnedString(player->fpArms->m_record->automatonName, "FP_Arms_");
-        SceneObject::s_onCreate = [this](SceneObject& model) {
-            model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
-            // Each node shows one lit, switchable material on a buffer with
-            // colours of its own.
-            gametest::MeshBufferSpec coloured;
-            coloured.colour = gametest::Colour::OwnBuffer;
-            for (const char* name : nodeNames) {
+    }
+
+    // The weapons' model: a node of each name, which the factory makes a mesh
+    // node with one lit, switchable material on a buffer with colours of its
+    // own.
+    gametest::Bytes WeaponModelFile()
+    {
+        std::vector<gametest::ModelNode> nodes;
+        for (const char* name : nodeNames) {
+            nodes.emplace_back(name);
+            nodes.back().geometry = name;
+            factory.meshes[name] = [this, name]() {
+                gametest::MeshBufferSpec coloured;
+                coloured.colour = gametest::Colour::OwnBuffer;
                 auto* node = new gametest::KitMeshNode(name);
                 node->Add(gametest::KitMeshBuffer(nullptr, coloured), materials.MakeSwitchable(name, 2));
-                model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(node));
-            }
-        };
+                return zanith::scene::ISceneNode::Ptr(node);
+            };
+        }
+        return gametest::ModelFile(nodes);
     }
-    ~WeaponSetUp() override { SceneObject::s_onCreate = nullptr; }
 
     // The colour of a node's first vertex.
     static std::uint32_t Colour(zanith::scene::ISceneNode* node)
@@ -79,7 +87,11 @@ protected:
     std::vector<const char*> nodeNames = {"muzzle_flash", "muzzle_light", "stock", "red_dot", "reddot",
                                           "infra_occlusion", "l0_RPG01_red_dot", "bullet"};
     gametest::MaterialKit materials;
-    LifecycleLevel level;
+    gametest::TreeFactory factory;
+    LifecycleLevel level{[this](gametest::LevelResources& resources) {
+        resources.SetNamed(LifecycleLevel::kModelLamp, "lampbsdb", WeaponModelFile());
+    }};
+    gametest::ModelFileScope models{level.resources, &factory};
     Character* player = nullptr;
 };
 

@@ -26,10 +26,10 @@
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
+#include "support/SceneObjectModels.h"
 #include "render/CurtainManager.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"
-#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -58,23 +58,21 @@ std::size_t CallIndex(const std::string& call)
     return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
 }
 
-// The main map gets one "room_" node, "room_a", as it is built.
-void GiveTheMainMapARoom()
+// The main map's file holds one "room_" node, "room_a".
+void GiveTheMainMapARoom(LoadedLevel& level)
 {
-    SceneObject::s_onCreate = [](SceneObject& model) {
-        if (model.m_modelId != LoadedLevel::kMainMap)
-            return;
-        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
-        room->setName("room_a");
-        model.m_rootNode->addChild(room);
-    };
+    level.resources.SetNamed(LoadedLevel::kMainMap, "lvl_one_bsdb",
+                             gametest::ModelFile({gametest::ModelNode("room_a")}));
 }
 
+// The level's model files load through a factory of the test's.
 class WorldLoadTest : public ::testing::Test
 {
 protected:
     gametest::LogFilterScope filters;
     LoadedLevel level;
+    gametest::TreeFactory factory;
+    gametest::ModelFileScope models{level.resources, &factory};
 };
 
 TEST(WorldLoadBoundsTest, PhysicsBoundsHoldTheOriginWithAMargin)
@@ -104,6 +102,7 @@ TEST(WorldLoadBoundsTest, PhysicsBoundsHoldTheOriginWithAMargin)
 
 TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
 {
+    GiveTheMainMapARoom(level);
     level.Mount();
     EXPECT_EQ(World::LevelBaseName(LoadedLevel::kMainMap), "lvl_one");
     EXPECT_EQ(World::FindLevelFile(LoadedLevel::kMainMap, "_mesh"), LoadedLevel::kMesh);
@@ -111,9 +110,7 @@ TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
     EXPECT_EQ(World::FindLevelFile(999999, "_mesh"), -1);
     // The rooms come from the main map's "room_" nodes and take the level's
     // room settings (the "_wmap" file names none of them).
-    GiveTheMainMapARoom();
     ASSERT_TRUE(level.Load());
-    SceneObject::s_onCreate = nullptr;
     const CustomSceneManager& scene = *CustomSceneManager::s_instance;
     EXPECT_EQ(scene.m_levelModelFileId, LoadedLevel::kMainMap);
     ASSERT_EQ(scene.GetRoomCount(), 1);
@@ -128,15 +125,13 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     // The movie glyph caches are emptied before the main map is built.
     gametest::GlyphCacheProbe glyphs;
     bool clearedBeforeMainMap = false;
-    SceneObject::s_onCreate = [&](SceneObject& model) {
-        if (model.m_modelId == LoadedLevel::kMainMap)
-            clearedBeforeMainMap = glyphs.Cleared();
-        if (model.m_modelId != LoadedLevel::kDynamicMap)
-            return;
-        zanith::scene::ISceneNode::Ptr door(new zanith::scene::CEmptySceneNode(-1));
-        door->setName("Door");
-        model.m_rootNode->addChild(door);
+    level.resources.SetNamed(LoadedLevel::kMainMap, "lvl_one_bsdb", gametest::ModelFile({gametest::ModelNode("map")}));
+    factory.nodes["map"] = [&](const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& node) {
+        clearedBeforeMainMap = glyphs.Cleared();
+        return boost::intrusive_ptr<zanith::collada::CSceneNode>(new zanith::collada::CSceneNode(database, node));
     };
+    level.resources.SetNamed(LoadedLevel::kDynamicMap, "lvl_one_dynamic_bsdb",
+                             gametest::ModelFile({gametest::ModelNode("Door")}));
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
     const std::vector<std::string> steps = {"World loading: graphical maps",
@@ -164,7 +159,6 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                         "Mesh Compile 1", "Mesh Compile END 2",
                                         "NavMeshPathFinding Graph: Number of nodes = 2", "World loading: game objects",
                                         "World loading: initializing objects"}));
-    SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
     EXPECT_TRUE(clearedBeforeMainMap);
     // The physics file's bodies are bound to the dynamic map's nodes; an
@@ -210,10 +204,9 @@ TEST_F(WorldLoadTest, PhysicsBodiesWithoutADynamicMapLeaveThePhysicsWorld)
 TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
 {
     level.app.m_driver = &level.app.device->Driver();
-    GiveTheMainMapARoom();
+    GiveTheMainMapARoom(level);
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
-    SceneObject::s_onCreate = nullptr;
     const std::string printed = console.Take();
     EXPECT_EQ(LinesAmong(printed, {"CompileBatch", "CompileBatch END", "Mesh Compile", "Mesh Compile END",
                                    "Load Meshes"}),
@@ -339,16 +332,20 @@ TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
 {
     level.spec.graphicalPools[93] = {{false, 3, 0, 400}, {true, 2, 8, 401}, {false, 5, 0, 401}};
     level.spec.graphicalPools[94] = {{false, 4, 0, 402}};
-    // The loading mode each scene object is made under.
+    // The loading mode each scene object is made under: each model file
+    // holds one node. The models lie at paths of their own, as the game's
+    // do (the kit's default path of 401 is archived under the name of 320's).
     std::vector<std::int32_t> modes;
-    const auto previous = SceneObject::s_onCreate;
-    SceneObject::s_onCreate = [&](SceneObject& model) {
-        modes.push_back(CustomColladaFactory::factory->GetLoadingMode());
-        if (previous)
-            previous(model);
+    level.resources.SetNamed(LoadedLevel::kMainMap, "lvl_one_bsdb", gametest::ModelFile({gametest::ModelNode("one")}));
+    level.resources.SetNamed(400, "pooled_a_bsdb", gametest::ModelFile({gametest::ModelNode("one")}));
+    level.resources.SetPath(400, "data/3d/pooled_a.bsdb");
+    level.resources.SetNamed(401, "pooled_b_bsdb", gametest::ModelFile({gametest::ModelNode("one")}));
+    level.resources.SetPath(401, "data/3d/pooled_b.bsdb");
+    factory.nodes["one"] = [&](const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& node) {
+        modes.push_back(factory.GetLoadingMode());
+        return boost::intrusive_ptr<zanith::collada::CSceneNode>(new zanith::collada::CSceneNode(database, node));
     };
     const bool loaded = level.Load();
-    SceneObject::s_onCreate = previous;
     ASSERT_TRUE(loaded);
     auto& pool = level.world->m_graphicalPool;
     EXPECT_EQ(pool[400].size(), 3u);

@@ -391,8 +391,9 @@ TEST(WorldRendering, TheSunGlowFollowsItsFadeLevel)
     for (const Case& c : cases) {
         LitLevel level;
         World& world = level.world;
-        level.SunGlowModels(c.fade);
-        world.CreateSunGlow(55, 90);
+        level.SunGlowModel();
+        world.CreateSunGlow(LitLevel::kSunGlowModel, 90);
+        level.HoldSunGlow(c.fade);
         ASSERT_NE(world.m_sunGlowPivot, nullptr);
         ASSERT_NE(world.m_sunGlowNode, nullptr);
         ASSERT_NE(world.m_lensFlare, nullptr);
@@ -433,8 +434,9 @@ TEST(WorldRendering, TheSunGlowPivotStepsOnceAFrame)
     gametest::StandinScope standins;
     LitLevel level;
     World& world = level.world;
-    level.SunGlowModels(1.0f);
-    world.CreateSunGlow(55, 90);
+    level.SunGlowModel();
+    world.CreateSunGlow(LitLevel::kSunGlowModel, 90);
+    level.HoldSunGlow(1.0f);
     ASSERT_NE(world.m_sunGlowPivot, nullptr);
     world.m_currentRoomSettings = nullptr;
     // The pivot 500 units ahead of a camera at the origin whose view is the
@@ -472,8 +474,9 @@ TEST(WorldRendering, TheRoomSunLevelEasesAndOverBrightensWhileRising)
     gametest::StandinScope standins;
     LitLevel level;
     World& world = level.world;
-    level.SunGlowModels(1.0f);
-    world.CreateSunGlow(55, 0);
+    level.SunGlowModel();
+    world.CreateSunGlow(LitLevel::kSunGlowModel, 0);
+    level.HoldSunGlow(1.0f);
     world.m_sunColour[0] = world.m_sunColour[1] = world.m_sunColour[2] = 0.0f;
     LitSettings sunny;
     sunny.fields[LitSettings::kSunLevel - 1] = 50; // target 1.0
@@ -497,8 +500,9 @@ TEST(WorldRendering, SceneryModelsAreMarkedTurnedAndHungUnderTheSceneRoot)
     gametest::StandinScope standins;
     LitLevel level;
     World& world = level.world;
-    level.SunGlowModels(0.5f);
-    world.CreateSunGlow(55, 90);
+    level.SunGlowModel();
+    world.CreateSunGlow(LitLevel::kSunGlowModel, 90);
+    level.HoldSunGlow(0.5f);
     world.CreateLevelDecoration(66, 180);
     zanith::scene::ISceneNode* sceneRoot = level.rooms.scene.GetRootSceneNode();
     EXPECT_EQ(world.m_sunGlow->GetRootNode()->getParent(), sceneRoot);
