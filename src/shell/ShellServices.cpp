@@ -136,6 +136,8 @@ bool ShellServices::FindCurrentPlace(std::int32_t& chapter, std::int32_t& map) c
     return gameplay && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
 }
 
+// The main menu's armoury view, while the menu exists.
+
 bool ShellServices::FindLightAngle(float& angle) const
 {
     const FlashMenu* menu = FlashMenu::s_instance;
