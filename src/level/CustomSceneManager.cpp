@@ -6,23 +6,20 @@
 #include <cmath>
 #include <string>
 
-#include "characters/Character.h"
 #include "graphics/WaterManager.h"
 #include "level/SceneRoomMap.h"
-#include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "graphics/GraphicsSettings.h"
 #include "graphics/RenderSettings.h"
-#include "characters/FPArms.h"
 #include "services/CampaignPlace.h"
 #include "graphics/PostEffects.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
+#include "level/SceneWorld.h"
 #include "render/SetupSceneNode.h"
-#include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/os/Timer.h"
@@ -125,11 +122,6 @@ void StartBlend(float& progress, float& rate, std::int32_t ms)
     rate = 1000.0f / static_cast<float>(ms);
 }
 
-Character* PlayerOf(const World* world)
-{
-    return world && world->m_mainCharacter ? world->m_mainCharacter->AsCharacter() : nullptr;
-}
-
 } // namespace
 
 CustomSceneManager::CustomSceneManager(const boost::intrusive_ptr<zanith::video::IVideoDriver>& driver,
@@ -166,10 +158,7 @@ CustomSceneManager::~CustomSceneManager()
         s_instance = nullptr;
 }
 
-// The world is the only SceneWorld a scene manager draws.
-World* CustomSceneManager::PlayedWorld() const { return static_cast<World*>(m_world); }
-
-void CustomSceneManager::SetupScene(World* world)
+void CustomSceneManager::SetupScene(SceneWorld* world)
 {
     m_world = world;
     ISceneNode* root = getRootSceneNode();
@@ -467,9 +456,7 @@ void CustomSceneManager::PlaceAnchoredCamera(CMatrix4& a)
         position = b.getTranslation() * t + a.getTranslation() * (1.0f - t);
         angles = rotB + (rotA - rotB) * (1.0f - t);
     } else {
-        Character* player = PlayerOf(PlayedWorld());
-        FPArms* arms = player ? player->fpArms : nullptr;
-        if (!m_anchorOffsetLatched && (!arms || arms->m_pendingCount <= 0)) {
+        if (!m_anchorOffsetLatched && !(m_world && m_world->IsArmsCountPending())) {
             const vector3df d = b.getTranslation() - a.getTranslation();
             m_anchorOffset = vector3df(d.dotProduct({a[0], a[1], a[2]}), d.dotProduct({a[4], a[5], a[6]}),
                                        d.dotProduct({a[8], a[9], a[10]}));
@@ -481,7 +468,7 @@ void CustomSceneManager::PlaceAnchoredCamera(CMatrix4& a)
             if (!fromA.getInverse(inverseA))
                 inverseA = CMatrix4();
             m_anchorRotation = fromB * inverseA;
-            if (!player || !player->IsSwitchingWeapon())
+            if (!(m_world && m_world->IsPlayerSwitchingWeapon()))
                 m_anchorOffsetLatched = true;
         }
         position = a.getTranslation() + vector3df(a[0], a[1], a[2]) * m_anchorOffset.X +
@@ -542,9 +529,8 @@ void CustomSceneManager::SetClipDistances(std::int32_t nearDistance, std::int32_
     };
     apply(m_interpolatedCamera.get());
     apply(getActiveCamera());
-    if (Character* player = PlayerOf(PlayedWorld()))
-        if (player->fpArms)
-            apply(dynamic_cast<ICameraSceneNode*>(player->fpArms->GetCamera()));
+    if (m_world)
+        apply(m_world->GetArmsCamera());
 }
 
 float CustomSceneManager::GetLodDistanceSq(const vector3df& point) const

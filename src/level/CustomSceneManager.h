@@ -29,17 +29,16 @@
 class BatchSegmentCache;
 class BatchSegmentGroup;
 class DataStream;
-class GameObject;
 class PostEffects;
 class PhysicsEnvironmentMesh;
 class RecordReader;
+class SceneEntity;
 class SceneObject;
 class ScenePortal;
 class SceneRoom;
 class SceneRoomMap;
 class WaterManager;
 class SceneWorld;
-class World;
 
 // The four depth-range pairs of the frame (the globals of the application):
 // ordinary geometry, the first-person overlay, the sky and the flash menus.
@@ -94,9 +93,7 @@ public:
     static CustomSceneManager* s_instance;
 
     // ---- Level life.
-    void SetupScene(World* world);
-    // The world drawn, as the play above knows it; null without a level.
-    World* PlayedWorld() const;
+    void SetupScene(SceneWorld* world);
     // One-time render set-up of the application's start-up.
     void InitRendering();
     void clear() override;
@@ -369,8 +366,10 @@ public:
     bool RegisterGroupChildrenInFrustums(zanith::scene::ISceneNode* node, const FrustumList& list);
     bool RegisterGroupChildrenAlways(zanith::scene::ISceneNode* node);
     void RegisterEmitterNodes(const SPortalViewFrustum* cameraFrustum);
-    void RegisterObjectInFrustum(GameObject* object, const SPortalViewFrustum* frustum);
-    void RegisterObjectInFrustums(GameObject* object, const FrustumList& list);
+    // A level object's model (what it offers to draw) registered as a room's
+    // content; the object is marked drawn when anything registered.
+    void RegisterObjectInFrustum(SceneEntity* object, const SPortalViewFrustum* frustum);
+    void RegisterObjectInFrustums(SceneEntity* object, const FrustumList& list);
     // The game-object manager's objects kept outside the room lists.
     void RegisterFreeObjects(const SPortalViewFrustum* cameraFrustum);
     // A room's batch group registered segment by segment, or collected into
@@ -390,6 +389,8 @@ public:
 
     // The rooms of the last pass in order of first visit.
     std::vector<VisibleRoom> m_visibleRooms;
+    // The world's free objects of the last pass, kept to keep the storage.
+    std::vector<SceneEntity*> m_freeEntities;
     SPortalViewFrustum m_cameraPortalFrustum;
 
     // ---- Render queues: nine game layers of pass 4 (opaque) and nine of

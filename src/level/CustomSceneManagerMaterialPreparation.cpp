@@ -3,18 +3,14 @@
 
 #include <cmath>
 
-#include "characters/Character.h"
 #include "graphics/WaterManager.h"
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
 #include "render/CustomMaterialUserData.h"
 #include "graphics/RenderSettings.h"
-#include "shell/FlashMenu.h"
-#include "menus/Armory3D.h"
-#include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
-#include "weapons/Weapon.h"
-#include "world/World.h"
+#include "level/SceneWorld.h"
+#include "services/ArmoryLight.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/scene/IMesh.h"
@@ -29,11 +25,6 @@ using Ids = CustomMaterialUserData;
 
 constexpr std::uint32_t kFlagFirstPerson = SceneObject::kGameDataFirstPersonOverlay;
 constexpr std::uint32_t kFlagMarked = SceneObject::kGameDataMarked;
-
-ISceneNode* RootOf(const GameObject* object)
-{
-    return object && object->m_sceneObject ? object->m_sceneObject->GetRootNode() : nullptr;
-}
 
 } // namespace
 
@@ -57,15 +48,12 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
         vector3df position(0.0f, 0.0f, 0.0f);
         bool hot = false;
         if (owner) {
-            const World* world = PlayedWorld();
-            const auto* player = world ? dynamic_cast<const Character*>(world->m_mainCharacter) : nullptr;
-            const GameObject* arms = player ? player->fpArms : nullptr;
-            ISceneNode* armsRoot = RootOf(arms);
+            ISceneNode* armsRoot = m_world ? m_world->GetArmsRootNode() : nullptr;
             if (ISceneNode* anchor = data->GetIrradianceCentre()) {
                 position = anchor->getAbsolutePosition();
             } else if (!(ownerFlags & kFlagFirstPerson) && owner != armsRoot) {
                 position = owner->getTransformedBoundingBox(0).getCenter();
-            } else if (ISceneNode* weaponRoot = RootOf(player ? player->GetCurrentWeapon() : nullptr)) {
+            } else if (ISceneNode* weaponRoot = m_world ? m_world->GetWeaponRootNode() : nullptr) {
                 position = weaponRoot->getAbsolutePosition();
             } else if (armsRoot) {
                 position = armsRoot->getAbsolutePosition();
@@ -119,11 +107,14 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
         }
     }
 
-    if (present(Ids::kArmoryLightMatrix) && FlashMenu::s_instance && FlashMenu::s_instance->m_armory) {
-        const float angle = FlashMenu::s_instance->m_armory->GetLightAngle();
-        zanith::core::CMatrix4 rotation;
-        rotation.setRotationRadians(vector3df(0.0f, -angle, 0.0f));
-        material->setParameter(id(Ids::kArmoryLightMatrix), rotation);
+    if (present(Ids::kArmoryLightMatrix)) {
+        const ArmoryLight* light = ArmoryLight::Get();
+        float angle = 0.0f;
+        if (light && light->FindLightAngle(angle)) {
+            zanith::core::CMatrix4 rotation;
+            rotation.setRotationRadians(vector3df(0.0f, -angle, 0.0f));
+            material->setParameter(id(Ids::kArmoryLightMatrix), rotation);
+        }
     }
 
     if (data->HasReservedTextures()) {

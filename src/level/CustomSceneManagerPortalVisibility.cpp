@@ -3,13 +3,11 @@
 // then the contents of every room reached are registered for rendering.
 #include "level/CustomSceneManager.h"
 
-#include "characters/Character.h"
-#include "characters/FPArms.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "resources/AKLogger.h"
 #include "graphics/RenderSettings.h"
-#include "world/World.h"
+#include "level/SceneWorld.h"
 
 namespace {
 
@@ -18,12 +16,6 @@ constexpr std::uint32_t k_portalBoxColour = 0xFF007F00u;
 // Mode of the registration for the always-render node and a level without
 // rooms: lights are admitted.
 constexpr std::int32_t k_modeAlways = 7;
-
-Character* ArmsPosePlayer(const World* world)
-{
-    Character* player = world && world->m_mainCharacter ? world->m_mainCharacter->AsCharacter() : nullptr;
-    return player && !player->m_noArmsPose && player->fpArms ? player : nullptr;
-}
 
 std::uint32_t CountPortals(const std::vector<SceneRoom*>& rooms)
 {
@@ -39,12 +31,11 @@ void CustomSceneManager::UpdatePortalVisibility(zanith::scene::ISceneNode* /*sta
 {
     NextVisitStamp();
 
-    Character* posed = ArmsPosePlayer(PlayedWorld());
-    if (posed)
-        posed->fpArms->SaveSpinePose();
+    // The camera is placed with the arms' spine in its rest pose.
+    const bool posed = m_world && m_world->SaveArmsPose();
     const zanith::core::CMatrix4 cameraMatrix = UpdateCamera();
     if (posed)
-        posed->fpArms->RestoreSpinePose();
+        m_world->RestoreArmsPose();
 
     // Both keep their storage from pass to pass: a pass allocates only when
     // it reaches more rooms or narrows more frustums than any pass before.

@@ -9,15 +9,14 @@
 #include <cmath>
 
 #include "level/BatchSegmentCache.h"
+#include "level/SceneEntity.h"
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
-#include "objects/GameObject.h"
-#include "objects/GameObjectManager.h"
+#include "level/SceneWorld.h"
 #include "graphics/RenderSettings.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/ManualBatchSceneNode.h"
-#include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 
@@ -214,18 +213,6 @@ bool CustomSceneManager::RegisterNodeInFrustums(ISceneNode* node, const FrustumL
 
 namespace {
 
-// The room's objects and the free objects pass only with a scene object,
-// when neither inactive nor waiting for a visibility change, and either not
-// attached to a parent node or drawn through a batch group.
-constexpr std::uint32_t k_objectSkipBits = GameObject::kRuntimeInactive | GameObject::kRuntimeToBeDrawn;
-
-bool IsObjectOffered(const GameObject* object)
-{
-    const SceneObject* model = object->m_sceneObject;
-    return model && !(object->m_runtimeFlags & k_objectSkipBits) &&
-           (!object->IsAttachedToNode() || model->m_batchSegment);
-}
-
 // The particle parameter zeroed while an emitter registers.
 constexpr std::uint32_t k_emitterParameter = 8;
 
@@ -295,13 +282,14 @@ void CustomSceneManager::CollectVisibleSegmentsInFrustums(BatchSegmentGroup* gro
                  [cache](std::uint32_t id) { cache->Append(id); });
 }
 
+// The object's model as a room's content: its root node, then the segments
+// of its batch group; the object is marked drawn when the node registered.
 template <class RegisterRoot>
-static void RegisterObjectWith(CustomSceneManager& scene, GameObject* object, const SPortalViewFrustum* lodFrustum,
+static void RegisterObjectWith(CustomSceneManager& scene, SceneEntity* object, SceneObject* model,
                                const RegisterRoot& registerRoot)
 {
     if (RenderSettings::s_hideGameObjects)
         return;
-    SceneObject* model = object->m_sceneObject;
     if (!model || !registerRoot(model->GetRootNode()))
         return;
     if (scene.m_useSegmentGroups && model->m_batchSegment) {
@@ -312,22 +300,34 @@ static void RegisterObjectWith(CustomSceneManager& scene, GameObject* object, co
                 batch->onRegisterSceneNode(*id);
     }
     model->SetSkinUpdate(false);
-    object->MarkDrawn();
+    object->MarkEntityDrawn();
 }
 
-void CustomSceneManager::RegisterObjectInFrustum(GameObject* object, const SPortalViewFrustum* frustum)
+static void RegisterModelInFrustum(CustomSceneManager& scene, SceneEntity* object, SceneObject* model,
+                                   const SPortalViewFrustum* frustum)
 {
-    RegisterObjectWith(*this, object, frustum, [this, frustum](ISceneNode* node) {
-        return node && RegisterNodeInFrustum(node, frustum, k_modeRoom);
+    RegisterObjectWith(scene, object, model, [&scene, frustum](ISceneNode* node) {
+        return node && scene.RegisterNodeInFrustum(node, frustum, k_modeRoom);
     });
 }
 
-void CustomSceneManager::RegisterObjectInFrustums(GameObject* object, const FrustumList& list)
+static void RegisterModelInFrustums(CustomSceneManager& scene, SceneEntity* object, SceneObject* model,
+                                    const FrustumList& list)
 {
     if (list.count < 1)
         return;
-    RegisterObjectWith(*this, object, list.frustums[0],
-                       [this, &list](ISceneNode* node) { return node && RegisterNodeInFrustums(node, list); });
+    RegisterObjectWith(scene, object, model,
+                       [&scene, &list](ISceneNode* node) { return node && scene.RegisterNodeInFrustums(node, list); });
+}
+
+void CustomSceneManager::RegisterObjectInFrustum(SceneEntity* object, const SPortalViewFrustum* frustum)
+{
+    RegisterModelInFrustum(*this, object, object->GetEntityModel(), frustum);
+}
+
+void CustomSceneManager::RegisterObjectInFrustums(SceneEntity* object, const FrustumList& list)
+{
+    RegisterModelInFrustums(*this, object, object->GetEntityModel(), list);
 }
 
 void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
@@ -339,15 +339,16 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
     const bool single = list.count == 1;
     const SPortalViewFrustum* frustum = list.frustums[0];
 
-    // 1. The room's run of the object list.
-    for (GameObject* object = static_cast<GameObject*>(room->GetFirstObject()); object && object->m_room == room;
-         object = object->m_next) {
-        if (!IsObjectOffered(object))
-            continue;
-        if (single)
-            RegisterObjectInFrustum(object, frustum);
-        else
-            RegisterObjectInFrustums(object, list);
+    // 1. The room's run of the object list, one question per object.
+    for (SceneEntity* object = room->GetFirstObject(); object;) {
+        const SceneEntity::DrawOffer offer = object->OfferToDraw(room);
+        if (offer.model) {
+            if (single)
+                RegisterModelInFrustum(*this, object, offer.model, frustum);
+            else
+                RegisterModelInFrustums(*this, object, offer.model, list);
+        }
+        object = offer.next;
     }
     // 2. The room's part of the dynamic map's animation.
     room->Animate(m_dynamicMapRoot.get(), Milliseconds(getTotalTime()));
@@ -391,13 +392,13 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
 
 void CustomSceneManager::RegisterFreeObjects(const SPortalViewFrustum* cameraFrustum)
 {
-    World* world = PlayedWorld();
-    GameObjectManager* manager = world ? world->m_objectManager : nullptr;
-    if (!manager)
+    if (!m_world)
         return;
-    for (GameObject* object : manager->GetAlwaysUpdated())
-        if (object && IsObjectOffered(object))
-            RegisterObjectInFrustum(object, cameraFrustum);
+    m_world->GetFreeEntities(m_freeEntities);
+    for (SceneEntity* object : m_freeEntities)
+        if (object)
+            if (SceneObject* model = object->OfferToDraw(nullptr).model)
+                RegisterModelInFrustum(*this, object, model, cameraFrustum);
 }
 
 void CustomSceneManager::RegisterEmitterNodes(const SPortalViewFrustum* cameraFrustum)

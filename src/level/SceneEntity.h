@@ -60,6 +60,23 @@ public:
     // Moves this object to the end of its list; nothing when it is in none.
     virtual void MoveToListEnd() = 0;
 
+    // One object's step in the scene's walk of what to draw: the model it
+    // offers this frame, and the next object of its room's run.
+    struct DrawOffer
+    {
+        SceneObject* model;
+        SceneEntity* next;
+    };
+    // The model is the object's scene object when it has one, is neither
+    // inactive nor waiting for a visibility change, and either hangs on no
+    // node or draws through a batch group; null otherwise. `room` is the
+    // room whose run is walked: an object outside it offers nothing and ends
+    // the walk (next null). Null for a walk outside the rooms (the free
+    // objects), where the object's room plays no part.
+    virtual DrawOffer OfferToDraw(const SceneRoom* room) = 0;
+    // The object's model was registered for this frame's drawing.
+    virtual void MarkEntityDrawn() = 0;
+
     // Whether the object speaks with a lip-sync table (a character with a
     // model); a sound script's lip-sync steps move only such objects.
     virtual bool HasLipSyncTable() const { return false; }

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "level/SceneRayCaster.h"
 #include "zanith/core/vector3d.h"
 
+class SceneEntity;
 class SceneObject;
 namespace zanith::scene {
+class ICameraSceneNode;
 class ISceneNode;
 }
 
 // What the level's scene manager asks of the world it draws, which lives on
 // the play floor above it (World implements this): the frame's graphics
 // state, the sun and shadow directions, the world's clock, its curtain node
-// and decoration, and its rays. Main thread only.
+// and decoration, its rays, the player's first-person view and the objects
+// kept outside the rooms. Main thread only.
 class SceneWorld : public SceneRayCaster
 {
 public:
@@ -48,4 +52,29 @@ public:
     virtual SceneObject* GetLevelDecoration() const = 0;
     // The model id of the level's dynamic model; -1 without one.
     virtual std::int32_t GetDynamicModelId() const = 0;
+
+    // ---- The player's first-person view, as the scene manager places,
+    // clips and lights it. Without a player character, or for a player
+    // without first-person arms: null and false.
+    // The arms' camera, which takes the scene's clip distances too.
+    virtual zanith::scene::ICameraSceneNode* GetArmsCamera() const = 0;
+    // The root node of the arms' model, and that of the model of the
+    // player's current weapon.
+    virtual zanith::scene::ISceneNode* GetArmsRootNode() const = 0;
+    virtual zanith::scene::ISceneNode* GetWeaponRootNode() const = 0;
+    // Whether the level scripts keep a count pending on the arms: the weapon
+    // anchor's offset waits until it is done before it latches.
+    virtual bool IsArmsCountPending() const = 0;
+    // Whether the player is switching weapons: the anchor's offset keeps
+    // following until the switch is done.
+    virtual bool IsPlayerSwitchingWeapon() const = 0;
+    // Sets the arms' spine to its rest pose while the scene places its
+    // camera, keeping the pose it had: true for a player whose arms take a
+    // pose; RestoreArmsPose then puts the kept pose back.
+    virtual bool SaveArmsPose() = 0;
+    virtual void RestoreArmsPose() = 0;
+
+    // The level's objects kept outside the room lists, in the object
+    // manager's order (an entry may be null): `out` is emptied, then filled.
+    virtual void GetFreeEntities(std::vector<SceneEntity*>& out) const = 0;
 };

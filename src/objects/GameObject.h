@@ -328,7 +328,8 @@ public:
     // the yaw and the tilt about z in radians.
     const vector3df& GetPosition() const { return m_position; }
     // What the engine side asks (SceneEntity): the position and model, the
-    // lip-sync table of a character, the floor under the object and its
+    // step of the scene's walk of what to draw (which marks the object drawn),
+    // the lip-sync table of a character, the floor under the object and its
     // blob shadow's shading (a character's fades out while it goes down and
     // is gone once it is dead).
     const vector3df& GetEntityPosition() const override { return m_position; }
@@ -342,6 +343,8 @@ public:
     SceneEntity* GetNextEntity() const override { return m_next; }
     void PlaceBehind(SceneEntity* object) override;
     void MoveToListEnd() override;
+    DrawOffer OfferToDraw(const SceneRoom* room) override;
+    void MarkEntityDrawn() override { MarkDrawn(); }
     void TakePhysicsHit(GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags) override;
     bool HasLipSyncTable() const override;
     bool GetShadowFloor(float& height) const override;

@@ -1,5 +1,5 @@
 // What the engine side asks of a game object (SceneEntity): its place in the
-// rooms' lists, the lip-sync table of a speaking character, the hits of the physics world, the floor
+// rooms' lists, what it offers the scene to draw, the lip-sync table of a speaking character, the hits of the physics world, the floor
 // under the object and the shading of its blob shadow.
 #include "objects/GameObject.h"
 
@@ -8,6 +8,7 @@
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
+#include "level/SceneObject.h"
 #include "objects/GameObjectList.h"
 
 namespace {
@@ -33,6 +34,16 @@ void GameObject::MoveToListEnd()
 {
     if (m_list)
         m_list->Add(this);
+}
+
+SceneEntity::DrawOffer GameObject::OfferToDraw(const SceneRoom* room)
+{
+    if (room && m_room != room)
+        return {nullptr, nullptr};
+    // A change of visibility waits for the next update before it shows.
+    const bool offered = m_sceneObject && !(m_runtimeFlags & (kRuntimeInactive | kRuntimeToBeDrawn)) &&
+                         (!IsAttachedToNode() || m_sceneObject->m_batchSegment);
+    return {offered ? m_sceneObject : nullptr, m_next};
 }
 
 bool GameObject::HasLipSyncTable() const

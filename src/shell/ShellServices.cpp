@@ -1,9 +1,11 @@
 #include "shell/ShellServices.h"
 
 #include "brum/Clock.h"
+#include "menus/Armory3D.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
 #include "shell/ShellFrontServices.h"
 #include "shell/GameplayFields.h"
@@ -19,6 +21,8 @@ void ShellServices::Install()
         SceneEvents::Install(&services);
     if (CampaignPlace::Get() == nullptr)
         CampaignPlace::Install(&services);
+    if (ArmoryLight::Get() == nullptr)
+        ArmoryLight::Install(&services);
     // What the profiles, the progression and the settings ask.
     ShellFrontServices::Install();
 }
@@ -130,4 +134,15 @@ bool ShellServices::FindCurrentPlace(std::int32_t& chapter, std::int32_t& map) c
 {
     Gameplay* gameplay = Gameplay::s_instance;
     return gameplay && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
+}
+
+// The main menu's armoury view, while the menu exists.
+
+bool ShellServices::FindLightAngle(float& angle) const
+{
+    const FlashMenu* menu = FlashMenu::s_instance;
+    if (!menu || !menu->m_armory)
+        return false;
+    angle = menu->m_armory->GetLightAngle();
+    return true;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "services/ArmoryLight.h"
 #include "services/GameServices.h"
 #include "services/CampaignPlace.h"
 #include "services/SceneEvents.h"
 
 // The shell's answers to what the low floors ask (GameServices,
-// CampaignPlace) and tell (SceneEvents): read at each question from the
-// application, the game in play and the settings, so that they follow
-// whichever of these exist. Installed by the application and the game when
-// they are made (tests install them at each test's start).
-class ShellServices : public GameServices, public SceneEvents, public CampaignPlace
+// CampaignPlace, ArmoryLight) and tell (SceneEvents): read at each question
+// from the application, the game in play and the settings, so that they
+// follow whichever of these exist. Installed by the application and the game
+// when they are made (tests install them at each test's start).
+class ShellServices : public GameServices, public SceneEvents, public CampaignPlace, public ArmoryLight
 {
 public:
     // Installs the one instance unless other services are installed.
@@ -38,4 +39,6 @@ public:
     void RaiseCameraCut(std::int32_t value) override;
     // Where the game in play sits in the campaign (CampaignPlace).
     bool FindCurrentPlace(std::int32_t& chapter, std::int32_t& map) const override;
+    // The main menu's armoury view (ArmoryLight).
+    bool FindLightAngle(float& angle) const override;
 };

@@ -193,6 +193,16 @@ public:
     void SetSunGlowEnabled(bool on) override { m_sunGlowEnabled = on; }
     SceneObject* GetLevelDecoration() const override { return m_levelDecoration; }
     std::int32_t GetDynamicModelId() const override;
+    // The player's first-person view and the objects outside the rooms, as
+    // the scene manager asks them (SceneWorld).
+    zanith::scene::ICameraSceneNode* GetArmsCamera() const override;
+    zanith::scene::ISceneNode* GetArmsRootNode() const override;
+    zanith::scene::ISceneNode* GetWeaponRootNode() const override;
+    bool IsArmsCountPending() const override;
+    bool IsPlayerSwitchingWeapon() const override;
+    bool SaveArmsPose() override;
+    void RestoreArmsPose() override;
+    void GetFreeEntities(std::vector<SceneEntity*>& out) const override;
     void CreateLevelDecoration(std::int32_t resourceId, std::int32_t angleDegrees);
     void CreateSunGlow(std::int32_t resourceId, std::int32_t angleDegrees);
     // The level music, played on the in-game state's level-music emitter

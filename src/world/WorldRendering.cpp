@@ -14,6 +14,8 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "characters/Character.h"
+#include "characters/FPArms.h"
+#include "objects/GameObjectManager.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
@@ -472,3 +474,79 @@ SceneWorld::Tone World::GetSceneTone() const
 }
 
 std::int32_t World::GetDynamicModelId() const { return m_dynamicModel ? m_dynamicModel->m_modelId : -1; }
+
+// The player's first-person view and the objects outside the rooms, as the
+// scene manager asks them.
+
+namespace {
+
+Character* ScenePlayer(GameObject* main) { return main ? main->AsCharacter() : nullptr; }
+
+FPArms* ScenePlayerArms(GameObject* main)
+{
+    Character* player = ScenePlayer(main);
+    return player ? player->fpArms : nullptr;
+}
+
+// The arms while they take the camera's pose for the visibility pass.
+FPArms* ScenePosedArms(GameObject* main)
+{
+    Character* player = ScenePlayer(main);
+    return player && !player->m_noArmsPose ? player->fpArms : nullptr;
+}
+
+zanith::scene::ISceneNode* SceneModelRoot(const GameObject* object)
+{
+    return object && object->m_sceneObject ? object->m_sceneObject->GetRootNode() : nullptr;
+}
+
+} // namespace
+
+zanith::scene::ICameraSceneNode* World::GetArmsCamera() const
+{
+    const FPArms* arms = ScenePlayerArms(m_mainCharacter);
+    return arms ? arms->GetCamera() : nullptr;
+}
+
+zanith::scene::ISceneNode* World::GetArmsRootNode() const { return SceneModelRoot(ScenePlayerArms(m_mainCharacter)); }
+
+zanith::scene::ISceneNode* World::GetWeaponRootNode() const
+{
+    const Character* player = ScenePlayer(m_mainCharacter);
+    return SceneModelRoot(player ? player->GetCurrentWeapon() : nullptr);
+}
+
+bool World::IsArmsCountPending() const
+{
+    const FPArms* arms = ScenePlayerArms(m_mainCharacter);
+    return arms && arms->m_pendingCount > 0;
+}
+
+bool World::IsPlayerSwitchingWeapon() const
+{
+    const Character* player = ScenePlayer(m_mainCharacter);
+    return player && player->IsSwitchingWeapon();
+}
+
+bool World::SaveArmsPose()
+{
+    FPArms* arms = ScenePosedArms(m_mainCharacter);
+    if (arms)
+        arms->SaveSpinePose();
+    return arms != nullptr;
+}
+
+void World::RestoreArmsPose()
+{
+    if (FPArms* arms = ScenePosedArms(m_mainCharacter))
+        arms->RestoreSpinePose();
+}
+
+void World::GetFreeEntities(std::vector<SceneEntity*>& out) const
+{
+    out.clear();
+    if (!m_objectManager)
+        return;
+    for (GameObject* object : m_objectManager->GetAlwaysUpdated())
+        out.push_back(object);
+}

@@ -19,8 +19,7 @@
 #include "render/IrradianceSimulator.h"
 #include "render/IrradianceTestConstants.h"
 #include "shell/Application.h"
-#include "shell/FlashMenu.h"
-#include "menus/Armory3D.h"
+#include "services/ArmoryLight.h"
 #include "support/CallLog.h"
 #include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
@@ -54,6 +53,30 @@ const vector3df kUntouched(-9, -9, -9);
 const vector3df kBeside(0.25f, 0, 0);
 
 using gametest::IrradianceConstantsOf;
+
+// The armoury view's light at a test's angle, installed for the object's
+// life (the answer before it put back after); hidden, no view answers.
+class TurnedArmoryLight : public ArmoryLight
+{
+public:
+    explicit TurnedArmoryLight(float angle) : m_angle(angle), m_previous(ArmoryLight::Get()) { Install(this); }
+    ~TurnedArmoryLight() override { Install(m_previous); }
+    TurnedArmoryLight(const TurnedArmoryLight&) = delete;
+    TurnedArmoryLight& operator=(const TurnedArmoryLight&) = delete;
+
+    bool FindLightAngle(float& angle) const override
+    {
+        if (!shown)
+            return false;
+        angle = m_angle;
+        return true;
+    }
+    bool shown = true;
+
+private:
+    float m_angle;
+    ArmoryLight* m_previous;
+};
 
 class MaterialPreparationTest : public ::testing::Test
 {
@@ -305,8 +328,8 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
     SceneObject::UserData::Of(parent.get())->m_outlineColour = 0x80FF3300u;
     const auto child = Node("child");
     parent->addChild(child);
-    // The viewer of a new menu shows no turn: the light is not rotated.
-    FlashMenu menu(nullptr, nullptr);
+    // The armoury view's light turned by 1.25 radians.
+    TurnedArmoryLight light(1.25f);
     scene.EnsureWaterManager();
     ASSERT_NE(scene.GetWaterManager(), nullptr);
 
@@ -318,7 +341,7 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
     CMatrix4 armory;
     ASSERT_TRUE(material->getParameter(data.GetParameterId(CustomMaterialUserData::kArmoryLightMatrix), armory));
     CMatrix4 expected;
-    expected.setRotationRadians(vector3df(0, -0.0f, 0));
+    expected.setRotationRadians(vector3df(0, -1.25f, 0));
     for (unsigned i = 0; i < 16; ++i)
         EXPECT_EQ(armory[i], expected[i]) << i;
     zanith::video::ITexture* high = nullptr;
@@ -329,6 +352,16 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
     EXPECT_EQ(high, scene.GetWaterManager()->GetHighNormalMap().get());
     EXPECT_EQ(low, scene.GetWaterManager()->GetNormalMap().get());
     scene.DestroyWaterManager();
+
+    // Without an armoury view the light's matrix is left as it was.
+    CMatrix4 marked;
+    marked.setTranslation(vector3df(7, 8, 9));
+    material->setParameter(data.GetParameterId(CustomMaterialUserData::kArmoryLightMatrix), marked);
+    light.shown = false;
+    scene.PrepareMaterial(material, child.get());
+    ASSERT_TRUE(material->getParameter(data.GetParameterId(CustomMaterialUserData::kArmoryLightMatrix), armory));
+    for (unsigned i = 0; i < 16; ++i)
+        EXPECT_EQ(armory[i], marked[i]) << i;
 
     // A material without those parameters, and no owner: nothing written.
     const MaterialPtr plain = Material("plain", {"unrelated"});

@@ -400,6 +400,10 @@ TEST_F(VisibleRoomTest, ObjectsOfTheRoomAndFreeObjects)
     order.clear();
     scene.RegisterFreeObjects(&front);
     EXPECT_EQ(Registered(), Order{"free"});
+    // The room's run ends at the first object of the list outside the room.
+    order.clear();
+    scene.RegisterVisibleRoom(record);
+    EXPECT_EQ(Registered(), (Order{"plain", "batched"}));
 
     free->m_sceneObject = nullptr;
     for (GameObject* object : objects) {

@@ -432,6 +432,8 @@ public:
     SceneEntity* GetNextEntity() const override { return nullptr; }
     void PlaceBehind(SceneEntity*) override {}
     void MoveToListEnd() override {}
+    DrawOffer OfferToDraw(const SceneRoom*) override { return {nullptr, nullptr}; }
+    void MarkEntityDrawn() override {}
     bool GetShadowFloor(float&) const override { return false; }
     void ShadeBlob(float, float&, float&) override {}
 

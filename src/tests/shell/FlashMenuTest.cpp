@@ -10,6 +10,7 @@
 #include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
+#include "shell/ShellServices.h"
 #include "menus/SoundNatives.h"
 #include "support/NativeCallRecord.h"
 #include "resources/StringTable.h"
@@ -167,6 +168,23 @@ TEST(FlashMenu, StartsWithItsInitialValuesAndStartsTheUpdateCheck)
     ASSERT_NE(nullptr, menu.m_armory);
     m.menu.reset();
     EXPECT_EQ(nullptr, FlashMenu::s_instance);
+}
+
+// The scene's materials ask the shell for the armoury view's light: the
+// menu's armoury answers (its viewer not turned yet), and nothing answers
+// once the menu is gone.
+TEST(FlashMenu, TheShellAnswersTheArmoryLightFromTheMenusArmory)
+{
+    MenuFixture m;
+    ShellServices shell;
+    float angle = -1.0f;
+    ASSERT_TRUE(shell.FindLightAngle(angle));
+    EXPECT_EQ(m.menu->m_armory->GetLightAngle(), angle);
+    EXPECT_EQ(0.0f, angle);
+    m.menu.reset();
+    angle = -1.0f;
+    EXPECT_FALSE(shell.FindLightAngle(angle));
+    EXPECT_EQ(-1.0f, angle);
 }
 
 // Entry: the transport goes, movie 101 is shown and told the screen and the
