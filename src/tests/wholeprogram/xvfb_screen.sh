@@ -11,22 +11,14 @@ if ! command -v Xvfb > /dev/null 2>&1; then
   echo "skipped: Xvfb is not installed (scripts/packages.txt names the package)"
   exit 77
 fi
+here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/child_processes.sh"
+. "$here/xvfb_display.sh"
 work=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.txt" &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null; wait $xvfb 2> /dev/null; rm -rf "$work"' EXIT
-# Waits for the display's number, not for a time, with a deadline for an
-# Xvfb that hangs (ten minutes: a busy machine starts it slowly).
-started=$(date +%s)
-until [ -s "$work/display" ]; do
-  if ! kill -0 $xvfb 2> /dev/null || [ $(($(date +%s) - started)) -gt 600 ]; then
-    cat "$work/xvfb.txt"
-    echo "Xvfb did not start"
-    exit 1
-  fi
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+xvfb=
+trap '[ -n "$xvfb" ] && kill $xvfb 2> /dev/null; rm -rf "$work"' EXIT
+# Ten minutes for it to start: a busy machine starts it slowly.
+start_xvfb "$work" 600 -screen 0 "${size}x24" || exit 1
 export ARKWARDEN_TEST_SCREEN="$size"
 # The display libraries under SDL keep memory until the process ends.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
