@@ -1513,34 +1513,6 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
                                                     surface + "]"));
             return false;
         }
-    // The floor beside a drop is shaped for it alone: no other ramp stands
-    // there, nor another drop's floor.
-    for (const Ramp& ramp : level.ramps) {
-        if (ramp.drop == Rise::Level)
-            continue;
-        const DropFloor beside = DropFloorOf(ramp);
-        std::vector<std::array<std::int32_t, 2>> cells = beside.row;
-        cells.insert(cells.end(), std::begin(beside.ends), std::end(beside.ends));
-        for (const Ramp& other : level.ramps) {
-            if (&other == &ramp || other.room != ramp.room || other.box.low[1] != ramp.box.low[1])
-                continue;
-            std::vector<std::array<std::int32_t, 2>> taken;
-            for (std::int32_t z = other.box.low[2]; z < other.box.high[2]; z += kGrid)
-                for (std::int32_t x = other.box.low[0]; x < other.box.high[0]; x += kGrid)
-                    taken.push_back({x, z});
-            if (other.drop != Rise::Level) {
-                const DropFloor theirs = DropFloorOf(other);
-                taken.insert(taken.end(), theirs.row.begin(), theirs.row.end());
-                taken.insert(taken.end(), std::begin(theirs.ends), std::end(theirs.ends));
-            }
-            for (const auto& cell : cells)
-                if (std::find(taken.begin(), taken.end(), cell) != taken.end()) {
-                    errors.push_back(ramp.origin + "the floor below the drop of \"" + ramp.name +
-                                     "\" meets the ramp \"" + other.name + "\"");
-                    return false;
-                }
-        }
-    }
     // Two navigation triangles a floor cell; the mesh numbers them in 16 bits.
     std::int64_t triangles = 0;
     for (const Room& room : level.rooms)
@@ -1566,6 +1538,33 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
     if (LevelRoomMap(level).columns.size() > 254) {
         errors.push_back(source.Where(line, "the level's rooms stack in more than 254 ways"));
         return false;
+    }
+    // The floor beside a drop is shaped for it alone: no other ramp stands
+    // there, nor another drop's floor. (The cells are few: the triangles'
+    // count above bounds them.)
+    using FloorCell = std::tuple<std::size_t, std::int32_t, std::int32_t, std::int32_t>;
+    const auto cellOf = [](const Ramp& ramp, std::int32_t x, std::int32_t z) {
+        return FloorCell{ramp.room, ramp.box.low[1], x, z};
+    };
+    std::map<FloorCell, const Ramp*> taken;
+    for (const Ramp& ramp : level.ramps)
+        for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += kGrid)
+            for (std::int32_t x = ramp.box.low[0]; x < ramp.box.high[0]; x += kGrid)
+                taken.emplace(cellOf(ramp, x, z), &ramp);
+    for (const Ramp& ramp : level.ramps) {
+        if (ramp.drop == Rise::Level)
+            continue;
+        const DropFloor beside = DropFloorOf(ramp);
+        std::vector<std::array<std::int32_t, 2>> cells = beside.row;
+        cells.insert(cells.end(), std::begin(beside.ends), std::end(beside.ends));
+        for (const auto& cell : cells) {
+            const auto [at, added] = taken.emplace(cellOf(ramp, cell[0], cell[1]), &ramp);
+            if (!added && at->second != &ramp) {
+                errors.push_back(ramp.origin + "the floor below the drop of \"" + ramp.name + "\" meets the ramp \"" +
+                                 at->second->name + "\"");
+                return false;
+            }
+        }
     }
     return true;
 }
