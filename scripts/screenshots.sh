@@ -54,21 +54,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 patience=${ARKWARDEN_SCREENSHOT_SECONDS:-3600}
 # running <pid>: whether the process has not ended.
 . "$here/src/tests/child_processes.sh"
-# A display of its own (Xvfb picks a free number and writes it to fd 3),
-# whose screen it keeps in the file Xvfb_screen0 (XWD form) of the folder.
+# start_xvfb: a display of its own.
+. "$here/src/tests/xvfb_display.sh"
+# Its screen is kept in the file Xvfb_screen0 (XWD form) of the folder.
 mkdir "$work/screen"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$work/screen" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.txt" &
-xvfb=$!
-started=$(date +%s)
-until [ -s "$work/display" ]; do
-  if [ $(($(date +%s) - started)) -gt "$patience" ] || ! running $xvfb; then
-    cat "$work/xvfb.txt"
-    echo "Xvfb did not start"
-    exit 1
-  fi
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" "$patience" -screen 0 1280x720x24 -fbdir "$work/screen" || exit 1
 # make_home <folder>: a home folder whose settings pace the window at 60
 # frames a second. The virtual display has no vertical blank to wait for, so with vsync
 # the frames would come as fast as they are drawn and the recorded macros'

@@ -1450,6 +1450,10 @@ public:
     std::uint8_t airborne = 0;
     vector3df airVelocity;
     float fallStartHeight = 0.0f;
+    // Whether the ground snap held the character when it left the ground:
+    // it lands standing as it stood then, held again or with its feet on
+    // the floor (a player whose level does not keep it on the ground).
+    std::uint8_t airborneFromKeptGround = 1;
     std::uint8_t landed = 0;
     std::uint8_t movedThisFrame = 0;
     std::uint8_t stepAsideLeft = 0;

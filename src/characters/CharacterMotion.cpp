@@ -491,6 +491,8 @@ void Character::StartAirborne(const vector3df& velocity)
         horizontal *= kAirSpeedMax / speed;
     }
     airVelocity = vector3df(horizontal.X, velocity.Y, horizontal.Z);
+    if (!airborne)
+        airborneFromKeptGround = (m_flags & kFlagKeepOnGround) ? 1 : 0;
     airborne = 1;
     m_flags &= ~kFlagKeepOnGround;
     if (fpArms)

@@ -737,7 +737,10 @@ void Character::UpdateAirborneStep(std::int32_t dt, bool player, bool match)
         m_navNode = search->FindNodeNear(m_navNode, m_position);
     vector3df floor;
     if (m_navNode && m_navNode->IntersectRay(m_position, vector3df(0, -1, 0), floor) && std::isfinite(floor.Y)) {
-        const float standing = fpArms ? kEyeHeight : (m_sceneObject ? m_sceneObject->GetVerticalOffset() : 0.0f);
+        // The ground snap holds a character with arms at its eye's height
+        // over the floor; one it did not hold stands on the floor.
+        const float held = fpArms ? kEyeHeight : (m_sceneObject ? m_sceneObject->GetVerticalOffset() : 0.0f);
+        const float standing = airborneFromKeptGround || !fpArms ? held : 0.0f;
         gap = floor.Y + standing - m_position.Y;
         ground = true;
     }
@@ -769,7 +772,8 @@ void Character::UpdateAirborneStep(std::int32_t dt, bool player, bool match)
         landed = 1;
     airborne = 0;
     m_stance = 0;
-    m_flags |= kFlagKeepOnGround;
+    if (airborneFromKeptGround || !fpArms)
+        m_flags |= kFlagKeepOnGround;
     if (fpArms) {
         SetModelGroundOffset();
         fpArms->m_flags |= kFlagKeepOnGround;

@@ -891,6 +891,10 @@ bool Overlap(const ContentSources::Box& a, const ContentSources::Box& b)
 // float positions hold.
 constexpr std::int32_t kCoordinateLimit = 1000000;
 
+// The least height of a landing's drop: a jump falls 90 units freely before
+// it stands on the floor below.
+constexpr std::int32_t kMinDrop = 100;
+
 // A soldier's senses and route: a patrol goes between two points at least;
 // its sight reaches across a room at least and stays inside the levels'
 // reach.
@@ -1514,9 +1518,13 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
     for (const Room& room : level.rooms)
         triangles += 2 * static_cast<std::int64_t>(room.box.high[0] - room.box.low[0]) / kGrid *
                      ((room.box.high[2] - room.box.low[2]) / kGrid);
-    for (const Ramp& ramp : level.ramps)
+    for (const Ramp& ramp : level.ramps) {
         triangles += 2 * static_cast<std::int64_t>(ramp.box.high[0] - ramp.box.low[0]) / kGrid *
                      ((ramp.box.high[2] - ramp.box.low[2]) / kGrid);
+        // A drop's row has four a cell, its end cells three.
+        if (ramp.drop != Rise::Level)
+            triangles += 2 * static_cast<std::int64_t>(DropFloorOf(ramp).row.size()) + 2;
+    }
     if (triangles > 32767) {
         errors.push_back(source.Where(line, "the level's floors make more than 32767 navigation triangles"));
         return false;
@@ -1531,13 +1539,41 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
         errors.push_back(source.Where(line, "the level's rooms stack in more than 254 ways"));
         return false;
     }
+    // The floor beside a drop is shaped for it alone: no other ramp stands
+    // there, nor another drop's floor. (The cells are few: the triangles'
+    // count above bounds them.)
+    using FloorCell = std::tuple<std::size_t, std::int32_t, std::int32_t, std::int32_t>;
+    const auto cellOf = [](const Ramp& ramp, std::int32_t x, std::int32_t z) {
+        return FloorCell{ramp.room, ramp.box.low[1], x, z};
+    };
+    std::map<FloorCell, const Ramp*> taken;
+    for (const Ramp& ramp : level.ramps)
+        for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += kGrid)
+            for (std::int32_t x = ramp.box.low[0]; x < ramp.box.high[0]; x += kGrid)
+                taken.emplace(cellOf(ramp, x, z), &ramp);
+    for (const Ramp& ramp : level.ramps) {
+        if (ramp.drop == Rise::Level)
+            continue;
+        const DropFloor beside = DropFloorOf(ramp);
+        std::vector<std::array<std::int32_t, 2>> cells = beside.row;
+        cells.insert(cells.end(), std::begin(beside.ends), std::end(beside.ends));
+        for (const auto& cell : cells) {
+            const auto [at, added] = taken.emplace(cellOf(ramp, cell[0], cell[1]), &ramp);
+            if (!added && at->second != &ramp) {
+                errors.push_back(ramp.origin + "the floor below the drop of \"" + ramp.name + "\" meets the ramp \"" +
+                                 at->second->name + "\"");
+                return false;
+            }
+        }
+    }
     return true;
 }
 
 bool ContentSources::ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
                               std::vector<std::string>& errors)
 {
-    static const std::vector<Rule> rules = {{"box", Type::Integers, true, false}, {"rises", Type::Name, true, false}};
+    static const std::vector<Rule> rules = {
+        {"box", Type::Integers, true, false}, {"rises", Type::Name, true, false}, {"drop", Type::Name, false, false}};
     const Checked checked(source, section, rules, errors);
     if (!checked.Good())
         return false;
@@ -1580,6 +1616,30 @@ bool ContentSources::ReadRamp(const SourceText& source, const SourceText::Sectio
         return false;
     }
     ramp.room = static_cast<std::size_t>(inside - level.rooms.begin());
+    if (const SourceText::Entry* drop = checked.Find("drop")) {
+        const auto side = rises.find(drop->value);
+        if (side == rises.end() || side->second == Rise::Level) {
+            errors.push_back(source.Where(drop->line, "a drop is a side of the landing: along_x, against_x, "
+                                                      "along_z or against_z"));
+            return false;
+        }
+        // A fall shorter than the free fall of a jump would sink the player
+        // below the floor before it stands on it again.
+        const Box& room = inside->box;
+        if (ramp.rise != Rise::Level || ramp.box.low[1] != room.low[1] ||
+            ramp.box.high[1] - ramp.box.low[1] < kMinDrop) {
+            errors.push_back(source.Where(drop->line, "a drop is the side of a landing (rises = level) that stands "
+                                                      "on its room's floor and rises " +
+                                                          std::to_string(kMinDrop) + " units at least"));
+            return false;
+        }
+        ramp.drop = side->second;
+        for (const auto& cell : DropFloorOf(ramp).row)
+            if (!CellInside(cell, room)) {
+                errors.push_back(source.Where(drop->line, "the floor below a drop lies inside the landing's room"));
+                return false;
+            }
+    }
     level.ramps.push_back(ramp);
     return true;
 }

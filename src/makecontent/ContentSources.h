@@ -62,7 +62,8 @@
 //                      player's start ("[start player]", a point in a room
 //                      and a facing),
 //                      slopes and landings between heights ("[ramp name]",
-//                      a box in a room and the way it rises) and the
+//                      a box in a room, the way it rises, and a landing's
+//                      side that drops to the floor) and the
 //                      pictures of its surfaces ("[surface floor]",
 //                      "walls", "ceiling", and "soldier" for its
 //                      soldiers' bodies) and the soldiers it places
@@ -159,6 +160,10 @@ public:
         std::string name;
         Box box;
         Rise rise = Rise::Level;
+        // A landing's side that ends in a drop to its room's floor, the way
+        // a player walks off it (along_x: its side at the box's high x);
+        // Level when none does.
+        Rise drop = Rise::Level;
         std::size_t room = 0; // index into the level's rooms
         std::string origin;
     };

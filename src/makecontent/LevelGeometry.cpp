@@ -28,6 +28,110 @@ float RampHeight(const ContentSources::Ramp& ramp, float x, float z)
     return low + (high - low) * t;
 }
 
+namespace {
+
+using Point = contentkit::NavMeshSoup::Point;
+
+// The edge kind at which a character walking onto a lower node jumps down.
+constexpr std::int8_t kJumpEdge = 0x01;
+// How far from the landing's side the strip down a drop reaches: a jump
+// that has fallen freely from the landing's top lands past it, on the floor.
+constexpr float kDropStrip = 2.0f;
+
+// A drop's frame: u across its side, outward from the landing, and v along
+// it.
+struct DropFrame
+{
+    int across;  // the axis u runs along: 0 (x) or 2 (z)
+    float sign;  // 1 when u runs up that axis, -1 down it
+    float side;  // the side's place on that axis
+    float from;  // the side's ends along the other axis
+    float to;
+    Point At(float u, float v, float y) const
+    {
+        const float a = side + sign * u;
+        return across == 0 ? Point{a, y, v} : Point{v, y, a};
+    }
+    // The cell of the grid across the side from v.
+    std::array<std::int32_t, 2> Cell(float v) const
+    {
+        const auto a = static_cast<std::int32_t>(sign > 0.0f ? side : side - static_cast<float>(ContentSources::kGrid));
+        const auto b = static_cast<std::int32_t>(v);
+        return across == 0 ? std::array<std::int32_t, 2>{a, b} : std::array<std::int32_t, 2>{b, a};
+    }
+};
+
+DropFrame FrameOf(const ContentSources::Ramp& ramp)
+{
+    const ContentSources::Box& box = ramp.box;
+    const auto frame = [&](int across, float sign, std::int32_t side) {
+        const int along = across == 0 ? 2 : 0;
+        return DropFrame{across, sign, static_cast<float>(side), static_cast<float>(box.low[along]),
+                         static_cast<float>(box.high[along])};
+    };
+    switch (ramp.drop) {
+    case ContentSources::Rise::AgainstX: return frame(0, -1.0f, box.low[0]);
+    case ContentSources::Rise::AlongZ: return frame(2, 1.0f, box.high[2]);
+    case ContentSources::Rise::AgainstZ: return frame(2, -1.0f, box.low[2]);
+    default: return frame(0, 1.0f, box.high[0]);
+    }
+}
+
+// A triangle wound as the floors' squares are (clockwise seen from above in
+// x and z), whichever way the frame it was made in turns.
+void AddWound(contentkit::NavMeshSoup& soup, Point a, Point b, Point c, std::int8_t flags)
+{
+    if ((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x) > 0.0f)
+        std::swap(b, c);
+    soup.Add(a, b, c, flags);
+}
+
+// The floor beside a landing's drop (DropFloor): in each cell of the row,
+// the strip down from the landing's top (two triangles of the jump's edge
+// kind) and the floor past it (two more); in each end cell inside the room,
+// three triangles whose side toward the row meets both.
+void AddDropFloor(contentkit::NavMeshSoup& soup, const ContentSources::Ramp& ramp, const ContentSources::Box& room)
+{
+    const DropFrame f = FrameOf(ramp);
+    const float top = static_cast<float>(ramp.box.high[1]);
+    const float floor = static_cast<float>(ramp.box.low[1]);
+    constexpr float cell = static_cast<float>(ContentSources::kGrid);
+    constexpr float w = kDropStrip;
+    for (float v = f.from; v < f.to; v += cell) {
+        const float n = v + cell;
+        AddWound(soup, f.At(0, v, top), f.At(0, n, top), f.At(w, v, floor), kJumpEdge);
+        AddWound(soup, f.At(w, v, floor), f.At(0, n, top), f.At(w, n, floor), kJumpEdge);
+        AddWound(soup, f.At(w, v, floor), f.At(w, n, floor), f.At(cell, v, floor), 0);
+        AddWound(soup, f.At(cell, v, floor), f.At(w, n, floor), f.At(cell, n, floor), 0);
+    }
+    for (const auto& [inner, outer] : {std::pair{f.from, f.from - cell}, std::pair{f.to, f.to + cell}}) {
+        if (!CellInside(f.Cell(std::min(inner, outer)), room))
+            continue;
+        AddWound(soup, f.At(0, inner, floor), f.At(w, inner, floor), f.At(0, outer, floor), 0);
+        AddWound(soup, f.At(w, inner, floor), f.At(cell, inner, floor), f.At(cell, outer, floor), 0);
+        AddWound(soup, f.At(w, inner, floor), f.At(cell, outer, floor), f.At(0, outer, floor), 0);
+    }
+}
+
+} // namespace
+
+DropFloor DropFloorOf(const ContentSources::Ramp& ramp)
+{
+    const DropFrame f = FrameOf(ramp);
+    constexpr float cell = static_cast<float>(ContentSources::kGrid);
+    DropFloor floor;
+    for (float v = f.from; v < f.to; v += cell)
+        floor.row.push_back(f.Cell(v));
+    floor.ends[0] = f.Cell(f.from - cell);
+    floor.ends[1] = f.Cell(f.to);
+    return floor;
+}
+
+bool CellInside(const std::array<std::int32_t, 2>& cell, const ContentSources::Box& box)
+{
+    return cell[0] >= box.low[0] && cell[0] < box.high[0] && cell[1] >= box.low[2] && cell[1] < box.high[2];
+}
+
 contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level)
 {
     contentkit::NavMeshSoup soup;
@@ -39,15 +143,32 @@ contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level)
     for (std::size_t r = 0; r < level.rooms.size(); ++r) {
         const ContentSources::Box& box = level.rooms[r].box;
         // The floor under a ramp that stands on it is inside the ramp.
+        // So is the floor beside a drop, which the drop shapes.
         std::vector<std::pair<std::int32_t, std::int32_t>> holes;
-        for (const ContentSources::Ramp& ramp : level.ramps)
-            if (ramp.room == r && ramp.box.low[1] == box.low[1])
-                for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += grid)
-                    for (std::int32_t x = ramp.box.low[0]; x < ramp.box.high[0]; x += grid)
-                        holes.emplace_back((x - box.low[0]) / grid, (z - box.low[2]) / grid);
+        const auto hole = [&](const std::array<std::int32_t, 2>& at) {
+            if (CellInside(at, box))
+                holes.emplace_back((at[0] - box.low[0]) / grid, (at[1] - box.low[2]) / grid);
+        };
+        for (const ContentSources::Ramp& ramp : level.ramps) {
+            if (ramp.room != r || ramp.box.low[1] != box.low[1])
+                continue;
+            for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += grid)
+                for (std::int32_t x = ramp.box.low[0]; x < ramp.box.high[0]; x += grid)
+                    hole({x, z});
+            if (ramp.drop == ContentSources::Rise::Level)
+                continue;
+            const DropFloor beside = DropFloorOf(ramp);
+            for (const auto& at : beside.row)
+                hole(at);
+            for (const auto& at : beside.ends)
+                hole(at);
+        }
         soup.AddGrid((box.high[0] - box.low[0]) / grid, (box.high[2] - box.low[2]) / grid, cell,
                      static_cast<float>(box.low[1]), static_cast<float>(box.low[0]), static_cast<float>(box.low[2]),
                      holes);
+        for (const ContentSources::Ramp& ramp : level.ramps)
+            if (ramp.room == r && ramp.drop != ContentSources::Rise::Level)
+                AddDropFloor(soup, ramp, box);
     }
     for (const ContentSources::Ramp& ramp : level.ramps)
         for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += grid)

@@ -6,7 +6,9 @@
 #include "contentkit/SceneDatabaseWriter.h"
 #include "makecontent/ContentSources.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 // The files a level's geometry makes, from its checked rooms.
 //
@@ -14,11 +16,29 @@
 // cells of the level grid, two triangles a cell (less the floor under a ramp
 // that stands on it); cells that meet side by side at one height share
 // their sides, so that paths cross the portals between rooms and climb the
-// ramps between storeys.
+// ramps between storeys; a landing's drop shapes the floor beside it
+// (DropFloor).
 contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level);
 
 // The height of a ramp's top at a point over it.
 float RampHeight(const ContentSources::Ramp& ramp, float x, float z);
+
+// The floor beside a landing's drop that the navigation mesh shapes for it,
+// in cells of the grid (the low x and z of each): the row of cells along the
+// drop's side, and the cell past each end of the row (which may lie outside
+// the room). In the row, a strip along the landing's side slopes from its
+// top to the floor, marked as the edge kind at which characters jump down:
+// walked onto from the landing it starts a jump; from the floor below it is
+// a wall. The rest of the row and the end cells are floor whose sides meet
+// the strip's.
+struct DropFloor
+{
+    std::vector<std::array<std::int32_t, 2>> row;
+    std::array<std::int32_t, 2> ends[2];
+};
+DropFloor DropFloorOf(const ContentSources::Ramp& ramp);
+// Whether a cell of the grid lies inside a box's x and z.
+bool CellInside(const std::array<std::int32_t, 2>& cell, const ContentSources::Box& box);
 
 // The x and z the rooms span, lowest and highest.
 struct LevelSpan

@@ -71,9 +71,13 @@ void MarkChoices(EventAnswer& answer)
     const bool french = strings != nullptr && strings->GetLanguage() == StringTable::LANG_FR;
     answer.SetBool("mark_language_fr", french);
     answer.SetBool("mark_language_en", !french);
+    // The window's switch as the platform keeps it: set this run once the
+    // player has switched, else as the last run left it.
     bool fullScreen = false;
     if (const brum::PropertyMap* properties = brum::PropertyMap::sThis) {
-        const auto found = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+        auto found = properties->GetProperty("window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+        if (found.status != brum::PropertyMap::STATUS_FOUND)
+            found = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
         fullScreen = found.status == brum::PropertyMap::STATUS_FOUND && found.value.b;
     }
     answer.SetBool("mark_full_screen", fullScreen);

@@ -812,11 +812,28 @@ bool App::Impl::SetFullscreen(bool on)
 {
     if (SDL_Window* window = static_cast<SDL_Window*>(mWindow))
     {
+        // The window's size before it takes the screen is the size it comes
+        // back to (and the next run's).
+        if (on && !mWindowSettings->fullscreen)
+        {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(window, &width, &height);
+            if (width >= platform::WindowSettings::kMinimumSize && height >= platform::WindowSettings::kMinimumSize)
+            {
+                mWindowSettings->width = width;
+                mWindowSettings->height = height;
+            }
+        }
         if (SDL_SetWindowFullscreen(window, on ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u) != 0)
         {
             Println("Full screen %s refused: %s", on ? "on" : "off", SDL_GetError());
             return false;
         }
+        // A display without a window manager leaves the window at the
+        // screen's size: it is given its own again.
+        if (!on)
+            SDL_SetWindowSize(window, mWindowSettings->width, mWindowSettings->height);
     }
     mWindowSettings->fullscreen = on;
     if (PropertyMap::sThis != nullptr)

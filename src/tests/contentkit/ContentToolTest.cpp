@@ -248,6 +248,16 @@ const Refusal kRefusals[] = {
      "a ramp rises along_x, against_x, along_z or against_z, or is level"},
     {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2650 0 300 2800 400 900", "box = 2650",
      "a ramp's box lies on the grid of 100 units in x and z"},
+    {"levels/outpost.txt", "drop = along_z", "drop = level", "drop = level",
+     "a drop is a side of the landing: along_x, against_x, along_z or against_z"},
+    {"levels/outpost.txt", "rises = level\ndrop = along_z", "rises = along_z\ndrop = along_z", "drop = along_z",
+     "a drop is the side of a landing (rises = level) that stands on its room's floor and rises 100 units at least"},
+    {"levels/outpost.txt", "box = 400 0 800 600 100 900", "box = 400 0 800 600 90 900", "drop = along_z",
+     "a drop is the side of a landing (rises = level) that stands on its room's floor and rises 100 units at least"},
+    {"levels/outpost.txt", "box = 400 0 800 600 100 900", "box = 400 0 900 600 100 1000", "drop = along_z",
+     "the floor below a drop lies inside the landing's room"},
+    {"levels/outpost.txt", "drop = along_z", "drop = against_z", "[ramp hall_ledge]",
+     "the floor below the drop of \"hall_ledge\" meets the ramp \"hall_steps\""},
     {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2600 0 300 2900 400 900", "box = 2600 0 300 2900",
      "a ramp lies inside a room given before it"},
     {"levels/outpost.txt", "at = 2000 0 700", "at = 2000 0 1700", "at = 2000 0 1700",
@@ -1376,7 +1386,10 @@ TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
 // the navigation mesh the tool made of its floors and ramps, which the
 // game's reader takes whole; the stairs join the two storeys into one
 // walkable piece, climbing from the stairwell's floor to the landing before
-// the gallery's door, and no cell is left where the stairs stand.
+// the gallery's door, and no cell is left where the stairs stand. In the
+// hall, steps climb to a ledge whose far side drops to the floor: a strip
+// along that side, the one place marked as the edge kind at which
+// characters jump down, slopes from the ledge's top to the floor.
 TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
 {
     const std::int32_t outpost = Id("outpost_lvl");
@@ -1391,10 +1404,12 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
     EXPECT_EQ(nav, meshes.data[0]);
 
     NavMesh mesh(nav);
-    // Two triangles a 100-unit floor cell: hall 100, corridor 12, store 80,
-    // stairwell 40 less the 12 under the stairs, gallery 80, lookout 24; the
-    // stairs 12 and the landing 12.
-    ASSERT_EQ(2 * (100 + 12 + 80 + 28 + 80 + 24 + 12 + 12), mesh.GetNodeCount());
+    // Two triangles a 100-unit floor cell: hall 100 less the 6 under its
+    // steps and ledge and the 4 beside the ledge's drop, corridor 12, store
+    // 80, stairwell 40 less the 12 under the stairs, gallery 80, lookout 24;
+    // the stairs 12 and the landing 12, the hall's steps 4 and ledge 2. The
+    // drop's row: 4 triangles in each of its 2 cells, 3 in each end cell.
+    ASSERT_EQ(2 * (90 + 12 + 80 + 28 + 80 + 24 + 12 + 12 + 4 + 2) + 4 * 2 + 3 * 2, mesh.GetNodeCount());
 
     std::vector<std::int32_t> piece(static_cast<std::size_t>(mesh.GetNodeCount()));
     std::iota(piece.begin(), piece.end(), 0);
@@ -1427,16 +1442,36 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
     EXPECT_EQ(hall, root(nodeAt(2500, 400, 150))) << "the landing";
     EXPECT_EQ(hall, root(nodeAt(2000, 400, 500))) << "gallery";
     EXPECT_EQ(hall, root(nodeAt(1300, 400, 200))) << "lookout";
+    EXPECT_EQ(hall, root(nodeAt(500, 100, 850))) << "the hall's ledge";
+    EXPECT_EQ(hall, root(nodeAt(500, 0, 950))) << "below the ledge";
+    std::int32_t jumpEdges = 0;
     for (std::int32_t n = 0; n < mesh.GetNodeCount(); ++n) {
         const NavMesh::vector3df at = mesh.GetNode(n)->GetPosition();
         const bool onStairs = at.X > 2600 && at.X < 2800 && at.Z > 300 && at.Z < 900;
-        if (onStairs) {
+        const bool onSteps = at.X > 400 && at.X < 600 && at.Z > 600 && at.Z < 800;
+        const bool onLedge = at.X > 400 && at.X < 600 && at.Z > 800 && at.Z < 900;
+        const std::int8_t flags = mesh.GetNode(n)->GetFlags();
+        if (flags != 0) {
+            // The strip down the ledge's far side: its triangles' middles a
+            // third and two thirds down.
+            ++jumpEdges;
+            EXPECT_EQ(1, flags) << "node " << n;
+            EXPECT_TRUE(at.X > 400 && at.X < 600 && at.Z > 900 && at.Z < 902) << "node " << n << " at z " << at.Z;
+            EXPECT_TRUE(std::fabs(at.Y - 100.0f / 3.0f) < 0.5f || std::fabs(at.Y - 200.0f / 3.0f) < 0.5f)
+                << "node " << n << " at height " << at.Y;
+        } else if (onStairs) {
             // The stairs climb 400 over 600 toward the landing.
             EXPECT_NEAR(400.0f * (900.0f - at.Z) / 600.0f, at.Y, 0.5f) << "node " << n;
+        } else if (onSteps) {
+            // The hall's steps climb 100 over 200 toward the ledge.
+            EXPECT_NEAR(100.0f * (at.Z - 600.0f) / 200.0f, at.Y, 0.5f) << "node " << n;
+        } else if (onLedge) {
+            EXPECT_EQ(100.0f, at.Y) << "node " << n;
         } else {
             EXPECT_TRUE(at.Y == 0.0f || at.Y == 400.0f) << "node " << n << " at height " << at.Y;
         }
     }
+    EXPECT_EQ(4, jumpEdges);
 }
 
 // The outpost's room file as the level scene reads it: the room map finds

@@ -36,6 +36,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -291,9 +292,10 @@ using wholeprogram::kFullFrame;
 using wholeprogram::kSmallFrame;
 
 // A road is drawn on the small frame, one frame in wholeprogram::kDrawEvery,
-// unless its pixels are read: then every frame, at the full size.
+// unless its pixels are read: then every frame, at the full size. With
+// window set it plays in a window of the display DISPLAY names.
 int RunRoad(std::vector<Step> road, std::string& out, const char* frame = kSmallFrame,
-            std::vector<std::string> words = {"arkwarden"})
+            std::vector<std::string> words = {"arkwarden"}, bool window = false)
 {
     sSeen = Seen();
     sRoad = std::move(road);
@@ -301,10 +303,38 @@ int RunRoad(std::vector<Step> road, std::string& out, const char* frame = kSmall
     const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", frame);
     const gametest::EnvScope drawn("ARKWARDEN_HEADLESS_DRAW_EVERY", read ? "1" : wholeprogram::kDrawEvery);
     setenv("ARKWARDEN_AUDIO", "null", 1);
-    const int status = wholeprogram::RunHeadless<DevicesGame>(std::move(words), out);
+    const int status = wholeprogram::RunHeadless<DevicesGame>(std::move(words), out, window);
     unsetenv("ARKWARDEN_AUDIO");
     sRoad.clear();
     return status;
+}
+
+// A step that reads back the next frame drawn and clicks the button, keeping
+// where the click aimed.
+std::function<void()> ClickAndRead(const char* path, std::vector<std::pair<std::int32_t, std::int32_t>>& aimed)
+{
+    return [path, &aimed] {
+        sSeen.captureNext = &sSeen.resized.emplace_back();
+        Click(path);
+        aimed.emplace_back(sSeen.clickedAt[0], sSeen.clickedAt[1]);
+    };
+}
+
+// Each frame read back has the size it should, and shows its button, not
+// the page's dark ground, where the click aimed.
+void ExpectFramesOfSizesHitWhereAimed(const std::vector<std::array<std::int32_t, 2>>& drawn,
+                                      const std::vector<std::pair<std::int32_t, std::int32_t>>& aimed)
+{
+    ASSERT_EQ(drawn.size(), sSeen.resized.size());
+    ASSERT_EQ(drawn.size(), aimed.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const wholeprogram::ReadBack& frame = sSeen.resized[i];
+        EXPECT_EQ(drawn[i][0], frame.width) << i;
+        EXPECT_EQ(drawn[i][1], frame.height) << i;
+        const wholeprogram::Rgb at = wholeprogram::PixelAt(frame, aimed[i].first, aimed[i].second);
+        EXPECT_GT(at.r + at.g + at.b, 150) << i << ": " << int(at.r) << " " << int(at.g) << " " << int(at.b)
+                                            << " at " << aimed[i].first << ", " << aimed[i].second;
+    }
 }
 
 std::vector<std::string> Names(const std::vector<Step>& road)
@@ -390,13 +420,7 @@ TEST(FrontDoorDevices, ClicksHitWhatIsDrawnInEverySizeTheWindowTakes)
     // Where each of those clicks aimed.
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     aimed.clear();
-    const auto clickAndRead = [](const char* path) {
-        return [path] {
-            sSeen.captureNext = &sSeen.resized.emplace_back();
-            Click(path);
-            aimed.emplace_back(sSeen.clickedAt[0], sSeen.clickedAt[1]);
-        };
-    };
+    const auto clickAndRead = [](const char* path) { return ClickAndRead(path, aimed); };
     const std::vector<Step> road = {
         {"4:3", AtMainPage, resizeTo(0)},
         {"campaign", sized(0, AtMainPage), clickAndRead("page_main.btn_campaign")},
@@ -413,19 +437,9 @@ TEST(FrontDoorDevices, ClicksHitWhatIsDrawnInEverySizeTheWindowTakes)
     const int status = RunRoad(road, out, kFullFrame);
     ExpectTheWholeRoad(status, Names(road), out);
     // Each frame drawn after a resize fills the new size (the 16:10 one
-    // twice: the mission's page and the pause menu), and shows its button,
-    // not the page's dark ground, where the click aimed.
-    const std::int32_t drawn[][2] = {{1024, 768}, {1680, 720}, {1440, 900}, {1440, 900}, {640, 360}};
-    ASSERT_EQ(std::size(drawn), sSeen.resized.size());
-    ASSERT_EQ(std::size(drawn), aimed.size());
-    for (std::size_t i = 0; i < std::size(drawn); ++i) {
-        const wholeprogram::ReadBack& frame = sSeen.resized[i];
-        EXPECT_EQ(drawn[i][0], frame.width) << i;
-        EXPECT_EQ(drawn[i][1], frame.height) << i;
-        const wholeprogram::Rgb at = wholeprogram::PixelAt(frame, aimed[i].first, aimed[i].second);
-        EXPECT_GT(at.r + at.g + at.b, 150) << i << ": " << int(at.r) << " " << int(at.g) << " " << int(at.b)
-                                            << " at " << aimed[i].first << ", " << aimed[i].second;
-    }
+    // twice: the mission's page and the pause menu), and shows its button
+    // where the click aimed.
+    ExpectFramesOfSizesHitWhereAimed({{1024, 768}, {1680, 720}, {1440, 900}, {1440, 900}, {640, 360}}, aimed);
 }
 
 // The mission's page starts play at once by Return, by Space and by a
@@ -829,6 +843,7 @@ TEST(FrontDoorDevices, TheSettingsPageMarksEachRowsChosenValue)
         {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
         {"music at 25", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_music_25"); }},
         {"French", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_language_fr"); }},
+        {"full screen", At("page_settings"), [=] { readMarks(); Click("page_settings.btn_full_screen"); }},
         {"read", At("page_settings"),
          [=] {
              readMarks();
@@ -841,7 +856,8 @@ TEST(FrontDoorDevices, TheSettingsPageMarksEachRowsChosenValue)
     EXPECT_TRUE(sSeen.missed.empty());
     EXPECT_EQ((std::vector<std::string>{"sensitivity_50 invert_off music_75 language_en windowed",
                                         "sensitivity_50 invert_off music_25 language_en windowed",
-                                        "sensitivity_50 invert_off music_25 language_fr windowed"}),
+                                        "sensitivity_50 invert_off music_25 language_fr windowed",
+                                        "sensitivity_50 invert_off music_25 language_fr full_screen"}),
               marked);
 }
 
@@ -899,6 +915,42 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
     const int status = RunRoad(road, out);
     ExpectTheWholeRoad(status, Names(road), out);
     EXPECT_TRUE(sSeen.quitFocused) << out;
+}
+
+// The settings page's window switch in a real window, on a virtual screen of
+// another size than the window's (through xvfb_screen.sh, which names the
+// screen's size; skipped elsewhere): full screen, the window takes the
+// screen, the picture fills it and the page marks the choice, and a click
+// aimed where the page draws its Windowed button hits it; windowed again,
+// the picture is the window's size and the page's Back is hit in it.
+TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
+{
+    static std::int32_t screen[2] = {0, 0};
+    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
+    if (size == nullptr || std::getenv("DISPLAY") == nullptr ||
+        std::sscanf(size, "%dx%d", &screen[0], &screen[1]) != 2)
+        GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
+    static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
+    aimed.clear();
+    const auto marked = [](const char* choice) {
+        return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
+    };
+    const std::vector<Step> road = {
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"full screen", At("page_settings"), [] { Click("page_settings.btn_full_screen"); }},
+        {"windowed",
+         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && marked("full_screen"); },
+         ClickAndRead("page_settings.btn_windowed", aimed)},
+        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && marked("windowed"); },
+         ClickAndRead("page_settings.btn_settings_back", aimed)},
+        {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame, {"arkwarden"}, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    ExpectFramesOfSizesHitWhereAimed({{screen[0], screen[1]}, {1280, 720}}, aimed);
 }
 
 // Whether this run has no network but loopback (only "lo" in the kernel's

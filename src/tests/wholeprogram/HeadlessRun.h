@@ -227,9 +227,10 @@ brum::App* CreateGame(int argc, char** argv)
 // The program's status, -1 when the run could not start (a failure says
 // why); out holds what it wrote on standard output. The run's home and
 // temporary folders are root, which stays as the run leaves it (a restart
-// on it finds what the run saved).
+// on it finds what the run saved). With window set, the program plays in a
+// window of the display that DISPLAY names instead of off-screen.
 template <class Game>
-int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::string& out)
+int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::string& out, bool window = false)
 {
     // Mesa keeps a few blocks of its draws in its globals until exit; its
     // driver must stay loaded for the leak check to see them reachable.
@@ -239,7 +240,7 @@ int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::
         ADD_FAILURE() << why;
         return -1;
     }
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
+    setenv("ARKWARDEN_HEADLESS", window ? "0" : "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
     setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
@@ -270,14 +271,14 @@ int RunHeadlessIn(const std::string& root, std::vector<std::string> words, std::
 // The same in home and temporary folders of the run's own, gone once it
 // ends.
 template <class Game>
-int RunHeadless(std::vector<std::string> words, std::string& out)
+int RunHeadless(std::vector<std::string> words, std::string& out, bool window = false)
 {
     const std::string root = gametest::MakeProgramFolder("arkwarden-run");
     if (root.empty()) {
         ADD_FAILURE() << "no temporary folder";
         return -1;
     }
-    const int status = RunHeadlessIn<Game>(root, std::move(words), out);
+    const int status = RunHeadlessIn<Game>(root, std::move(words), out, window);
     gametest::RemoveProgramFolder(root);
     return status;
 }

@@ -19,6 +19,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -200,4 +201,104 @@ TEST(PlayerOnALevel, TheViewFollowsTheCrouch)
     EXPECT_FALSE(sStoodUp.crouched);
     EXPECT_LT(sCrouching.camera, sStanding.camera - 10.0f) << sStanding.camera << " -> " << sCrouching.camera;
     EXPECT_NEAR(sStoodUp.camera, sStanding.camera, 1.0f);
+}
+
+namespace {
+
+// The view's height frame by frame on the way to the hall's ledge and off
+// it, where the player's feet are, and whether it was in the air.
+struct Track
+{
+    std::vector<float> camera;
+    std::vector<float> z;
+    std::vector<bool> airborne;
+};
+Track sTrack;
+// The hall's ledge: its far side, where it drops 100 units to the floor.
+constexpr float kLedgeSide = 900.0f;
+constexpr float kLedgeHeight = 100.0f;
+
+// The view turned with the mouse to face +z (the ledge's steps ahead, left
+// of the start), then the forward key held up the steps, across the ledge
+// and off its side; once the player stands on the floor below, the back
+// key held against the ledge's side.
+struct JumpingGame : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    void Play(Character& player, std::int32_t frame) override
+    {
+        if (frame < kSettleFrames)
+            return;
+        const ViewHeight view = ViewOf(player);
+        sTrack.camera.push_back(view.camera);
+        sTrack.z.push_back(player.GetPosition().Z);
+        sTrack.airborne.push_back(player.IsAirborne());
+        if (m_phase == 0) {
+            // Facing +z is a yaw of 0; the mouse turns the view by a fixed
+            // angle per pixel, the yaw growing to the right.
+            const float off = std::remainder(player.GetRotation().Y, 6.2831853f);
+            if (std::fabs(off) > 0.004f) {
+                PushMouseMotion(static_cast<std::int32_t>(std::clamp(-off / 0.00046f, -100.0f, 100.0f)));
+                return;
+            }
+            m_phase = 1;
+            PushKey(SDLK_w, true);
+        } else if (m_phase == 1 && m_landedAt == 0 && m_wasAirborne && !player.IsAirborne()) {
+            m_landedAt = frame;
+            PushKey(SDLK_w, false);
+        } else if (m_phase == 1 && m_landedAt != 0 && frame == m_landedAt + kRestFrames) {
+            m_phase = 2;
+            PushKey(SDLK_s, true);
+        } else if (m_phase == 2 && frame == m_landedAt + 2 * kRestFrames + kWalkFrames) {
+            PushKey(SDLK_s, false);
+            Shutdown(true);
+        } else if (m_phase == 2 && frame == m_landedAt + kRestFrames + kWalkFrames) {
+            PushKey(SDLK_s, false);
+        }
+        m_wasAirborne = m_wasAirborne || player.IsAirborne();
+    }
+    std::int32_t m_phase = 0;
+    std::int32_t m_landedAt = 0;
+    bool m_wasAirborne = false;
+};
+
+} // namespace
+
+// Walked off the hall's ledge, the player jumps down it: the view, which
+// climbed the steps with the player, rises on the jump, falls to the
+// floor's height once past the ledge's side, and stays there; from the
+// floor below, the side is a wall.
+TEST(PlayerOnALevel, TheViewRisesAndFallsWithTheJumpOffTheHallsLedge)
+{
+    sTrack = Track();
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<JumpingGame>({"arkwarden", "outpost.lvl"}, out)) << out;
+    const std::size_t frames = sTrack.camera.size();
+    ASSERT_GT(frames, 0u) << out;
+    const auto first = std::find(sTrack.airborne.begin(), sTrack.airborne.end(), true);
+    ASSERT_NE(first, sTrack.airborne.end()) << "no jump; the player stopped at z " << sTrack.z.back();
+    const auto jumped = static_cast<std::size_t>(first - sTrack.airborne.begin());
+    const auto last = std::find(first, sTrack.airborne.end(), false);
+    ASSERT_NE(last, sTrack.airborne.end()) << "the player never landed";
+    const auto landed = static_cast<std::size_t>(last - sTrack.airborne.begin());
+    ASSERT_GT(jumped, 0u);
+
+    const float floor = sTrack.camera.front();
+    const float onLedge = sTrack.camera[jumped - 1];
+    EXPECT_NEAR(floor + kLedgeHeight, onLedge, 2.0f) << "the view on the ledge";
+    EXPECT_LT(sTrack.z[jumped - 1], kLedgeSide) << "the jump starts on the ledge";
+    // Up, then down without a rise on the way, to the floor past the side.
+    const auto peak = std::max_element(sTrack.camera.begin() + static_cast<std::ptrdiff_t>(jumped),
+                                       sTrack.camera.begin() + static_cast<std::ptrdiff_t>(landed));
+    EXPECT_GT(*peak, onLedge + 20.0f) << "the view's highest in the jump";
+    for (auto at = peak + 1; at != sTrack.camera.end(); ++at)
+        EXPECT_LE(*at, *(at - 1) + 0.5f) << "frame " << (at - sTrack.camera.begin()) << " rose again";
+    for (std::size_t i = jumped; i < frames; ++i)
+        EXPECT_GE(sTrack.camera[i], floor - 2.0f) << "frame " << i << " sank below the floor";
+    EXPECT_NEAR(floor, sTrack.camera[landed], 2.0f);
+    EXPECT_GT(sTrack.z[landed], kLedgeSide) << "landed past the ledge's side";
+    // Backing into the side from below for a second (150 units of walk):
+    // held off it, on the floor.
+    EXPECT_NEAR(floor, sTrack.camera.back(), 2.0f);
+    EXPECT_GT(sTrack.z.back(), kLedgeSide);
 }
