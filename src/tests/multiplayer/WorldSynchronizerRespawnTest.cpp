@@ -187,6 +187,43 @@ TEST(WorldSynchronizerRespawn, APeersCharacterStaysWhereItWasPlacedUntilItsState
     }
 }
 
+// A dead player's states say where it fell, so its character lies there:
+// the server's copy of a killed client, drawn each frame toward the place
+// the server's own states give it, is not drawn toward the level's origin.
+TEST(WorldSynchronizerRespawn, AKilledPeersCharacterLiesWhereItFell)
+{
+    RespawnMatch fixture;
+    SyncPeer& host = fixture.host;
+    Character* copy = fixture.guestOnHost;
+    copy->m_initialFlags |= GameObject::kFlagHumanControlled;
+    copy->m_flags |= GameObject::kFlagHumanControlled;
+    SyncContext::SetCurrent(&host);
+    fixture.gameplay.m_synchronizer = host.sync.get();
+    ASSERT_TRUE(host.sync->RequestRespawn(copy));
+    ASSERT_TRUE(copy->IsLivingHumanPlayer());
+    ASSERT_LT(copy->m_networkBlend, 1.0f);
+    // The client walked its player away from the spawn point, and the
+    // server's copy followed; the server's shot kills it there.
+    const vector3df fell(800, 0, 400);
+    copy->m_position = fell;
+    copy->SetNetworkPosition(fell.X, fell.Z);
+    copy->OnDeath(host.main, 100.0f, 0, false);
+    // The server sends its states as its frames do, its copy following
+    // the record it holds.
+    for (std::int32_t frame = 0; frame < 60; ++frame) {
+        fixture.Pump(host);
+        host.sync->UpdateWorldStateSync(16);
+        copy->Update(16);
+    }
+    float x = 0.0f;
+    float z = 0.0f;
+    ASSERT_TRUE(copy->GetNetworkPosition(x, z));
+    EXPECT_FLOAT_EQ(fell.X, x) << "the server's states say where it fell";
+    EXPECT_FLOAT_EQ(fell.Z, z);
+    EXPECT_FLOAT_EQ(fell.X, copy->m_position.X);
+    EXPECT_FLOAT_EQ(fell.Z, copy->m_position.Z);
+}
+
 // The objects a respawn clears go when the local player's character is
 // placed again, not when another participant's is.
 TEST(WorldSynchronizerRespawn, TheLocalPlayersRespawnDeactivatesTheRespawnClearedObjects)
