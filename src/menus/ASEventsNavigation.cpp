@@ -9,6 +9,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
+#include "shell/LocalMatchExit.h"
 #include "online/OnlineServicesManager.h"
 #include "online/PlatformServices.h"
 #include "online/VersionUpdater.h"
@@ -92,6 +93,8 @@ void onReturnToMM(const vantle::ASNativeEventState& state)
             synchronizer->SendDisconnect(false);
         if (app != nullptr)
             app->DestroyComms();
+        // A joined match is over too: the menus' next start is not a join.
+        LocalMatchExit::ForgetJoin();
     }
     if (app != nullptr)
         app->m_multiplayerReturnMode = online ? 1 : 2;

@@ -23,13 +23,21 @@ void LocalMatchExit::Leave(const char* why)
         return;
     }
     // No new search starts from the menu: the page's Join starts the next.
-    app->m_joinLocalMatch = false;
-    if (app->m_gameSettings != nullptr)
-        app->m_gameSettings->loopbackConnection = false;
+    ForgetJoin();
     app->m_multiplayerReturnMode = 2;
     s_reason = why;
     if (Gameplay* gameplay = Gameplay::s_instance)
         gameplay->RequestMainMenu();
+}
+
+void LocalMatchExit::ForgetJoin()
+{
+    auto* app = dynamic_cast<iFPS*>(Application::s_instance);
+    if (app == nullptr)
+        return;
+    app->m_joinLocalMatch = false;
+    if (app->m_gameSettings != nullptr)
+        app->m_gameSettings->loopbackConnection = false;
 }
 
 std::string LocalMatchExit::TakeReason() { return std::exchange(s_reason, std::string()); }

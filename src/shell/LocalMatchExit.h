@@ -12,6 +12,10 @@ class LocalMatchExit
 {
 public:
     static void Leave(const char* why);
+    // The joined match is over: the next level the menus start is no join
+    // (no search for a match, the settings' loopback flag off), whatever
+    // the way out was.
+    static void ForgetJoin();
     // The reason the Multiplayer page has not shown yet; empty once taken.
     static std::string TakeReason();
 

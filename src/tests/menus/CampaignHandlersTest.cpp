@@ -200,13 +200,20 @@ TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
     EXPECT_FALSE(app.m_onlineServices.IsLoggedIn());
     EXPECT_EQ(0, game().m_levelAction) << "the logout's completion requests the main menu";
 
-    // A local match: no answer, the transport gone, return mode 2, the main
-    // menu requested.
+    // A local match joined by its code: no answer, the transport gone,
+    // return mode 2, the main menu requested. The join is over with it: the
+    // menus' next start, a campaign mission say, goes to its level, not to
+    // the joining state's search (the machine's condition 398) where the
+    // join's flags would send it.
     answers.Clear();
     app.m_onlineServices.online = false;
     game().m_levelAction = -1;
     app.m_transport = new gametest::RecordingTransport(false);
+    kit.app->m_joinLocalMatch = true;
+    kit.app->m_gameSettings->loopbackConnection = true;
     Raise("RETURN_TO_MM_FROM_INGAME");
+    EXPECT_EQ(0, kit.app->GetConditionValue(nullptr, 398));
+    EXPECT_FALSE(kit.app->m_joinLocalMatch);
     EXPECT_TRUE(answers.Lines().empty());
     EXPECT_EQ(2, app.m_multiplayerReturnMode);
     const vantle::ASValue local = AskNative("NativeShouldAutoLogin");
