@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
@@ -35,7 +36,6 @@ constexpr std::int32_t kStateDirectional = 17;
 constexpr float kSprintCorrection = 175.0f;
 constexpr float kSprintCorrectionAimShare = 87.5f;
 constexpr float kMaxQuietCorrectionSquared = 22500.0f;
-constexpr float kLandingHeight = 88.9f;
 
 // Outline fade: the distance to the target halves every fade time.
 constexpr float kLn2 = 0.6931472f;
@@ -296,10 +296,26 @@ void GameObject::UpdateNetworkCorrection()
                     model->PlayTreeAnimation(-1, 0);
                     model->PlayAnimation(m_scriptAnimation, 0, 1, 1);
                 }
+                const std::uint32_t kept = m_flags & kFlagKeepOnGround;
                 m_flags &= ~kFlagKeepOnGround;
+                // No automaton of ours carries a traversal (no state plays
+                // the jump and ends it), so the landing is the whole of it:
+                // the character lands where its player is, on the floor
+                // under that place, standing as the ground snap stands it
+                // (its feet on the floor), and goes on from there. Held in
+                // the traversal it would follow its player no more, and
+                // landed on its own floor it would cross the edge again.
+                const vector3df at(networkX, m_position.Y, networkZ);
+                const NavMeshPathFinding* search = m_world ? m_world->m_pathFinding : nullptr;
+                NavMeshPathFindingNode* node = search ? search->FindNodeNear(m_navNode, at) : nullptr;
                 vector3df hit;
-                if (humanoid && m_navNode && m_navNode->IntersectRay(m_position, vector3df(0.0f, -1.0f, 0.0f), hit)) {
-                    m_position.Y = hit.Y + kLandingHeight;
+                if (humanoid && m_navNode && node && node->IntersectRay(at, vector3df(0.0f, -1.0f, 0.0f), hit)) {
+                    m_position.X = networkX;
+                    m_position.Z = networkZ;
+                    m_navNode = node;
+                    SnapToGround(true);
+                    m_stance = 0;
+                    m_flags |= kept;
                     character->Land();
                     if (character->m_landingAnimation > 0 && m_sceneObject) {
                         m_sceneObject->PlayAnimation(character->m_landingAnimation, 0, 0, 1);

@@ -272,9 +272,10 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
 }
 
 // Network correction of human players: a local player is only blended; a
-// remote humanoid whose correction crosses a special edge is put on the
-// floor under it (88.9 up) and lands, unless the character refuses the
-// move and the correction is at most 150 units.
+// remote humanoid whose correction crosses a special edge lands where its
+// player is, standing on the floor there as the ground snap stands it, and
+// goes on from there (no automaton carries the traversal), unless the
+// character refuses the move and the correction is at most 150 units.
 TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
 {
     gametest::NavMeshKit mesh;
@@ -317,8 +318,8 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         float z;
     };
     const Case cases[] = {
-        {"300 off, refused: lands", 750, false, true, 450},
-        {"300 off, accepted: lands", 750, true, true, 450},
+        {"300 off, refused: lands", 750, false, true, 750},
+        {"300 off, accepted: lands", 750, true, true, 750},
         {"110 off, refused: blended", 560, false, false, 505},
         {"no edge crossed: blended", 470, false, false, 460},
     };
@@ -341,10 +342,13 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         remote->Update(16);
         EXPECT_EQ(remote->m_position.X, 200.0f);
         EXPECT_EQ(remote->m_position.Z, c.z);
-        EXPECT_NEAR(remote->m_position.Y, c.lands ? 88.9f : 30.0f, 1e-3f);
+        // The floor beyond the edge is 300 down.
+        const float standing = remote->m_sceneObject ? remote->m_sceneObject->GetVerticalOffset() : 0.0f;
+        EXPECT_NEAR(remote->m_position.Y, c.lands ? -300.0f + standing : 30.0f, 1e-3f);
         // Landed, a fall counts from the floor.
-        EXPECT_NEAR(remote->fallStartHeight, c.lands ? 88.9f : 1000.0f, 1e-3f);
-        EXPECT_EQ(remote->m_stance != 0, c.lands);
+        EXPECT_NEAR(remote->fallStartHeight, c.lands ? -300.0f + standing : 1000.0f, 1e-3f);
+        EXPECT_EQ(remote->m_stance, 0u);
+        EXPECT_EQ(remote->m_navNode, mesh.At(200, c.z));
     }
 
     // A character that keeps its height over the network keeps its y.

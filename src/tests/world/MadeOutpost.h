@@ -74,7 +74,7 @@ protected:
 
     void Load()
     {
-        const std::int32_t outpost = FileManager::s_mgr->FindFile("outpost_lvl");
+        const std::int32_t outpost = FileManager::s_mgr->FindFile(m_level);
         ASSERT_GE(outpost, 0);
         gameplay.m_currentWorldId = outpost;
         record = std::make_unique<Structs::WorldDescriptor>(outpost);
@@ -113,6 +113,8 @@ protected:
             world->Update(kStepMs);
     }
 
+    // The level Load loads: the campaign's outpost, or its multiplayer map.
+    const char* m_level = "outpost_lvl";
     GameSettings settings;
     TestApplication app;
     Hud hud;
