@@ -13,6 +13,7 @@
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
+#include "random/GameRandom.h"
 #include "records/WorldDescriptor.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -54,6 +55,9 @@ protected:
         GameObjectManager::RegisterBuiltKinds();
         // The player plays by hand: automatic play would walk and shoot for it.
         settings.aimAssist = false;
+        // The soldiers' draws (their aim, their pauses) are the same whatever
+        // ran before.
+        GameRandom::Seed(1);
         gameplay.m_hud = &hud;
         Gameplay::s_instance = &gameplay;
         CustomSceneManager::s_instance = &rooms.scene;
