@@ -235,9 +235,9 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
         lineFollowing = 0;
     }
     // The reset clears the last damage's records, but a dead player's
-    // network state says where it fell (step 3) until its next life: the
-    // place survives the reset, or every peer's copy of the dead player
-    // would be drawn toward the level's origin.
+    // network state says where it fell until its next life: the place
+    // survives the reset, or every peer's copy of the dead player would be
+    // drawn toward the level's origin.
     const vector3df fell = lastDamagePosition;
     ResetCombatState();
     lastDamagePosition = fell;
