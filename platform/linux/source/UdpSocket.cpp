@@ -260,6 +260,24 @@ bool UdpSocket::IsAnEarlierDatagramsReport(int code)
     return TakeReportsFromTheSystem(code) || code == ECONNREFUSED;
 }
 
+template <typename Call>
+long UdpSocket::CallPastEarlierReports(Call call, int& code)
+{
+    long result = -1;
+    code = 0;
+    for (int made = 0; made < kCallsPerFailure; ++made) {
+        do {
+            result = static_cast<long>(call());
+        } while (result < 0 && errno == EINTR);
+        if (result >= 0)
+            return result;
+        code = errno;
+        if (!IsAnEarlierDatagramsReport(code))
+            break;
+    }
+    return result;
+}
+
 std::uint16_t UdpSocket::GetLocalPort() const
 {
     if (m_fd < 0)
@@ -280,18 +298,14 @@ SocketStatus UdpSocket::SendTo(const SocketAddress& to, const void* data, std::s
     }
     const sockaddr_in in = ToSockaddr(to);
     int code = 0;
-    for (int call = 0; call < kCallsPerFailure; ++call) {
-        ssize_t sent = 0;
-        do {
-            sent = ::sendto(m_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&in),
+    const long sent = CallPastEarlierReports(
+        [&] {
+            return ::sendto(m_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&in),
                             sizeof(in));
-        } while (sent < 0 && errno == EINTR);
-        if (sent >= 0)
-            return SocketStatus::Done;
-        code = errno;
-        if (!IsAnEarlierDatagramsReport(code))
-            break;
-    }
+        },
+        code);
+    if (sent >= 0)
+        return SocketStatus::Done;
     if (error)
         *error = code;
     return SendFailure(code);
@@ -307,18 +321,14 @@ SocketStatus UdpSocket::Receive(void* buffer, std::size_t capacity, std::size_t*
     TakeReportsFromTheSystem(0);
     sockaddr_storage sender{};
     socklen_t senderLength = sizeof(sender);
-    ssize_t received = 0;
     int code = 0;
-    for (int call = 0; call < kCallsPerFailure; ++call) {
-        do {
+    const long received = CallPastEarlierReports(
+        [&] {
             senderLength = sizeof(sender);
-            received =
-                ::recvfrom(m_fd, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
-        } while (received < 0 && errno == EINTR);
-        code = errno;
-        if (received >= 0 || !IsAnEarlierDatagramsReport(code))
-            break;
-    }
+            return ::recvfrom(m_fd, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender),
+                              &senderLength);
+        },
+        code);
     if (received < 0) {
         if (error)
             *error = code;
@@ -398,18 +408,14 @@ SocketStatus UdpSocket::ReceiveBatch(ReceivedDatagram* datagrams, std::size_t co
                                        datagrams[i].capacity);
     }
     TakeReportsFromTheSystem(0);
-    int got = 0;
     int code = 0;
-    for (int call = 0; call < kCallsPerFailure; ++call) {
-        do {
+    const long got = CallPastEarlierReports(
+        [&] {
             for (std::size_t i = 0; i < chunk; ++i)
                 messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
-            got = ::recvmmsg(m_fd, messages, static_cast<unsigned int>(chunk), MSG_DONTWAIT, nullptr);
-        } while (got < 0 && errno == EINTR);
-        code = errno;
-        if (got >= 0 || !IsAnEarlierDatagramsReport(code))
-            break;
-    }
+            return ::recvmmsg(m_fd, messages, static_cast<unsigned int>(chunk), MSG_DONTWAIT, nullptr);
+        },
+        code);
     if (got < 0) {
         if (error)
             *error = code;

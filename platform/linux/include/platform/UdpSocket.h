@@ -119,6 +119,11 @@ private:
     // Whether a failure with that error number was the system saying an
     // earlier datagram's report (the call did nothing, and is made again).
     bool IsAnEarlierDatagramsReport(int code);
+    // Makes the system call (one that answers -1 with errno on failure)
+    // until it is not interrupted, and again while its failure is only an
+    // earlier datagram's report; its last answer, with code its errno then.
+    template <typename Call>
+    long CallPastEarlierReports(Call call, int& code);
 
     int m_fd = -1;
     UndeliveredDatagram m_undelivered[kUndeliveredKept] = {};
