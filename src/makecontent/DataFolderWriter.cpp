@@ -475,7 +475,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back({kHudFolder + "list_1_sd.bin", "list_1_sd_bin", Hud::kHudListSD, {}, sources.hudOrigin});
         resources.push_back({kHudFolder + "list_2_hd.bin", "list_2_hd_bin", Hud::kHudListHD, {}, sources.hudOrigin});
     }
-    if (!Number(std::move(resources), errors) || !CheckFolders(errors))
+    if (!CheckStoredNames(resources, errors) || !Number(std::move(resources), errors) || !CheckFolders(errors))
         return false;
 
     // The chapters name their levels by resource id.
@@ -625,6 +625,23 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     const std::string side = std::to_string(desktop.iconSize);
     m_shareFiles["icons/hicolor/" + side + "x" + side + "/apps/arkwarden.png"] =
         zanith::makedata::makeCheckerPng(desktop.iconSize, desktop.iconCells, desktop.iconFirst, desktop.iconSecond);
+    return true;
+}
+
+bool DataFolderWriter::CheckStoredNames(const std::vector<Resource>& resources, std::vector<std::string>& errors)
+{
+    // The archives keep a file under the checksum of its path alone: two
+    // paths of one checksum would be one member, and the game would read the
+    // second resource from the first one's file. The index is stored so too.
+    std::map<std::string, std::string> pathOf = {{contentkit::Checksum(kIndexPath), kIndexPath}};
+    for (const Resource& resource : resources) {
+        const auto [first, added] = pathOf.emplace(contentkit::Checksum(resource.path), resource.path);
+        if (!added && first->second != resource.path) {
+            errors.push_back(resource.origin + resource.path + " is stored under the name of " + first->second +
+                             " (the checksum " + first->first + " of both paths): rename one of them");
+            return false;
+        }
+    }
     return true;
 }
 

@@ -49,6 +49,7 @@ public:
     const std::map<std::string, contentkit::Bytes>& ShareFiles() const { return m_shareFiles; }
 
 private:
+    bool CheckStoredNames(const std::vector<Resource>& resources, std::vector<std::string>& errors);
     bool Number(std::vector<Resource> resources, std::vector<std::string>& errors);
     bool CheckFolders(std::vector<std::string>& errors) const;
     void Pack();

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,7 @@ TEST(InputBindingsTest, BindingsReadAsTheyAreWritten)
                           Case{"  pad_a\tshift_left  wheel_up ", true, {{92, InputBindings::MOUSE_WHEEL_UP}, 0}},
                           Case{"jump f bogus pad_b", true, {{15, InputBindings::kNone}, 1}},
                           Case{"a b c", true, {{10, 11}, InputBindings::kNone}},
+                          Case{"space space space", true, {{73, InputBindings::kNone}, InputBindings::kNone}},
                           Case{"", false, untouched},
                           Case{"F SPACE pad_z 10", false, untouched}}) {
         SCOPED_TRACE(c.text);
@@ -96,6 +99,48 @@ TEST(InputBindingsTest, TheSettingsFileKeepsThePlayersBindings)
     const InputBindings defaults;
     for (const auto action : {InputBindings::ACTION_RELOAD, InputBindings::ACTION_USE, InputBindings::ACTION_JUMP})
         EXPECT_EQ(read.Get(action).keys[0], defaults.Get(action).keys[0]) << InputBindings::GetName(action);
+}
+
+// A hand-edited settings file is read as the rebinding page would have made
+// it: an input named twice in a line counts once, and an input that a later
+// line (or a line over a default) takes is given up by the other action; the
+// file is then written back so.
+TEST(InputBindingsTest, AHandEditedFileBindsEachInputOnce)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> lines;
+        std::vector<std::pair<const char*, const char*>> written;
+    };
+    for (const Case& c : {
+             Case{{{"fire", "mouse_left space pad_right_trigger"}, {"reload", "space space space space"}},
+                  {{"fire", "mouse_left pad_right_trigger"}, {"reload", "space"}, {"jump", "v pad_a"}}},
+             Case{{{"reload", "space pad_a"}},
+                  {{"fire", "mouse_left pad_right_trigger"}, {"reload", "space pad_a"}, {"jump", "v"}}},
+             Case{{{"use", "e"}, {"jump", "e e pad_a"}, {"pause", "pad_a"}},
+                  {{"jump", ""}, {"use", "e"}, {"pause", "pad_a"}}},
+         }) {
+        PropertyMap file;
+        for (const auto& [action, text] : c.lines)
+            file.SetProperty(std::string("last.bind.") + action, text, false);
+        InputBindings read;
+        read.Read(file);
+        PropertyMap written;
+        read.Write(written);
+        for (const auto& [action, text] : c.written) {
+            const PropertyMap::Lookup found = written.GetProperty(std::string("bind.") + action, PropertyMap::TYPE_STRING);
+            ASSERT_EQ(found.status, PropertyMap::STATUS_FOUND) << action;
+            EXPECT_EQ(found.value.text, text) << action << " after " << c.lines.front().second;
+        }
+        for (std::int32_t a = 0; a < InputBindings::ACTION_COUNT; ++a) {
+            const InputBindings::Binding& binding = read.Get(static_cast<InputBindings::Action>(a));
+            for (const std::int32_t key : binding.keys)
+                if (key != InputBindings::kNone)
+                    EXPECT_EQ(read.FindKey(key), a) << InputBindings::GetKeyName(key) << " serves two actions";
+            if (binding.pad != InputBindings::kNone)
+                EXPECT_EQ(read.FindPad(binding.pad), a) << InputBindings::GetPadName(binding.pad);
+        }
+    }
 }
 
 TEST(InputBindingsTest, TheDeadZoneHoldsSmallDeflectionsAndStretchesTheRest)

@@ -379,6 +379,14 @@ const Refusal kRefusals[] = {
      "an event's id is 8579 to 16383, above the sound's or event's before it"},
     {"sounds/sounds.txt", "[level outpost]", "[sound late]\ngroup = effects\nlength = 100\n\n[layer late_tone]\nwave = sine\n\n[level outpost]",
      "[sound late]", "the sounds are given before the events, whose numbers follow theirs"},
+    // The archives store a file by its path's checksum alone: "rnhde" and
+    // "slide" differ by -1, +2, -1 in three letters in a row, which that
+    // checksum does not tell apart.
+    {"sounds/sounds.txt", "[event no_voice]",
+     "[sound rnhde]\ngroup = effects\nlength = 100\n\n[layer rnhde_tone]\nwave = sine\n\n[event no_voice]",
+     "[sound rnhde]",
+     "data/sounds/sfx/rnhde.wav is stored under the name of data/sounds/sfx/slide.wav (the checksum 2102790561 of "
+     "both paths): rename one of them"},
     {"sounds/sounds.txt", "[sound slide]", "[sound unheld]", "[sound unheld]",
      "the sound name \"unheld\" holds the numbers no sound takes"},
     {"sounds/sounds.txt", "[level outpost]", "[level cellar]", "[level cellar]", "no level is named \"cellar\""},

@@ -3,6 +3,7 @@
 #include "brum/Console.h"
 #include "brum/PropertyMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -171,7 +172,7 @@ bool InputBindings::Parse(const std::string& text, Binding& binding)
             continue;
         if (pad)
             parsed.pad = code;
-        else if (keys < 2)
+        else if (keys < 2 && (keys == 0 || parsed.keys[0] != code))
             parsed.keys[keys++] = code;
         any = true;
     }
@@ -198,14 +199,51 @@ void InputBindings::ApplyDeadZone(float& x, float& y)
 
 void InputBindings::Read(const PropertyMap& properties)
 {
+    bool read[ACTION_COUNT] = {};
     for (std::int32_t a = 0; a < ACTION_COUNT; ++a) {
         const std::string name = std::string("last.bind.") + kActionNames[a];
         const PropertyMap::Lookup found = properties.GetProperty(name, PropertyMap::TYPE_STRING);
         if (found.status != PropertyMap::STATUS_FOUND)
             continue;
-        if (!Parse(found.value.text, mBindings[a]))
+        read[a] = Parse(found.value.text, mBindings[a]);
+        if (!read[a])
             Println("bind.%s: no input named in \"%s\", the default stays", kActionNames[a],
                     found.value.text.c_str());
+    }
+    KeepEachInputOnce(read);
+}
+
+void InputBindings::KeepEachInputOnce(const bool read[ACTION_COUNT])
+{
+    // An input belongs to the last line of the file that names it, as the
+    // file is written in the actions' order; a default gives up to any line.
+    std::int32_t order[ACTION_COUNT];
+    std::int32_t count = 0;
+    for (std::int32_t a = ACTION_COUNT - 1; a >= 0; --a)
+        if (read[a])
+            order[count++] = a;
+    for (std::int32_t a = 0; a < ACTION_COUNT; ++a)
+        if (!read[a])
+            order[count++] = a;
+    std::vector<std::int32_t> takenKeys;
+    std::vector<std::int32_t> takenPads;
+    const auto taken = [](const std::vector<std::int32_t>& list, std::int32_t code) {
+        return code != kNone && std::find(list.begin(), list.end(), code) != list.end();
+    };
+    for (const std::int32_t a : order) {
+        Binding& binding = mBindings[a];
+        Binding kept;
+        std::int32_t keys = 0;
+        for (const std::int32_t key : binding.keys)
+            if (key != kNone && !taken(takenKeys, key))
+                kept.keys[keys++] = key;
+        if (!taken(takenPads, binding.pad))
+            kept.pad = binding.pad;
+        for (std::int32_t k = 0; k < keys; ++k)
+            takenKeys.push_back(kept.keys[k]);
+        if (kept.pad != kNone)
+            takenPads.push_back(kept.pad);
+        binding = kept;
     }
 }
 

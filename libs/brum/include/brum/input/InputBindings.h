@@ -114,12 +114,17 @@ public:
     // The stick's deflection past the dead zone, its length at most 1.
     static void ApplyDeadZone(float& x, float& y);
 
-    // The bindings the settings file held at start ("last." + name), and
-    // every binding set in the file for the next run.
+    // The bindings the settings file held at start ("last." + name), each
+    // input once (a hand-edited file may name one for two actions, or twice
+    // in one line), and every binding set in the file for the next run.
     void Read(const PropertyMap& properties);
     void Write(PropertyMap& properties) const;
 
 private:
+    // Gives each input to one action only: of the actions the settings file
+    // bound (read), the later; over an action that kept its default.
+    void KeepEachInputOnce(const bool read[ACTION_COUNT]);
+
     Binding mBindings[ACTION_COUNT];
 };
 
