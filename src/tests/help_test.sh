@@ -11,7 +11,12 @@ export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home" ARKWARDEN_HEADLESS=1
 out=$("$program" --help 2>"$home/err.txt")
 status=$?
 [ $status -eq 0 ] || { echo "--help ended with status $status"; cat "$home/err.txt"; exit 1; }
-for named in -join -timeLimit -scoreLimit -startHomeMacro -startDataMacro ARKWARDEN_DATA ARKWARDEN_MP_SECRET; do
+# Every variable of the README's table that the program reads (ARKWARDEN_JOBS
+# is the build commands').
+readme=$(dirname "$0")/../../README.md
+variables=$(sed -n 's/^| `\([A-Z_]*\)[`=].*/\1/p' "$readme" | grep -vx ARKWARDEN_JOBS)
+[ -n "$variables" ] || { echo "no variable found in $readme"; exit 1; }
+for named in -join -timeLimit -scoreLimit -startHomeMacro -startDataMacro $variables TMPDIR; do
   printf '%s\n' "$out" | grep -qF -- "$named" || { echo "--help does not name $named:"; printf '%s\n' "$out"; exit 1; }
 done
 [ ! -e "$home/arkwarden" ] || { echo "--help started the program (it made its home folder)"; exit 1; }
