@@ -1177,8 +1177,10 @@ public:
     void ShowHint(std::int32_t stringId);
     void HideHint();
     void SetObjectiveText(std::int32_t stringId);
-    // The HUD movie's objective and score texts.
+    // The HUD movie's objective and score texts, and the score's panel,
+    // hidden until a match writes its first score.
     static constexpr const char* kObjectiveTextPath = "HUD.text_objective";
+    static constexpr const char* kScorePanelPath = "HUD.mc_score";
     static constexpr const char* kScoreTextPath = "HUD.mc_score.lbl";
     void ShowObjectiveLine(const std::string& text);
     void ShowTimedBanner();

@@ -248,8 +248,11 @@ void Hud::UpdateGameModeScores()
     default:
         break;
     }
-    if (MenuManager* menus = MenuManager::GetInstance(); menus && !score.empty())
+    if (MenuManager* menus = MenuManager::GetInstance(); menus && !score.empty()) {
         menus->SetClipHtmlText(kScoreTextPath, score.c_str(), vantle::CharacterHandle(), 0, m_hudMovieIndex);
+        // Placed transparent, as every clip the HUD shows by its alpha.
+        menus->FindClip(m_hudMovieIndex, kScorePanelPath).setAlpha(1.0f);
+    }
 }
 
 void Hud::UpdateFlagIndicators()

@@ -1307,6 +1307,12 @@ bool ContentSources::ReadMission(const SourceText& source, const SourceText::Sec
                                       "an objective gives one text or a step_text for each step, not both"));
         return false;
     }
+    // The HUD's objective box shows the mission's text: a mission without
+    // one would leave it empty.
+    if (stepTexts.empty() && checked.Find("text") == nullptr) {
+        errors.push_back(source.Where(section.line, "an objective gives a text, or a step_text for each step"));
+        return false;
+    }
     if (!stepTexts.empty() && stepTexts.size() != mission.kills.size() + 1) {
         errors.push_back(source.Where(stepTexts.front()->line,
                                       "an objective of " + std::to_string(mission.kills.size() + 1) +

@@ -344,6 +344,9 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
     EXPECT_EQ(alpha("menu_newHUD.hit_success_x"), 0.0);
     EXPECT_EQ(alpha("menu_newHUD.damage_overlay1"), 0.0);
     EXPECT_EQ(alpha("menu_newHUD.Reticle"), 100.0);
+    // Outside a match the score's panel is not drawn: the HUD shows it when
+    // a match writes a score.
+    EXPECT_EQ(alpha("HUD.mc_score"), 0.0);
     // The hint panel, the objective's rule and the checkpoint notice rest
     // transparent, show at "show" and go again at "hide", the text the
     // game wrote kept.

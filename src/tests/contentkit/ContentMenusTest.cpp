@@ -160,6 +160,17 @@ void AnswerResults(const vantle::ASNativeEventState& state)
     answer.Succeed("END_MATCH_RESULTS_READY");
 }
 
+// The mission page's question answered with the mission's name and
+// briefing.
+void AnswerLoadingData(const vantle::ASNativeEventState& state)
+{
+    s_heard.push_back({state.type.c_str(), {}, {}});
+    EventAnswer answer(state);
+    answer.SetText("mapName", "Outpost");
+    answer.SetText("desc", "Two guards hold the outpost.");
+    answer.Succeed("LOADING_DATA_READY");
+}
+
 Fields FieldsOf(const HudSpec::Clip& button)
 {
     Fields fields;
@@ -664,6 +675,45 @@ TEST_F(MadeMenus, TheJoinSearchPageSaysSoAndCancelsByClickAndBackKey)
 // The logo state loads its movie by id and stays while the movie shows the
 // clip "mc_video"; the made logo has no video, so it holds no such clip and
 // the state goes on at its first update.
+// The mission page is titled with the mission's name, over its briefing,
+// as the game's loading data gives them.
+TEST_F(MadeMenus, TheMissionPageIsTitledWithTheMissionsName)
+{
+    session.host.files["briefing.swf"] = Resource("movie_briefing_swf");
+    ASSERT_FALSE(session.host.files["briefing.swf"].empty());
+    MenuFlashBase page;
+    page.load("briefing.swf", nullptr);
+    ASSERT_NE(page.getRoot(), nullptr);
+    page.setViewport(0, 0, 960, 640, 0);
+    page.update(0, 0);
+    page.update(40, 0);
+    // Shown again, as the game shows it for each level it loads, the page
+    // asks, and the answer fills it.
+    page.getStageHandle().addEventListener(vantle::String("ASK_FOR_LOADING_DATA"), &AnswerLoadingData, nullptr,
+                                           false, 0);
+    s_heard.clear();
+    vantle::CharacterHandle shown = page.find(HudMovieMaker::ClipPath(m_sources.hud, "page_loading").c_str());
+    ASSERT_TRUE(shown.isValid());
+    shown.setVisible(false);
+    page.update(40, 0);
+    shown.setVisible(true);
+    for (int frame = 0; frame < 3; ++frame)
+        page.update(40, 0);
+    ASSERT_EQ(1u, s_heard.size());
+    const auto text = [&](const char* id) {
+        const HudSpec::Clip* clip = Find(id);
+        if (clip == nullptr)
+            return std::string("(no clip)");
+        const std::string path = HudMovieMaker::ClipPath(m_sources.hud, id) + "." + clip->textName;
+        return std::string(page.find(path.c_str()).getText().c_str());
+    };
+    EXPECT_EQ("Outpost", text("loading_title"));
+    EXPECT_EQ("Two guards hold the outpost.", text("loading_briefing"));
+    const HudSpec::Clip* title = Find("loading_title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->label, -1) << "the title is no fixed label such as \"Loading\"";
+}
+
 TEST_F(MadeMenus, TheLogoShowsTheMakersNameAndHoldsNoVideoClip)
 {
     EXPECT_EQ(VantorelLogoState::kLogoMovie, FileManager::s_mgr->FindFile("movie_brand_swf"));
@@ -694,11 +744,11 @@ TEST_F(MadeMenus, ThePreloadingMovieIsMadeAndShowsNothing)
 
 } // namespace
 
-// Every text of every page the menus' movies show, in each language the
-// string packs give, as the movie player lays it out in the menus' font:
-// its glyphs lie inside the text's box and its lines break between words.
-// The labels, and the texts the game writes into the controls buttons and
-// the rank line.
+// Every text of every page and of the HUD that the movies show, in each
+// language the string packs give, as the movie player lays it out in the
+// movies' font: its glyphs lie inside the text's box and its lines break
+// between words. The labels, and the texts the game writes into the
+// controls buttons, the rank line, the mission page and the objective.
 class MadeMenuTexts : public gametest::MadeContent
 {
 protected:
@@ -737,11 +787,34 @@ protected:
     // The texts the game writes into a clip in a language, beside its label:
     // a controls button's row with every key name of the menu pack and with
     // the wait's prompt; the rank line with every rank title (a large rank
-    // and experience).
-    static std::vector<std::string> Written(const ContentSources::Language& language, const HudSpec::Clip& clip,
-                                            const std::string& label)
+    // and experience); the mission page's name and briefing with every
+    // level's; the HUD's objective with every objective and step text of
+    // the levels.
+    std::vector<std::string> Written(const ContentSources::Language& language, const HudSpec::Clip& clip,
+                                     const std::string& label) const
     {
         std::vector<std::string> texts;
+        const auto levelTexts = [&](const std::string& ending) {
+            for (const contentkit::LanguagePack& pack : language.packs)
+                if (pack.name == "levels")
+                    for (const auto& [entry, text] : pack.entries)
+                        if (entry.size() > ending.size() && entry.compare(entry.size() - ending.size(), ending.size(), ending) == 0)
+                            texts.push_back(text);
+        };
+        if (clip.fills == "mapName")
+            levelTexts("_name");
+        if (clip.fills == "desc")
+            levelTexts("_loading");
+        if (clip.textName == "text_objective")
+            for (const ContentSources::Level& level : m_sources.levels) {
+                if (level.mission.name.empty())
+                    continue;
+                std::vector<std::int32_t> ids = level.mission.stepTexts;
+                ids.push_back(level.mission.text);
+                for (const std::int32_t id : ids)
+                    if (id != 0)
+                        texts.push_back(Text(language, id));
+            }
         if (clip.event == "REBIND_KEY") {
             for (const contentkit::LanguagePack& pack : language.packs)
                 if (pack.name == "menu")
@@ -801,9 +874,8 @@ TEST_F(MadeMenuTexts, EveryPagesTextsLieInsideTheirBoxesInEveryLanguage)
 {
     std::vector<std::string> movies;
     for (const HudSpec::Movie& movie : m_sources.hud.movies)
-        if (HudMovieMaker::HasButtons(m_sources.hud, movie.name))
-            movies.push_back(movie.name);
-    ASSERT_GE(movies.size(), 3u);
+        movies.push_back(movie.name);
+    ASSERT_GE(movies.size(), 4u);
     ASSERT_GE(m_sources.languages.size(), 2u);
     std::int32_t checked = 0;
     for (const std::string& name : movies) {
@@ -817,7 +889,7 @@ TEST_F(MadeMenuTexts, EveryPagesTextsLieInsideTheirBoxesInEveryLanguage)
         fx.setViewport(0, 0, 960, 640, 0);
         fx.update(0, 0);
         for (const HudSpec::Clip& clip : m_sources.hud.clips) {
-            if (clip.movie != name || !clip.hasText || (clip.label < 0 && clip.id != "mp_rank"))
+            if (clip.movie != name || !clip.hasText)
                 continue;
             SCOPED_TRACE(clip.id);
             vantle::CharacterHandle handle =
@@ -829,6 +901,9 @@ TEST_F(MadeMenuTexts, EveryPagesTextsLieInsideTheirBoxesInEveryLanguage)
                 std::vector<std::string> texts = Written(language, clip, label);
                 if (!label.empty())
                     texts.push_back(label);
+                // Every text the content shows is there in each language.
+                for (const std::string& text : texts)
+                    EXPECT_FALSE(text.empty()) << language.name << ": a text of " << clip.id << " is empty";
                 for (const std::string& text : texts) {
                     handle.setText(vantle::String(text.c_str()));
                     EXPECT_EQ("", Faults(*field)) << language.name << ": \"" << text << "\"";

@@ -312,6 +312,8 @@ const Refusal kRefusals[] = {
      "a level has one objective"},
     {"levels/range.txt", "step_text = levels.range_clear\n", "", "step_text = levels.range_down_0",
      "an objective of 4 steps (each kill, then the reach) gives as many step_text lines, not 3"},
+    {"levels/bunker.txt", "text = levels.bunker_objective\n", "", "[objective take_the_armoury]",
+     "an objective gives a text, or a step_text for each step"},
     {"levels/range.txt", "reach = range_door\n", "reach = range_door\ntext = levels.range_clear\n",
      "text = levels.range_clear", "an objective gives one text or a step_text for each step, not both"},
     {"levels/outpost.txt", "at = 2000 0 500", "at = 2000 0 1500", "at = 2000 0 1500",
@@ -1048,6 +1050,37 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ("Firing range", got.rangeName);
 }
 
+// Every text a player can meet has its French translation: every entry of
+// the English packs but those of the tables no page of ours shows (the
+// achievements, the loadouts' armoury and the shop).
+TEST_F(ContentReadBack, FrenchTranslatesEveryTextAPlayerMeets)
+{
+    const std::set<std::string> unshown = {"achievements", "loadouts", "shop"};
+    // pack.entry of each line "name = ... \"text\"" under "[pack name]".
+    const auto entries = [](const fs::path& file) {
+        std::set<std::string> names;
+        std::istringstream lines(ReadText(file));
+        std::string line, pack;
+        while (std::getline(lines, line)) {
+            if (line.rfind("[pack ", 0) == 0 && line.back() == ']') {
+                pack = line.substr(6, line.size() - 7);
+                continue;
+            }
+            const std::size_t equals = line.find(" = ");
+            if (!pack.empty() && equals != std::string::npos && line[0] != '#' && line.find('"') != std::string::npos)
+                names.insert(pack + "." + line.substr(0, equals));
+        }
+        return names;
+    };
+    const fs::path strings = fs::path(ARKWARDEN_GAME_SOURCES_DIR) / "strings";
+    const std::set<std::string> english = entries(strings / "en.txt");
+    const std::set<std::string> french = entries(strings / "fr.txt");
+    ASSERT_GT(english.size(), 300u);
+    for (const std::string& entry : english)
+        if (unshown.count(entry.substr(0, entry.find('.'))) == 0)
+            EXPECT_EQ(1u, french.count(entry)) << entry << " has no French text";
+}
+
 // The language files place the texts the game's code asks by fixed ids at
 // those ids (in decimal or hex as the code gives them), the numbers and
 // indices between them empty; the game's own packs are found by name where
@@ -1068,14 +1101,25 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
     // The multiplayer hub's template, the pause menu's confirmations, the
     // invitations, the team tie, the store's discount and the rank format.
     const Asked asked[] = {
-        {0x20526, "Time played: [TIME_PLAYED]|"}, {262515, "Quit to the main menu?"},
-        {262517, "Restart the mission"},           {132281, "%s asks you to a match."},
-        {262728, "%s sent you a gift."},           {132292, "Ignore"},
-        {132253, "Play"},                          {132288, "The invitation is sent."},
-        {132289, "The invitation could not be sent."}, {16, "Tied at the time limit"},
-        {0x10054, "-%d%%"},                        {0x20202, "Rank %d"},
-        {262722, "Master volume", "Volume général"}, {0x2004B, "%s XP"},
-        {0x20634, "What the player you take down sees."},
+        {0x20526, "Time played: [TIME_PLAYED]|",
+         "Temps de jeu : [TIME_PLAYED]|Expérience : [LIFETIME_XP]|Rang [CURRENT_RANK] : [CURRENT_TITLE]|Jusqu'au rang "
+         "suivant : [XP_NEEDED] XP|Éliminations : [KILLS]|Morts : [DEATHS]|Éliminations par mort : [KD_RATIO]|Aides : "
+         "[ASSISTS]|Parties : [TOTAL_MATCHES]|Victoires : [TOTAL_WINS]"},
+        {262515, "Quit to the main menu?",
+         "Revenir au menu principal ? La progression depuis le dernier point de contrôle est perdue."},
+        {262517, "Restart the mission", "Recommencer la mission depuis son début ?"},
+        {132281, "%s asks you to a match.", "%s vous invite à une partie."},
+        {262728, "%s sent you a gift.", "%s vous a envoyé un cadeau."},
+        {132292, "Ignore", "Ignorer"},
+        {132253, "Play", "Jouer"},
+        {132288, "The invitation is sent.", "L'invitation est envoyée."},
+        {132289, "The invitation could not be sent.", "L'invitation n'a pas pu être envoyée."},
+        {16, "Tied at the time limit", "Égalité à la limite de temps : le prochain point l'emporte.%s"},
+        {0x10054, "-%d%%"},
+        {0x20202, "Rank %d", "Rang %d"},
+        {262722, "Master volume", "Volume général"},
+        {0x2004B, "%s XP"},
+        {0x20634, "What the player you take down sees.", "Ce que voit le joueur que vous éliminez."},
         // The main page's notices of a save that could not be read.
         {983040, "Your save could not be read, so its backup was loaded",
          "Votre sauvegarde n'a pas pu être lue ; sa copie de secours a été chargée : ce que vous avez fait depuis "

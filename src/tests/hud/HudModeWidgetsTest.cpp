@@ -212,12 +212,18 @@ TEST_F(HudModeWidgetsTest, EachModeWritesItsScoreWidgetFromTheOwnTeamsBarFirst)
 }
 
 // The score line is HTML text with the movies' typography: a player's name
-// in it (from another device) shows as typed and never becomes markup.
+// in it (from another device) shows as typed and never becomes markup. The
+// score's panel shows with it.
 TEST_F(HudModeWidgetsTest, TheScoreLineShowsPlayerNamesAsTyped)
 {
     Hud& hud = Start(0);
     hud.m_progressBar3->SetText("%s", "<b>Bob&amp;");
+    // Its panel rests transparent until a match writes the score.
+    vantle::CharacterHandle panel = hudMovie.fx.find(Hud::kScorePanelPath);
+    ASSERT_TRUE(panel.isValid());
+    panel.setAlpha(0.0f);
     hud.UpdateGameModeScores();
+    EXPECT_FLOAT_EQ(panel.getAlpha(), 1.0f);
     EXPECT_STREQ(hudMovie.fx.find(Hud::kScoreTextPath).getHtmlText().c_str(),
                  "Ann 7 \xC2\xA0-  &lt;b&gt;Bob&amp;amp; 3");
 }
