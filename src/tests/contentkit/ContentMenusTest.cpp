@@ -788,8 +788,8 @@ protected:
     // a controls button's row with every key name of the menu pack and with
     // the wait's prompt; the rank line with every rank title (a large rank
     // and experience); the mission page's name and briefing with every
-    // level's; the HUD's objective with every objective and step text of
-    // the levels.
+    // level's; the HUD's objective and its markers with every objective and
+    // step text of the levels.
     std::vector<std::string> Written(const ContentSources::Language& language, const HudSpec::Clip& clip,
                                      const std::string& label) const
     {
@@ -805,7 +805,7 @@ protected:
             levelTexts("_name");
         if (clip.fills == "desc")
             levelTexts("_loading");
-        if (clip.textName == "text_objective")
+        if (clip.textName == "text_objective" || clip.objectiveMarker)
             for (const ContentSources::Level& level : m_sources.levels) {
                 if (level.mission.name.empty())
                     continue;
