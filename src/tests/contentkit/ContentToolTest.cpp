@@ -415,7 +415,8 @@ const Refusal kRefusals[] = {
     {"hud/hud.txt", "pulse_scale = 0", "pulse_scale = 101", "pulse_scale = 101",
      "a pulse's scale is 0 to 100 per cent"},
     {"hud/hud.txt", "marker = objective", "marker = beacon", "marker = beacon", "\"beacon\" is no marker (objective)"},
-    {"hud/hud.txt", "255\ntext = \"\"\ntext_box = -60 10 120 22 90 210 240 255\n", "255\n", "marker = objective",
+    {"hud/hud.txt", "255\ntext = \"\"\ntext_box = -150 10 300 22 90 210 240 255\ntext_size = 16\n", "255\n",
+     "marker = objective",
      "an objective marker has a text for its label"},
     {"hud/hud.txt", "method = showGameEventLabel game_event 0", "method = showGameEventLabel game_event",
      "method = showGameEventLabel game_event", "\"method\" must be a method's name (letters and digits, from a "
