@@ -1,28 +1,49 @@
 #include "shell/CommandLine.h"
 
+#include "settings/MultiplayerMatchSettings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 namespace {
 
+enum class Value
+{
+    kNone,
+    // The next argument, a name.
+    kName,
+    // The next argument, a whole number of the option's range.
+    kNumber,
+};
+
 struct Option
 {
     const char* name;
-    // Whether the option takes the next argument as its value.
-    bool value;
+    Value value;
     // The game's options are read without regard to case; the framework's
     // macro options are read as they are written.
     bool anyCase;
+    // Whether the option belongs to a local match, after a multiplayer
+    // level's name.
+    bool match;
+    // A number's range, and what it counts.
+    std::int32_t low, high;
+    const char* unit;
 };
 
+// The match settings keep a time limit below kMaxTimeLimitSize minutes and a
+// score limit below kMaxScoreLimitSize points, and at least 1 of each.
 constexpr Option kOptions[] = {
-    {"join", false, true},
-    {"timeLimit", true, true},
-    {"scoreLimit", true, true},
-    {"startHomeMacro", true, false},
-    {"startDataMacro", true, false},
-    {"nogp", false, true},
-    {"god", false, true},
+    {"join", Value::kNone, true, true, 0, 0, nullptr},
+    {"timeLimit", Value::kNumber, true, true, 1, MultiplayerMatchSettings::kMaxTimeLimitSize - 1, "minutes"},
+    {"scoreLimit", Value::kNumber, true, true, 1, MultiplayerMatchSettings::kMaxScoreLimitSize - 1, "points"},
+    {"startHomeMacro", Value::kName, false, false, 0, 0, nullptr},
+    {"startDataMacro", Value::kName, false, false, 0, 0, nullptr},
+    {"nogp", Value::kNone, true, false, 0, 0, nullptr},
+    {"god", Value::kNone, true, false, 0, 0, nullptr},
 };
 
 const Option* FindOption(const char* name)
@@ -31,6 +52,27 @@ const Option* FindOption(const char* name)
         if (option.anyCase ? strcasecmp(name, option.name) == 0 : std::strcmp(name, option.name) == 0)
             return &option;
     return nullptr;
+}
+
+// A number's value may begin with a minus: "-1" is a value, not an option.
+bool LooksNegative(const char* argument)
+{
+    return argument[0] == '-' && std::isdigit(static_cast<unsigned char>(argument[1])) != 0;
+}
+
+// The value of a number option, or the line that says what it takes.
+bool ReadNumber(const Option& option, const char* text, std::int32_t& value, std::string& why)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && errno == 0 && number >= option.low && number <= option.high) {
+        value = static_cast<std::int32_t>(number);
+        return true;
+    }
+    why = std::string("-") + option.name + " takes a whole number of " + option.unit + " from " +
+          std::to_string(option.low) + " to " + std::to_string(option.high) + ", not '" + text + "'";
+    return false;
 }
 
 bool IsHelp(const char* argument)
@@ -102,6 +144,8 @@ CommandLine::Outcome CommandLine::Check(int argc, char** argv, std::string& mess
             return kHelp;
         }
     }
+    // The launch word, a level's name, comes first.
+    const bool levelNamed = argc > 1 && argv != nullptr && argv[1] != nullptr && argv[1][0] != '-';
     for (int i = 1; i < argc && argv != nullptr; ++i) {
         const char* argument = argv[i];
         if (argument == nullptr || argument[0] != '-')
@@ -111,13 +155,43 @@ CommandLine::Outcome CommandLine::Check(int argc, char** argv, std::string& mess
             message = std::string("arkwarden: unknown option '") + argument + "' (arkwarden --help lists the options)\n";
             return kRefused;
         }
-        if (!option->value)
+        // A local match is hosted or joined on the multiplayer level named
+        // first; without a level the program starts at its main menu, which
+        // would not act on the option.
+        if (option->match && !levelNamed) {
+            message = std::string("arkwarden: ") + argument +
+                      " applies to a multiplayer level named before it (arkwarden outpost_mp.lvl " + argument +
+                      (option->value == Value::kNone ? std::string(" [code]") : std::string(" <") + option->unit + ">") +
+                      "); without one the program starts at its main menu, where Multiplayer hosts or joins a "
+                      "match\n";
+            return kRefused;
+        }
+        if (option->value == Value::kNone)
             continue;
-        if (i + 1 >= argc || argv[i + 1] == nullptr || argv[i + 1][0] == '-') {
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool valueThere =
+            next != nullptr && (next[0] != '-' || (option->value == Value::kNumber && LooksNegative(next)));
+        if (!valueThere) {
             message = std::string("arkwarden: ") + argument + " needs a value (arkwarden --help lists the options)\n";
+            return kRefused;
+        }
+        std::int32_t number = 0;
+        std::string why;
+        if (option->value == Value::kNumber && !ReadNumber(*option, next, number, why)) {
+            message = "arkwarden: " + why + "\n";
             return kRefused;
         }
         ++i;
     }
     return kRun;
+}
+
+bool CommandLine::NumberValue(const char* name, const char* text, std::int32_t& value, std::string& why)
+{
+    const Option* option = FindOption(name);
+    if (option == nullptr || option->value != Value::kNumber || text == nullptr) {
+        why = std::string("-") + (name != nullptr ? name : "") + " takes no number";
+        return false;
+    }
+    return ReadNumber(*option, text, value, why);
 }

@@ -21,6 +21,8 @@ constexpr std::int32_t kCardPosition = 45;
 constexpr std::int32_t kCardCharacter = 46;
 constexpr std::int32_t kCardTime = 47;
 constexpr std::int32_t kCardDisplayTime = 48;
+// The level's maps: its first is the main map, the scene of its rooms.
+constexpr std::int32_t kMainMaps = 92;
 constexpr std::int32_t kMultiplayer = 96;
 // The objective list's resource; above 0 when the level has objectives.
 constexpr std::int32_t kObjectives = 100;

@@ -96,9 +96,11 @@ void LoadingState::Finish()
     std::int32_t map = -1;
     const bool campaign =
         gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
-    // A run on a level the command line named plays at once.
-    const auto* game = dynamic_cast<const iFPS*>(Application::s_instance);
-    const bool waitForTap = game == nullptr || !game->m_levelNamed;
+    // The level the command line named plays at once; no mission after it.
+    auto* game = dynamic_cast<iFPS*>(Application::s_instance);
+    const bool waitForTap = game == nullptr || !game->m_playNamedLevelAtOnce;
+    if (game != nullptr)
+        game->m_playNamedLevelAtOnce = false;
     if (campaign && gameplay->m_levelAction != 2 && waitForTap) {
         if (gameplay->m_hud != nullptr)
             gameplay->m_hud->OnLoadingDone();

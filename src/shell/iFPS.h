@@ -76,10 +76,13 @@ public:
     // Set by "-join": the connection-wait state searches the local network
     // (the broadcast address) and joins the first host that answers.
     bool m_joinLocalMatch = false;
-    // Set when the command line names the level to play (tests and tools):
-    // every mission of the run, a campaign mission too, starts once it has
-    // loaded, without waiting for the loading page's tap.
+    // Set when the command line names the level to play.
     bool m_levelNamed = false;
+    // Set with it: the named level, a campaign mission too, starts once it
+    // has loaded, without waiting for the loading page's tap. The loading
+    // state clears it as it starts that level: every mission reached later,
+    // by the debriefing's Next or through the menus, waits for its tap.
+    bool m_playNamedLevelAtOnce = false;
 
     // Shows a state outside the machine (the fallback, and tests), leaving
     // the one shown before; null shows the machine's again. stateType is

@@ -6,6 +6,8 @@
 #include "brum/Fs.h"
 #include "brum/Globals.h"
 #include "brum/InputManager.h"
+#include "brum/Macro.h"
+#include "brum/ios.h"
 #include "brum/TaskDirector.h"
 #include "brum/TaskThread.h"
 #include "brum/Thread.h"
@@ -78,6 +80,23 @@ bool ArchivesUsable(const std::string& folder)
     return false;
 }
 
+// False, with the option, the macro's name and what is wrong on standard
+// error and in the log, when the command line asks for a recorded run that
+// cannot be played: a missing or unreadable file, or one that is no recorded
+// run, would leave the player watching a game that nobody plays.
+bool RecordedRunUsable(brum::Macro* macro)
+{
+    if (macro == nullptr)
+        return true;
+    std::string why;
+    if (macro->IsRecordedRun(why))
+        return true;
+    const char* option = (macro->GetOpenFlags() & brum::ios::LOC_HOME) != 0 ? "-startHomeMacro" : "-startDataMacro";
+    AKLogger::LogGeneral("ERROR: %s %s: %s\n", option, macro->GetName().c_str(), why.c_str());
+    std::fprintf(stderr, "arkwarden: %s %s: %s\n", option, macro->GetName().c_str(), why.c_str());
+    return false;
+}
+
 } // namespace
 
 void iFPS::OpenArchives()
@@ -141,6 +160,8 @@ void iFPS::EnsureOneCpuWorker()
 bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
 {
     MakeContextCurrent();
+    if (!RecordedRunUsable(GetImpl() != nullptr ? GetImpl()->GetAutoStartMacro() : nullptr))
+        return false;
     savemanager::SaveGameManager::GetInstance()->Initialize(GetClientId());
     m_device = device;
     // A data folder with the game's archives must hold them all, whole: the

@@ -13,6 +13,7 @@
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "shell/CommandLine.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "records/WorldDescriptor.h"
@@ -64,25 +65,35 @@ bool HasOption(std::int32_t argc, char** argv, const char* name)
     return false;
 }
 
-// A whole number from the command line into value; false (logged) for
-// anything else, which keeps the setting as it was.
+// A number option's value from the command line into value; false (logged)
+// for anything else, which keeps the setting as it was. The command line's
+// check refused such a value before the start.
 bool WholeOption(std::int32_t argc, char** argv, const char* name, std::int32_t& value)
 {
     const char* text = OptionValue(argc, argv, name);
     if (text == nullptr)
         return false;
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || number < 0 || number > 0xFFFF) {
-        AKLogger::LogGeneral("ERROR: -%s takes a whole number, not '%s'\n", name, text);
+    std::string why;
+    if (!CommandLine::NumberValue(name, text, value, why)) {
+        AKLogger::LogGeneral("ERROR: %s\n", why.c_str());
         return false;
     }
-    value = static_cast<std::int32_t>(number);
     return true;
 }
 
-// The levels of the content by the names a player gives them on the
-// command line ("outpost.lvl" for the resource "outpost_lvl"), sorted.
+// Whether the world record is a level a player can play: one that names its
+// level's map (a record without rooms names none, and would play as a void).
+bool Playable(const Structs::WorldDescriptor& world)
+{
+    if (!world.IsLoaded())
+        return false;
+    const Structs::WordArray maps = world.GetWordList(GameplayFields::kMainMaps);
+    return maps.count > 0 && maps.data != nullptr && maps.data[0] >= 0;
+}
+
+// The levels of the content a player can play, by the names a player gives
+// them on the command line ("outpost.lvl" for the resource "outpost_lvl"),
+// sorted.
 std::string LevelNames(const FileManager* files)
 {
     std::vector<std::string> names;
@@ -90,7 +101,8 @@ std::string LevelNames(const FileManager* files)
     for (std::int32_t id = 0; files != nullptr && id < files->GetCount(); ++id) {
         const char* fileName = files->GetName(id);
         const std::string_view name = fileName != nullptr ? fileName : "";
-        if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
+        if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix &&
+            Playable(Structs::WorldDescriptor(id)))
             names.push_back(std::string(name.substr(0, name.size() - kSuffix.size())) + ".lvl");
     }
     std::sort(names.begin(), names.end());
@@ -134,7 +146,6 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     // name ("arkwarden [level] [options]": a macro to play, say).
     if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '-')
         return true;
-    ChangeLanguage(0);
     char* word = argv[1];
     LowerCase(word);
     const bool all = std::strcmp(word, "all") == 0;
@@ -143,8 +154,12 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     const bool leak = std::strcmp(word, "leak") == 0;
     const bool sh = std::strcmp(word, "sh") == 0;
     const bool testWord = all || sp || mp || leak || sh;
-    if (testWord)
+    // The load tests run in the first language; a level a player names
+    // plays in the language the player chose, which the settings loaded.
+    if (testWord) {
+        ChangeLanguage(0);
         m_testRun = true;
+    }
 
     if (!leak && !sh) {
         for (std::int32_t i = 2; i < argc; ++i) {
@@ -215,11 +230,13 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     std::vector<char> name(word, word + std::strlen(word) + 1);
     FileManager::NormalizeName(name.data());
     const std::int32_t id = files != nullptr ? files->FindFile(name.data()) : -1;
-    if (id < 0) {
+    const auto unknown = [&] {
         SayLaunchProblem(std::string("no level ") + word + " in the game's content; its levels are " +
                          LevelNames(files));
         return false;
-    }
+    };
+    if (id < 0)
+        return unknown();
     if (m_gameSettings != nullptr && m_gameSettings->currentDifficulty == -1)
         m_gameSettings->currentDifficulty = 1;
     char folder[FolderCapacity];
@@ -234,14 +251,16 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
             // A campaign level plays alone: the match's options are told
             // of, not quietly dropped, and not acted on.
             const Structs::WorldDescriptor world(file);
-            if (world.IsLoaded() && world.GetWord(GameplayFields::kMultiplayer) != 1) {
+            if (!Playable(world))
+                return unknown();
+            if (world.GetWord(GameplayFields::kMultiplayer) != 1) {
                 for (const char* option : kMatchOptions)
                     if (HasOption(argc, argv, option))
                         SayLaunchProblem(std::string("-") + option + " applies to a multiplayer level only (" +
                                          "outpost_mp.lvl); " + word + " is played without it");
                 if (gameplay != nullptr && !m_joinLocalMatch)
                     gameplay->SetCurrentWorld(file, false);
-                m_levelNamed = true;
+                m_levelNamed = m_playNamedLevelAtOnce = true;
                 return true;
             }
             if (!LaunchLocalMatch(argc, argv))
@@ -249,7 +268,7 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
             // A joining client loads the world of the match it joins.
             if (gameplay != nullptr && !m_joinLocalMatch)
                 gameplay->SetCurrentWorld(file, false);
-            m_levelNamed = true;
+            m_levelNamed = m_playNamedLevelAtOnce = true;
             return true;
         }
     }

@@ -12,8 +12,12 @@
 #include "brum/input/InputBindings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <locale>
+
+#include <sys/stat.h>
 
 namespace brum {
 
@@ -32,6 +36,19 @@ bool IsInsideFolder(const char* name, std::uint32_t flags)
 bool WriteAll(const char* path, std::uint32_t flags, const std::string& text)
 {
     return ReplaceFileAtomically(path, flags | ios::WRITE, text.data(), text.size());
+}
+
+// Why the file at path did not open for reading, error the open's answer.
+std::string WhyNotRead(const char* path, int error)
+{
+    const std::string where = path != nullptr ? path : "";
+    struct stat info;
+    if (::stat(where.c_str(), &info) != 0)
+        return errno == ENOENT ? "there is no such file (" + where + ")"
+                               : "it cannot be reached (" + where + ": " + std::strerror(errno) + ")";
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder, not a file (" + where + ")";
+    return "it cannot be read (" + where + ": " + std::strerror(error != 0 ? error : EACCES) + ")";
 }
 
 bool IsTextKind(std::int32_t type)
@@ -140,6 +157,8 @@ Macro::Macro(EventManager* manager, const char* name, bool home, std::uint32_t o
         mOpenFlags = ios::LOC_HOME;
     if (IsInsideFolder(mName.c_str(), openFlags))
         Load(mName.c_str(), openFlags);
+    else
+        mLoadProblem = "the name leads outside its folder";
 }
 
 Macro::Macro(EventManager* manager, ByteArrayReader<>& reader) : mManager(manager)
@@ -171,8 +190,13 @@ bool Macro::Load(const char* path, std::uint32_t openFlags)
     StopRecording();
     StopPlayback();
     FileStream file(path, openFlags | ios::READ);
-    if (!file.IsOpen())
+    if (!file.IsOpen()) {
+        const int error = errno;
+        std::uint32_t location = 0;
+        mLoadProblem = WhyNotRead(file.GetPath(location), error);
         return false;
+    }
+    mLoadProblem.clear();
     const std::uint32_t size = file.GetSize();
     if (size != 0) {
         std::string content(size, '\0');
@@ -355,40 +379,78 @@ void Macro::StopPlayback()
     Notify(EVENT_PLAY_STOPPED);
 }
 
-std::int32_t Macro::CountFrames()
+std::streampos Macro::WalkRecords(std::int64_t& frames)
 {
+    frames = 0;
     mText.clear();
-    const std::streampos saved = mText.tellg();
     mText.seekg(0);
-    std::int64_t total = 0;
     for (;;) {
         const std::streampos start = mText.tellg();
         std::string token;
         std::uint16_t number = 0;
         if (!(mText >> token >> number))
-            break;
+            return start;
         if (number == kFrameMarker) {
             std::int32_t count = 0;
             if (!(mText >> count))
-                break;
-            total += count;
+                return start;
+            frames += count;
             continue;
         }
         if (StepName(number) != nullptr) {
             PlayedInput input;
             if (token != StepName(number) || !ReadStep(mText, number, input))
-                break;
+                return start;
             continue;
         }
+        mText.clear();
         mText.seekg(start);
         EventSlot record;
         std::uint32_t flags = 0;
         if (!ReadEventText(record, mText, flags))
-            break;
+            return start;
     }
+}
+
+std::int32_t Macro::CountFrames()
+{
+    mText.clear();
+    const std::streampos saved = mText.tellg();
+    std::int64_t total = 0;
+    WalkRecords(total);
     mText.clear();
     mText.seekg(saved);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+}
+
+bool Macro::IsRecordedRun(std::string& why)
+{
+    why.clear();
+    if (!mLoadProblem.empty()) {
+        why = mLoadProblem;
+        return false;
+    }
+    mText.clear();
+    const std::streampos saved = mText.tellg();
+    std::int64_t frames = 0;
+    const std::streampos stop = WalkRecords(frames);
+    mText.clear();
+    mText.seekg(saved);
+    const std::string text = mText.str();
+    const std::size_t at = stop < 0 ? text.size() : std::min(text.size(), static_cast<std::size_t>(stop));
+    // The walk ends where the records do; anything but blanks after that is
+    // a line that is no record.
+    const std::size_t rest = text.find_first_not_of(" \t\r\n", at);
+    if (rest != std::string::npos) {
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + rest, '\n'));
+        why = "it is not a recorded run: its line " + std::to_string(line) + " is no record of recorded input";
+        return false;
+    }
+    if (frames <= 0) {
+        why = "it is not a recorded run: it holds no frames of recorded input";
+        return false;
+    }
+    return true;
 }
 
 void Macro::FinishPlayback()

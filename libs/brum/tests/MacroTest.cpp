@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -374,6 +375,45 @@ TEST_F(MacroTest, NamesThatLeaveTheirFolderAreRefused)
         EXPECT_FALSE(macro.Save()) << name;
     }
     EXPECT_EQ(filetest::ReadAll(root / "outside.txt"), "NEW_FRAME 99 3\n");
+}
+
+// A macro to play as a recorded run is a file that was read, of records
+// with frames; else what is wrong, the path or the first line that is no
+// record.
+TEST_F(MacroTest, ARecordedRunIsAFileOfRecordsWithFramesAndWhatIsWrongIsSaid)
+{
+    std::filesystem::create_directories(data / "macros" / "folder.macro");
+    const struct
+    {
+        const char* name;
+        // Written when there.
+        std::optional<std::string> text;
+        const char* said;
+    } cases[] = {
+        {"run.macro", "NEW_FRAME 99 2\nMOUSE_MOVE 95 10 -4\nNEW_FRAME 99 1\n\n", ""},
+        {"absent.macro", std::nullopt, "there is no such file ("},
+        {"folder.macro", std::nullopt, "it is a folder, not a file ("},
+        {"../../outside.macro", std::nullopt, "the name leads outside its folder"},
+        {"empty.macro", "", "it holds no frames of recorded input"},
+        {"still.macro", "NEW_FRAME 99 0\n", "it holds no frames of recorded input"},
+        {"words.macro", "NEW_FRAME 99 2\nhello there\nNEW_FRAME 99 1\n", "its line 2 is no record"},
+        {"picture.macro", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "its line 1 is no record"},
+        {"late.macro", "NEW_FRAME 99 2\nMOUSE_MOVE 95 10\n", "its line 2 is no record"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string("macros/") + c.name;
+        if (c.text)
+            filetest::WriteAll(data / path, *c.text);
+        Macro macro(&framework.events, path.c_str(), false, 0);
+        const bool run = c.said[0] == '\0';
+        std::string why = "stale";
+        EXPECT_EQ(run, macro.IsRecordedRun(why)) << c.name;
+        EXPECT_EQ(run, why.empty()) << c.name;
+        EXPECT_NE(std::string::npos, why.find(c.said)) << c.name << ": " << why;
+        if (std::string(c.said).find("file (") != std::string::npos) {
+            EXPECT_NE(std::string::npos, why.find((data / path).string())) << "the path named: " << why;
+        }
+    }
 }
 
 TEST_F(MacroTest, ByteFormCarriesFlagNameAndText)

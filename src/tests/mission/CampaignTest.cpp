@@ -1,11 +1,12 @@
 // The campaign played by the program headless on the data folder the build
 // made, as a player goes through it: the outpost, its first mission, started
 // by name and won by its recorded run; the debriefing's Next taken; the
-// bunker, its second mission, loaded and played. The program started again
-// on the same home folder finds the bunker unlocked in the player's profile,
-// also when the last save was damaged and its backup is read. And the
-// bunker's own recorded run wins it. Every wait counts frames of the run,
-// which goes by the fixed step of recorded runs.
+// bunker, its second mission, loaded, its page's Tap to start taken, and
+// played. The program started again on the same home folder finds the
+// bunker unlocked in the player's profile, also when the last save was
+// damaged and its backup is read. And the bunker's own recorded run wins it.
+// Every wait counts frames of the run, which goes by the fixed step of
+// recorded runs.
 
 #include "EGLTestContext.h"
 
@@ -20,6 +21,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
 #include "shell/iFPS.h"
 #include "support/CallLog.h"
 #include "support/EnvScope.h"
@@ -50,6 +52,7 @@ constexpr std::int32_t kStartFrames = 600;
 // Frames of the bunker played after it is loaded, before the run ends.
 constexpr std::int32_t kSecondMissionFrames = 30;
 constexpr std::int32_t kGameplayState = 2;
+constexpr std::int32_t kLoadingState = 4;
 // Frames the debriefing stands before Next is taken.
 constexpr std::int32_t kMenuFrames = 20;
 
@@ -76,6 +79,9 @@ struct Seen
     zanith::core::vector3df nextStart;
     std::int32_t nextObjective = -1;
     std::int32_t nextFrames = 0;
+    // Whether the level after Next waited on its page for Tap to start (the
+    // named level alone plays at once).
+    bool nextPageWaited = false;
     // The profile as a restart reads it: the missions the campaign page
     // shows unlocked (the chapters up to this one), and the campaign's
     // chapters' first levels.
@@ -145,6 +151,15 @@ struct CampaignGame : iFPS
             onNextMission(vantle::ASNativeEventState());
             return;
         }
+        // The next mission's page waits for its Tap to start: the handler
+        // of the menu event its button raises.
+        const LoadingState* loading = LoadingState::s_instance;
+        if (seen.frames > m_nextAt && !m_tapped && loading != nullptr && loading->m_finished &&
+            !loading->m_readyToPlay && GetCurrentStateType() == kLoadingState) {
+            m_tapped = seen.nextPageWaited = true;
+            onStartGame(vantle::ASNativeEventState());
+            return;
+        }
         // The next level is played once the load that Next asked for has
         // been done (the pending level action is none again).
         if (seen.frames > m_nextAt && game->m_levelAction == -1 && game->m_currentWorldId != seen.wonWorld)
@@ -173,6 +188,7 @@ struct CampaignGame : iFPS
     }
 
     std::int32_t m_nextAt = -1;
+    bool m_tapped = false;
     bool m_loaded = false;
 };
 
@@ -250,9 +266,11 @@ TEST(Campaign, WinningTheOutpostOpensTheBunkerAndTheUnlockSurvivesARestart)
     EXPECT_EQ((std::vector<std::int32_t>{fresh.outpost, fresh.bunker}), fresh.chapterWorlds);
     EXPECT_EQ(fresh.outpost, won.wonWorld);
 
-    // Next went on to the campaign's second mission, which loaded and
-    // played from its start at the gate, its objective in progress.
+    // Next went on to the campaign's second mission, which loaded, waited
+    // on its page for Tap to start and played from its start at the gate,
+    // its objective in progress.
     EXPECT_EQ(fresh.bunker, won.nextWorld) << won.out;
+    EXPECT_TRUE(won.nextPageWaited) << won.out;
     EXPECT_EQ(kSecondMissionFrames, won.nextFrames) << won.out;
     EXPECT_TRUE(won.debriefLeft);
     EXPECT_NEAR(300.0f, won.nextStart.X, 1.0f);

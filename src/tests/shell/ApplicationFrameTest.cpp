@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,8 +227,13 @@ TEST(ApplicationFrame, FrameTimeIsMeasuredClampedAndNeverZero)
 TEST(ApplicationFrame, ARecordedRunStepsBySixtiethsOfASecondFromItsFirstFrame)
 {
     StandinScope standins;
-    // The name finds no file: the run is still the recorded one asked for.
-    std::vector<std::string> words = {"arkwarden", "-startDataMacro", "absent.macro"};
+    // A recorded run of a hundred frames in a data folder of the test's own.
+    const std::string data = gametest::MakeProgramFolder("arkwarden-run-data");
+    ASSERT_FALSE(data.empty());
+    const std::string dataBefore = brum::gGlobals->fs.GetDataPath();
+    brum::gGlobals->fs.SetDataPath(data.c_str());
+    std::ofstream(data + "/run.macro") << "NEW_FRAME 99 100\n";
+    std::vector<std::string> words = {"arkwarden", "-startDataMacro", "run.macro"};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -253,6 +259,8 @@ TEST(ApplicationFrame, ARecordedRunStepsBySixtiethsOfASecondFromItsFirstFrame)
     }
     brum::gGlobals->argc = 0;
     brum::gGlobals->argv = nullptr;
+    brum::gGlobals->fs.SetDataPath(dataBefore.c_str());
+    gametest::RemoveProgramFolder(data);
 }
 
 TEST(ApplicationFrame, FrameFactorSmoothsOverTheLastTenFrames)

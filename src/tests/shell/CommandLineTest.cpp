@@ -42,6 +42,25 @@ TEST(CommandLine, KnownOptionsRunAndOthersAreRefusedByName)
         {{"-startdatamacro", "x.macro"}, CommandLine::kRefused, "unknown option '-startdatamacro'"},
         {{"multi01.lvl", "-timeLimit"}, CommandLine::kRefused, "-timeLimit needs a value"},
         {{"multi01.lvl", "-scoreLimit", "-join"}, CommandLine::kRefused, "-scoreLimit needs a value"},
+        // A number option's value is a whole number of its range, a minus
+        // sign and all.
+        {{"multi01.lvl", "-timeLimit", "31", "-scoreLimit", "1"}, CommandLine::kRun, ""},
+        {{"multi01.lvl", "-timeLimit", "abc"}, CommandLine::kRefused,
+         "-timeLimit takes a whole number of minutes from 1 to 31, not 'abc'"},
+        {{"multi01.lvl", "-timelimit", "-1"}, CommandLine::kRefused,
+         "-timeLimit takes a whole number of minutes from 1 to 31, not '-1'"},
+        {{"multi01.lvl", "-timeLimit", "32"}, CommandLine::kRefused, "from 1 to 31, not '32'"},
+        {{"multi01.lvl", "-timeLimit", "5min"}, CommandLine::kRefused, "from 1 to 31, not '5min'"},
+        {{"multi01.lvl", "-scoreLimit", "0"}, CommandLine::kRefused,
+         "-scoreLimit takes a whole number of points from 1 to 511, not '0'"},
+        {{"multi01.lvl", "-scoreLimit", "99999999999999999999"}, CommandLine::kRefused, "from 1 to 511"},
+        {{"range.lvl", "-scoreLimit", "many"}, CommandLine::kRefused, "from 1 to 511, not 'many'"},
+        // A local match's options follow the multiplayer level they host or
+        // join on: without a level they are refused, saying why.
+        {{"-join"}, CommandLine::kRefused,
+         "-join applies to a multiplayer level named before it (arkwarden outpost_mp.lvl -join [code])"},
+        {{"-startHomeMacro", "run.macro", "-timeLimit", "5"}, CommandLine::kRefused,
+         "-timeLimit applies to a multiplayer level named before it"},
     };
     for (const Case& c : cases) {
         const std::string line = testing::PrintToString(c.words);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/GameSettings.h"
+#include "shell/GameplayFields.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -23,11 +24,17 @@ namespace {
 using gametest::Logged;
 
 // Resources: multiplayer maps 1 and 2 (and 4, after the gap), a level
-// folder with a "_lvl" resource behind another file, and a folder without one.
+// folder with a multiplayer level's "_lvl" resource behind its map, a folder
+// without one, and a level whose world record names no map (no rooms).
 struct Launch
 {
     Launch()
     {
+        // A level's world record names its map, here the castle's.
+        gametest::WorldSpec level;
+        level.words = {{GameplayFields::kMultiplayer, 1}};
+        level.wordLists = {{GameplayFields::kMainMaps, {4}}};
+        const gametest::Bytes record = gametest::BuildWorldRecord(level);
         resources.SetName(1, "multi01_lvl");
         resources.SetName(2, "multi02_lvl");
         resources.SetName(3, "multi04_lvl");
@@ -35,12 +42,19 @@ struct Launch
         resources.SetName(4, "castle_dat");
         resources.SetPath(5, "data/levels/castle/castle_lvl");
         resources.SetName(5, "castle_lvl");
+        for (const std::int32_t id : {1, 2, 3, 5})
+            resources.Set(id, record);
         resources.SetPath(6, "data/levels/empty/readme.txt");
         resources.SetName(6, "readme_txt");
         resources.Set(6, {0});
+        resources.SetPath(7, "data/levels/void/void_lvl");
+        resources.SetName(7, "void_lvl");
+        resources.Set(7, gametest::BuildWorldRecord(gametest::WorldSpec()));
         resources.Mount();
         app = std::make_unique<gametest::TestApplication>();
         app->device->UseFileSystem(&resources.FileSystem());
+        // The level records are read through the device's file system.
+        app->m_device = app->device;
         app->m_gameSettings = new GameSettings();
         gameplay.SetCampaign(gametest::MakeStory({{{30, 31}, -1, -1}, {{30, 40}, -1, -1}}));
         Gameplay::s_instance = &gameplay;
@@ -122,6 +136,9 @@ TEST(LaunchWords, TestWordsRunTheirPassesSilently)
     };
     for (const Case& c : cases) {
         Launch l;
+        // The passes' loads are the scripted level's: their post effects
+        // are made without the device's materials.
+        l.app->m_device.reset();
         l.app->m_postEffectsLevel = 1;
         EXPECT_TRUE(l.Run(c.words)) << c.words[0];
         EXPECT_TRUE(l.app->m_testRun) << c.words[0];
@@ -216,6 +233,17 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
         EXPECT_EQ(-1, l.app->m_gameSettings->currentDifficulty);
     }
     {
+        // A level without rooms is no level to play: refused as an unknown
+        // name is, and not listed.
+        Launch l;
+        EXPECT_FALSE(l.Run({"void.lvl"}));
+        EXPECT_NE(std::string::npos,
+                  l.out.find("ERROR: no level void.lvl in the game's content; its levels are castle.lvl, multi01.lvl, "
+                             "multi02.lvl, multi04.lvl\n"))
+            << l.out;
+        EXPECT_EQ(-1, l.gameplay.m_currentWorldId);
+    }
+    {
         Launch l;
         EXPECT_FALSE(l.Run({"readme.txt"}));
         EXPECT_NE(std::string::npos, l.out.find("ERROR: data/levels/empty does not contain .lvl")) << l.out;
@@ -225,7 +253,8 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
 
 // A level's local-match options: -join asks for the connection wait and
 // leaves the world to the match's settings; a host's limits are taken in
-// their ranges, and a value that is no whole number keeps the setting.
+// their ranges, and a value outside them or no whole number keeps the
+// setting (the command line's check refuses it before the start).
 TEST(LaunchWords, LocalMatchOptionsJoinOrSetTheHostsLimits)
 {
     struct Case
@@ -241,7 +270,7 @@ TEST(LaunchWords, LocalMatchOptionsJoinOrSetTheHostsLimits)
         {{"castle.dat", "-timeLimit", "2", "-scoreLimit", "3"}, false, 5, 2, 3},
         {{"castle.dat", "-TIMELIMIT", "1"}, false, 5, 1, 10},
         {{"castle.dat", "-timeLimit", "two", "-scoreLimit", "-4"}, false, 5, 5, 10},
-        {{"castle.dat", "-timeLimit", "40"}, false, 5, 1, 10},
+        {{"castle.dat", "-timeLimit", "40"}, false, 5, 5, 10},
         {{"castle.dat", "-timeLimit"}, false, 5, 5, 10},
         {{"castle.dat", "-join"}, true, -1, 5, 10},
         {{"castle.dat", "-join", "-timeLimit", "2"}, true, -1, 5, 10},

@@ -16,8 +16,10 @@
 #include "menus/MenuManager.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
+#include "hud/Hud.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
+#include "resources/StringTable.h"
 #include "settings/GameSettings.h"
 #include "shell/iFPS.h"
 #include "support/ProgramFolder.h"
@@ -144,6 +146,17 @@ struct Seen
     // The main page's campaign label once the main menu had settled, and
     // the settings page's language label as it last read while shown.
     std::string campaignLabel, languageLabel;
+    // For each mission played in turn, whether play began with no tap on
+    // its page; the page of the mission reached after the named one, and
+    // its start label; the debriefing's Next label; the string table's
+    // language and the settings in play.
+    std::vector<bool> playedAtOnce;
+    ReadBack laterPage;
+    std::string laterStartLabel, nextLabel;
+    std::int32_t playLanguage = -1;
+    Stored inPlay;
+    // The states the named road went through, in turn.
+    std::vector<std::int32_t> states;
 };
 Seen sSeen;
 
@@ -170,7 +183,13 @@ enum class Road
     kReadSettings,
     // Through the pages by keys alone: down to Settings and in, Escape back,
     // down to Quit and out.
-    kKeys
+    kKeys,
+    // The level the command line named, won, and its debriefing's Next.
+    kNamedThenNext,
+    // The level the command line named, left by Escape and the pause
+    // menu's Quit, and the campaign's first mission started again from the
+    // main menu.
+    kNamedThenMenus
 };
 
 // The keys road's keys, each pressed and let go a few frames after the
@@ -188,13 +207,20 @@ constexpr std::pair<std::int32_t, std::int32_t> kSettingsTaps[] = {
     {480, 400}, {512, 312}, {696, 184}, {650, 248}, {834, 440}, {514, 440}, {440, 494}, {480, 556}, {480, 476}};
 constexpr std::int32_t kSettingsMacroStart = 900;
 
+// A home's choices before a run on a named level, on the settings page:
+// music at 25, look sensitivity at 75, invert look on, French, fire's key
+// (then R); Back; Quit.
+constexpr std::pair<std::int32_t, std::int32_t> kChoicesTaps[] = {
+    {480, 400}, {512, 312}, {696, 184}, {650, 248}, {514, 440}, {440, 494}, {480, 556}, {480, 476}};
+
 // The settings road's macro (the engine's recorded input): frames passed,
 // and each tap a finger on the screen, which the menus take as the mouse's
 // left button, at its share of the frame.
-std::string SettingsMacro()
+template <std::size_t N>
+std::string SettingsMacro(const std::pair<std::int32_t, std::int32_t> (&taps)[N])
 {
     std::string macro = "NEW_FRAME 99 " + std::to_string(kSettingsMacroStart) + "\n";
-    for (const auto& [x, y] : kSettingsTaps) {
+    for (const auto& [x, y] : taps) {
         const std::string at = std::to_string(ScreenX(x) / 1280.0) + " " + std::to_string(ScreenY(y) / 720.0);
         macro += "IET_TOUCHPAD_BEGAN 214 none 0 0 0 0 " + at + "\nNEW_FRAME 99 2\n";
         macro += "IET_TOUCHPAD_ENDED 216 none 0 0 0 0 " + at + "\nNEW_FRAME 99 " + std::to_string(kSettleFrames) + "\n";
@@ -217,10 +243,10 @@ std::string ControlsRows()
     return rows;
 }
 
-// The text of a field of the main menu's movie by its path.
-std::string FieldText(const char* path)
+// The text of a field of a movie (the main menu's, by default) by its path.
+std::string FieldText(const char* path, std::int32_t movieId = -1)
 {
-    MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(-1) : nullptr;
+    MenuManager::Movie* movie = MenuManager::GetInstance() ? MenuManager::GetInstance()->GetMovie(movieId) : nullptr;
     if (movie == nullptr || movie->Player() == nullptr)
         return "";
     return movie->Player()->find(path).getText().c_str();
@@ -259,6 +285,10 @@ struct FrontDoorGame : wholeprogram::CapturingGame
         if (sRoad == Road::kSettings || sRoad == Road::kReadSettings) {
             if (state == kMainMenuState)
                 Settings();
+            return;
+        }
+        if (sRoad == Road::kNamedThenNext || sRoad == Road::kNamedThenMenus) {
+            PlayNamed(state);
             return;
         }
         if (sRoad == Road::kMissions) {
@@ -309,15 +339,87 @@ struct FrontDoorGame : wholeprogram::CapturingGame
                 Shutdown(true);
             return;
         }
-        if (m_worldFrames == kSettleFrames)
-            game->CompleteMission(-1);
+        if (WinThenNext(*game, m_worldFrames))
+            sSeen.debriefShown = true;
+    }
+    // The mission won once it has settled, and its debriefing's Next tapped
+    // once that has settled in turn; true while the debriefing is up.
+    bool WinThenNext(Gameplay& game, std::int32_t worldFrame)
+    {
+        if (worldFrame == kSettleFrames)
+            game.CompleteMission(-1);
         const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
         if (pushed.empty() || pushed.back().second != "menu_debrief")
-            return;
-        sSeen.debriefShown = true;
+            return false;
         ++m_debriefFrames;
         if (m_debriefFrames == kSettleFrames || m_debriefFrames == kSettleFrames + 1)
             Click(kButtonX, kNextY, m_debriefFrames == kSettleFrames);
+        return true;
+    }
+    // The named level's road: each loaded mission's page given time, then
+    // tapped; the named one won (its debriefing's Next tapped), or left by
+    // Escape and the pause menu's Quit for the main menu, whose Campaign and
+    // first chapter start it again; the run ends once the mission after the
+    // named one plays.
+    void PlayNamed(std::int32_t state)
+    {
+        Gameplay* game = Gameplay::s_instance;
+        const bool loaded = state == kLoadingState && LoadingState::s_instance && LoadingState::s_instance->m_finished;
+        m_loadingFrames = loaded ? m_loadingFrames + 1 : 0;
+        if (sSeen.states.empty() || sSeen.states.back() != state)
+            sSeen.states.push_back(state);
+        // A page that waits for its tap, read back and tapped.
+        if (m_loadingFrames == kSettleFrames && !LoadingState::s_instance->m_readyToPlay) {
+            m_tapped = true;
+            if (sSeen.laterPage.rgba.empty() && !sSeen.playedAtOnce.empty()) {
+                capture = &sSeen.laterPage;
+                sSeen.laterStartLabel = FieldText("page_loading.btn_start.lbl", MenuManager::kResidentMovieId);
+            }
+        } else if (m_tapped && (m_loadingFrames == kSettleFrames + 1 || m_loadingFrames == kSettleFrames + 2)) {
+            Click(kButtonX, kStartY, m_loadingFrames == kSettleFrames + 1);
+        }
+        if (state == kLoadingState)
+            m_loading = true;
+        if (state == kMainMenuState) {
+            const std::int32_t frame = ++m_menuFrames;
+            if (frame == kSettleFrames)
+                sSeen.campaignLabel = FieldText("page_main.btn_campaign.lbl");
+            if (frame == kFirstClick || frame == kFirstClick + 1)
+                Click(kButtonX, kCampaignY, frame == kFirstClick);
+            else if (frame == kSecondClick || frame == kSecondClick + 1)
+                Click(kButtonX, kPlayY, frame == kSecondClick);
+            return;
+        }
+        if (state != kGameplayState || game == nullptr || Player() == nullptr)
+            return;
+        // Play after a load: the mission's page tapped, or not.
+        if (m_loading) {
+            sSeen.playedAtOnce.push_back(!m_tapped);
+            m_loading = m_tapped = false;
+            m_worldFrames = 0;
+            m_debriefFrames = 0;
+        }
+        const std::int32_t frame = ++m_worldFrames;
+        if (sSeen.playedAtOnce.size() > 1) {
+            if (frame == kSettleFrames)
+                Shutdown(true);
+            return;
+        }
+        if (frame == kSettleFrames) {
+            sSeen.playLanguage = m_stringTable != nullptr ? m_stringTable->GetLanguage() : -1;
+            sSeen.inPlay = StoredNow();
+            sSeen.words = StoredWordsAtStart();
+        }
+        if (sRoad == Road::kNamedThenMenus) {
+            // Escape, the pause menu's time, its Quit.
+            if (frame == kSettleFrames + 1 || frame == kSettleFrames + 2)
+                wholeprogram::PushKey(SDLK_ESCAPE, frame == kSettleFrames + 1);
+            else if (frame == kSecondClick || frame == kSecondClick + 1)
+                Click(590, 320, frame == kSecondClick);
+            return;
+        }
+        if (WinThenNext(*game, frame) && m_debriefFrames == kSettleFrames)
+            sSeen.nextLabel = FieldText("menu_debrief.next_btn.lbl", game->m_hud->m_inGameMenuMovieIndex);
     }
     // Once the mission's level is loaded, the world it is and the story's
     // first; then the run ends.
@@ -393,6 +495,10 @@ struct FrontDoorGame : wholeprogram::CapturingGame
     std::int32_t m_settingsFrames = 0;
     std::int32_t m_keyFrames = 0;
     bool m_back = false;
+    // The named road's load since the last play (the start's, before the
+    // first frame, first), and whether its page was tapped.
+    bool m_loading = true;
+    bool m_tapped = false;
 };
 
 // A run on the road, in home folders of its own or in the home folder
@@ -454,6 +560,15 @@ struct Home
     }
     std::string root;
 };
+
+// A run on the settings road in the home, its macro tapping the taps.
+template <std::size_t N>
+int TapSettings(const Home& home, const std::pair<std::int32_t, std::int32_t> (&taps)[N], std::string& out)
+{
+    std::filesystem::create_directories(home.File(""));
+    std::ofstream(home.File("settings.macro")) << SettingsMacro(taps);
+    return RunThrough(Road::kSettings, out, home.root, {"-startHomeMacro", "settings.macro"});
+}
 
 // Without a level the program shows the main menu: its ground, the title's
 // gold rule, the three blue buttons and the red quit button, which ends the
@@ -546,9 +661,7 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     Home home;
     ASSERT_FALSE(home.root.empty());
     std::string out;
-    std::filesystem::create_directories(home.File(""));
-    std::ofstream(home.File("settings.macro")) << SettingsMacro();
-    ASSERT_EQ(0, RunThrough(Road::kSettings, out, home.root, {"-startHomeMacro", "settings.macro"})) << out;
+    ASSERT_EQ(0, TapSettings(home, kSettingsTaps, out)) << out;
     EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << "Quit did not end the run";
     const Stored defaults = sSeen.first;
     EXPECT_EQ(80u, defaults.music);
@@ -641,6 +754,47 @@ TEST(FrontDoor, ASettingsChangeOnItsPageSurvivesARestartAndADamagedRecordIsRefus
     EXPECT_EQ(defaultFire, sSeen.words.playedFire) << out;
     EXPECT_EQ(defaultReload, sSeen.words.playedReload) << out;
     EXPECT_EQ("Campaign", sSeen.campaignLabel) << out;
+}
+
+// A level named on the command line plays at once, in the language and
+// with the settings the player chose (here French, music at 25, look
+// sensitivity 75, inverted look and fire on R, chosen on the settings page
+// at an earlier start); every
+// mission reached after it, by the debriefing's Next (the bunker) or
+// through the pause menu's Quit and the campaign page (the outpost again),
+// shows its page, in French, and waits for its Tap to start.
+TEST(FrontDoor, ANamedLevelPlaysAtOnceInThePlayersSettingsAndLaterMissionsWaitForTheirTap)
+{
+    Home home;
+    ASSERT_FALSE(home.root.empty());
+    std::string out;
+    ASSERT_EQ(0, TapSettings(home, kChoicesTaps, out)) << out;
+    const Stored chosen{25, sSeen.first.sounds, 75, true};
+    ASSERT_EQ(chosen, sSeen.changed) << out;
+    ASSERT_TRUE(sSeen.keyTaken) << out;
+    for (const Road road : {Road::kNamedThenNext, Road::kNamedThenMenus}) {
+        const bool next = road == Road::kNamedThenNext;
+        SCOPED_TRACE(next ? "the debriefing's Next" : "the menus");
+        EXPECT_EQ(0, RunThrough(road, out, home.root, {"outpost.lvl"})) << out;
+        EXPECT_LT(FrontDoorGame::s_frames, FrontDoorGame::kFrameLimit) << out;
+        EXPECT_EQ((std::vector<bool>{true, false}), sSeen.playedAtOnce)
+            << "states " << testing::PrintToString(sSeen.states) << "\n"
+            << out;
+        EXPECT_EQ(StringTable::LANG_FR, sSeen.playLanguage) << out;
+        EXPECT_EQ(chosen, sSeen.inPlay) << out;
+        EXPECT_EQ("r space pad_right_trigger", sSeen.words.playedFire) << out;
+        if (next) {
+            EXPECT_EQ("Suivante", sSeen.nextLabel) << out;
+        } else {
+            EXPECT_EQ("Campagne", sSeen.campaignLabel) << out;
+        }
+        // The later mission's page, its start button blue under its French
+        // label.
+        ASSERT_FALSE(sSeen.laterPage.rgba.empty()) << out;
+        EXPECT_GT(CountOnStage(sSeen.laterPage, 280, 160, 680, 166, Gold), 1000);
+        EXPECT_GT(CountOnStage(sSeen.laterPage, 380, 448, 580, 504, Blue), 5000);
+        EXPECT_EQ("Touchez pour commencer", sSeen.laterStartLabel) << out;
+    }
 }
 
 } // namespace

@@ -316,7 +316,7 @@ struct RecordingGame : iFPS
     {
         const bool launched = iFPS::LaunchLevel(argc, argv);
         if (sAsFromTheMenus)
-            m_levelNamed = false;
+            m_levelNamed = m_playNamedLevelAtOnce = false;
         return launched;
     }
     static brum::App* Create(int argc, char** argv)

@@ -104,6 +104,11 @@ public:
     void StopPlayback();
     // The sum of every frame marker's count.
     std::int32_t CountFrames();
+    // Whether the macro is a recorded run to play: its file was read, and
+    // its text holds frames and nothing but records of the text form. False
+    // with what is wrong in why: the file's absence or the reason it could
+    // not be read (the path named), or the first line that is no record.
+    bool IsRecordedRun(std::string& why);
     // Called once per frame by the event manager before the queue is delivered.
     void Update();
 
@@ -120,6 +125,10 @@ private:
     void WriteFrameMarker(std::int32_t count);
     void FinishPlayback();
     void ResetText(const std::string& text);
+    // Walks the text's records from its start, adding up the frames; answers
+    // where the walk stopped, at the text's end or at the first record that
+    // does not read.
+    std::streampos WalkRecords(std::int64_t& frames);
 
     EventManager* mManager;
     bool mHome = false;
@@ -128,6 +137,8 @@ private:
     std::stringstream mText;
     std::int32_t mFramesPlayed = 0;
     std::int32_t mTotalFrames = 0;
+    // Why the last load read no file, empty once one was read.
+    std::string mLoadProblem;
     std::vector<std::int32_t> mRecordedKinds;
     State mState = STATE_IDLE;
     std::int32_t mFrameCounter = 0;
