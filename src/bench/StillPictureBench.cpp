@@ -1,15 +1,16 @@
 // What a still picture costs beside the idle main menu: `arkwarden` started
 // headless on the data folder the build made, drawing through the OpenGL ES
-// 2.0 driver on Mesa's off-screen surface with its worker threads, walked as
-// a player walks it from the main menu into the campaign's first mission:
-// the main menu, the mission's page once the level has loaded behind it, play
-// once its Start was pressed, and the pause menu over the frozen level. In
-// each place, once it has shown for two seconds, a case runs whole frames of
-// the game as the framework's loop runs it (its input, its update, then its
-// frame's drawing or the choice to leave it undrawn, the present and the
-// pace) and times the processor time
-// the whole process spends on a frame (every thread: the rasteriser's too),
-// not the wall time, which the pace fills with sleep. The mission's page,
+// 2.0 driver on Mesa's off-screen surface with its worker threads, walked
+// from the main menu into the campaign's first mission by clicks of the
+// mouse where the pages draw their buttons: the main menu, the mission's page
+// once the level has loaded behind it, play once its Start was clicked, and
+// the pause menu over the frozen level (the game paused by the application's
+// pause request). In each place, once it has shown for two seconds, a case
+// runs whole frames of the game as the framework's loop runs it (its input,
+// its update, then its frame's drawing or the choice to leave it undrawn,
+// the present and the pace) and times the processor time the whole process
+// spends on a frame (every thread: the rasteriser's too), not the wall time,
+// which the pace fills with sleep. The mission's page,
 // play and the pause are printed beside the idle main menu as ratios; each
 // case's "core_percent" is the share of a core its frames take at 60 frames
 // a second. The road only goes forward (a mission is not loaded again for
@@ -26,6 +27,7 @@
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "shell/iFPS.h"
+#include "support/WindowInput.h"
 #include "world/World.h"
 
 #include "vantle/geometry/Point.h"
@@ -33,7 +35,6 @@
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -114,18 +115,6 @@ bool MiddleOf(const char* path, std::int32_t& x, std::int32_t& y)
     return false;
 }
 
-// The mouse's left button at a window pixel, as the window system gives it.
-void PushButton(std::int32_t x, std::int32_t y, bool down)
-{
-    SDL_Event sdl = {};
-    sdl.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    sdl.button.button = SDL_BUTTON_LEFT;
-    sdl.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    sdl.button.x = x;
-    sdl.button.y = y;
-    SDL_PushEvent(&sdl);
-}
-
 // A click on the middle of a button as its page shows it: pressed now, let
 // go in the frame after.
 std::int32_t s_release[2] = {-1, -1};
@@ -133,13 +122,13 @@ void Click(const char* path)
 {
     if (!MiddleOf(path, s_release[0], s_release[1]))
         return;
-    PushButton(s_release[0], s_release[1], true);
+    gametest::PushMouseButton(s_release[0], s_release[1], true);
 }
 void ReleaseClick()
 {
     if (s_release[0] < 0)
         return;
-    PushButton(s_release[0], s_release[1], false);
+    gametest::PushMouseButton(s_release[0], s_release[1], false);
     s_release[0] = s_release[1] = -1;
 }
 

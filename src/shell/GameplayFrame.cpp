@@ -275,7 +275,7 @@ bool Gameplay::DrawsStill(std::int32_t)
     // it (and the HUD is not drawn): until it must take it again (its first
     // frames, another screen size), the frame under the menus is the same.
     const PostEffects* effects = PostEffects::s_instance;
-    return m_paused && !DrawsLevelLive() && m_hud != nullptr && !m_hud->IsForcedVisible() && effects != nullptr &&
+    return m_paused && m_hud != nullptr && !m_hud->IsForcedVisible() && effects != nullptr &&
            effects->HoldsInGameMenuPicture();
 }
 
