@@ -13,7 +13,8 @@
 # run with repetitions (every case, nine times, in random order among the
 # program's cases: benchsupport::RunBenchmarks) are compared by their medians; a
 # "peak_rss_MiB" counter (the resident memory a case added at its peak) is printed
-# beside its time. Every program runs even when one before it fails; the programs
+# beside its time, and a "core_percent" counter (the share of a core a frame's
+# processor time takes at 60 frames a second) as well. Every program runs even when one before it fails; the programs
 # that failed (a crash, a non-zero status, output that does not read) are listed at
 # the end and the script then exits with status 1.
 #
@@ -77,6 +78,10 @@ for name, run in runs.items():
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
     if "peak_rss_MiB" in run:
         line += f"  peak +{run['peak_rss_MiB']:.0f} MiB"
+    # "core_percent": the share of a core the case's work takes at its pace
+    # (a frame's processor time at 60 frames a second).
+    if "core_percent" in run:
+        line += f"  {run['core_percent']:.1f} % of a core"
     # "peer=A,B;check=C": a case may name peers and self-check references both.
     for part in label.split(";"):
         if part.startswith("peer="):

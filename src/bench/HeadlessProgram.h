@@ -9,12 +9,25 @@
 
 #include "brum/Globals.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace benchsupport {
+
+// The processor time of the whole process so far (every thread), in seconds.
+inline double ProcessSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs the program of create with the command line words (the program's
 // name first) at the off-screen rate given (ARKWARDEN_HEADLESS_RATE), and

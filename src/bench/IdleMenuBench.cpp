@@ -23,7 +23,6 @@
 #include "vantle/render/RenderFX.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
@@ -46,17 +45,6 @@ int s_benchArgc = 0;
 char** s_benchArgv = nullptr;
 int s_status = 1;
 std::string s_skip;
-
-// The processor time of the whole process so far, in seconds.
-double ProcessSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct MenuGame : iFPS
 {
@@ -110,9 +98,9 @@ void MenuFrames(benchmark::State& state, bool busy)
     for (auto _ : state) {
         if (busy)
             root.setMatrix(root.getMatrix());
-        const double start = ProcessSeconds();
+        const double start = benchsupport::ProcessSeconds();
         game->Frame();
-        state.SetIterationTime(ProcessSeconds() - start);
+        state.SetIterationTime(benchsupport::ProcessSeconds() - start);
     }
 }
 

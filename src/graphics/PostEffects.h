@@ -129,9 +129,15 @@ public:
     void EndPlaneReflection();
     void BeginDistortionMap();
     void EndDistortionMap();
-    // Answers whether the scene must be drawn this frame.
+    // The in-game menus' background: the scene captured once, then that
+    // picture drawn through the effect in each frame. Answers whether the
+    // scene must be drawn this frame (the first, and the first at another
+    // screen size, which makes the targets again).
     bool BeginInGameMenu();
     void EndInGameMenu();
+    // The background holds a picture of the screen's size: the next
+    // BeginInGameMenu draws no scene.
+    bool HoldsInGameMenuPicture() const;
 
     // The parameter object of an effect id; null outside 0-16 or when the
     // resources could not be built.

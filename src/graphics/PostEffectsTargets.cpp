@@ -468,6 +468,11 @@ void PostEffects::EndDistortionMap()
 
 bool PostEffects::BeginInGameMenu()
 {
+    // The kept picture has the size of the screen it was captured on: at
+    // another size the targets are made again, and the new background
+    // captures the scene anew at that size.
+    if (ScreenSizeChanged())
+        RecreateResources();
     if (!IsEffectRunning(k_igm))
         AddEffect(k_igm, 0);
     const EffectParam* igm = m_params[k_igm];
@@ -476,6 +481,12 @@ bool PostEffects::BeginInGameMenu()
     if (m_driver)
         m_driver->clearBuffers(6);
     return capture;
+}
+
+bool PostEffects::HoldsInGameMenuPicture() const
+{
+    const EffectParam* igm = m_params[k_igm];
+    return IsEffectRunning(k_igm) && igm != nullptr && !igm->NeedsSceneCapture() && !ScreenSizeChanged();
 }
 
 void PostEffects::EndInGameMenu()

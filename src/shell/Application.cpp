@@ -338,6 +338,8 @@ bool Application::HasSceneLayer(std::int32_t) { return false; }
 
 bool Application::DrawsSceneOnScreen(std::int32_t) { return false; }
 
+bool Application::DrawsStill(std::int32_t) { return false; }
+
 bool Application::NeedsRendering() { return true; }
 
 bool Application::IsLoading() { return false; }

@@ -146,6 +146,9 @@ public:
     virtual bool GetClearColor(std::uint32_t& colour);
     virtual bool HasSceneLayer(std::int32_t screen);
     virtual bool DrawsSceneOnScreen(std::int32_t screen);
+    // The screen's picture under the menus is the one last drawn
+    // (GameState::DrawsStill).
+    virtual bool DrawsStill(std::int32_t screen);
     virtual bool NeedsRendering();
     virtual bool IsLoading();
     virtual void ChangeLanguage(std::int32_t language);

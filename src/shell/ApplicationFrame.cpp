@@ -349,11 +349,10 @@ bool Application::MustDrawFrame()
     MenuManager* menus = MenuManager::GetInstance();
     const zanith::gui::IGUIStaticText* keyboardBox = m_debugTexts[kKeyboardBox].get();
     FrameRedraw::Frame frame;
-    // The main menu's states draw the movies alone while the armoury shows
-    // no weapon; every other state may draw a scene or a picture of its own.
-    constexpr std::int32_t kMenuState = 3;
-    frame.moviesOnly = GetCurrentStateType() == kMenuState && !HasSceneLayer(0) && !DrawsSceneOnScreen(0) &&
-                       !(menus != nullptr && menus->m_secondScreen);
+    // The main menu while the armoury shows no weapon and the loading and
+    // mission pages draw the movies alone; a paused level draws the picture
+    // the menus' background keeps of it.
+    frame.stillBelowMovies = DrawsStill(0) && !(menus != nullptr && menus->m_secondScreen);
     frame.menusShown = m_menusOverScene && (s_drawMask & 0x2000) != 0;
     frame.moviesChanged = menus == nullptr || menus->HasChangedSinceDrawn();
     frame.overlayShown = m_debugOverlay || (keyboardBox != nullptr && keyboardBox->isVisible());

@@ -481,3 +481,5 @@ bool FlashMenu::GetClearColor(std::uint32_t& colour)
 bool FlashMenu::UsesPostEffects(std::int32_t) { return m_armory->HasScene(); }
 
 bool FlashMenu::DrawsSceneOnScreen(std::int32_t screen) { return m_armory->HasScene() && screen == 0; }
+
+bool FlashMenu::DrawsStill(std::int32_t) { return !m_armory->HasScene(); }

@@ -43,6 +43,8 @@ public:
     bool GetClearColor(std::uint32_t& colour) override;
     bool UsesPostEffects(std::int32_t screen) override;
     bool DrawsSceneOnScreen(std::int32_t screen) override;
+    // The menus alone while the armoury shows no weapon.
+    bool DrawsStill(std::int32_t screen) override;
     bool ShouldRender() override { return true; }
     bool IsActive() const { return m_active; }
 

@@ -8,7 +8,7 @@ bool FrameRedraw::MustDraw(const Frame& frame)
         return false;
     const bool same = m_drawn && frame.width == m_width && frame.height == m_height &&
                       frame.menusShown == m_menusShown;
-    const bool idle = same && frame.canPace && frame.moviesOnly && !frame.moviesChanged && !frame.overlayShown &&
+    const bool idle = same && frame.canPace && frame.stillBelowMovies && !frame.moviesChanged && !frame.overlayShown &&
                       !frame.clearAsked && !asked;
     if (idle)
         return false;

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Whether the game's next frame must be drawn, or may be left as the last
-// one drawn. A page of movies alone that nothing changed (no movie, no input,
+// one drawn. A page of movies alone, or movies over a picture kept from an
+// earlier frame (a paused level), that nothing changed (no movie, no input,
 // no window exposure, the same screen) needs no new picture: the loop then
 // still steps the game at its pace (the movies' timers, input, the network)
 // and holds the undrawn frame back as long as a drawn one, but the
@@ -15,9 +16,10 @@ public:
     // What the frame would show and what changed since the last one drawn.
     struct Frame
     {
-        // Only the menus' movies are drawn: no 3D scene (a level, the
-        // armoury's weapon), no post effects, no state's drawing of its own.
-        bool moviesOnly = false;
+        // Below the menus' movies the frame shows what the last one drawn
+        // showed: nothing (no 3D scene, no post effects, no state's drawing
+        // of its own) or a picture the state keeps (a paused level's).
+        bool stillBelowMovies = false;
         // The movies drawn over the frame (the state's menus-over flag).
         bool menusShown = true;
         // The movies drew otherwise since their last drawing

@@ -26,4 +26,6 @@ bool GameState::UsesPostEffects(std::int32_t) { return false; }
 // Only the second display shows the scene unless a state says otherwise.
 bool GameState::DrawsSceneOnScreen(std::int32_t screen) { return screen == 1; }
 
+bool GameState::DrawsStill(std::int32_t) { return false; }
+
 bool GameState::ShouldRender() { return true; }

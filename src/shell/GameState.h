@@ -28,6 +28,11 @@ public:
     virtual bool GetClearColor(std::uint32_t& colour);
     virtual bool UsesPostEffects(std::int32_t screen);
     virtual bool DrawsSceneOnScreen(std::int32_t screen);
+    // What the state draws of its own on the screen (everything but the
+    // menus' movies) is the same as in the last frame drawn: nothing, or a
+    // picture it keeps. A frame whose movies did not change either may then
+    // be left undrawn.
+    virtual bool DrawsStill(std::int32_t screen);
     virtual bool ShouldRender();
 
 protected:

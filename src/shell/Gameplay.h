@@ -124,8 +124,11 @@ public:
     void PrepareRender() override;
     bool DrawScene(std::int32_t screen) override;
     bool DrawOverlay(std::int32_t screen) override;
+    bool DrawsStill(std::int32_t screen) override;
     bool GetClearColor(std::uint32_t& colour) override;
     bool ShouldRender() override;
+    // The level is drawn as it plays, not as the in-game menus' background.
+    bool DrawsLevelLive() const;
     virtual void UpdateMultiplayer(std::int32_t dt);
     // The players of a match hosted from the command line, each frame: one
     // fewer is told, and a host left alone begins play again with the next.

@@ -263,6 +263,22 @@ bool Gameplay::ShouldRender()
     return m_paused && MenuManager::GetInstance()->TopMovieHasMenu();
 }
 
+bool Gameplay::DrawsLevelLive() const
+{
+    return m_hud != nullptr && m_world != nullptr && !m_world->m_fastForward && !m_paused &&
+           !(IsMultiplayer() && (IsArmoryOpen() || IsMatchLobbyOpen()));
+}
+
+bool Gameplay::DrawsStill(std::int32_t)
+{
+    // Paused, the level shows as the picture the menus' background took of
+    // it (and the HUD is not drawn): until it must take it again (its first
+    // frames, another screen size), the frame under the menus is the same.
+    const PostEffects* effects = PostEffects::s_instance;
+    return m_paused && m_hud != nullptr && !m_hud->IsForcedVisible() && effects != nullptr &&
+           effects->HoldsInGameMenuPicture();
+}
+
 bool Gameplay::DrawScene(std::int32_t)
 {
     PostEffects* effects = PostEffects::s_instance;
@@ -271,9 +287,7 @@ bool Gameplay::DrawScene(std::int32_t)
         if (scene != nullptr)
             scene->RenderFrame(nullptr);
     };
-    const bool normal = m_hud != nullptr && m_world != nullptr && !m_world->m_fastForward && !m_paused &&
-                        !(IsMultiplayer() && (IsArmoryOpen() || IsMatchLobbyOpen()));
-    if (normal) {
+    if (DrawsLevelLive()) {
         if (effects == nullptr) {
             drawScene();
             return true;

@@ -26,6 +26,9 @@ public:
     void OnEnter() override;
     void OnExit() override;
     void Update(std::int32_t dt) override;
+    // Only the menus' movies show: the loading page, and the mission's page
+    // once the level has loaded (opaque: nothing of the level is drawn).
+    bool DrawsStill(std::int32_t) override { return true; }
     bool IsActive() const { return m_active; }
     void Finish();
 

@@ -164,6 +164,12 @@ bool iFPS::DrawsSceneOnScreen(std::int32_t screen)
     return state != nullptr && state->DrawsSceneOnScreen(screen);
 }
 
+bool iFPS::DrawsStill(std::int32_t screen)
+{
+    GameState* state = CurrentGameState();
+    return state != nullptr && state->DrawsStill(screen);
+}
+
 bool iFPS::NeedsRendering()
 {
     GameState* state = CurrentGameState();

@@ -51,6 +51,7 @@ public:
     bool GetClearColor(std::uint32_t& colour) override;
     bool HasSceneLayer(std::int32_t screen) override;
     bool DrawsSceneOnScreen(std::int32_t screen) override;
+    bool DrawsStill(std::int32_t screen) override;
     bool NeedsRendering() override;
     bool IsLoading() override;
     GameState* GetCurrentState() override;

@@ -467,7 +467,7 @@ TEST_F(PostEffectsTest, ACaptureOnceEffectPushesOnlyUntilApplied)
 
 // The distortion map drawn in a frame runs Distortion (priority -1, scene
 // phase) in the next frame only; the in-game-menu background lives until
-// the next PreRender.
+// the next PreRender, and keeps its picture at the screen's size.
 TEST_F(PostEffectsTest, DistortionAndTheMenuBackgroundFollowTheirFrames)
 {
     PostEffects effects = Make();
@@ -493,14 +493,28 @@ TEST_F(PostEffectsTest, DistortionAndTheMenuBackgroundFollowTheirFrames)
     effects.PreRender(false);
     EXPECT_FALSE(effects.IsEffectRunning(PostEffects::k_distortion)) << "no map drawn in the last frame";
 
-    // The menu background: a capture first, then only the pass.
+    // The menu background: a capture first, then only the pass; at another
+    // screen size the targets are made again and the scene captured anew,
+    // at that size, then only the pass again.
+    EXPECT_FALSE(effects.HoldsInGameMenuPicture());
     EXPECT_TRUE(effects.BeginInGameMenu());
     EXPECT_TRUE(effects.IsEffectRunning(PostEffects::k_igm));
     effects.EndInGameMenu();
+    EXPECT_TRUE(effects.HoldsInGameMenuPicture());
     EXPECT_FALSE(effects.BeginInGameMenu());
     EXPECT_EQ(0u, effects.GetSavedViewportCount());
     effects.EndInGameMenu();
     EXPECT_EQ(0, effects.GetTargetIndex());
+    const std::string captured = Name(effects.GetTargetTexture(0));
+    PostEffects::k_screenSize[0] = 1; // as if the screen had changed
+    EXPECT_FALSE(effects.HoldsInGameMenuPicture()) << "a picture of another size";
+    EXPECT_TRUE(effects.BeginInGameMenu()) << "captured again at the new size";
+    EXPECT_EQ(640, PostEffects::k_screenSize[0]);
+    EXPECT_NE(captured, Name(effects.GetTargetTexture(0)));
+    effects.EndInGameMenu();
+    EXPECT_TRUE(effects.HoldsInGameMenuPicture());
+    EXPECT_FALSE(effects.BeginInGameMenu());
+    effects.EndInGameMenu();
     effects.PreRender(false);
     EXPECT_FALSE(effects.IsEffectRunning(PostEffects::k_igm));
 }

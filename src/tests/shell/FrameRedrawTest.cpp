@@ -13,7 +13,7 @@ namespace {
 FrameRedraw::Frame IdlePage()
 {
     FrameRedraw::Frame frame;
-    frame.moviesOnly = true;
+    frame.stillBelowMovies = true;
     frame.moviesChanged = false;
     frame.canPace = true;
     frame.width = 1280;
@@ -42,7 +42,7 @@ TEST(FrameRedraw, EachChangeDrawsTheFrameAndTheNextIdleOneIsLeft)
         {"a movie changed (a text, a moved clip, a button's state, a playing animation)",
          [](FrameRedraw::Frame& f) { f.moviesChanged = true; }},
         {"a pointer moved or a key went down", [](FrameRedraw::Frame& f) { f.platformAsked = true; }},
-        {"a level loaded: its scene is drawn", [](FrameRedraw::Frame& f) { f.moviesOnly = false; }},
+        {"a level loaded: its scene is drawn", [](FrameRedraw::Frame& f) { f.stillBelowMovies = false; }},
         {"the debug overlay shows", [](FrameRedraw::Frame& f) { f.overlayShown = true; }},
         {"a cleared screen asked for", [](FrameRedraw::Frame& f) { f.clearAsked = true; }},
         {"the screen resized", [](FrameRedraw::Frame& f) { f.width = 960; }},
@@ -72,7 +72,7 @@ TEST(FrameRedraw, AFrameThePlatformDoesNotShowIsLeftUndrawn)
 {
     FrameRedraw redraw;
     FrameRedraw::Frame level = IdlePage();
-    level.moviesOnly = false;
+    level.stillBelowMovies = false;
     level.moviesChanged = true;
     ASSERT_TRUE(redraw.MustDraw(level));
     FrameRedraw::Frame unshown = level;

@@ -273,15 +273,23 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
     // Paused: the menu background. The scene is drawn without the draw-mask
     // bits 4 and 5 while the background captures; the game renews the
     // capture on the first two frames, so the third captures once more and
-    // later frames draw the background alone.
+    // later frames draw the background alone: only then does the frame
+    // under the menus stay the same. At another screen size the scene is
+    // captured again, once, at that size.
+    EXPECT_FALSE(p.game().DrawsStill(0)) << "playing";
     p.game().m_paused = true;
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame == 4)
+            PostEffects::k_screenSize[0] = 1; // as if the screen had changed
+        const bool still = frame == 3 || frame == 5;
+        EXPECT_EQ(still, p.game().DrawsStill(0)) << frame;
         CallLog::Clear();
         effects.m_passCount = 0;
         EXPECT_FALSE(p.game().DrawScene(0));
-        EXPECT_EQ(frame < 3, Logged("scene draw mask 0x0F")) << frame;
+        EXPECT_EQ(!still, Logged("scene draw mask 0x0F")) << frame;
         EXPECT_EQ(1, effects.m_passCount) << "the background is drawn every frame";
     }
+    EXPECT_EQ(640, PostEffects::k_screenSize[0]);
     EXPECT_TRUE(effects.IsEffectRunning(PostEffects::k_igm));
     EXPECT_EQ(0x3F, Application::s_drawMask) << "given back after the draw";
 

@@ -32,6 +32,7 @@
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "zanith/video/IVideoDriver.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -116,6 +117,11 @@ struct Seen
     // (A deque: the frame a draw fills stays where it is while more come.)
     std::deque<wholeprogram::ReadBack> resized;
     wholeprogram::ReadBack* captureNext = nullptr;
+    // While this holds, each frame drawn is read back into lastDrawn, and
+    // counted.
+    std::function<bool()> readDrawn;
+    wholeprogram::ReadBack lastDrawn;
+    std::int32_t framesDrawn = 0;
     // Where the last click aimed, in the frame's pixels.
     std::int32_t clickedAt[2] = {-1, -1};
 };
@@ -223,6 +229,15 @@ bool PlayingOn()
 
 std::vector<Step> sRoad;
 
+// The primitives the driver has drawn on the screen since the start: frames
+// left undrawn add none.
+std::uint32_t PrimitivesDrawn()
+{
+    const Application* app = Application::s_instance;
+    const zanith::video::IVideoDriver* driver = app != nullptr ? app->GetVideoDriver() : nullptr;
+    return driver != nullptr ? driver->getPrimitiveCountDrawn(2, 0) : 0;
+}
+
 struct DevicesGame : wholeprogram::CapturingGame
 {
     using CapturingGame::CapturingGame;
@@ -281,6 +296,15 @@ struct DevicesGame : wholeprogram::CapturingGame
                                                   Shown("btn1").getCurrentFrame() == 42);
     }
     void Play(Character&, std::int32_t) override {}
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        const std::uint32_t before = PrimitivesDrawn();
+        CapturingGame::UpdateAndDraw(dt);
+        if (sSeen.readDrawn && sSeen.readDrawn() && PrimitivesDrawn() != before) {
+            sSeen.lastDrawn = wholeprogram::ReadFrame();
+            ++sSeen.framesDrawn;
+        }
+    }
 
     std::size_t m_next = 0;
     std::int32_t m_pageFrames = 0;
@@ -951,6 +975,93 @@ TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
     EXPECT_EQ(Names(road), sSeen.steps) << out;
     EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
     ExpectFramesOfSizesHitWhereAimed({{screen[0], screen[1]}, {1280, 720}}, aimed);
+}
+
+// The share of a box of a frame's pixels (from the top left) that are not
+// black.
+double LitShare(const wholeprogram::ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                std::int32_t y1)
+{
+    long lit = 0;
+    long all = 0;
+    for (std::int32_t y = y0; y < y1; y += 2)
+        for (std::int32_t x = x0; x < x1; x += 2, ++all) {
+            const wholeprogram::Rgb p = wholeprogram::PixelAt(frame, x, y);
+            lit += p.r + p.g + p.b > 24;
+        }
+    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+}
+
+// A still picture: the mission's page waiting for its Start, and the pause
+// menu over the frozen level, are drawn once and then left on the screen
+// while nothing on them changes (the driver draws nothing more: the level is
+// not drawn behind the opaque page, nor the frozen level again under the
+// pause menu); the window sized larger while paused (as the window system
+// says so) shows the frozen level over all of the new size, not the picture
+// of the old size in a corner, in the first frames of that size, and then
+// nothing more is drawn there either; the pause menu's Quit, hit where the
+// page draws it at that size, leaves the mission.
+TEST(FrontDoorDevices, APageOrAPausedLevelIsDrawnOnceAndFillsTheSizeTheWindowTakes)
+{
+    static constexpr std::int32_t kWidth = 1600;
+    static constexpr std::int32_t kHeight = 900;
+    // The driver's count as each still step began, and as its wait ended.
+    static std::vector<std::pair<std::string, std::uint32_t>> counts;
+    counts.clear();
+    const auto note = [](const char* what) { counts.emplace_back(what, PrimitivesDrawn()); };
+    const auto paused = [] {
+        const Gameplay* game = Gameplay::s_instance;
+        return Playing() && PauseShown() && game != nullptr && game->m_paused;
+    };
+    const auto resized = [=] { return ScreenIs(kWidth, kHeight) && paused(); };
+    const std::vector<Step> road = {
+        {"campaign", At("page_main"), [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", At("page_campaign"), [] { Click("page_campaign.btn_chapter_0"); }},
+        {"mission page", MissionLoaded, [=] { note("the mission's page"); }},
+        {"start", MissionLoaded,
+         [=] {
+             note("the mission's page");
+             Click("page_loading.btn_start");
+         }},
+        {"pause", Playing, [] { Key(SDLK_ESCAPE); }},
+        {"paused", paused, [=] { note("the pause menu"); }},
+        {"larger", paused,
+         [=] {
+             note("the pause menu");
+             sSeen.readDrawn = [] { return ScreenIs(kWidth, kHeight); };
+             Resize(kWidth, kHeight);
+         }},
+        {"paused larger", resized,
+         [=] {
+             sSeen.readDrawn = nullptr;
+             note("the pause menu at the new size");
+         }},
+        {"quit the mission", resized,
+         [=] {
+             note("the pause menu at the new size");
+             Click("btn1");
+         }},
+        {"quit", [] { return sSeen.paused && AtMainPage(); }, [] { Click("page_main.btn_exit"); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame);
+    ExpectTheWholeRoad(status, Names(road), out);
+    ASSERT_EQ(6u, counts.size());
+    for (std::size_t i = 0; i < counts.size(); i += 2)
+        EXPECT_EQ(counts[i].second, counts[i + 1].second)
+            << counts[i].first << ": drawn again while nothing on it changed";
+    // The frames drawn as the window took its new size (the HUD fits its
+    // layout over a few): the last shows the frozen level beyond the old
+    // size as it does inside it.
+    EXPECT_GE(sSeen.framesDrawn, 1);
+    EXPECT_LE(sSeen.framesDrawn, 5) << "drawn again and again at the new size";
+    const wholeprogram::ReadBack& frame = sSeen.lastDrawn;
+    ASSERT_EQ(kWidth, frame.width);
+    ASSERT_EQ(kHeight, frame.height);
+    const double inside = LitShare(frame, 0, 0, 1280, 720);
+    EXPECT_GT(inside, 0.5) << "the frozen level under the pause menu";
+    EXPECT_GT(LitShare(frame, 1280, 0, kWidth, kHeight), inside * 0.6) << "right of the old size";
+    EXPECT_GT(LitShare(frame, 0, 720, kWidth, kHeight), inside * 0.6) << "below the old size";
 }
 
 // Whether this run has no network but loopback (only "lo" in the kernel's

@@ -18,6 +18,7 @@
 #include "world/World.h"
 #include "support/EnvScope.h"
 #include "support/ProgramFolder.h"
+#include "support/WindowInput.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -102,27 +103,8 @@ int CountOnStage(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::i
     return n;
 }
 
-// A key, and the mouse's left button at a window pixel, pressed or let go
-// as the window system gives them, into SDL's queue.
-inline void PushKey(SDL_Keycode key, bool down)
-{
-    SDL_Event sdl = {};
-    sdl.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    sdl.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    sdl.key.keysym.sym = key;
-    SDL_PushEvent(&sdl);
-}
-
-inline void PushMouseButton(std::int32_t x, std::int32_t y, bool down)
-{
-    SDL_Event sdl = {};
-    sdl.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    sdl.button.button = SDL_BUTTON_LEFT;
-    sdl.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    sdl.button.x = x;
-    sdl.button.y = y;
-    SDL_PushEvent(&sdl);
-}
+using gametest::PushKey;
+using gametest::PushMouseButton;
 
 // The menus the host pushed since the list `before` was taken, those past
 // what stayed of it, added to `names` by name; `before` becomes the list as
