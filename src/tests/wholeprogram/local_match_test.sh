@@ -15,15 +15,16 @@
 . "$(dirname "$0")/match_programs.sh"
 
 # A host without a secret does not start (status 1), saying on standard
-# error, in one line, which variable to set; it draws no level. As any
-# failed start, its leak check is off (see the stranger's, below).
+# error, in one line, which variable to set (then, as every refused start,
+# "Invalid Arguments"); it draws no level. As any failed start, its leak
+# check is off (see the stranger's, below).
 errors_apart=1
 start lone "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" -- outpost_mp.lvl -timeLimit 1
 errors_apart=""
 ended $last "the host without a secret" 1
 said=$(cat "$root/lone.err")
-[ "$said" = "arkwarden: no match secret configured: set ARKWARDEN_MP_SECRET to host a match (every player who joins needs the same one)" ] ||
-  fail "the host without a secret did not say in one line which variable to set: $said"
+[ "$said" = "arkwarden: no match secret configured: set ARKWARDEN_MP_SECRET to host a match (every player who joins needs the same one)
+Invalid Arguments" ] || fail "the host without a secret did not say which variable to set: $said"
 grep -a -q -F "First frame drawn" "$root/lone.txt" && fail "the host without a secret drew the level"
 
 # The host hears broadcasts only on a socket bound to every address.
