@@ -507,9 +507,11 @@ TEST_F(MadeSounds, OnlyTheCampaignsSpokenLinesAreSilentInAMatch)
         return false;
     };
     constexpr std::int32_t kCampaignLines = 8;
-    for (const ContentSources::Sound& source : m_sources.sounds)
-        if (indexOf(source.record.group) == kCampaignLines)
+    for (const ContentSources::Sound& source : m_sources.sounds) {
+        if (indexOf(source.record.group) == kCampaignLines) {
             EXPECT_TRUE(spoken(source.record.group)) << source.record.label << " in group " << source.record.group;
+        }
+    }
 
     SoundManagerTymp::ProfileSwitches profile;
     SoundManagerTymp sound(profile);
