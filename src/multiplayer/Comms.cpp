@@ -1024,6 +1024,10 @@ void Comms::SendHello(std::uint32_t device)
         if (!brum::platform::FillRandom(link.clientNonce, kNonceSize))
             return;
         link.state = AuthState::HelloSent;
+        // A new connection's first handshake: nothing is known of the
+        // server's secret yet (its retries keep what the earlier ones saw).
+        if (link.attempt == 0)
+            m_serverHoldsAnotherSecret = false;
     }
     // Zeros after the nonce: the hello is as long as the challenge that
     // answers it.
@@ -1255,6 +1259,7 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         // until the deadline ends the attempt.
         if (!ComputeServerMac(answered, flags, expected) ||
             !brum::ChallengeResponse::Matches(expected.data(), body + kNonceSize + 1, kMacSize)) {
+            m_serverHoldsAnotherSecret = true;
             DropUnchecked(device);
             return;
         }
@@ -1266,6 +1271,8 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         std::memcpy(link.serverNonce, body, kNonceSize);
         if (!StartSession(link))
             return;
+        // What did not check was a stray copy after all.
+        m_serverHoldsAnotherSecret = false;
         link.confirmed = false;
         SendResponse(device);
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "Comms - authenticated the server\n");

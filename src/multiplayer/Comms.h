@@ -124,6 +124,11 @@ public:
     bool IsDeviceAuthenticated(std::uint32_t device) const;
     // Datagrams dropped because their trailer did not check.
     std::uint32_t GetDroppedDatagramCount() const { return m_droppedDatagrams; }
+    // On a client, since its handshake with the server began: the server
+    // answered with a challenge that this side's secret does not check, so
+    // the server holds another secret (a damaged copy would be one among
+    // good ones, and a good one admits this side).
+    bool ServerHoldsAnotherSecret() const { return m_serverHoldsAnotherSecret; }
 
     // Identity and device access.
     bool IsServer() const { return m_isServer; }
@@ -340,6 +345,7 @@ private:
     // number modulo the window, and the next number to hand on.
     std::array<std::vector<std::uint8_t>, linkwire::kWindowSize> m_held[DEVICE_MAX];
     std::uint32_t m_droppedDatagrams = 0;
+    bool m_serverHoldsAnotherSecret = false;
     std::uint64_t m_lastDropLog = 0;
     // The open batches: their depth, and per device the packets waiting for
     // their datagram (room is kept for the trailer).

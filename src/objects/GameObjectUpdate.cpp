@@ -36,6 +36,9 @@ constexpr std::int32_t kStateDirectional = 17;
 constexpr float kSprintCorrection = 175.0f;
 constexpr float kSprintCorrectionAimShare = 87.5f;
 constexpr float kMaxQuietCorrectionSquared = 22500.0f;
+// How far above its feet another player's character looks for the floor
+// under it: a frame's rise up steps or a ramp, well under a storey.
+constexpr float kNetworkStepUp = 60.0f;
 
 // Outline fade: the distance to the target halves every fade time.
 constexpr float kLn2 = 0.6931472f;
@@ -329,8 +332,26 @@ void GameObject::UpdateNetworkCorrection()
         m_position.X += dx * m_networkBlend;
         m_position.Z += dz * m_networkBlend;
     }
-    if (character->m_heightKeeping)
+    if (character->m_heightKeeping) {
         m_position.Y = height;
+        return;
+    }
+    // Another player's character stands on the floor its player walks on.
+    // Its records say where on the level's plan, not on which floor: the
+    // floor is the one just under its feet, looked for from a step above
+    // them, so that it goes up and down steps and ramps with its player and
+    // a player on an upper floor is not put on the one under it. One kept
+    // on the ground, or in a traversal, is placed by those.
+    if (humanoid && blend && !IsPlayer() && !(m_flags & kFlagKeepOnGround) && m_world && m_world->m_pathFinding) {
+        const vector3df from(m_position.X, m_position.Y + kNetworkStepUp, m_position.Z);
+        NavMeshPathFindingNode* node = m_world->m_pathFinding->FindNodeNear(m_navNode, from);
+        vector3df hit;
+        if (node && node->IntersectRay(from, vector3df(0.0f, -1.0f, 0.0f), hit) && std::isfinite(hit.Y)) {
+            m_navNode = node;
+            m_position.Y = from.Y;
+            SnapToGround(true);
+        }
+    }
 }
 
 void GameObject::UpdateMuzzleFlash(std::int32_t dt)

@@ -35,6 +35,18 @@
 
 namespace {
 
+// Why a joined local match ended when its host went.
+const char* HostLossReason(bool admitted, bool otherSecret)
+{
+    if (admitted)
+        return "the match's host left or stopped answering: leaving the match";
+    if (!otherSecret)
+        return "the match's host did not admit this program: giving up";
+    // A joiner's own secret is its join code's; else it is the configured one.
+    return Comms::HasLocalMatchSecret() ? "the join code is wrong: the match's host refused it"
+                                        : "the match secret (ARKWARDEN_MP_SECRET) is not the host's: giving up";
+}
+
 // printf into a std::string; numbers in the C locale (the program never
 // switches LC_NUMERIC away from "C").
 template <typename... Args>
@@ -237,14 +249,16 @@ void Application::UpdateTransport()
     {
         AKLogger::Log(9, 1, "HOST_DISCONNECTED application::update");
         // The host's loss, before it admitted this program (a handshake
-        // refused or run out of time) or after, ends the match for it.
+        // refused or run out of time) or after, ends the match for it. A
+        // host that answered with another secret's challenge was given the
+        // wrong secret: a join code's (the join's own) or the configured one.
         const bool admitted = m_transport->m_connectionId != -1;
+        const bool otherSecret = !admitted && m_transport->ServerHoldsAnotherSecret();
         ShowErrorMP(11, true);
         DestroyComms();
         const Gameplay* gameplay = Gameplay::s_instance;
         if (gameplay != nullptr && gameplay->m_localMatch)
-            LocalMatchExit::Leave(admitted ? "the match's host left or stopped answering: leaving the match"
-                                           : "the match's host did not admit this program: giving up");
+            LocalMatchExit::Leave(HostLossReason(admitted, otherSecret));
     }
 }
 

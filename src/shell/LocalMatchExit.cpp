@@ -10,15 +10,16 @@
 
 std::string LocalMatchExit::s_reason;
 
-void LocalMatchExit::Leave(const char* why)
+void LocalMatchExit::Leave(const char* why, bool wentWrong)
 {
     AKLogger::Log(AKLP_MULTIPLAYER, 3, "local match: %s", why);
     auto* app = dynamic_cast<iFPS*>(Application::s_instance);
     if (app == nullptr)
         return;
     app->DestroyComms();
-    if (app->m_levelNamed) {
+    if (wentWrong)
         std::fprintf(stderr, "arkwarden: %s\n", why);
+    if (app->m_levelNamed) {
         app->StopWithFailure();
         return;
     }

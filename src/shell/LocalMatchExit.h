@@ -7,11 +7,13 @@
 // reason said in the log, the transport gone and the game back on the
 // Multiplayer page, whose status line shows the reason. A match started
 // from the command line (its level named there) has no menu to go back
-// to: its end ends the program as failed, the reason on the error output.
+// to: its end ends the program as failed. What went wrong (everything but
+// the player's own cancel) is said on the error output too, whichever way
+// the match was joined.
 class LocalMatchExit
 {
 public:
-    static void Leave(const char* why);
+    static void Leave(const char* why, bool wentWrong = true);
     // The joined match is over: the next level the menus start is no join
     // (no search for a match, the settings' loopback flag off), whatever
     // the way out was.

@@ -62,7 +62,8 @@ bool WaitConnection::CancelJoin()
         return false;
     s_joining = nullptr;
     joining->m_searching = false;
-    LocalMatchExit::Leave(kCancelledReason);
+    // The player's own choice: nothing went wrong.
+    LocalMatchExit::Leave(kCancelledReason, false);
     return true;
 }
 

@@ -302,6 +302,14 @@ bool iFPS::LaunchLocalMatch(std::int32_t argc, char** argv)
             m_gameSettings->loopbackConnection = true;
         return true;
     }
+    // A host without a match secret could admit nobody: rather than play a
+    // level that no peer can join, the program does not start.
+    const char* configured = std::getenv(Comms::kSecretVariable);
+    if (!Comms::HasLocalMatchSecret() && (configured == nullptr || configured[0] == '\0')) {
+        SayLaunchProblem(std::string("no match secret configured: set ") + Comms::kSecretVariable +
+                         " to host a match (every player who joins needs the same one)");
+        return false;
+    }
     if (Gameplay::s_instance != nullptr)
         Gameplay::s_instance->m_beginsLocalMatch = true;
     GameSettings* settings = m_gameSettings != nullptr ? m_gameSettings : GameSettings::GetInstance();

@@ -37,6 +37,7 @@
 #include "vantle/text/TextRecord.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -620,9 +621,11 @@ TEST_F(MadeMenus, TheResultsPageAsksWhenShownAndShowsTheRowsAndTheOutcome)
     EXPECT_EQ("RETURN_TO_MM_FROM_INGAME", s_heard[0].type);
 }
 
-// The match's own menu, pushed by the pause keys: hidden until then, its
-// Leave match leaves the match as the results' Continue does.
-TEST_F(MadeMenus, TheMatchMenuResumesOrLeavesTheMatch)
+// The match's own menu, pushed by the pause keys: hidden until then, it
+// says it is the match's menu (the match goes on under it), and no word of
+// it says that play stopped; its Leave match leaves the match as the
+// results' Continue does.
+TEST_F(MadeMenus, TheMatchMenuGoesBackToOrLeavesTheMatch)
 {
     MenuFlashBase match;
     LoadMatchMovie(match);
@@ -630,8 +633,15 @@ TEST_F(MadeMenus, TheMatchMenuResumesOrLeavesTheMatch)
     vantle::CharacterHandle page = match.find("menu_pause");
     ASSERT_TRUE(page.isValid());
     EXPECT_FALSE(page.isVisible());
-    EXPECT_EQ("Resume", std::string(match.find("menu_pause.btn0.lbl").getText().c_str()));
+    EXPECT_EQ("MATCH MENU", std::string(match.find("menu_pause.match_menu_title.lbl").getText().c_str()));
+    EXPECT_EQ("Back to the match", std::string(match.find("menu_pause.btn0.lbl").getText().c_str()));
     EXPECT_EQ("Leave match", std::string(match.find("menu_pause.btn1.lbl").getText().c_str()));
+    for (const char* label : {"menu_pause.match_menu_title.lbl", "menu_pause.btn0.lbl", "menu_pause.btn1.lbl"}) {
+        std::string text = match.find(label).getText().c_str();
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* stopped : {"pause", "resume"})
+            EXPECT_EQ(std::string::npos, text.find(stopped)) << label << ": " << text;
+    }
     page.setVisible(true);
     match.update(40, 0);
     Press(match, "match_leave");

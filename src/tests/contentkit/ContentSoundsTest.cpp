@@ -28,6 +28,7 @@
 #include "support/SilentAudioOutput.h"
 #include "weapons/Grenade.h"
 #include "weapons/Turret.h"
+#include "world/World.h"
 #include "tymp_data_obj.h"
 #include "tymp_decoder_interface.h"
 #include "tymp_engine.h"
@@ -481,6 +482,60 @@ TEST_F(MadeSounds, EveryNumberTheGamePlaysIsASoundOrAnEventOfThePack)
         }
         const std::string out = console.Take();
         EXPECT_EQ(out.find("Invalid index"), std::string::npos) << voices << "\n" << out;
+    }
+}
+
+// The sound manager takes group 8 for the campaign's spoken lines, which
+// a match never plays: the pack puts nothing else there. Bullet impacts,
+// which once stood in that group, are heard in a match as in the campaign.
+TEST_F(MadeSounds, OnlyTheCampaignsSpokenLinesAreSilentInAMatch)
+{
+    const std::vector<contentkit::SoundPackSpec::Group>& groups = m_sources.soundPack.groups;
+    const auto indexOf = [&](const std::string& name) {
+        const auto found = std::find_if(groups.begin(), groups.end(),
+                                        [&](const contentkit::SoundPackSpec::Group& g) { return g.name == name; });
+        return found == groups.end() ? -1 : static_cast<std::int32_t>(found - groups.begin());
+    };
+    // Whether a group is the voices' or stands under it.
+    const auto spoken = [&](std::string name) {
+        for (std::size_t depth = 0; depth <= groups.size() && !name.empty(); ++depth) {
+            if (name == "voices")
+                return true;
+            const std::int32_t index = indexOf(name);
+            name = index < 0 ? "" : groups[static_cast<std::size_t>(index)].parent;
+        }
+        return false;
+    };
+    constexpr std::int32_t kCampaignLines = 8;
+    for (const ContentSources::Sound& source : m_sources.sounds) {
+        if (indexOf(source.record.group) == kCampaignLines) {
+            EXPECT_TRUE(spoken(source.record.group)) << source.record.label << " in group " << source.record.group;
+        }
+    }
+
+    SoundManagerTymp::ProfileSwitches profile;
+    SoundManagerTymp sound(profile);
+    Start(sound);
+    ASSERT_EQ(sound.GetStep(), 4);
+    tymp::TympSoundPackXML pack;
+    ASSERT_TRUE(pack.LoadXML(Application::GetResourcePath(SoundManagerTymp::kSoundPackResource)));
+    const std::int32_t impact = pack.GetSoundIndex("bullet_impact");
+    const std::int32_t impacts = pack.GetEventIndex("bullet_impacts") + sound.GetSoundCount();
+    ASSERT_GE(impact, 0);
+    for (const bool match : {false, true}) {
+        SCOPED_TRACE(match ? "in a match" : "in the campaign");
+        World world;
+        world.m_isMultiplayer = match;
+        Gameplay gameplay;
+        gameplay.m_world = &world;
+        Gameplay::s_instance = &gameplay;
+        // Past the event's cooldown.
+        sound.Update(100);
+        EXPECT_EQ(1, sound.PlayEvent(impacts, nullptr, true));
+        EXPECT_TRUE(sound.IsPlaying(impact, 0));
+        sound.StopSound(impact, 0);
+        Gameplay::s_instance = nullptr;
+        gameplay.m_world = nullptr;
     }
 }
 

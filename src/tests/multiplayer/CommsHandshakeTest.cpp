@@ -43,6 +43,10 @@ TEST(CommsAuthentication, RightSecretGetsAnIdWrongSecretIsDropped)
     EXPECT_EQ(nullptr, network.Server().GetDevice(1));
     network.Run(7600);
     EXPECT_EQ(Comms::HOST_DISCONNECTED, bad.m_error);
+    // The server's challenges did not check under the wrong secret: the
+    // client knows that the server holds another one.
+    EXPECT_TRUE(bad.ServerHoldsAnotherSecret());
+    EXPECT_FALSE(good.ServerHoldsAnotherSecret());
     EXPECT_TRUE(DrainMessages(network.Server()).empty());
     // No secret crossed the wire.
     for (const PipeNetwork::Datagram& datagram : network.captured)
@@ -90,6 +94,8 @@ TEST(CommsAuthentication, PeersThatNeverProveThemselvesAreDropped)
     EXPECT_NE(nullptr, network.Client(0).GetDevice(0));
     network.Run(400);
     EXPECT_EQ(Comms::HOST_DISCONNECTED, network.Client(0).m_error);
+    // A server that never answered says nothing of its secret.
+    EXPECT_FALSE(network.Client(0).ServerHoldsAnotherSecret());
 }
 
 TEST(CommsAuthentication, RefusalsReachTheClientOnlyAuthenticated)

@@ -8,6 +8,7 @@
 #include "resources/AKLogger.h"
 #include "shell/LocalMatchExit.h"
 #include "support/RecordingTransport.h"
+#include "support/UdpLink.h"
 #include "progression/ErrorkMP.h"
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/CGUIEnvironment.h"
@@ -370,13 +371,11 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
     }
 }
 
-// A program that joined a match from the command line has no menu to go
-// back to: the loss of its host, once admitted or before (its secret
-// refused, its handshake out of time), ends the run as failed, saying
-// which; a match not joined from the command line goes on.
-// A joined local match whose host is lost: started from the command line
-// the program ends as failed, saying why; joined through the menus it goes
-// back to the multiplayer page, which shows why.
+// A joined local match whose host is lost, once admitted or before (its
+// handshake out of time): started from the command line the program ends
+// as failed; joined through the menus it goes back to the multiplayer
+// page, which shows why. Either way the reason is said on standard error;
+// a match not joined from the command line goes on.
 TEST(ApplicationFrame, AJoinedLocalMatchEndsWhenItsHostIsLost)
 {
     const struct
@@ -407,10 +406,53 @@ TEST(ApplicationFrame, AJoinedLocalMatchEndsWhenItsHostIsLost)
         EXPECT_EQ(nullptr, s.app.m_transport);
         const bool ends = c.localMatch && c.commandLine;
         EXPECT_EQ(ends, s.app.HasFailed());
-        EXPECT_EQ(ends ? "arkwarden: " + std::string(c.why) + "\n" : std::string(), said);
+        EXPECT_EQ(c.localMatch ? "arkwarden: " + std::string(c.why) + "\n" : std::string(), said);
         const bool back = c.localMatch && !c.commandLine;
         EXPECT_EQ(back ? 2 : 0, s.app.m_multiplayerReturnMode);
         EXPECT_EQ(back ? c.why : "", LocalMatchExit::TakeReason());
+    }
+}
+
+// A joiner whose secret the host refuses (the host's challenge does not
+// check under it) gives up when its handshakes run out, and says that the
+// secret is wrong: a join code's when it joined by one, else the configured
+// one. Started from the command line it ends as failed, from the menus the
+// multiplayer page shows it; standard error says it either way.
+TEST(ApplicationFrame, AJoinerWithTheWrongSecretIsToldItIsWrong)
+{
+    const struct
+    {
+        bool byCode;
+        bool commandLine;
+        const char* why;
+    } cases[] = {{true, false, "the join code is wrong: the match's host refused it"},
+                 {true, true, "the join code is wrong: the match's host refused it"},
+                 {false, true, "the match secret (ARKWARDEN_MP_SECRET) is not the host's: giving up"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.why) + (c.commandLine ? ", the command line's" : ", the menus'"));
+        gametest::LogFilterScope filters;
+        Started s;
+        s.app.m_levelNamed = c.commandLine;
+        Gameplay level;
+        level.m_localMatch = true;
+        Gameplay::s_instance = &level;
+        gametest::UdpLink link;
+        gametest::UdpTransport& joiner = link.AddClient(true, "another secret");
+        // Three handshakes of 3 s, with pauses of 0.5 s and 1 s between.
+        link.Pump(10, [&] { return joiner.m_error == Comms::HOST_DISCONNECTED; }, 1500);
+        ASSERT_EQ(Comms::HOST_DISCONNECTED, joiner.m_error);
+        if (c.byCode)
+            Comms::SetLocalMatchSecret({'c', 'o', 'd', 'e'});
+        s.app.m_transport = link.TakeClient(0).release();
+        testing::internal::CaptureStderr();
+        s.FrameAt(1100);
+        const std::string said = testing::internal::GetCapturedStderr();
+        Gameplay::s_instance = nullptr;
+        Comms::SetLocalMatchSecret({});
+        EXPECT_EQ(nullptr, s.app.m_transport);
+        EXPECT_EQ(c.commandLine, s.app.HasFailed());
+        EXPECT_EQ("arkwarden: " + std::string(c.why) + "\n", said);
+        EXPECT_EQ(c.commandLine ? "" : c.why, LocalMatchExit::TakeReason());
     }
 }
 

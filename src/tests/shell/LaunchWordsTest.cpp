@@ -10,6 +10,8 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
+#include "support/EnvScope.h"
+#include "multiplayer/Comms.h"
 #include "support/TympSoundManagerScope.h"
 #include "support/RecordingStates.h"
 #include "support/CallLog.h"
@@ -192,6 +194,7 @@ TEST(LaunchWords, OptionsApplyOnlyWhereTheirWordAllowsThem)
         {{"sh", "bot"}, false, false, true},
         {{"sp", "bot", "x"}, false, false, false},
     };
+    gametest::EnvScope secret(Comms::kSecretVariable, "castle secret");
     for (const Case& c : cases) {
         Launch l;
         l.Run(c.words);
@@ -204,6 +207,8 @@ TEST(LaunchWords, OptionsApplyOnlyWhereTheirWordAllowsThem)
 
 TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
 {
+    // Castle hosts a match, which needs a match secret.
+    gametest::EnvScope secret(Comms::kSecretVariable, "castle secret");
     {
         Launch l;
         l.app->m_gameSettings->continueChapter = 1;
@@ -275,6 +280,8 @@ TEST(LaunchWords, LocalMatchOptionsJoinOrSetTheHostsLimits)
         {{"castle.dat", "-join"}, true, -1, 5, 10},
         {{"castle.dat", "-join", "-timeLimit", "2"}, true, -1, 5, 10},
     };
+    // A host needs a match secret (below without one).
+    gametest::EnvScope secret(Comms::kSecretVariable, "castle secret");
     for (const Case& c : cases) {
         Launch l;
         EXPECT_TRUE(l.Run(c.words));
@@ -287,6 +294,32 @@ TEST(LaunchWords, LocalMatchOptionsJoinOrSetTheHostsLimits)
         EXPECT_EQ(c.world, l.gameplay.m_currentWorldId) << what;
         EXPECT_EQ(c.timeLimit, match.timeLimit) << what;
         EXPECT_EQ(c.scoreLimit, match.scoreLimit) << what;
+    }
+}
+
+// A level named to host a match without a match secret, unset or empty,
+// would open a match nobody can join: the program does not start, and says
+// on standard error which variable to set. A joiner needs none of its own
+// to start (a code may bring it).
+TEST(LaunchWords, AHostWithoutAMatchSecretDoesNotStart)
+{
+    gametest::EnvScope secret(Comms::kSecretVariable, "");
+    for (const bool unset : {true, false}) {
+        if (unset)
+            ::unsetenv(Comms::kSecretVariable);
+        else
+            ::setenv(Comms::kSecretVariable, "", 1);
+        SCOPED_TRACE(unset ? "unset" : "empty");
+        Launch l;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(l.Run({"castle.dat", "-timeLimit", "2"}));
+        EXPECT_EQ("arkwarden: no match secret configured: set ARKWARDEN_MP_SECRET to host a match (every player who "
+                  "joins needs the same one)\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(l.gameplay.m_beginsLocalMatch);
+        Launch joiner;
+        EXPECT_TRUE(joiner.Run({"castle.dat", "-join"}));
+        EXPECT_TRUE(joiner.app->m_joinLocalMatch);
     }
 }
 

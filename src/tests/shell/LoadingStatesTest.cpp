@@ -285,9 +285,9 @@ void SetUpJoin(gametest::TestApplication& app, bool commandLine)
 }
 
 // A join that finds no host searches for the time-out's game time, then
-// says so and ends the run as failed; until then it keeps searching.
-// A join started from the command line ends the program as failed; one
-// started from the menus goes back to the multiplayer page with the reason.
+// says so on the error output; until then it keeps searching. A join
+// started from the command line ends the program as failed; one started
+// from the menus goes back to the multiplayer page with the reason.
 TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
 {
     const SilentSearch search;
@@ -312,11 +312,10 @@ TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(nullptr, app.m_transport);
         EXPECT_EQ(commandLine, app.HasFailed());
-        if (commandLine) {
-            EXPECT_EQ("arkwarden: " + std::string(why) + "\n", said);
+        // Said on the error output either way, as what goes wrong is.
+        EXPECT_EQ("arkwarden: " + std::string(why) + "\n", said);
+        if (commandLine)
             continue;
-        }
-        EXPECT_EQ("", said);
         EXPECT_EQ(2, app.m_multiplayerReturnMode) << "back to the local network's page";
         EXPECT_FALSE(app.m_gameSettings->loopbackConnection) << "no new search once there";
         EXPECT_FALSE(app.m_joinLocalMatch);
@@ -348,9 +347,12 @@ TEST(WaitConnection, ACancelledJoinGoesBackWithItsReasonAndItsPageGoesWithTheSta
         for (int frame = 0; frame < 40; ++frame)
             state.Update(16);
         ASSERT_NE(nullptr, app.m_transport) << "still searching";
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(!commandLine, WaitConnection::CancelJoin());
         EXPECT_FALSE(WaitConnection::CancelJoin()) << "cancelled once";
         state.Update(16);
+        // The player's own cancel is nothing gone wrong.
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
         state.OnExit();
         // The menus' movies showed the search: they go with the state. A
         // join from the command line leaves what it found alone.

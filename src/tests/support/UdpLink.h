@@ -57,6 +57,9 @@ public:
     UdpTransport& Client(int index) { return *m_clients[static_cast<std::size_t>(index)]; }
     int ClientCount() const { return static_cast<int>(m_clients.size()); }
     std::uint16_t ServerPort() const { return m_server->GetBoundPort(); }
+    // The client handed to its new owner (as a program's transport); the
+    // link no longer updates it.
+    std::unique_ptr<UdpTransport> TakeClient(int index) { return std::move(m_clients[static_cast<std::size_t>(index)]); }
 
     // A client that looks for the server at its address (the link then
     // connects it by itself), unless discover is false.
@@ -91,7 +94,8 @@ public:
         for (int i = 0; i < rounds; ++i) {
             m_server->update();
             for (auto& client : m_clients)
-                client->update();
+                if (client)
+                    client->update();
             clock.now += step;
             if (done())
                 return;
@@ -104,7 +108,8 @@ public:
     {
         if (clients.empty())
             for (auto& client : m_clients)
-                clients.push_back(client.get());
+                if (client)
+                    clients.push_back(client.get());
         const auto joined = [&clients] {
             return std::all_of(clients.begin(), clients.end(), [](UdpTransport* client) {
                 client->RequestConnectionId();

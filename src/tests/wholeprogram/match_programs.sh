@@ -35,7 +35,8 @@ export ARKWARDEN_HEADLESS_SIZE=640x360
 unset ARKWARDEN_MP_SECRET ARKWARDEN_MP_BIND ARKWARDEN_MP_BROADCAST ARKWARDEN_MP_PORT
 
 fail() {
-  for out in "$root"/*.txt; do
+  for out in "$root"/*.txt "$root"/*.err; do
+    [ -f "$out" ] || continue
     echo "==== $out"
     # The sound manager's complaints about sounds the content lacks drown
     # the rest.
@@ -133,7 +134,9 @@ back_on_multiplayer_page() {
 }
 
 sanitized() {
-  if grep -a -q -e "ERROR: AddressSanitizer" -e "runtime error:" -e "ERROR: LeakSanitizer" "$root"/*.txt; then
+  # A program's standard error kept apart holds its sanitizer's reports.
+  if cat "$root"/*.txt "$root"/*.err 2> /dev/null |
+    grep -a -q -e "ERROR: AddressSanitizer" -e "runtime error:" -e "ERROR: LeakSanitizer"; then
     fail "a sanitizer reported an error"
   fi
 }

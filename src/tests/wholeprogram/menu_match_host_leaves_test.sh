@@ -2,8 +2,9 @@
 # Two programs started as a player starts them meet in a local match
 # through the menus (as menu_match_test.sh does); the host's program then
 # leaves the match in one of three ways, and the joiner is back on the
-# Multiplayer page, which says why, long before the link's silence
-# time-out, and goes on. Run in a network of its own (private_network.sh).
+# Multiplayer page, which says why (as its standard error does), long
+# before the link's silence time-out, and goes on. Run in a network of its
+# own (private_network.sh).
 #   closes  (the default) once play begins, the host's program is ended as a
 #           closed window ends it (SIGTERM, status 0): it tells its peer it
 #           leaves
@@ -25,11 +26,14 @@ else
 fi
 host=$last
 wait_for "$root/host.txt" "ASEvents/onEnteringMultiplayer - join code ready (21 characters)"
+# The joiner's standard error apart: it says there why its match ended.
+errors_apart=1
 if [ "$how" = leaves ]; then
   start client -- -startDataMacro macros/front_join_late.macro
 else
   start client -- -startDataMacro macros/front_join.macro
 fi
+errors_apart=""
 client=$last
 wait_for "$root/client.txt" "joining the first match found"
 wait_for "$root/host.txt" "local match: play begins"
@@ -55,6 +59,8 @@ case "$how" in
     ;;
 esac
 wait_for "$root/client.txt" "ASEvents/onEnteringMultiplayer - status: the match's host left"
+grep -a -q -F "arkwarden: the match's host left or stopped answering: leaving the match" "$root/client.err" ||
+  fail "the joiner did not say on standard error that its host left"
 grep -a -q -F "wlan_iphone TIMEOUT" "$root/client.txt" && fail "the joiner waited out the link's time-out"
 if [ "$how" = killed ]; then
   grep -a -q -F "wlan_iphone PORT CLOSED client 0" "$root/client.txt" ||

@@ -6,6 +6,7 @@
 #include "world/MadeOutpost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -78,6 +79,40 @@ TEST_F(OutpostMatchCopy, APlayersCharacterThatWalksOffTheHallsLedgeLandsOnTheFlo
     EXPECT_NEAR(500.0f, copy->m_position.X, 1.0f);
     EXPECT_NEAR(960.0f, copy->m_position.Z, 1.0f) << "where its player stands";
     EXPECT_EQ(0u, copy->m_stance);
+}
+
+// Its player walks up the hall's steps (a ramp from the hall's floor at
+// z 600 to the ledge's top, 100 up, at z 800), along the ledge and back
+// down, and its character here stands each frame on the floor under it.
+// Before, the character kept the height it had: inside the steps, and
+// under the ledge's top.
+TEST_F(OutpostMatchCopy, APlayersCharacterStandsOnTheFloorItsPlayerWalksOn)
+{
+    Character* copy = Copy({500, 0, 550});
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->IsLivingHumanPlayer());
+    const auto floor = [](float z) { return std::clamp((z - 600.0f) * 0.5f, 0.0f, 100.0f); };
+    float z = 550.0f;
+    float worst = 0.0f;
+    float worstZ = z;
+    float highest = 0.0f;
+    // At 300 units a second up onto the ledge, a pause, then back down to
+    // the hall's floor.
+    for (std::int32_t frame = 0; frame < 160; ++frame) {
+        z = frame < 60 ? std::min(z + 10.0f, 860.0f) : frame < 80 ? z : std::max(z - 10.0f, 550.0f);
+        Receive(copy, 500.0f, z);
+        world->Update(kStepMs);
+        const float off = std::fabs(copy->m_position.Y - floor(copy->m_position.Z));
+        if (off > worst) {
+            worst = off;
+            worstZ = copy->m_position.Z;
+        }
+        highest = std::max(highest, copy->m_position.Y);
+    }
+    EXPECT_LE(worst, 1.0f) << "off the floor by " << worst << " at z " << worstZ;
+    EXPECT_NEAR(100.0f, highest, 1.0f) << "up on the ledge";
+    EXPECT_NEAR(550.0f, copy->m_position.Z, 1.0f) << "where its player stands";
+    EXPECT_NEAR(0.0f, copy->m_position.Y, 1.0f) << "on the hall's floor";
 }
 
 } // namespace
