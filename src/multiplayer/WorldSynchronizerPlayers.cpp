@@ -2,6 +2,7 @@
 // unspawning, outfits, teams, ranks, experience, kick-out, leaving, the
 // match host, reports and the voice chat room.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -195,9 +196,12 @@ void WorldSynchronizer::FillLocalPlayerInfo()
 void WorldSynchronizer::NameBySlot(PlayerInfo& info, std::int32_t slot)
 {
     const char* fallback = Context().GetDefaultPlayerName();
-    char name[PlayerInfo::kMaxName + 1];
-    std::snprintf(name, sizeof(name), "%s %d", fallback != nullptr && fallback[0] != '\0' ? fallback : "Player",
-                  slot + 1);
+    // The number always fits: the name before it is cut to leave room for
+    // a space and two digits.
+    char name[32];
+    std::snprintf(name, sizeof(name), "%.*s %d", static_cast<int>(PlayerInfo::kMaxName - 3),
+                  fallback != nullptr && fallback[0] != '\0' ? fallback : "Player",
+                  std::clamp<std::int32_t>(slot, 0, kPlayerSlots - 1) + 1);
     info.SetName(name);
 }
 

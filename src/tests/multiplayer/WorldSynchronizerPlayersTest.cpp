@@ -116,8 +116,9 @@ TEST(WorldSynchronizerJoin, PlayersWithoutANameOfTheirOwnAreNamedByTheHostAfterT
         match.MakeAll();
         for (int frame = 0; frame < 3; ++frame)
             match.Exchange();
-        if (c.hostName[0] == '\0')
+        if (c.hostName[0] == '\0') {
             EXPECT_STREQ("Joueur", settings.playerName);
+        }
         ASSERT_NE(nullptr, host.sync->GetPlayer(1));
         ASSERT_NE(nullptr, guest.sync->GetPlayer(0));
         for (SyncPeer* peer : {&host, &guest}) {
