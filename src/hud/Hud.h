@@ -547,8 +547,13 @@ public:
     void RestoreObjectiveLabels(std::int32_t n);
     void StartTopHealthBar(std::int32_t total);
     void SetTopHealthBarText(std::int32_t stringId);
+    // While the match waits for players, the waiting hint and objective;
+    // otherwise the waiting hint (when it shows) goes and the match's mode
+    // names its objective.
     void StartMatchIntro();
     void ShowMatchIntro(std::int32_t stringId);
+    // The waiting hint was shown and not yet taken away.
+    bool m_waitingHintShown = false;
 
     // Radar and game-mode widgets.
     bool ProjectToRadar(GameObject* object, float* x, float* y, float* heading, bool clampAtEdge, float rangeSq);

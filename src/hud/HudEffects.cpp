@@ -297,8 +297,14 @@ void Hud::StartMatchIntro()
         return;
     if (sync && sync->IsWaitingForPlayers()) {
         ShowHint(kWaitingHint);
+        m_waitingHintShown = true;
         SetObjectiveText(kWaitingObjective);
         return;
+    }
+    // Play begins: the wait's hint would stay up beside the running clock.
+    if (m_waitingHintShown) {
+        HideHint();
+        m_waitingHintShown = false;
     }
     const GameSettings* settings = GameSettings::GetInstance();
     const Structs::MPGameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;

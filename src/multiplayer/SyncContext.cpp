@@ -4,6 +4,7 @@
 
 #include "multiplayer/CWlanIPhone.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "resources/StringTable.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
@@ -159,6 +160,12 @@ void SyncContext::SetPlayerName(const char* name)
 {
     if (GameSettings* settings = GameSettings::GetInstance())
         settings->SetPlayerName(name);
+}
+
+const char* SyncContext::GetDefaultPlayerName()
+{
+    StringTable* strings = StringTable::GetInstance();
+    return strings != nullptr ? strings->GetString(GameSettings::kDefaultNameString) : nullptr;
 }
 
 void SyncContext::ShowPlayerMessage(std::int32_t textId, std::int32_t colourTextId, GameObject* character)

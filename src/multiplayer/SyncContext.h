@@ -79,6 +79,9 @@ public:
     // Stores the settings' player name (an empty one becomes the localised
     // default name).
     virtual void SetPlayerName(const char* name);
+    // The localised default name (string 262481): the one a player who
+    // never chose a name is given.
+    virtual const char* GetDefaultPlayerName();
 
     // ---- HUD, menus and sounds.
     // The notice that a player joined or left, on the HUD's message queue:

@@ -234,6 +234,9 @@ public:
         return count;
     }
     bool IsNextMatchVoteDecided() const { return CountNextMatchVotes(2) > 5 || CountNextMatchVotes(1) > 5; }
+    // Keeps a match that play has ended: a decided one in the profile's
+    // match history and, off-line, the settings saved. On a client after
+    // every accepted match state; on every side once the end is handled.
     void RecordMatchResult();
     void UpdateScoreDisplay();
     void RequestNextMatch();
@@ -270,6 +273,9 @@ public:
     void SendUpdatePlayerRank(std::int32_t slot, std::int32_t rank);
     static void DisconnectDevice(std::int32_t device);
     void FillLocalPlayerInfo();
+    // The name the host gives a player without one of its own: the
+    // localised default name and the slot's number from 1 ("Player 2").
+    static void NameBySlot(PlayerInfo& info, std::int32_t slot);
     // The rank the online room publishes: the occupied slots' ranks (a
     // veteran's as its veteran rank times the number of ranks) averaged,
     // then read as experience in the rank table.

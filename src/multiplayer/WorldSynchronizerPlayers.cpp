@@ -2,6 +2,7 @@
 // unspawning, outfits, teams, ranks, experience, kick-out, leaving, the
 // match host, reports and the voice chat room.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -175,12 +176,32 @@ void WorldSynchronizer::FillLocalPlayerInfo()
     info.SetVeteranRank(veteran);
     info.SetRank(context.GetProfileRank() & 0x7F);
     // The settings' name; a player who never chose one is given the
-    // localised default name, which the settings keep from then on.
+    // localised default name, which the settings keep from then on. That
+    // name is no name of the player's own: the record goes without one, and
+    // the host names the player after its slot, so that no two players of
+    // a match share a name.
     const char* name = context.GetPlayerName();
     if (name == nullptr || name[0] == '\0') {
         context.SetPlayerName("");
         name = context.GetPlayerName();
     }
+    const char* fallback = context.GetDefaultPlayerName();
+    const bool own = name != nullptr && name[0] != '\0' &&
+                     (fallback == nullptr || std::strcmp(name, fallback) != 0);
+    info.SetName(own ? name : "");
+    if (!own && IsServer())
+        NameBySlot(info, m_localSlot);
+}
+
+void WorldSynchronizer::NameBySlot(PlayerInfo& info, std::int32_t slot)
+{
+    const char* fallback = Context().GetDefaultPlayerName();
+    // The number always fits: the name before it is cut to leave room for
+    // a space and two digits.
+    char name[32];
+    std::snprintf(name, sizeof(name), "%.*s %d", static_cast<int>(PlayerInfo::kMaxName - 3),
+                  fallback != nullptr && fallback[0] != '\0' ? fallback : "Player",
+                  std::clamp<std::int32_t>(slot, 0, kPlayerSlots - 1) + 1);
     info.SetName(name);
 }
 
@@ -462,6 +483,10 @@ bool WorldSynchronizer::DecodePlayerInfo(DataStream& stream, std::int32_t device
     seen = true;
     if (server)
         record.SetMatchHost(m_playerSlots[slot].info.IsMatchHost());
+    // A player without a name of its own is named by the host, whose
+    // records carry the name to every peer.
+    if (server && record.GetName()[0] == '\0')
+        NameBySlot(record, slot);
     m_playerSlots[slot].info = record;
     const MatchPlayerStats& line = m_matchState.players[slot];
     if (!server && line.GetConnection() != 1)

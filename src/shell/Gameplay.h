@@ -293,6 +293,9 @@ public:
     // was left alone (m_localMatchPlayers: the players of the last frame).
     bool m_beginsLocalMatch = false;
     std::uint32_t m_localMatchPlayers = 0;
+    // Play ran in the last frame, so that a leave that decides the match is
+    // told as such.
+    bool m_localMatchPlaying = false;
     // A local match (hosted or joined from the menus or the command line)
     // has no armoury to deploy from: the player is deployed as play
     // begins, and a host's already as it waits for a second player

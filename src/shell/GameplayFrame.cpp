@@ -191,20 +191,26 @@ void Gameplay::DeployForLocalMatchPhase(LocalMatchPhase phase)
 
 // A host keeps its match open when a player leaves or stops answering (the
 // link's silence time-out): it says so, and once it is alone again the next
-// player to come in begins play anew, as the first did.
+// player to come in begins play anew, as the first did. The leave may also
+// end the match as its rules give (a lead no longer tied at the time
+// limit): the line then says the outcome the HUD and the results page show.
 void Gameplay::WatchLocalMatchPlayers(std::uint32_t players)
 {
     if (players < m_localMatchPlayers) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "local match: a player left (%u in the match): the match stays open\n",
-                      players);
-        std::fprintf(stderr,
-                     "arkwarden: a player left the match or stopped answering (%u in it now): the match stays open "
-                     "for the next player\n",
-                     players);
+        WorldSynchronizer* sync = m_synchronizer;
+        // Play ran until the leave, and the match is decided now.
+        const bool over = m_localMatchPlaying && sync != nullptr && sync->IsMatchOver() && !sync->IsMatchEnded();
+        const char* outcome = !over              ? "the match stays open for the next player"
+                              : IsPlayerWinner() ? "that ends the match: Victory; it stays open for the next player"
+                                                 : "that ends the match: Defeat; it stays open for the next player";
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "local match: a player left (%u in the match): %s\n", players, outcome);
+        std::fprintf(stderr, "arkwarden: a player left the match or stopped answering (%u in it now): %s\n", players,
+                     outcome);
         if (players < 2)
             m_beginsLocalMatch = true;
     }
     m_localMatchPlayers = players;
+    m_localMatchPlaying = m_synchronizer != nullptr && m_synchronizer->IsMatchRunning();
 }
 
 // ---- The mission-start card.

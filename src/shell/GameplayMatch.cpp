@@ -395,6 +395,10 @@ void Gameplay::HandleMatchResult()
     // The clients learn of the end with its final scores.
     if (sync.IsServer())
         sync.SendMatchState(255);
+    // Every side keeps what the match gave it, once, as the match ends: the
+    // server decodes no match state to record it from, and a client's
+    // record of the decoded end came before the statistics above.
+    sync.RecordMatchResult();
 }
 
 // The match's end as this device saw it, one line per player (slot, name,

@@ -363,7 +363,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
 
 // A local match's host, alone, waits in the level: from its deploy for the
 // wait the HUD shows the waiting hint and objective; once play begins, the
-// goal of the match's mode.
+// goal of the match's mode, and the hint goes at once (the hint panel past
+// its "show" segment, frames 0 to 4), not when its time runs out.
 TEST_F(HudEffectsTest, ALocalMatchsHostShowsTheWaitingNoticeUntilPlayBegins)
 {
     gametest::HudStatesMovie hints(menus, 5, false);
@@ -381,10 +382,13 @@ TEST_F(HudEffectsTest, ALocalMatchsHostShowsTheWaitingNoticeUntilPlayBegins)
     EXPECT_EQ(hints.Html("HUD.mc_hint.text_hint"), Text(131173));
     EXPECT_EQ(hints.Html("HUD.text_objective"), Text(131172));
 
+    EXPECT_LT(hints.Frame("HUD.mc_hint"), 5);
+
     sync.m_waitingForPlayers = false;
     sync.m_matchState.state = MatchState::kPlaying;
     gameplay.UpdateMultiplayer(16);
     EXPECT_EQ(hints.Html("HUD.text_objective"), Text(20));
+    EXPECT_GE(hints.Frame("HUD.mc_hint"), 5) << "the waiting hint still shows as play runs";
     gameplay.m_hud = nullptr;
     gameplay.m_synchronizer = nullptr;
     hud->m_menuHud = nullptr;

@@ -76,9 +76,13 @@ TEST(WorldSynchronizerJoin, AClientsOwnRecordSpawnsItOnTheServerWithWeaponsAndAM
 }
 
 // Players who never chose a name (a fresh profile) take the localised
-// default name (string 262481) into their settings, and each peer's
-// records, which its results page lists, carry the other's.
-TEST(WorldSynchronizerJoin, PlayersWithoutANameTakeTheDefaultNameOnEveryPeer)
+// default name (string 262481) into their settings; that name is none of
+// their own, and the host names each after its slot, the localised default
+// name and the slot's number from 1, which every peer's records (which its
+// score, kill lines and results page show) then carry. A name of the
+// player's own is kept; a joiner saying the default name as its own is
+// named as one without a name.
+TEST(WorldSynchronizerJoin, PlayersWithoutANameOfTheirOwnAreNamedByTheHostAfterTheirSlot)
 {
     std::vector<gametest::LanguagePack> packs(5);
     packs[4].entries.resize(338);
@@ -88,23 +92,39 @@ TEST(WorldSynchronizerJoin, PlayersWithoutANameTakeTheDefaultNameOnEveryPeer)
     resources.Mount();
     StringTable strings;
     ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_FR));
-    GameSettings settings;
-    SyncMatch match(1);
-    SyncPeer& host = *match.server;
-    SyncPeer& guest = *match.clients[0];
-    host.playerName.clear();
-    guest.playerName.clear();
-    match.MakeAll();
-    match.network.Settle();
-    host.Pump();
-    match.network.Settle();
-    guest.Pump();
-    EXPECT_STREQ("Joueur", settings.playerName);
-    ASSERT_NE(nullptr, host.sync->GetPlayer(1));
-    ASSERT_NE(nullptr, guest.sync->GetPlayer(0));
-    for (SyncPeer* peer : {&host, &guest}) {
-        EXPECT_STREQ("Joueur", peer->sync->GetPlayerName(peer->sync->GetPlayer(0)));
-        EXPECT_STREQ("Joueur", peer->sync->GetPlayerName(peer->sync->GetPlayer(1)));
+    struct Case
+    {
+        const char* label;
+        const char* hostName; // "" for none
+        const char* guestName;
+        const char* hostShown;
+        const char* guestShown;
+    };
+    const Case cases[] = {
+        {"neither has a name", "", "", "Joueur 1", "Joueur 2"},
+        {"the host has its own", "Ada", "", "Ada", "Joueur 2"},
+        {"the joiner's is the default name", "", "Joueur", "Joueur 1", "Joueur 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameSettings settings;
+        SyncMatch match(1);
+        SyncPeer& host = *match.server;
+        SyncPeer& guest = *match.clients[0];
+        host.playerName = c.hostName;
+        guest.playerName = c.guestName;
+        match.MakeAll();
+        for (int frame = 0; frame < 3; ++frame)
+            match.Exchange();
+        if (c.hostName[0] == '\0') {
+            EXPECT_STREQ("Joueur", settings.playerName);
+        }
+        ASSERT_NE(nullptr, host.sync->GetPlayer(1));
+        ASSERT_NE(nullptr, guest.sync->GetPlayer(0));
+        for (SyncPeer* peer : {&host, &guest}) {
+            EXPECT_STREQ(c.hostShown, peer->sync->GetPlayerName(peer->sync->GetPlayer(0)));
+            EXPECT_STREQ(c.guestShown, peer->sync->GetPlayerName(peer->sync->GetPlayer(1)));
+        }
     }
 }
 

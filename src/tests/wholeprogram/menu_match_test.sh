@@ -13,7 +13,8 @@
 # results page, and the two
 # pages agree on every row (in ranking order: kills, deaths, experience),
 # each marking its own player's, the joiner's as the winner's, and both
-# name both players (by the default name, as neither chose one) with the
+# name both players (by the names the host gives by slot, "Player 1" and
+# "Player 2", as neither chose one) with the
 # same kills, deaths, score and winner. The joiner's
 # Continue leaves the match for the multiplayer page, which shows the rank
 # and experience the match raised; a restart of the joiner shows them
@@ -126,10 +127,10 @@ echo "$client_own" | grep -q "kills 1 deaths 0 xp [1-9][0-9]* (you)$" ||
 echo "$host_own" | grep -q "kills 0 deaths 1 " || fail "the host's player did not fall once: $host_own"
 grep -a -q -F "end-of-match results: won" "$root/client.txt" || fail "the joiner's page does not say it won"
 grep -a -q -F "end-of-match results: not won" "$root/host.txt" || fail "the host's page does not say it lost"
-# Neither player chose a name (fresh profiles): each program names both by
-# the default name, the other's as its own record reached it.
+# Neither player chose a name (fresh profiles): the host names each by its
+# slot, and each program names both so, the other's as its record reached it.
 for file in "$root/host.txt" "$root/client.txt"; do
-  for named in "player 0 Player " "player 1 Player "; do
+  for named in "player 0 Player 1 kills " "player 1 Player 2 kills "; do
     grep -a -q -F "match result: $named" "$file" || fail "$(basename "$file") does not name $named"
   done
 done
