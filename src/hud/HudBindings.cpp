@@ -6,6 +6,7 @@
 #include "hud/HUDEngine.h"
 #include "characters/Character.h"
 #include "hud/Hud.h"
+#include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
@@ -47,6 +48,17 @@ bool MenuOverPlay(const Hud* hud)
     const Gameplay* gameplay = Gameplay::s_instance;
     const Character* player = hud ? hud->GetPlayer() : nullptr;
     return (gameplay && gameplay->m_paused) || (player && player->health <= 0.0f) || LoadingState::IsLoadingActive();
+}
+
+// Whether the pause menu is up: its script says it has the focus, or its
+// least form (a clip of the in-game menus' movie) shows.
+bool PauseMenuShown(Hud& hud)
+{
+    if (hud.IsPauseMenuFocused())
+        return true;
+    MenuManager* menus = MenuManager::GetInstance();
+    return menus && hud.m_inGameMenuMovieIndex != -1 &&
+           menus->FindClip(hud.m_inGameMenuMovieIndex, "menu_pause").isVisible();
 }
 
 bool SameBindings(const InputBindings& a, const InputBindings& b)
@@ -123,7 +135,7 @@ bool HudBindings::OnInput(InputBindings::Action action, std::int32_t slot, bool 
     // own Start is a key of the menus already), and it never raises the
     // HUD's pause under a menu.
     if (action == InputBindings::ACTION_PAUSE && MenuOverPlay(m_hud)) {
-        if (down && slot != kPadSlot && m_hud && m_hud->IsPauseMenuFocused())
+        if (down && slot != kPadSlot && m_hud && PauseMenuShown(*m_hud))
             if (Application* application = Application::s_instance)
                 application->DispatchMenuKey(kStartKey);
         return true;
