@@ -41,8 +41,8 @@ constexpr std::int32_t kStartKey = 108;
 
 // Whether a menu stands over play: one of play's menus (pause, shop,
 // debriefing) pauses the game, the death menu stands over a dead player,
-// the mission's page over the loaded level. The mouse then moves the
-// pointer only, and play's keys do not act.
+// the mission's page over the loaded level. The mouse's motion then moves
+// the pointer only, and the pause key is the menus'.
 bool MenuOverPlay(const Hud* hud)
 {
     const Gameplay* gameplay = Gameplay::s_instance;
@@ -130,22 +130,21 @@ bool HudBindings::OnInput(InputBindings::Action action, std::int32_t slot, bool 
 {
     if (action == InputBindings::ACTION_COUNT)
         return false;
-    // Over a menu of play the pause key is the menus': pressed on the pause
-    // menu it resumes as a controller's Start does there (a controller's
-    // own Start is a key of the menus already), and it never raises the
-    // HUD's pause under a menu.
-    if (action == InputBindings::ACTION_PAUSE && MenuOverPlay(m_hud)) {
-        if (down && slot != kPadSlot && m_hud && PauseMenuShown(*m_hud))
-            if (Application* application = Application::s_instance)
-                application->DispatchMenuKey(kStartKey);
-        return true;
-    }
     std::uint8_t& held = m_held[action];
     const bool before = held != 0;
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << slot);
     held = static_cast<std::uint8_t>(down ? held | bit : held & ~bit);
-    if (before != (held != 0))
+    if (before == (held != 0))
+        return true;
+    // Over a menu of play the pause key is the menus': pressed on the pause
+    // menu it resumes as a controller's Start does there (a controller's
+    // own Start is a key of the menus already), and it never raises the
+    // HUD's pause under a menu.
+    if (action != InputBindings::ACTION_PAUSE || !MenuOverPlay(m_hud))
         Act(action, held != 0);
+    else if (held != 0 && slot != kPadSlot && PauseMenuShown(*m_hud))
+        if (Application* application = Application::s_instance)
+            application->DispatchMenuKey(kStartKey);
     return true;
 }
 
