@@ -206,22 +206,31 @@ TEST_F(HudBindingsTest, AReleaseAndAPressInOneFrameAreBothSeen)
     }
 }
 
-// Mouse look turns the view by one angle per pixel, whether the motion comes
-// at once, at a walk or in single pixels, and presses no control.
-TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
+// The mouse's moves as the framework gives them: positions, which follow
+// from the motion asked for.
+struct MouseAt
 {
-    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
-    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    HudBindings& bindings;
     std::int16_t at[2] = {100, 100};
-    const auto mouse = [&](std::int32_t dx, std::int32_t dy) {
+    bool operator()(std::int32_t dx, std::int32_t dy)
+    {
         at[0] = static_cast<std::int16_t>(at[0] + dx);
         at[1] = static_cast<std::int16_t>(at[1] + dy);
         brum::MouseEvent move;
         move.type = brum::IET_MOUSE_MOVED;
         move.position.x = at[0];
         move.position.y = at[1];
-        return withHud.OnEvent(move);
-    };
+        return bindings.OnEvent(move);
+    }
+};
+
+// Mouse look turns the view by one angle per pixel, whether the motion comes
+// at once, at a walk or in single pixels, and presses no control.
+TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    MouseAt mouse{withHud};
     EXPECT_TRUE(mouse(0, 0)) << "the first move only says where the mouse is";
     const float penalty = static_cast<float>(weapon->GetLookPenaltyPercent(false)) / 100.0f;
     struct Case
@@ -576,16 +585,7 @@ TEST_F(HudBindingsTest, UnderAMenuTheMouseAndThePauseKeyLeaveTheViewAsItStood)
     Gameplay::s_instance = &gameplay;
     HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
     withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
-    std::int16_t at[2] = {100, 100};
-    const auto mouse = [&](std::int32_t dx, std::int32_t dy) {
-        at[0] = static_cast<std::int16_t>(at[0] + dx);
-        at[1] = static_cast<std::int16_t>(at[1] + dy);
-        brum::MouseEvent move;
-        move.type = brum::IET_MOUSE_MOVED;
-        move.position.x = at[0];
-        move.position.y = at[1];
-        withHud.OnEvent(move);
-    };
+    MouseAt mouse{withHud};
     const auto pauseKey = [&] {
         brum::KeyEvent key;
         key.keyCode = 10 + ('p' - 'a');

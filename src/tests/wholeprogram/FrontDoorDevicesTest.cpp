@@ -920,6 +920,15 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
     EXPECT_TRUE(sSeen.quitFocused) << out;
 }
 
+// Whether the run has a virtual screen of its own (xvfb_screen.sh names its
+// size, which screen takes) and a display to open windows on.
+bool OnAScreenOfItsOwn(std::int32_t screen[2])
+{
+    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
+    return size != nullptr && std::getenv("DISPLAY") != nullptr &&
+           std::sscanf(size, "%dx%d", &screen[0], &screen[1]) == 2;
+}
+
 // The settings page's window switch in a real window, on a virtual screen of
 // another size than the window's (through xvfb_screen.sh, which names the
 // screen's size; skipped elsewhere): full screen, the window takes the
@@ -929,9 +938,7 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
 TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
 {
     static std::int32_t screen[2] = {0, 0};
-    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
-    if (size == nullptr || std::getenv("DISPLAY") == nullptr ||
-        std::sscanf(size, "%dx%d", &screen[0], &screen[1]) != 2)
+    if (!OnAScreenOfItsOwn(screen))
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     aimed.clear();
@@ -1007,10 +1014,8 @@ void PointerThrough(std::initializer_list<std::pair<std::int32_t, std::int32_t>>
 // hidden.
 TEST(PauseInAWindow, PlayGoesOnFacingWhereItStoppedAndEachPauseKeyResumes)
 {
-    static std::int32_t screen[2] = {0, 0};
-    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
-    if (size == nullptr || std::getenv("DISPLAY") == nullptr ||
-        std::sscanf(size, "%dx%d", &screen[0], &screen[1]) != 2)
+    std::int32_t screen[2] = {0, 0};
+    if (!OnAScreenOfItsOwn(screen))
         GTEST_SKIP() << "a real window needs a display of its own: run through xvfb_screen.sh";
     static Facing looked, stopped;
     static std::vector<std::string> facings;
