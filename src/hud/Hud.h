@@ -488,10 +488,15 @@ public:
     void SetLookSensitivity(float value);
     // Mouse look: the view turns by a fixed angle per pixel of the mouse's
     // relative motion (x right, y down), whatever the motion's speed; the
-    // settings' look sensitivity scales it (each quarter of the range away
-    // from the middle doubles or halves it) and their invert-Y flips the
-    // vertical. Taken by the frame's look step with the sticks' look.
-    static constexpr float kMouseLookRadiansPerPixel = 0.00046f;
+    // settings' look sensitivity scales it (the range's ends halve and
+    // double it) and their invert-Y flips the vertical. At the middle a
+    // full turn takes about 5,700 pixels, as desktop shooters take by
+    // default. Taken by the frame's look step with the sticks' look.
+    static constexpr float kMouseLookRadiansPerPixel = 0.0011f;
+    // A recorded run's look (RecordedRunSettings::Plays) is its mouse's
+    // pixels at the angle the recorded runs were made with, whatever the
+    // settings and the default say, so that it turns as it was recorded.
+    static constexpr float kRecordedRunRadiansPerPixel = 0.00046f;
     static float MouseLookRadiansPerPixel(std::uint32_t sensitivity);
     void AddMouseLook(float pixelsX, float pixelsY);
     // A controller's look stick (deflection -1 to 1, past its dead zone)

@@ -6,6 +6,7 @@
 #include "hud/HUDEngine.h"
 #include "characters/Character.h"
 #include "hud/Hud.h"
+#include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
@@ -13,6 +14,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "settings/PlayerBindings.h"
+#include "settings/RecordedRunSettings.h"
 
 #include <cstring>
 #include <utility>
@@ -32,6 +34,44 @@ constexpr std::uint32_t kActionCodes = 256;
 constexpr std::int32_t kPadSlot = 2;
 
 std::uint32_t ActionCode(InputBindings::Action action) { return kActionCodes + static_cast<std::uint32_t>(action); }
+
+// The menus' navigation key of a controller's Start, which resumes play
+// from the pause menu.
+constexpr std::int32_t kStartKey = 108;
+
+// Whether a menu stands over play: one of play's menus (pause, shop,
+// debriefing) pauses the game, the death menu stands over a dead player,
+// the mission's page over the loaded level. The mouse's motion then moves
+// the pointer only, and the pause key is the menus'.
+bool MenuOverPlay(const Hud* hud)
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const Character* player = hud ? hud->GetPlayer() : nullptr;
+    return (gameplay && gameplay->m_paused) || (player && player->health <= 0.0f) || LoadingState::IsLoadingActive();
+}
+
+// Whether the pause menu is up: its script says it has the focus, or its
+// least form (a clip of the in-game menus' movie) shows.
+bool PauseMenuShown(Hud& hud)
+{
+    if (hud.IsPauseMenuFocused())
+        return true;
+    MenuManager* menus = MenuManager::GetInstance();
+    return menus && hud.m_inGameMenuMovieIndex != -1 &&
+           menus->FindClip(hud.m_inGameMenuMovieIndex, "menu_pause").isVisible();
+}
+
+bool SameBindings(const InputBindings& a, const InputBindings& b)
+{
+    for (std::int32_t i = 0; i < InputBindings::ACTION_COUNT; ++i) {
+        const auto action = static_cast<InputBindings::Action>(i);
+        const InputBindings::Binding& x = a.Get(action);
+        const InputBindings::Binding& y = b.Get(action);
+        if (x.keys[0] != y.keys[0] || x.keys[1] != y.keys[1] || x.pad != y.pad)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -94,8 +134,17 @@ bool HudBindings::OnInput(InputBindings::Action action, std::int32_t slot, bool 
     const bool before = held != 0;
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << slot);
     held = static_cast<std::uint8_t>(down ? held | bit : held & ~bit);
-    if (before != (held != 0))
+    if (before == (held != 0))
+        return true;
+    // Over a menu of play the pause key is the menus': pressed on the pause
+    // menu it resumes as a controller's Start does there (a controller's
+    // own Start is a key of the menus already), and it never raises the
+    // HUD's pause under a menu.
+    if (action != InputBindings::ACTION_PAUSE || !MenuOverPlay(m_hud))
         Act(action, held != 0);
+    else if (held != 0 && slot != kPadSlot && PauseMenuShown(*m_hud))
+        if (Application* application = Application::s_instance)
+            application->DispatchMenuKey(kStartKey);
     return true;
 }
 
@@ -162,7 +211,9 @@ bool HudBindings::OnMouseMoved(const brum::MouseEvent& move)
     m_mouse[0] = x;
     m_mouse[1] = y;
     m_mouseKnown = true;
-    if (m_hud)
+    // Under a menu the motion is the pointer's: play takes up the look
+    // facing where it stopped.
+    if (m_hud && !MenuOverPlay(m_hud))
         m_hud->AddMouseLook(motion.X, motion.Y);
     return true;
 }
@@ -371,9 +422,11 @@ HudBindings* Hud::GetBindings()
     if (!m_bindings || m_bindingsEngine != m_hudEngine.get()) {
         // Play's keys are play's: no rebinding waits past the menus.
         HudBindings::StopAwaitingKey();
-        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this, PlayerBindings::Get());
+        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this,
+                                                   RecordedRunSettings::Bindings());
         m_bindingsEngine = m_hudEngine.get();
     }
+    m_bindings->Follow(RecordedRunSettings::Bindings());
     // Asked each time, so that a resized window takes effect at once.
     m_bindings->SetScreen(zanith::core::recti(0, 0, app->GetScreenWidth(), app->GetScreenHeight()),
                           VirtualFingers::Vector(static_cast<float>(m_designWidth), static_cast<float>(m_designHeight)));
@@ -382,9 +435,16 @@ HudBindings* Hud::GetBindings()
 
 bool HudBindings::WantsMouseLook(const Hud* hud)
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
-    const Character* player = hud ? hud->GetPlayer() : nullptr;
     // The mission's page waits over the loaded level for a click on its
     // button: the cursor is the page's until play begins.
-    return player && gameplay && !gameplay->m_paused && !(player->health <= 0.0f) && !LoadingState::IsLoadingActive();
+    return hud && hud->GetPlayer() && Gameplay::s_instance && !MenuOverPlay(hud);
+}
+
+void HudBindings::Follow(const brum::InputBindings& table)
+{
+    if (SameBindings(table, m_table))
+        return;
+    // What the old table held lets go: the new one may not know its inputs.
+    ReleaseAll();
+    m_table = table;
 }

@@ -65,6 +65,10 @@ public:
     bool OnEvent(const brum::CoreEvent& event) override;
     // Every finger lifted and every held input forgotten (focus lost).
     void ReleaseAll();
+    // Plays by this table from now on (a recorded run's defaults while its
+    // macro plays, the player's before and after); a table unlike the one
+    // played by lets go of every held input first.
+    void Follow(const brum::InputBindings& table);
 
     // The settings page's rebinding: the next key pressed (a letter, a
     // digit, space or a shift key), mouse button or wheel turn becomes the
@@ -99,7 +103,10 @@ public:
     // living player plays; not while the game is paused, which every menu
     // of play (pause, shop, mission end) goes through, nor once the player
     // is dead and the death menu wants the cursor, nor while the loading
-    // state shows the mission's page over the loaded level.
+    // state shows the mission's page over the loaded level. Mouse motion
+    // that comes under such a menu moves the pointer only, and the pause
+    // key there does not raise the HUD's pause: on the pause menu it
+    // resumes play as a controller's Start does.
     static bool WantsMouseLook(const Hud* hud);
 
 private:

@@ -12,6 +12,7 @@
 #include "hud/ThumbstickBase.h"
 #include "objects/Geometry.h"
 #include "settings/GameSettings.h"
+#include "settings/RecordedRunSettings.h"
 #include "shell/Application.h"
 #include "shell/GyroscopeAndroid.h"
 #include "weapons/Turret.h"
@@ -231,23 +232,25 @@ void Hud::SetLookSensitivity(float value)
 
 float Hud::MouseLookRadiansPerPixel(std::uint32_t sensitivity)
 {
-    const float fromMiddle = (static_cast<float>(std::min(sensitivity, 100u)) - 50.0f) / 25.0f;
+    const float fromMiddle = (static_cast<float>(std::min(sensitivity, 100u)) - 50.0f) / 50.0f;
     return kMouseLookRadiansPerPixel * std::exp2(fromMiddle);
 }
 
 void Hud::AddMouseLook(float pixelsX, float pixelsY)
 {
-    const GameSettings* settings = GameSettings::GetInstance();
-    const float perPixel = MouseLookRadiansPerPixel(settings ? settings->controlsSensitivity : 50u);
+    // A recorded run's look is its mouse's pixels at the angle it was
+    // recorded with.
+    const float perPixel = RecordedRunSettings::Plays()
+                               ? kRecordedRunRadiansPerPixel
+                               : MouseLookRadiansPerPixel(RecordedRunSettings::LookSensitivity());
     AddLookRadians(pixelsX * perPixel, pixelsY * perPixel);
 }
 
 void Hud::AddStickLook(float x, float y, std::int32_t ms)
 {
-    const GameSettings* settings = GameSettings::GetInstance();
     // The sensitivity's scale of the mouse, over its angle at the middle.
-    const float scale = MouseLookRadiansPerPixel(settings ? settings->controlsSensitivity : 50u) /
-                        kMouseLookRadiansPerPixel;
+    const float scale =
+        MouseLookRadiansPerPixel(RecordedRunSettings::LookSensitivity()) / kMouseLookRadiansPerPixel;
     const float radians = kStickLookRadiansPerSecond * scale * static_cast<float>(std::max(ms, 0)) / 1000.0f;
     AddLookRadians(x * radians, y * radians);
 }
@@ -257,8 +260,7 @@ void Hud::AddLookRadians(float x, float y)
     // The look step turns the view by look speed x the frame's look delta.
     if (!(m_lookSpeed > 0.0f) || (x == 0.0f && y == 0.0f))
         return;
-    const GameSettings* settings = GameSettings::GetInstance();
-    const float vertical = settings && settings->invertYAxis ? -y : y;
+    const float vertical = RecordedRunSettings::InvertY() ? -y : y;
     m_aimState.lookDeltaX += x / m_lookSpeed;
     m_aimState.lookDeltaY += vertical / m_lookSpeed;
     // The view is being aimed: the pitch does not recentre meanwhile.
@@ -414,7 +416,7 @@ void Hud::UpdateAim(std::int32_t dt)
 {
     Character* player = m_player;
     const GameSettings* settings = GameSettings::GetInstance();
-    const bool invertY = settings && settings->invertYAxis;
+    const bool invertY = RecordedRunSettings::InvertY();
     const float invert = invertY ? -1.0f : 1.0f;
     if (player && player->IsWeaponBusy())
         StartAimTimer();

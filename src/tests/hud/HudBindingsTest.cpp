@@ -206,22 +206,31 @@ TEST_F(HudBindingsTest, AReleaseAndAPressInOneFrameAreBothSeen)
     }
 }
 
-// Mouse look turns the view by one angle per pixel, whether the motion comes
-// at once, at a walk or in single pixels, and presses no control.
-TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
+// The mouse's moves as the framework gives them: positions, which follow
+// from the motion asked for.
+struct MouseAt
 {
-    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
-    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    HudBindings& bindings;
     std::int16_t at[2] = {100, 100};
-    const auto mouse = [&](std::int32_t dx, std::int32_t dy) {
+    bool operator()(std::int32_t dx, std::int32_t dy)
+    {
         at[0] = static_cast<std::int16_t>(at[0] + dx);
         at[1] = static_cast<std::int16_t>(at[1] + dy);
         brum::MouseEvent move;
         move.type = brum::IET_MOUSE_MOVED;
         move.position.x = at[0];
         move.position.y = at[1];
-        return withHud.OnEvent(move);
-    };
+        return bindings.OnEvent(move);
+    }
+};
+
+// Mouse look turns the view by one angle per pixel, whether the motion comes
+// at once, at a walk or in single pixels, and presses no control.
+TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    MouseAt mouse{withHud};
     EXPECT_TRUE(mouse(0, 0)) << "the first move only says where the mouse is";
     const float penalty = static_cast<float>(weapon->GetLookPenaltyPercent(false)) / 100.0f;
     struct Case
@@ -231,10 +240,10 @@ TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
         std::int32_t eventsPerFrame;
         std::int32_t frames;
     };
-    // 600 pixels to the right each time; the second sensitivity is a quarter
-    // of the range up from the middle: twice the turn.
+    // 600 pixels to the right each time; the range's ends turn half and
+    // twice as far as its middle.
     for (const Case& c : {Case{50, 600, 1, 1}, Case{50, 30, 1, 20}, Case{50, 1, 10, 60}, Case{50, 300, 2, 1},
-                          Case{75, 20, 1, 30}}) {
+                          Case{100, 20, 1, 30}, Case{0, 600, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << c.pixelsPerEvent << " px x " << c.eventsPerFrame << " x " << c.frames);
         settings.controlsSensitivity = c.sensitivity;
         const float before = player->GetRotation().Y;
@@ -249,7 +258,13 @@ TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
         EXPECT_NEAR(turned, expected, expected * 1e-3f);
         EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
     }
-    EXPECT_FLOAT_EQ(Hud::MouseLookRadiansPerPixel(25), Hud::kMouseLookRadiansPerPixel / 2.0f);
+    // A full turn takes 4,000 to 8,000 pixels at the default, as desktop
+    // shooters take; the ends take twice and half that.
+    const float fullTurn = 6.2831853f / Hud::MouseLookRadiansPerPixel(50);
+    EXPECT_GT(fullTurn, 4000.0f);
+    EXPECT_LT(fullTurn, 8000.0f);
+    EXPECT_FLOAT_EQ(Hud::MouseLookRadiansPerPixel(0), Hud::kMouseLookRadiansPerPixel / 2.0f);
+    EXPECT_FLOAT_EQ(Hud::MouseLookRadiansPerPixel(100), Hud::kMouseLookRadiansPerPixel * 2.0f);
 
     // Down looks down; with invert-Y on, the same motion looks up.
     settings.controlsSensitivity = 50;
@@ -559,6 +574,62 @@ TEST_F(HudBindingsTest, TheMouseLooksOnlyWhileALivingPlayerPlays)
     Gameplay::s_instance = nullptr;
     EXPECT_FALSE(HudBindings::WantsMouseLook(hud.get())) << "no game";
     EXPECT_FALSE(HudBindings::WantsMouseLook(nullptr));
+}
+
+// Under a menu of play (the game paused, the mission's page over the loaded
+// level) the mouse's motion turns nothing, then or once play goes on, and
+// the pause key raises no pause of the HUD's; back in play both act again.
+TEST_F(HudBindingsTest, UnderAMenuTheMouseAndThePauseKeyLeaveTheViewAsItStood)
+{
+    Gameplay gameplay;
+    Gameplay::s_instance = &gameplay;
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    MouseAt mouse{withHud};
+    const auto pauseKey = [&] {
+        brum::KeyEvent key;
+        key.keyCode = 10 + ('p' - 'a');
+        for (const std::uint16_t type : {brum::IET_KEY_PRESSED, brum::IET_KEY_RELEASED}) {
+            key.type = type;
+            withHud.OnEvent(key);
+        }
+    };
+    // The frames of play; the mouse, once it looked, holds the pitch.
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            withHud.Step(16);
+            Step();
+        }
+    };
+    mouse(0, 0);
+    frames(1);
+    for (const char* menu : {"paused", "the mission's page"}) {
+        SCOPED_TRACE(menu);
+        const float yaw = player->GetRotation().Y;
+        const float pitch = hud->m_aimState.pitch;
+        {
+            LoadingState loading(nullptr, nullptr);
+            gameplay.m_paused = std::string(menu) == "paused";
+            loading.m_active = !gameplay.m_paused;
+            for (int i = 0; i < 10; ++i)
+                mouse(40, i % 2 ? 300 : -200);
+            pauseKey();
+            EXPECT_FALSE(hud->TestInputFlag(30, true)) << "the HUD's pause raised under the menu";
+            frames(1);
+            gameplay.m_paused = false;
+            loading.m_active = false;
+        }
+        frames(3);
+        EXPECT_FLOAT_EQ(yaw, player->GetRotation().Y);
+        EXPECT_FLOAT_EQ(pitch, hud->m_aimState.pitch);
+    }
+    const float yaw = player->GetRotation().Y;
+    mouse(200, 0);
+    frames(2);
+    EXPECT_NE(yaw, player->GetRotation().Y) << "back in play the mouse turns the view";
+    pauseKey();
+    EXPECT_TRUE(hud->TestInputFlag(30, true)) << "and the pause key pauses";
+    Gameplay::s_instance = nullptr;
 }
 
 } // namespace

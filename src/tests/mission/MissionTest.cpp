@@ -11,6 +11,8 @@
 #include "brum/Globals.h"
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
+#include "brum/PropertyMap.h"
+#include "brum/input/InputBindings.h"
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
 #include "hud/Hud.h"
@@ -18,6 +20,7 @@
 #include "makecontent/ContentSources.h"
 #include "platform/AppImpl.h"
 #include "random/GameRandom.h"
+#include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
@@ -113,7 +116,28 @@ struct Played
     // a loaded movie holds shows its clip and stands there until a pop.
     std::vector<std::pair<std::int32_t, std::string>> pushedBefore;
     std::string out;
+    // Whether the run plays with the settings of a player who turned the
+    // look sensitivity up, inverted it and moved Fire to R (as the settings
+    // page sets them, before the level); and those settings as the run left
+    // them.
+    bool playersOwnSettings = false;
+    bool settingsChanged = false;
+    std::string settingsAfter;
 };
+
+// The player's settings as a line: sensitivity, invert-Y, and Fire's
+// binding as play would take it and as the settings file lists it.
+std::string PlayersSettings()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr)
+        return "no settings";
+    const brum::PropertyMap* properties = brum::PropertyMap::sThis;
+    return "sensitivity " + std::to_string(settings->controlsSensitivity) +
+           (settings->invertYAxis ? ", inverted" : ", not inverted") + ", fire " +
+           brum::InputBindings::Format(HudBindings::Player().Get(brum::InputBindings::ACTION_FIRE)) +
+           ", the file's fire " + (properties != nullptr ? properties->GetString("bind.fire") : "");
+}
 
 Played* sRun = nullptr;
 // Frames of play after which a run that has not ended is ended: the macro
@@ -128,9 +152,26 @@ struct MissionGame : iFPS
     void UpdateStates(std::int32_t dt) override
     {
         iFPS::UpdateStates(dt);
-        wholeprogram::NoteMenusPushed(sRun->pushedBefore, sRun->menusPushed);
         World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
         auto* player = world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr;
+        GameSettings* settings = GameSettings::GetInstance();
+        const brum::PropertyMap* properties = brum::PropertyMap::sThis;
+        // Before the level, once the settings file is read.
+        if (sRun->playersOwnSettings && !sRun->settingsChanged && settings != nullptr && properties != nullptr &&
+            properties->IsLoaded()) {
+            HudBindings::Player();
+            // As the settings page sets them: the slider's top, the invert
+            // switch, and the rebinding's next key.
+            settings->SetControlsSensitivity(1.0f);
+            if (!settings->invertYAxis)
+                settings->ToggleInvertYAxis();
+            HudBindings::AwaitKey("fire");
+            HudBindings::TakeAwaitedKey(static_cast<std::int32_t>(HudBindings::kKeyR));
+            settings->Save();
+            sRun->settingsChanged = true;
+        }
+        sRun->settingsAfter = PlayersSettings();
+        wholeprogram::NoteMenusPushed(sRun->pushedBefore, sRun->menusPushed);
         if (player == nullptr)
             return;
         Sample sample;
@@ -180,11 +221,12 @@ std::string ReadText(const std::string& path)
 // Plays the mission once, with frames at the given headless rate (0: as fast
 // as the machine can), one drawn in every drawEvery, on the small frame:
 // nothing here reads its pixels.
-Played PlayTheMission(const char* rate, const char* drawEvery)
+Played PlayTheMission(const char* rate, const char* drawEvery, bool playersOwnSettings = false)
 {
     const gametest::EnvScope frameSize("ARKWARDEN_HEADLESS_SIZE", wholeprogram::kSmallFrame);
     const gametest::EnvScope drawn("ARKWARDEN_HEADLESS_DRAW_EVERY", drawEvery);
     Played run;
+    run.playersOwnSettings = playersOwnSettings;
     const std::string text = ReadText(std::string(ARKWARDEN_DATA_DIR) + "/" + kMacro);
     brum::Macro macro(nullptr, "", false, 0);
     macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
@@ -200,6 +242,10 @@ Played PlayTheMission(const char* rate, const char* drawEvery)
     run.status = wholeprogram::RunHeadlessIn<MissionGame>(
         root, {"arkwarden", "outpost.lvl", "-startDataMacro", kMacro}, run.out);
     CallLog::Clear();
+    // The bindings live on in the process after the run: the next run's
+    // player has the defaults again.
+    if (playersOwnSettings)
+        HudBindings::UseStoredBindings(brum::InputBindings());
     run.nextDraw = GameRandom::Next();
     sRun = nullptr;
     unsetenv("ARKWARDEN_HEADLESS_RATE");
@@ -305,11 +351,17 @@ TEST_F(Mission, TheFireKeyPressesTheHudsFireControlWhileTheMacroHoldsIt)
 // A second replay, at the display's rate rather than as fast as the machine
 // can, and every frame drawn rather than one in a few, ends in the same
 // state after the same frames: the same times, places, rounds, shots, kills
-// and random draws at every frame.
+// and random draws at every frame. It plays in the home of a player whose
+// look sensitivity is at its top, inverted, and whose Fire is on R: the
+// recorded run plays by the defaults it was recorded under all the same,
+// and leaves the player's settings as they were.
 TEST_F(Mission, TwoReplaysEndInTheSameState)
 {
-    const Played second = PlayTheMission("60", "1");
+    const Played second = PlayTheMission("60", "1", true);
     ASSERT_EQ(0, second.status) << second.out;
+    EXPECT_TRUE(second.settingsChanged);
+    EXPECT_EQ("sensitivity 100, inverted, fire r space pad_right_trigger, the file's fire r space pad_right_trigger",
+              second.settingsAfter);
     ASSERT_EQ(s_first->samples.size(), second.samples.size());
     for (std::size_t i = 0; i < second.samples.size(); ++i)
         ASSERT_EQ(s_first->samples[i], second.samples[i]) << "frame of play " << i;

@@ -17,6 +17,7 @@
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
 #include "characters/Character.h"
+#include "hud/Hud.h"
 #include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/LocalMatchCode.h"
@@ -38,12 +39,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -941,6 +944,15 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
     EXPECT_TRUE(sSeen.quitFocused) << out;
 }
 
+// Whether the run has a virtual screen of its own (xvfb_screen.sh names its
+// size, which screen takes) and a display to open windows on.
+bool OnAScreenOfItsOwn(std::int32_t screen[2])
+{
+    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
+    return size != nullptr && std::getenv("DISPLAY") != nullptr &&
+           std::sscanf(size, "%dx%d", &screen[0], &screen[1]) == 2;
+}
+
 // The settings page's window switch in a real window, on a virtual screen of
 // another size than the window's (through xvfb_screen.sh, which names the
 // screen's size; skipped elsewhere): full screen, the window takes the
@@ -950,9 +962,7 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
 TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
 {
     static std::int32_t screen[2] = {0, 0};
-    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
-    if (size == nullptr || std::getenv("DISPLAY") == nullptr ||
-        std::sscanf(size, "%dx%d", &screen[0], &screen[1]) != 2)
+    if (!OnAScreenOfItsOwn(screen))
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     aimed.clear();
@@ -1062,6 +1072,138 @@ TEST(FrontDoorDevices, APageOrAPausedLevelIsDrawnOnceAndFillsTheSizeTheWindowTak
     EXPECT_GT(inside, 0.5) << "the frozen level under the pause menu";
     EXPECT_GT(LitShare(frame, 1280, 0, kWidth, kHeight), inside * 0.6) << "right of the old size";
     EXPECT_GT(LitShare(frame, 0, 720, kWidth, kHeight), inside * 0.6) << "below the old size";
+}
+
+// The player's facing: the heading and the view's pitch.
+struct Facing
+{
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+};
+Facing FacingNow()
+{
+    Facing facing;
+    Character* player = wholeprogram::PlayedGame::Player();
+    const Hud* hud = Gameplay::CurrentHud();
+    if (player != nullptr && hud != nullptr)
+        facing = {player->GetRotation().Y, hud->m_aimState.pitch};
+    return facing;
+}
+
+// The mouse moved by the player: SDL's relative motion as the window
+// system reports it while play holds the mouse, through SDL's queue, and,
+// while a menu has the pointer, the pointer itself moved on the X server
+// (each warp the server reports back as motion) through the points given.
+void MouseMotion(std::int32_t dx, std::int32_t dy)
+{
+    SDL_Event sdl = {};
+    sdl.type = SDL_MOUSEMOTION;
+    sdl.motion.xrel = dx;
+    sdl.motion.yrel = dy;
+    SDL_PushEvent(&sdl);
+}
+void PointerThrough(std::initializer_list<std::pair<std::int32_t, std::int32_t>> points)
+{
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && window == nullptr; ++id)
+        window = SDL_GetWindowFromID(id);
+    for (const auto& [x, y] : points) {
+        if (window != nullptr)
+            SDL_WarpMouseInWindow(window, x, y);
+        MouseMotion(x / 4, y / 4);
+    }
+}
+
+// Pause and play again as a player meets them, in a real window of a
+// virtual screen (through xvfb_screen.sh; skipped elsewhere), on the outpost
+// named on the command line. In play the mouse turns the view at the
+// default sensitivity by an angle that takes 4,000 to 8,000 pixels of
+// travel for a full turn. Each pause key pauses and resumes: Escape and
+// Escape, p and p, Escape and a click on Resume; meanwhile the pointer goes
+// over the menu to Resume and about it, and play goes on facing where it
+// stopped. Under the pause menu the HUD (the health bar's green) stays
+// hidden.
+TEST(PauseInAWindow, PlayGoesOnFacingWhereItStoppedAndEachPauseKeyResumes)
+{
+    std::int32_t screen[2] = {0, 0};
+    if (!OnAScreenOfItsOwn(screen))
+        GTEST_SKIP() << "a real window needs a display of its own: run through xvfb_screen.sh";
+    static Facing looked, stopped;
+    static std::vector<std::string> facings;
+    static wholeprogram::ReadBack underMenu;
+    static float turned = 0.0f;
+    facings.clear();
+    underMenu = {};
+    const auto looks = [] { return Playing() && HudBindings::WantsMouseLook(Gameplay::CurrentHud()); };
+    const auto paused = [] {
+        const Gameplay* game = Gameplay::s_instance;
+        return Playing() && PauseShown() && game != nullptr && game->m_paused;
+    };
+    // Paused: the facing kept, the pointer over the menu.
+    const auto moveOverTheMenu = [] {
+        stopped = FacingNow();
+        PointerThrough({{100, 600}, {400, 420}, {640, 100}, {520, 400}, {470, 420}});
+    };
+    // Played on: the facing as it stopped.
+    const auto noteFacing = [] {
+        const Facing now = FacingNow();
+        char line[128];
+        std::snprintf(line, sizeof line, "turned %.4f, pitched %.4f", static_cast<double>(now.yaw - stopped.yaw),
+                      static_cast<double>(now.pitch - stopped.pitch));
+        facings.push_back(std::fabs(now.yaw - stopped.yaw) < 1e-3f && std::fabs(now.pitch - stopped.pitch) < 1e-2f
+                              ? "as it stopped"
+                              : line);
+    };
+    const std::vector<Step> road = {
+        // The first motion play sees only says where the mouse is.
+        {"look", looks,
+         [] {
+             looked = FacingNow();
+             MouseMotion(0, 0);
+             MouseMotion(300, 0);
+         }},
+        {"escape pauses", looks,
+         [] {
+             turned = FacingNow().yaw - looked.yaw;
+             Key(SDLK_ESCAPE);
+         }},
+        {"pointer over the pause menu", paused, moveOverTheMenu},
+        {"escape resumes", paused, [] { Key(SDLK_ESCAPE); }},
+        {"p pauses", PlayingOn,
+         [=] {
+             noteFacing();
+             Key(SDLK_p);
+         }},
+        {"pointer under p's pause", paused,
+         [=] {
+             sSeen.captureNext = &underMenu;
+             moveOverTheMenu();
+         }},
+        {"p resumes", paused, [] { Key(SDLK_p); }},
+        {"escape pauses again", [=] { return PlayingOn() && looks(); },
+         [=] {
+             noteFacing();
+             Key(SDLK_ESCAPE);
+         }},
+        {"pointer to resume", paused, moveOverTheMenu},
+        {"click resume", paused, [] { Click("btn0"); }},
+        {"played on", PlayingOn,
+         [=] {
+             noteFacing();
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame, {"arkwarden", "outpost.lvl"}, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    const float fullTurn = 300.0f * 6.2831853f / turned;
+    EXPECT_GT(fullTurn, 4000.0f) << "pixels for a full turn";
+    EXPECT_LT(fullTurn, 8000.0f) << "pixels for a full turn";
+    EXPECT_EQ((std::vector<std::string>{"as it stopped", "as it stopped", "as it stopped"}), facings);
+    ASSERT_FALSE(underMenu.rgba.empty());
+    EXPECT_EQ(0, wholeprogram::CountOnStage(underMenu, 0, 520, 320, 600, HealthGreen)) << "the HUD under the menu";
 }
 
 // Whether this run has no network but loopback (only "lo" in the kernel's

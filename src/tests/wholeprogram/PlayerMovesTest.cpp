@@ -235,10 +235,12 @@ struct JumpingGame : wholeprogram::PlayedGame
         sTrack.airborne.push_back(player.IsAirborne());
         if (m_phase == 0) {
             // Facing +z is a yaw of 0; the mouse turns the view by a fixed
-            // angle per pixel, the yaw growing to the right.
+            // angle per pixel (the default sensitivity's), the yaw growing
+            // to the right.
             const float off = std::remainder(player.GetRotation().Y, 6.2831853f);
             if (std::fabs(off) > 0.004f) {
-                PushMouseMotion(static_cast<std::int32_t>(std::clamp(-off / 0.00046f, -100.0f, 100.0f)));
+                const float pixels = -off / Hud::MouseLookRadiansPerPixel(50);
+                PushMouseMotion(static_cast<std::int32_t>(std::clamp(pixels, -100.0f, 100.0f)));
                 return;
             }
             m_phase = 1;
