@@ -14,6 +14,7 @@
 #include "menus/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"
+#include "menus/ASEvents.h"
 #include "menus/AnswerValues.h"
 #include "menus/InGameMessage.h"
 #include "menus/MenuManager.h"
@@ -127,6 +128,7 @@ void FlashMenu::OnEnter()
     RequestMainMenu();
     ShowModeMovie();
     m_saveNoticePending = m_shownMode == 0;
+    m_windowFullScreen = WindowFullScreen();
     m_menus->SetRootVariable("isGyroAvailable", menuanswer::Flag(Application::IsGyroscopeSupported()), -1);
 
     if (m_firstVisit)
@@ -268,6 +270,12 @@ void FlashMenu::Update(std::int32_t dt)
     if (m_menus->GetMovie(-1) != nullptr) {
         m_menus->Update(dt);
         UpdateMusic();
+        // The settings page marks the window's choice at once, however it
+        // was made (Alt+Enter as well as the page's own switch).
+        if (const bool fullScreen = WindowFullScreen(); fullScreen != m_windowFullScreen) {
+            m_windowFullScreen = fullScreen;
+            PushKeyNames();
+        }
     }
     if (m_saveNoticePending && m_shownMode == 0 && ShowSaveLossNotice(m_menus, m_movieIds[0]))
         m_saveNoticePending = false;
