@@ -194,8 +194,8 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
     EXPECT_EQ(250u, particles.getParticleBudget());
     particles.setParticleBudget(budget);
     EXPECT_EQ(0x12345u, app.m_lastFrameTime);
-    EXPECT_EQ(1000, app.m_screenWidth);
-    EXPECT_EQ(600, app.m_screenHeight);
+    EXPECT_EQ(600, app.m_screenWidth);
+    EXPECT_EQ(1000, app.m_screenHeight);
     // Classified and adjusted, without a profiles file: the forced
     // generation, and the render scale of a screen up to 1920 wide.
     EXPECT_EQ(2.0f, iDeviceGeneration);
@@ -213,10 +213,10 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
         bool visible;
     };
     const Expected texts[] = {
-        {Application::kStatisticsLine, {0, 0, 1000, 10}, true},
+        {Application::kStatisticsLine, {0, 0, 600, 10}, true},
         {Application::kSecondLine, {0, 10, 200, 20}, false},
         {Application::kSpareLine, {0, 20, 100, 30}, false},
-        {Application::kMemoryWarningLine, {0, 10, 1000, 20}, true},
+        {Application::kMemoryWarningLine, {0, 10, 600, 20}, true},
         {Application::kMessageBox, {300 - 160, 500 - 200, 300 + 160, 500 + 200}, false},
     };
     for (const Expected& e : texts) {
