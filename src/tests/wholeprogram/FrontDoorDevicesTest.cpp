@@ -906,25 +906,22 @@ TEST(FrontDoorDevices, TheSettingsPageShowsWholeInEverySizeAndShapeOfTheWindow)
     static constexpr std::int32_t kSizes[][2] = {{800, 600}, {640, 480}, {640, 960}, {1680, 480}};
     static constexpr const char* kRightColumn[] = {"btn_sensitivity_100", "btn_invert_on", "btn_music_100",
                                                    "btn_effects_100", "btn_full_screen", "btn_bind_reload"};
-    // Per size: each of those buttons' drawn boxes as the frame read was
-    // laid out, and whether the Reload row then waited for a key.
+    // Per size, each of those buttons' drawn boxes as the frame read was
+    // laid out.
     static std::vector<std::vector<std::array<float, 4>>> boxes;
-    static std::vector<bool> waited;
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     boxes.clear();
-    waited.clear();
     aimed.clear();
     const auto settingsIn = [](int i) {
         return [i] {
             return ScreenIs(kSizes[i][0], kSizes[i][1]) && OnlyPage("page_settings") && !HudBindings::IsAwaitingKey();
         };
     };
-    const auto reload = [](int i) {
+    // The Reload row waiting for a key is the cancel's condition: a click
+    // that missed leaves the road there.
+    const auto reload = [settingsIn](int i) {
         return Step{std::string("reload at ") + std::to_string(kSizes[i][0]) + "x" + std::to_string(kSizes[i][1]),
-                    [i] {
-                        return ScreenIs(kSizes[i][0], kSizes[i][1]) && OnlyPage("page_settings") &&
-                               !HudBindings::IsAwaitingKey();
-                    },
+                    settingsIn(i),
                     [] {
                         std::vector<std::array<float, 4>>& drawn = boxes.emplace_back();
                         for (const char* button : kRightColumn)
@@ -935,7 +932,6 @@ TEST(FrontDoorDevices, TheSettingsPageShowsWholeInEverySizeAndShapeOfTheWindow)
     const auto cancel = [](int i) {
         return Step{"cancel " + std::to_string(i), [] { return OnlyPage("page_settings") && HudBindings::IsAwaitingKey(); },
                     [i] {
-                        waited.push_back(true);
                         if (i + 1 < static_cast<int>(std::size(kSizes)))
                             Resize(kSizes[i + 1][0], kSizes[i + 1][1]);
                         Key(SDLK_ESCAPE);
@@ -965,7 +961,6 @@ TEST(FrontDoorDevices, TheSettingsPageShowsWholeInEverySizeAndShapeOfTheWindow)
     sizes.push_back(sizes.back());
     sizes.push_back(sizes.back());
     ExpectFramesOfSizesHitWhereAimed(sizes, aimed);
-    EXPECT_EQ(std::vector<bool>(std::size(kSizes), true), waited);
     ASSERT_EQ(std::size(kSizes), boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const wholeprogram::ReadBack& frame = sSeen.resized[i];
@@ -1046,6 +1041,21 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
     EXPECT_TRUE(sSeen.quitFocused) << out;
 }
 
+// The size of the virtual screen that xvfb_screen.sh names, into screen;
+// false outside one.
+bool TestScreen(std::int32_t (&screen)[2])
+{
+    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
+    return size != nullptr && std::getenv("DISPLAY") != nullptr &&
+           std::sscanf(size, "%dx%d", &screen[0], &screen[1]) == 2;
+}
+
+// Whether the settings page's mark under a choice of its rows shows.
+bool Marked(const char* choice)
+{
+    return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
+}
+
 // The settings page's window switch in a real window, on a virtual screen of
 // another size than the window's (through xvfb_screen.sh, which names the
 // screen's size; skipped elsewhere): full screen, the window takes the
@@ -1055,22 +1065,17 @@ TEST(FrontDoorDevices, TheKeyboardTakesThePlayerIntoTheFirstMissionAndOut)
 TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
 {
     static std::int32_t screen[2] = {0, 0};
-    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
-    if (size == nullptr || std::getenv("DISPLAY") == nullptr ||
-        std::sscanf(size, "%dx%d", &screen[0], &screen[1]) != 2)
+    if (!TestScreen(screen))
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     aimed.clear();
-    const auto marked = [](const char* choice) {
-        return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
-    };
     const std::vector<Step> road = {
         {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
         {"full screen", At("page_settings"), [] { Click("page_settings.btn_full_screen"); }},
         {"windowed",
-         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && marked("full_screen"); },
+         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && Marked("full_screen"); },
          ClickAndRead("page_settings.btn_windowed", aimed)},
-        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && marked("windowed"); },
+        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && Marked("windowed"); },
          ClickAndRead("page_settings.btn_settings_back", aimed)},
         {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
     };
@@ -1103,20 +1108,15 @@ void AltEnter()
 TEST(FullScreen, AltEnterOnTheSettingsPageMovesItsMarkAtOnce)
 {
     static std::int32_t screen[2] = {0, 0};
-    const char* size = std::getenv("ARKWARDEN_TEST_SCREEN");
-    if (size == nullptr || std::getenv("DISPLAY") == nullptr ||
-        std::sscanf(size, "%dx%d", &screen[0], &screen[1]) != 2)
+    if (!TestScreen(screen))
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
-    const auto marked = [](const char* choice) {
-        return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
-    };
     const std::vector<Step> road = {
         {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"full screen", [=] { return OnlyPage("page_settings") && marked("windowed"); }, AltEnter},
+        {"full screen", [=] { return OnlyPage("page_settings") && Marked("windowed"); }, AltEnter},
         {"windowed",
-         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && marked("full_screen"); },
+         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && Marked("full_screen"); },
          AltEnter},
-        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && marked("windowed"); },
+        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && Marked("windowed"); },
          [] { Click("page_settings.btn_settings_back"); }},
         {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
     };
