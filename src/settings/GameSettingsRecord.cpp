@@ -417,9 +417,9 @@ void GameSettings::Load()
     // A backup without its save (the save set aside at an earlier start) is
     // a save too: when it cannot be read either, this is no first run, and
     // the settings file's copy of the bindings is not played.
-    const bool existed = present() || exists(manager->GetSavePath(savemanager::SaveGameManager::kBackupName));
     const bool saveWasThere = present();
     const bool backupWasThere = exists(manager->GetSavePath(savemanager::SaveGameManager::kBackupName));
+    const bool existed = saveWasThere || backupWasThere;
     m_loadLoss = LoadLoss::kNone;
     m_damagedKeptAs.clear();
     void* data = nullptr;

@@ -42,7 +42,7 @@ constexpr std::int32_t kLostConnectionText = 262357;
 constexpr std::int32_t kMandatoryUpdateText = 262353;
 // The main page's notice, and its texts: of a save that could not be read,
 // and of another program on the same home.
-constexpr const char* kSaveNoticePath = "page_main.main_notice.lbl";
+constexpr const char* kMainNoticePath = "page_main.main_notice.lbl";
 constexpr std::int32_t kSaveBackupReadText = 983040;
 constexpr std::int32_t kSaveLostText = 983041;
 constexpr std::int32_t kSaveLostAloneText = 983042;
@@ -99,12 +99,12 @@ bool ShowMainNotice(MenuManager* menus, std::int32_t movie)
     GameSettings* settings = GameSettings::GetInstance();
     MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(movie) : nullptr;
     if (settings == nullptr || entry == nullptr || entry->Player() == nullptr ||
-        !entry->Player()->find(kSaveNoticePath).isValid())
+        !entry->Player()->find(kMainNoticePath).isValid())
         return false;
     const Application* app = Application::s_instance;
     const brum::ImplAppBase* impl = app != nullptr ? app->GetImpl() : nullptr;
     const std::string notice = MainNotice(*settings, impl != nullptr && impl->PlaysWithoutSaving());
-    menus->SetClipHtmlText(kSaveNoticePath, notice.c_str(), vantle::CharacterHandle(), 0, movie);
+    menus->SetClipHtmlText(kMainNoticePath, notice.c_str(), vantle::CharacterHandle(), 0, movie);
     return true;
 }
 
