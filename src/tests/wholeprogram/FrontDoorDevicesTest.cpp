@@ -1056,6 +1056,34 @@ bool Marked(const char* choice)
     return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
 }
 
+// The settings page's road through full screen and back in a real window,
+// played: Full screen chosen by toFull once the page marks Windowed;
+// Windowed by toWindowed once the window has taken the screen and the page
+// marks Full screen; back by toBack once the window has its own size again
+// and the page marks Windowed; then the main page's Quit, every step taken
+// and every button found.
+void PlayFullScreenRoad(const std::int32_t (&screen)[2], std::function<void()> toFull,
+                        std::function<void()> toWindowed, std::function<void()> toBack)
+{
+    const std::int32_t width = screen[0];
+    const std::int32_t height = screen[1];
+    const std::vector<Step> road = {
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"full screen", [] { return OnlyPage("page_settings") && Marked("windowed"); }, std::move(toFull)},
+        {"windowed",
+         [=] { return ScreenIs(width, height) && OnlyPage("page_settings") && Marked("full_screen"); },
+         std::move(toWindowed)},
+        {"back", [] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && Marked("windowed"); },
+         std::move(toBack)},
+        {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame, {"arkwarden"}, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+}
+
 // The settings page's window switch in a real window, on a virtual screen of
 // another size than the window's (through xvfb_screen.sh, which names the
 // screen's size; skipped elsewhere): full screen, the window takes the
@@ -1069,21 +1097,9 @@ TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     aimed.clear();
-    const std::vector<Step> road = {
-        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"full screen", At("page_settings"), [] { Click("page_settings.btn_full_screen"); }},
-        {"windowed",
-         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && Marked("full_screen"); },
-         ClickAndRead("page_settings.btn_windowed", aimed)},
-        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && Marked("windowed"); },
-         ClickAndRead("page_settings.btn_settings_back", aimed)},
-        {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
-    };
-    std::string out;
-    const int status = RunRoad(road, out, kFullFrame, {"arkwarden"}, true);
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ(Names(road), sSeen.steps) << out;
-    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    PlayFullScreenRoad(screen, [] { Click("page_settings.btn_full_screen"); },
+                       ClickAndRead("page_settings.btn_windowed", aimed),
+                       ClickAndRead("page_settings.btn_settings_back", aimed));
     ExpectFramesOfSizesHitWhereAimed({{screen[0], screen[1]}, {1280, 720}}, aimed);
 }
 
@@ -1110,21 +1126,7 @@ TEST(FullScreen, AltEnterOnTheSettingsPageMovesItsMarkAtOnce)
     static std::int32_t screen[2] = {0, 0};
     if (!TestScreen(screen))
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
-    const std::vector<Step> road = {
-        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"full screen", [=] { return OnlyPage("page_settings") && Marked("windowed"); }, AltEnter},
-        {"windowed",
-         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && Marked("full_screen"); },
-         AltEnter},
-        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && Marked("windowed"); },
-         [] { Click("page_settings.btn_settings_back"); }},
-        {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
-    };
-    std::string out;
-    const int status = RunRoad(road, out, kFullFrame, {"arkwarden"}, true);
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ(Names(road), sSeen.steps) << out;
-    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    PlayFullScreenRoad(screen, AltEnter, AltEnter, [] { Click("page_settings.btn_settings_back"); });
 }
 
 // Whether this run has no network but loopback (only "lo" in the kernel's
