@@ -213,6 +213,9 @@ void PushLobby();
 // sent once a rebinding took its key, so that the settings page shows the
 // new key at once.
 void PushKeyNames();
+// Whether the window is full screen, as the platform keeps the choice
+// (however it was made); the settings page marks it.
+bool WindowFullScreen();
 // A key of the bindings as the player reads it: the menu strings'
 // "key_<word>" ("Left mouse button", "Space"), else its word, a letter's
 // or a digit's as its cap ("R"); empty for a key without a name.

@@ -71,15 +71,7 @@ void MarkChoices(EventAnswer& answer)
     const bool french = strings != nullptr && strings->GetLanguage() == StringTable::LANG_FR;
     answer.SetBool("mark_language_fr", french);
     answer.SetBool("mark_language_en", !french);
-    // The window's switch as the platform keeps it: set this run once the
-    // player has switched, else as the last run left it.
-    bool fullScreen = false;
-    if (const brum::PropertyMap* properties = brum::PropertyMap::sThis) {
-        auto found = properties->GetProperty("window.fullscreen", brum::PropertyMap::TYPE_BOOL);
-        if (found.status != brum::PropertyMap::STATUS_FOUND)
-            found = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
-        fullScreen = found.status == brum::PropertyMap::STATUS_FOUND && found.value.b;
-    }
+    const bool fullScreen = WindowFullScreen();
     answer.SetBool("mark_full_screen", fullScreen);
     answer.SetBool("mark_windowed", !fullScreen);
 }
@@ -108,6 +100,20 @@ void AnswerKeyNames(EventAnswer& answer)
 }
 
 } // namespace
+
+bool WindowFullScreen()
+{
+    // The window's switch as the platform keeps it: set this run once the
+    // player has switched (by the page or Alt+Enter), else as the last run
+    // left it.
+    const brum::PropertyMap* properties = brum::PropertyMap::sThis;
+    if (properties == nullptr)
+        return false;
+    auto found = properties->GetProperty("window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+    if (found.status != brum::PropertyMap::STATUS_FOUND)
+        found = properties->GetProperty("last.window.fullscreen", brum::PropertyMap::TYPE_BOOL);
+    return found.status == brum::PropertyMap::STATUS_FOUND && found.value.b;
+}
 
 void askForKeyNames(const vantle::ASNativeEventState& state)
 {

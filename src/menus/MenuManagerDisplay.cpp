@@ -20,8 +20,11 @@
 namespace {
 
 constexpr std::int32_t kMenuManagerDisplayEveryMovie = -2;
-// Scale modes of the movie player's viewport, by movie kind and screen.
-constexpr int kComponentDeviceMode = 1;
+// Scale modes of the movie player's viewport, by movie kind and screen. A
+// page (a component or fitted movie) shows whole on a window of any shape,
+// scaled to fit it, its background drawn past its stage over the rest; the
+// fixed stages keep their own layout (exact fit, told the screen's size).
+constexpr int kComponentDeviceMode = 2;
 constexpr int kComponentSecondMode = 2;
 constexpr int kFittedDeviceMode = 2;
 constexpr int kFixedMode = 0;

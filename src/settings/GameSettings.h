@@ -48,12 +48,15 @@ public:
     void Load();
     // What the last Load lost to a save it could not read, for the player to
     // be told once: nothing; what was saved after the backup it read
-    // instead; or the whole record, started fresh.
+    // instead (the backup's state then saved at once); or the whole record,
+    // started fresh, the backup unreadable too, or none read in the save's
+    // place (there was none, or the save's own record was refused).
     enum class LoadLoss
     {
         kNone,
         kSinceBackup,
         kEverything,
+        kEverythingWithoutBackup,
     };
     // The loss and where the damaged file is kept (the save's own place
     // when it could not be moved aside); the next call answers kNone.

@@ -417,8 +417,9 @@ void GameSettings::Load()
     // A backup without its save (the save set aside at an earlier start) is
     // a save too: when it cannot be read either, this is no first run, and
     // the settings file's copy of the bindings is not played.
-    const bool existed = present() || exists(manager->GetSavePath(savemanager::SaveGameManager::kBackupName));
     const bool saveWasThere = present();
+    const bool backupWasThere = exists(manager->GetSavePath(savemanager::SaveGameManager::kBackupName));
+    const bool existed = saveWasThere || backupWasThere;
     m_loadLoss = LoadLoss::kNone;
     m_damagedKeptAs.clear();
     void* data = nullptr;
@@ -463,6 +464,10 @@ void GameSettings::Load()
             if (FrontServices* services = FrontServices::Get())
                 services->ChangeLanguage(
                     static_cast<std::int32_t>(std::min<std::uint32_t>(language, kLanguageNotChosen)));
+            // The backup's state, read in the damaged save's place, is the
+            // save again at once: the next start reads it without a word.
+            if (m_loadLoss == LoadLoss::kSinceBackup)
+                Save();
             return;
         }
         resetByReader = version != kOldRecordVersion && version != kRecordVersion;
@@ -479,7 +484,11 @@ void GameSettings::Load()
         setAside = !present() || manager->SetAside(GetSaveFileName()) == 0;
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
                       GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
-        m_loadLoss = LoadLoss::kEverything;
+        // The backup was read in vain when the save's block could not be,
+        // or when it was read in the save's place and its record refused; a
+        // record refused otherwise was the save's own.
+        const bool backupFailed = m_loadLoss == LoadLoss::kSinceBackup || (!loaded && backupWasThere);
+        m_loadLoss = backupFailed ? LoadLoss::kEverything : LoadLoss::kEverythingWithoutBackup;
         // Moved aside by the manager (a file it could not read) or here (a
         // record refused); a save that could not be moved stays in place,
         // and a backup without its save is left where it is.

@@ -268,8 +268,9 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
 
     const std::int32_t w = m_driver != nullptr ? static_cast<std::int32_t>(m_driver->getScreenWidth()) : 0;
     const std::int32_t h = m_driver != nullptr ? static_cast<std::int32_t>(m_driver->getScreenHeight()) : 0;
-    m_screenWidth = h < w ? w : h;
-    m_screenHeight = h < w ? h : w;
+    // The window's own shape, taller than wide too.
+    m_screenWidth = w;
+    m_screenHeight = h;
     m_scaleX = 1.0f;
     m_scaleY = 1.0f;
 

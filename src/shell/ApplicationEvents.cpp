@@ -296,9 +296,10 @@ bool Application::FollowScreenSize()
         return false;
     const auto w = static_cast<std::int32_t>(m_driver->getScreenWidth());
     const auto h = static_cast<std::int32_t>(m_driver->getScreenHeight());
-    // The longer side is the width, as at start.
-    const std::int32_t width = h < w ? w : h;
-    const std::int32_t height = h < w ? h : w;
+    // The window's own shape, as at start: a player may make it taller
+    // than wide.
+    const std::int32_t width = w;
+    const std::int32_t height = h;
     if (width <= 0 || height <= 0 || (width == m_screenWidth && height == m_screenHeight))
         return false;
     brum::Print("\nScreen size %d x %d", width, height);

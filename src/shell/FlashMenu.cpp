@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "brum/ImplAppBase.h"
 #include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
@@ -14,6 +15,7 @@
 #include "menus/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "menus/MenuBase.h"
+#include "menus/ASEvents.h"
 #include "menus/AnswerValues.h"
 #include "menus/InGameMessage.h"
 #include "menus/MenuManager.h"
@@ -38,10 +40,13 @@ constexpr std::uint32_t kMandatoryUpdate = VersionUpdater::kRequiredUpdate;
 constexpr std::uint32_t kOptionalUpdate = VersionUpdater::kOptionalUpdate;
 constexpr std::int32_t kLostConnectionText = 262357;
 constexpr std::int32_t kMandatoryUpdateText = 262353;
-// The main page's notice of a save that could not be read, and its two texts.
-constexpr const char* kSaveNoticePath = "page_main.main_notice.lbl";
+// The main page's notice, and its texts: of a save that could not be read,
+// and of another program on the same home.
+constexpr const char* kMainNoticePath = "page_main.main_notice.lbl";
 constexpr std::int32_t kSaveBackupReadText = 983040;
 constexpr std::int32_t kSaveLostText = 983041;
+constexpr std::int32_t kSaveLostAloneText = 983042;
+constexpr std::int32_t kAnotherProgramText = 983043;
 
 // The version updater's update type; 0 once it is gone (at process exit).
 std::uint32_t UpdateType()
@@ -56,26 +61,50 @@ const char* Text(std::int32_t id)
     return strings != nullptr ? strings->GetString(id) : "";
 }
 
-// Tells on the main page, once, what a save that could not be read at the
-// start lost and where the damaged file is kept; the next showing of the
-// page has the notice empty again. False while the page's movie has no
-// notice field yet (its first frame not run).
-bool ShowSaveLossNotice(MenuManager* menus, std::int32_t movie)
+// The text of the main page's notice: that nothing is saved while another
+// program plays on the same home, and what a save that could not be read at
+// the start lost and where the damaged file is kept (taken from the
+// settings: told once).
+std::string MainNotice(GameSettings& settings, bool playsWithoutSaving)
+{
+    std::string notice = playsWithoutSaving ? Text(kAnotherProgramText) : "";
+    std::string keptAs;
+    const GameSettings::LoadLoss loss = settings.TakeLoadLoss(keptAs);
+    std::int32_t id = -1;
+    switch (loss) {
+    case GameSettings::LoadLoss::kNone:
+        break;
+    case GameSettings::LoadLoss::kSinceBackup:
+        id = kSaveBackupReadText;
+        break;
+    case GameSettings::LoadLoss::kEverything:
+        id = kSaveLostText;
+        break;
+    case GameSettings::LoadLoss::kEverythingWithoutBackup:
+        id = kSaveLostAloneText;
+        break;
+    }
+    if (id != -1) {
+        const std::string where = InGameMessage::EscapeMarkup(keptAs);
+        notice += (notice.empty() ? "" : "<br>") + StringTable::FormatLocalised(id, Text(id), {where.c_str()});
+    }
+    return notice;
+}
+
+// Tells on the main page what MainNotice says; the next showing of the page
+// tells of the save no more. False while the page's movie has no notice
+// field yet (its first frame not run).
+bool ShowMainNotice(MenuManager* menus, std::int32_t movie)
 {
     GameSettings* settings = GameSettings::GetInstance();
     MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(movie) : nullptr;
     if (settings == nullptr || entry == nullptr || entry->Player() == nullptr ||
-        !entry->Player()->find(kSaveNoticePath).isValid())
+        !entry->Player()->find(kMainNoticePath).isValid())
         return false;
-    std::string keptAs;
-    const GameSettings::LoadLoss loss = settings->TakeLoadLoss(keptAs);
-    std::string notice;
-    if (loss != GameSettings::LoadLoss::kNone) {
-        const std::int32_t id = loss == GameSettings::LoadLoss::kSinceBackup ? kSaveBackupReadText : kSaveLostText;
-        const std::string where = InGameMessage::EscapeMarkup(keptAs);
-        notice = StringTable::FormatLocalised(id, Text(id), {where.c_str()});
-    }
-    menus->SetClipHtmlText(kSaveNoticePath, notice.c_str(), vantle::CharacterHandle(), 0, movie);
+    const Application* app = Application::s_instance;
+    const brum::ImplAppBase* impl = app != nullptr ? app->GetImpl() : nullptr;
+    const std::string notice = MainNotice(*settings, impl != nullptr && impl->PlaysWithoutSaving());
+    menus->SetClipHtmlText(kMainNoticePath, notice.c_str(), vantle::CharacterHandle(), 0, movie);
     return true;
 }
 
@@ -127,6 +156,7 @@ void FlashMenu::OnEnter()
     RequestMainMenu();
     ShowModeMovie();
     m_saveNoticePending = m_shownMode == 0;
+    m_windowFullScreen = WindowFullScreen();
     m_menus->SetRootVariable("isGyroAvailable", menuanswer::Flag(Application::IsGyroscopeSupported()), -1);
 
     if (m_firstVisit)
@@ -268,8 +298,14 @@ void FlashMenu::Update(std::int32_t dt)
     if (m_menus->GetMovie(-1) != nullptr) {
         m_menus->Update(dt);
         UpdateMusic();
+        // The settings page marks the window's choice at once, however it
+        // was made (Alt+Enter as well as the page's own switch).
+        if (const bool fullScreen = WindowFullScreen(); fullScreen != m_windowFullScreen) {
+            m_windowFullScreen = fullScreen;
+            PushKeyNames();
+        }
     }
-    if (m_saveNoticePending && m_shownMode == 0 && ShowSaveLossNotice(m_menus, m_movieIds[0]))
+    if (m_saveNoticePending && m_shownMode == 0 && ShowMainNotice(m_menus, m_movieIds[0]))
         m_saveNoticePending = false;
     if (m_returnPush != nullptr) {
         const std::int32_t movie = CurrentMovie(m_menus);

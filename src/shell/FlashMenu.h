@@ -102,9 +102,11 @@ public:
     bool m_mainMenuFocused = false;
     bool m_gyroscopeReferenceTaken = false;
     std::int32_t m_shownMode = 0;
-    // The main page's notice of a save that could not be read, set once its
-    // field exists.
+    // The main page's notice (of a save that could not be read, of another
+    // program on the same home), set once its field exists.
     bool m_saveNoticePending = false;
+    // The window's full-screen choice the settings page was last told.
+    bool m_windowFullScreen = false;
     std::int32_t m_requestedMode = 0;
     bool m_active = false;
     bool m_levelStartRequested = false;

@@ -169,6 +169,44 @@ TEST_F(ShapeTest, RecordsBuildPathsWithStylesAndRebasedIndicesAfterNewStyles)
     EXPECT_EQ(shape->getLineStyles().size(), 3);
 }
 
+// Edges longer than an edge record holds (2^16 twips either way), across,
+// down and aslant, are written in several records along the same line:
+// read back, the path passes through each corner and closes at its start.
+TEST_F(ShapeTest, EdgesLongerThanARecordHoldsReachTheirCorners)
+{
+    auto shape = read(vantle_test::shapeBody(1, 32, {-140000, 140000, 0, 300000}, fills(1), lines(1), 1, 1,
+                          [](ShapeRecordWriter& r) {
+                              r.change(true, -140000, 0, 1, -1, 1);
+                              r.line(280000, 0);
+                              r.line(0, 300000);
+                              r.line(-280000, -300000);
+                              r.end();
+                          }),
+        32);
+    const auto& paths = shape->getPaths();
+    ASSERT_EQ(paths.size(), 1);
+    const Path& path = paths[0];
+    EXPECT_GT(path.edges.size(), 3);
+    const float corners[][2] = {{140000, 0}, {140000, 300000}, {-140000, 0}};
+    std::size_t corner = 0;
+    float x = path.startX;
+    float y = path.startY;
+    for (const Edge& e : path.edges) {
+        // Every piece goes on along its side, towards the next corner.
+        ASSERT_LT(corner, std::size(corners));
+        const float towardsX = corners[corner][0] - x;
+        const float towardsY = corners[corner][1] - y;
+        const float stepX = e.ax - x;
+        const float stepY = e.ay - y;
+        EXPECT_NEAR(0.0f, towardsX * stepY - towardsY * stepX, 1e-3f * std::fabs(towardsX * towardsX + towardsY * towardsY));
+        x = e.ax;
+        y = e.ay;
+        if (x == corners[corner][0] && y == corners[corner][1])
+            ++corner;
+    }
+    EXPECT_EQ(std::size(corners), corner) << "the path ends at " << x << ", " << y;
+}
+
 TEST_F(ShapeTest, StyleChangesWithoutBitsAreIgnored)
 {
     // With no fill bits a fill-0 change reads nothing and does not split the

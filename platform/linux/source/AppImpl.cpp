@@ -718,8 +718,9 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
         else
             SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(mWindow), &width, &height);
     }
-    SCR_WIDTH = width > height ? width : height;
-    SCR_HEIGHT = width > height ? height : width;
+    // The window's own shape, taller than wide too.
+    SCR_WIDTH = width;
+    SCR_HEIGHT = height;
     Say("\nWIDTH = %i", SCR_WIDTH);
     Say("\nHEIGHT = %i", SCR_HEIGHT);
     mWindowFormat = GetWindowFormat(display, config);

@@ -1121,13 +1121,20 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         {262722, "Master volume", "Volume général"},
         {0x2004B, "%s XP"},
         {0x20634, "What the player you take down sees.", "Ce que voit le joueur que vous éliminez."},
-        // The main page's notices of a save that could not be read.
+        // The main page's notices of a save that could not be read, and of
+        // another program on the same home.
         {983040, "Your save could not be read, so its backup was loaded",
          "Votre sauvegarde n'a pas pu être lue ; sa copie de secours a été chargée : ce que vous avez fait depuis "
          "cette copie est perdu. Le fichier endommagé est conservé sous %s."},
         {983041, "Your save and its backup could not be read",
          "Votre sauvegarde et sa copie de secours n'ont pas pu être lues : votre progression et vos réglages "
          "repartent de zéro. Le fichier endommagé est conservé sous %s."},
+        {983042, "Your save could not be read: your progress",
+         "Votre sauvegarde n'a pas pu être lue : votre progression et vos réglages repartent de zéro. Le fichier "
+         "endommagé est conservé sous %s."},
+        {983043, "Another Arkwarden plays on this home folder",
+         "Un autre Arkwarden joue dans ce dossier personnel, donc celui-ci n'enregistre rien : ce que vous faites "
+         "ici est perdu à sa fermeture."},
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;

@@ -483,9 +483,11 @@ TEST_F(MenuFrame, FixedStagesKeepThreeToTwoAndEachKindGetsItsScaleMode)
         EXPECT_EQ(screen.width, Fx(kHud)->getViewportWidth()) << screen.width;
         EXPECT_EQ(screen.stageWidth, Fx(kHud)->getFittedViewportWidth()) << screen.width;
         EXPECT_EQ(screen.stageHeight, Fx(kHud)->getFittedViewportHeight()) << screen.width;
+        // The fixed stage exact fit; a page, fitted or a component, shown
+        // whole (show all) whatever the screen's shape.
         EXPECT_EQ(0, hud->getScaleMode());
         EXPECT_EQ(2, Fx(kMenus)->getRoot()->getScaleMode());
-        EXPECT_EQ(1, Fx(kFaded)->getRoot()->getScaleMode());
+        EXPECT_EQ(2, Fx(kFaded)->getRoot()->getScaleMode());
         EXPECT_EQ(960, menus->GetMovie(kHud)->deviceViewport.stageWidth);
         EXPECT_EQ(screen.width, menus->GetMovie(kMenus)->deviceViewport.stageWidth);
     }
@@ -500,7 +502,7 @@ TEST_F(MenuFrame, FixedStagesKeepThreeToTwoAndEachKindGetsItsScaleMode)
     EXPECT_EQ(1024, Fx(kMenus)->getViewportWidth());
     EXPECT_EQ(2, Fx(kMenus)->getRoot()->getScaleMode());
     EXPECT_EQ(2, Fx(kHud)->getRoot()->getScaleMode());
-    EXPECT_EQ(1, Fx(kFaded)->getRoot()->getScaleMode());
+    EXPECT_EQ(2, Fx(kFaded)->getRoot()->getScaleMode());
 }
 
 // ---- Drawing.

@@ -574,9 +574,11 @@ TEST(SettingsRecord, TheBindingsGoWithTheRecordAndAWrongSectionRefusesIt)
 // inversion, the language, a rebound key) come back from the last save;
 // with it damaged, from its backup (the save before it), whole; with both
 // damaged, or the save set aside at an earlier start and its backup damaged
-// now, they start from their defaults, the key too, whatever the run
-// played by before the load (the settings file's copy of the bindings), and
-// the load says so once.
+// now, or the save damaged without a backup, they start from their
+// defaults, the key too, whatever the run played by before the load (the
+// settings file's copy of the bindings), and the load says so once. The
+// loss is told as it was (no backup named where none was read), and what
+// was loaded is saved at once, which the next load reads without a loss.
 TEST(SettingsRecord, ADamagedSaveGivesItsBackupWholeAndBothDamagedGiveTheDefaults)
 {
     using brum::InputBindings;
@@ -598,16 +600,19 @@ TEST(SettingsRecord, ADamagedSaveGivesItsBackupWholeAndBothDamagedGiveTheDefault
     const Settings defaults{80, 100, 50, 0, false, defaultFire};
     const std::string fresh =
         "GameSettings::Load - SaveGame.bin cannot be read: set aside as .bad, the record is started fresh\n";
+    using Loss = GameSettings::LoadLoss;
     const struct
     {
         const char* what;
-        bool damageSave, setSaveAside, damageBackup;
+        bool damageSave, setSaveAside, damageBackup, removeBackup;
         const Settings& loaded;
+        Loss loss;
     } cases[] = {
-        {"nothing damaged", false, false, false, last},
-        {"the save damaged", true, false, false, earlier},
-        {"the save and its backup damaged", true, false, true, defaults},
-        {"the save set aside before, its backup damaged", false, true, true, defaults},
+        {"nothing damaged", false, false, false, false, last, Loss::kNone},
+        {"the save damaged", true, false, false, false, earlier, Loss::kSinceBackup},
+        {"the save and its backup damaged", true, false, true, false, defaults, Loss::kEverything},
+        {"the save set aside before, its backup damaged", false, true, true, false, defaults, Loss::kEverything},
+        {"the save damaged, no backup", true, false, false, true, defaults, Loss::kEverythingWithoutBackup},
     };
     for (const auto& c : cases) {
         SettingsScope scope;
@@ -642,6 +647,8 @@ TEST(SettingsRecord, ADamagedSaveGivesItsBackupWholeAndBothDamagedGiveTheDefault
             std::filesystem::rename(scope.SavePath(), scope.SavePath() + ".bad");
         if (c.damageBackup)
             damage(backup);
+        if (c.removeBackup)
+            std::filesystem::remove(backup);
         // What the run plays by before the load: the rebound key.
         HudBindings::UseStoredBindings(rebound);
         GameSettings settings;
@@ -661,6 +668,16 @@ TEST(SettingsRecord, ADamagedSaveGivesItsBackupWholeAndBothDamagedGiveTheDefault
         }
         // A damaged save is kept aside for whoever would mend it.
         EXPECT_EQ(c.damageSave || c.setSaveAside, std::filesystem::exists(scope.SavePath() + ".bad")) << c.what;
+        std::string keptAs;
+        EXPECT_EQ(c.loss, settings.TakeLoadLoss(keptAs)) << c.what;
+        // What was loaded is the save at once: the next load reads it, and
+        // has nothing to tell.
+        EXPECT_TRUE(std::filesystem::exists(scope.SavePath())) << c.what;
+        GameSettings again;
+        again.Load();
+        EXPECT_EQ(c.loaded.sensitivity, again.controlsSensitivity) << c.what;
+        EXPECT_EQ(c.loaded.language, again.language) << c.what;
+        EXPECT_EQ(Loss::kNone, again.TakeLoadLoss(keptAs)) << c.what;
     }
     HudBindings::UseStoredBindings(InputBindings());
 }

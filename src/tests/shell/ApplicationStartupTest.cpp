@@ -168,7 +168,7 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
 {
     StandinScope standins;
     TestApplication app;
-    // A portrait screen: the logical width is its height.
+    // A screen taller than wide.
     app.GetCreationSettings().width = 600;
     app.GetCreationSettings().height = 1000;
     app.device = new gametest::RecordingFrameDevice();
@@ -194,8 +194,8 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
     EXPECT_EQ(250u, particles.getParticleBudget());
     particles.setParticleBudget(budget);
     EXPECT_EQ(0x12345u, app.m_lastFrameTime);
-    EXPECT_EQ(1000, app.m_screenWidth);
-    EXPECT_EQ(600, app.m_screenHeight);
+    EXPECT_EQ(600, app.m_screenWidth);
+    EXPECT_EQ(1000, app.m_screenHeight);
     // Classified and adjusted, without a profiles file: the forced
     // generation, and the render scale of a screen up to 1920 wide.
     EXPECT_EQ(2.0f, iDeviceGeneration);
@@ -213,10 +213,10 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
         bool visible;
     };
     const Expected texts[] = {
-        {Application::kStatisticsLine, {0, 0, 1000, 10}, true},
+        {Application::kStatisticsLine, {0, 0, 600, 10}, true},
         {Application::kSecondLine, {0, 10, 200, 20}, false},
         {Application::kSpareLine, {0, 20, 100, 30}, false},
-        {Application::kMemoryWarningLine, {0, 10, 1000, 20}, true},
+        {Application::kMemoryWarningLine, {0, 10, 600, 20}, true},
         {Application::kMessageBox, {300 - 160, 500 - 200, 300 + 160, 500 + 200}, false},
     };
     for (const Expected& e : texts) {
@@ -239,7 +239,7 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
 
 // The engine's screen resized (a window the player sized, full screen
 // switched): the application's screen, the menus' stages and the touches'
-// space, follows it, the longer side its width as at start, and the HUD
+// space, follows it, in its own shape (taller than wide too), and the HUD
 // fits itself to it again; a screen without a size (minimised) keeps the
 // last one.
 TEST(ApplicationStartup, TheScreenFollowsTheEnginesScreenWhenTheWindowIsResized)
@@ -259,7 +259,7 @@ TEST(ApplicationStartup, TheScreenFollowsTheEnginesScreenWhenTheWindowIsResized)
         std::int32_t screenWidth, screenHeight;
     } sizes[] = {
         {640, 360, true, 640, 360},   {640, 360, false, 640, 360},  {1024, 768, true, 1024, 768},
-        {1680, 720, true, 1680, 720}, {720, 1280, true, 1280, 720}, {0, 0, false, 1280, 720},
+        {1680, 720, true, 1680, 720}, {720, 1280, true, 720, 1280}, {0, 0, false, 720, 1280},
     };
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));

@@ -393,16 +393,23 @@ void ExpectTheWholeRoad(int status, const std::vector<std::string>& road, const 
 // HUD (the health bar's green bottom left, the rounds' cream figures bottom
 // right), the briefing inside its box (no white between it and the start
 // button, nor left of it), and the cursor the page's, not play's look.
+// Where the HUD draws them on the 1280 x 720 frame, at its edges: left,
+// top, right, bottom.
+constexpr std::int32_t kHealthBar[] = {0, 626, 426, 720};
+constexpr std::int32_t kRounds[] = {1040, 626, 1280, 720};
+constexpr std::int32_t kCrosshairTop[] = {626, 320, 653, 346};
 bool HealthGreen(const wholeprogram::Rgb& p) { return p.g > 150 && p.r < 120 && p.b < 140; }
 bool Cream(const wholeprogram::Rgb& p) { return p.r > 200 && p.g > 170 && p.b > 90 && p.b < 190; }
 bool White(const wholeprogram::Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 void ExpectTheMissionPage()
 {
+    using wholeprogram::CountOnScreen;
     using wholeprogram::CountOnStage;
     const wholeprogram::ReadBack& page = sSeen.missionPage;
     ASSERT_FALSE(page.rgba.empty());
-    EXPECT_EQ(0, CountOnStage(page, 0, 520, 320, 600, HealthGreen)) << "the HUD's health bar";
-    EXPECT_EQ(0, CountOnStage(page, 780, 520, 960, 600, Cream)) << "the HUD's rounds";
+    EXPECT_EQ(0, CountOnScreen(page, kHealthBar[0], kHealthBar[1], kHealthBar[2], kHealthBar[3], HealthGreen))
+        << "the HUD's health bar";
+    EXPECT_EQ(0, CountOnScreen(page, kRounds[0], kRounds[1], kRounds[2], kRounds[3], Cream)) << "the HUD's rounds";
     EXPECT_GT(CountOnStage(page, 180, 260, 780, 380, White), 300) << "the briefing";
     EXPECT_EQ(0, CountOnStage(page, 0, 384, 960, 444, White)) << "the briefing below its box";
     EXPECT_EQ(0, CountOnStage(page, 0, 250, 176, 400, White)) << "the briefing left of its box";
@@ -629,11 +636,14 @@ TEST(FrontDoorDevices, TheDesktopHudShowsNoTouchControlsAndStaysDrawnAtLowHealth
     EXPECT_TRUE(reticleShown);
     ASSERT_FALSE(full.rgba.empty());
     ASSERT_FALSE(low.rgba.empty());
-    using wholeprogram::CountOnStage;
+    using wholeprogram::CountOnScreen;
     for (const auto* frame : {&full, &low}) {
         SCOPED_TRACE(frame == &full ? "full health" : "health 2");
-        EXPECT_GT(CountOnStage(*frame, 470, 290, 490, 310, White), 0) << "the crosshair above the centre";
-        EXPECT_GT(CountOnStage(*frame, 780, 520, 960, 600, Cream), 40) << "the HUD's rounds";
+        EXPECT_GT(CountOnScreen(*frame, kCrosshairTop[0], kCrosshairTop[1], kCrosshairTop[2], kCrosshairTop[3], White),
+                  0)
+            << "the crosshair above the centre";
+        EXPECT_GT(CountOnScreen(*frame, kRounds[0], kRounds[1], kRounds[2], kRounds[3], Cream), 40)
+            << "the HUD's rounds";
     }
 }
 
@@ -888,6 +898,120 @@ TEST(FrontDoorDevices, TheSettingsPageMarksEachRowsChosenValue)
               marked);
 }
 
+// A shown clip's box as the frame draws it, in the frame's pixels: left,
+// top, right, bottom; all -1 when it does not show.
+std::array<float, 4> DrawnBox(const std::string& path)
+{
+    const vantle::CharacterHandle clip = Shown(path);
+    if (!clip.isValid() || clip.getOwner() == nullptr)
+        return {-1.0f, -1.0f, -1.0f, -1.0f};
+    vantle::Rect bounds;
+    clip.getWorldBounds(&bounds);
+    vantle::Point topLeft{bounds.xMin, bounds.yMin};
+    vantle::Point bottomRight{bounds.xMax, bounds.yMax};
+    clip.getOwner()->movieToScreen(&topLeft);
+    clip.getOwner()->movieToScreen(&bottomRight);
+    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+bool Near(const wholeprogram::Rgb& p, int r, int g, int b)
+{
+    const auto close = [](int a, int e) { return a >= e - 12 && a <= e + 12; };
+    return close(p.r, r) && close(p.g, g) && close(p.b, b);
+}
+
+// The settings page, the widest page, in a window of the smallest size the
+// program allows and of other shapes (4:3, tall, three and a half times as
+// wide as high): its stage is scaled to fit, every button of its right
+// column drawn inside the frame in the buttons' blue, the page's ground
+// filling the rest of the frame up to its corners; a click aimed at the
+// bottom right button, Reload, hits it (its row waits for a key, which
+// Escape cancels), and in the last size the Back button and the main
+// page's Quit, which ends the program.
+TEST(FrontDoorDevices, TheSettingsPageShowsWholeInEverySizeAndShapeOfTheWindow)
+{
+    static constexpr std::int32_t kSizes[][2] = {{800, 600}, {640, 480}, {640, 960}, {1680, 480}};
+    static constexpr const char* kRightColumn[] = {"btn_sensitivity_100", "btn_invert_on", "btn_music_100",
+                                                   "btn_effects_100", "btn_full_screen", "btn_bind_reload"};
+    // Per size, each of those buttons' drawn boxes as the frame read was
+    // laid out.
+    static std::vector<std::vector<std::array<float, 4>>> boxes;
+    static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
+    boxes.clear();
+    aimed.clear();
+    const auto settingsIn = [](int i) {
+        return [i] {
+            return ScreenIs(kSizes[i][0], kSizes[i][1]) && OnlyPage("page_settings") && !HudBindings::IsAwaitingKey();
+        };
+    };
+    // The Reload row waiting for a key is the cancel's condition: a click
+    // that missed leaves the road there.
+    const auto reload = [settingsIn](int i) {
+        return Step{std::string("reload at ") + std::to_string(kSizes[i][0]) + "x" + std::to_string(kSizes[i][1]),
+                    settingsIn(i),
+                    [] {
+                        std::vector<std::array<float, 4>>& drawn = boxes.emplace_back();
+                        for (const char* button : kRightColumn)
+                            drawn.push_back(DrawnBox(std::string("page_settings.") + button));
+                        ClickAndRead("page_settings.btn_bind_reload", aimed)();
+                    }};
+    };
+    const auto cancel = [](int i) {
+        return Step{"cancel " + std::to_string(i), [] { return OnlyPage("page_settings") && HudBindings::IsAwaitingKey(); },
+                    [i] {
+                        if (i + 1 < static_cast<int>(std::size(kSizes)))
+                            Resize(kSizes[i + 1][0], kSizes[i + 1][1]);
+                        Key(SDLK_ESCAPE);
+                    }};
+    };
+    std::vector<Step> road = {
+        {"800x600", At("page_main"), [] { Resize(kSizes[0][0], kSizes[0][1]); }},
+        {"settings", [] { return ScreenIs(kSizes[0][0], kSizes[0][1]) && OnlyPage("page_main"); },
+         [] { Click("page_main.btn_settings"); }},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(kSizes)); ++i) {
+        road.push_back(reload(i));
+        road.push_back(cancel(i));
+    }
+    const int last = static_cast<int>(std::size(kSizes)) - 1;
+    road.push_back({"back", settingsIn(last), ClickAndRead("page_settings.btn_settings_back", aimed)});
+    road.push_back({"quit", At("page_main"), ClickAndRead("page_main.btn_exit", aimed)});
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    EXPECT_LT(DevicesGame::s_frames, DevicesGame::kRoadFrames) << "Quit did not end the run";
+    std::vector<std::array<std::int32_t, 2>> sizes;
+    for (const auto& size : kSizes)
+        sizes.push_back({size[0], size[1]});
+    sizes.push_back(sizes.back());
+    sizes.push_back(sizes.back());
+    ExpectFramesOfSizesHitWhereAimed(sizes, aimed);
+    ASSERT_EQ(std::size(kSizes), boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const wholeprogram::ReadBack& frame = sSeen.resized[i];
+        SCOPED_TRACE(std::to_string(frame.width) + "x" + std::to_string(frame.height));
+        for (std::size_t b = 0; b < std::size(kRightColumn); ++b) {
+            const auto& [left, top, right, bottom] = boxes[i][b];
+            EXPECT_TRUE(left >= 0.0f && top >= 0.0f && right <= frame.width && bottom <= frame.height)
+                << kRightColumn[b] << " drawn at " << left << ", " << top << " to " << right << ", " << bottom;
+            // Inside the button's right edge, above its text.
+            const wholeprogram::Rgb edge = wholeprogram::PixelAt(
+                frame, static_cast<std::int32_t>(right) - 2, static_cast<std::int32_t>(top) + 2);
+            EXPECT_TRUE(Near(edge, 60, 96, 140))
+                << kRightColumn[b] << ": " << int(edge.r) << " " << int(edge.g) << " " << int(edge.b);
+        }
+        for (const auto& [x, y] : {std::pair{0, 0}, {frame.width - 1, 0}, {0, frame.height - 1},
+                                   {frame.width - 1, frame.height - 1}}) {
+            const wholeprogram::Rgb corner = wholeprogram::PixelAt(frame, x, y);
+            EXPECT_TRUE(Near(corner, 18, 26, 40))
+                << "the ground at " << x << ", " << y << ": " << int(corner.r) << " " << int(corner.g) << " "
+                << int(corner.b);
+        }
+    }
+}
+
 // A game controller alone: the D-pad and the stick move the focus, A
 // presses, B and Back each leave the campaign page; Start pauses play, and
 // on the pause menu resumes it.
@@ -953,6 +1077,40 @@ bool OnAScreenOfItsOwn(std::int32_t screen[2])
            std::sscanf(size, "%dx%d", &screen[0], &screen[1]) == 2;
 }
 
+// Whether the settings page's mark under a choice of its rows shows.
+bool Marked(const char* choice)
+{
+    return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
+}
+
+// The settings page's road through full screen and back in a real window,
+// played: Full screen chosen by toFull once the page marks Windowed;
+// Windowed by toWindowed once the window has taken the screen and the page
+// marks Full screen; back by toBack once the window has its own size again
+// and the page marks Windowed; then the main page's Quit, every step taken
+// and every button found.
+void PlayFullScreenRoad(const std::int32_t (&screen)[2], std::function<void()> toFull,
+                        std::function<void()> toWindowed, std::function<void()> toBack)
+{
+    const std::int32_t width = screen[0];
+    const std::int32_t height = screen[1];
+    const std::vector<Step> road = {
+        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
+        {"full screen", [] { return OnlyPage("page_settings") && Marked("windowed"); }, std::move(toFull)},
+        {"windowed",
+         [=] { return ScreenIs(width, height) && OnlyPage("page_settings") && Marked("full_screen"); },
+         std::move(toWindowed)},
+        {"back", [] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && Marked("windowed"); },
+         std::move(toBack)},
+        {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
+    };
+    std::string out;
+    const int status = RunRoad(road, out, kFullFrame, {"arkwarden"}, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+}
+
 // The settings page's window switch in a real window, on a virtual screen of
 // another size than the window's (through xvfb_screen.sh, which names the
 // screen's size; skipped elsewhere): full screen, the window takes the
@@ -966,24 +1124,9 @@ TEST(FullScreen, TheSettingsPagesSwitchFillsTheScreenAndClicksHitWhatIsDrawn)
         GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
     static std::vector<std::pair<std::int32_t, std::int32_t>> aimed;
     aimed.clear();
-    const auto marked = [](const char* choice) {
-        return Shown(std::string("page_settings.btn_") + choice + ".mark_" + choice).isValid();
-    };
-    const std::vector<Step> road = {
-        {"settings", At("page_main"), [] { Click("page_main.btn_settings"); }},
-        {"full screen", At("page_settings"), [] { Click("page_settings.btn_full_screen"); }},
-        {"windowed",
-         [=] { return ScreenIs(screen[0], screen[1]) && OnlyPage("page_settings") && marked("full_screen"); },
-         ClickAndRead("page_settings.btn_windowed", aimed)},
-        {"back", [=] { return ScreenIs(1280, 720) && OnlyPage("page_settings") && marked("windowed"); },
-         ClickAndRead("page_settings.btn_settings_back", aimed)},
-        {"quit", At("page_main"), [] { Click("page_main.btn_exit"); }},
-    };
-    std::string out;
-    const int status = RunRoad(road, out, kFullFrame, {"arkwarden"}, true);
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ(Names(road), sSeen.steps) << out;
-    EXPECT_TRUE(sSeen.missed.empty()) << sSeen.missed.front();
+    PlayFullScreenRoad(screen, [] { Click("page_settings.btn_full_screen"); },
+                       ClickAndRead("page_settings.btn_windowed", aimed),
+                       ClickAndRead("page_settings.btn_settings_back", aimed));
     ExpectFramesOfSizesHitWhereAimed({{screen[0], screen[1]}, {1280, 720}}, aimed);
 }
 
@@ -1204,6 +1347,32 @@ TEST(PauseInAWindow, PlayGoesOnFacingWhereItStoppedAndEachPauseKeyResumes)
     EXPECT_EQ((std::vector<std::string>{"as it stopped", "as it stopped", "as it stopped"}), facings);
     ASSERT_FALSE(underMenu.rgba.empty());
     EXPECT_EQ(0, wholeprogram::CountOnStage(underMenu, 0, 520, 320, 600, HealthGreen)) << "the HUD under the menu";
+}
+
+// Alt+Enter pressed as the window system gives it, and let go.
+void AltEnter()
+{
+    SDL_Event sdl = {};
+    sdl.type = SDL_KEYDOWN;
+    sdl.key.state = SDL_PRESSED;
+    sdl.key.keysym.sym = SDLK_RETURN;
+    sdl.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&sdl);
+    sdl.type = SDL_KEYUP;
+    sdl.key.state = SDL_RELEASED;
+    SDL_PushEvent(&sdl);
+}
+
+// Alt+Enter on the settings page, in a real window (through xvfb_screen.sh;
+// skipped elsewhere): the window takes the screen and the page's mark
+// moves to Full screen at once, the page still open; Alt+Enter again, the
+// window is back at its size and the mark on Windowed.
+TEST(FullScreen, AltEnterOnTheSettingsPageMovesItsMarkAtOnce)
+{
+    static std::int32_t screen[2] = {0, 0};
+    if (!OnAScreenOfItsOwn(screen))
+        GTEST_SKIP() << "full screen needs a display of its own: run through xvfb_screen.sh";
+    PlayFullScreenRoad(screen, AltEnter, AltEnter, [] { Click("page_settings.btn_settings_back"); });
 }
 
 // Whether this run has no network but loopback (only "lo" in the kernel's

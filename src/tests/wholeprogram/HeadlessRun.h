@@ -87,20 +87,28 @@ inline Rgb PixelAt(const ReadBack& frame, std::int32_t x, std::int32_t y)
     return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
 }
 
-// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
-// the frame's, its middle rows shown. A stage point on the screen.
-constexpr std::int32_t ScreenX(std::int32_t x) { return x * 1280 / 960; }
-constexpr std::int32_t ScreenY(std::int32_t y) { return (y * 1280 - (640 * 1280 - 720 * 960) / 2) / 960; }
+// The menus' stage (960 x 640) over the 1280 x 720 frame: whole, its
+// height the frame's, in the middle of the frame's width. A stage point on
+// the screen.
+constexpr std::int32_t ScreenX(std::int32_t x) { return (1280 - 960 * 720 / 640) / 2 + x * 720 / 640; }
+constexpr std::int32_t ScreenY(std::int32_t y) { return y * 720 / 640; }
 
-// The pixels of a box of the stage that pass a test, on the screen.
+// The pixels of a box of the frame that pass a test.
+template <typename Test>
+int CountOnScreen(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Test test)
+{
+    int n = 0;
+    for (std::int32_t y = y0; y < y1; ++y)
+        for (std::int32_t x = x0; x < x1; ++x)
+            n += test(PixelAt(frame, x, y));
+    return n;
+}
+
+// The pixels of a box of the menus' stage that pass a test, on the screen.
 template <typename Test>
 int CountOnStage(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Test test)
 {
-    int n = 0;
-    for (std::int32_t y = ScreenY(y0); y < ScreenY(y1); ++y)
-        for (std::int32_t x = ScreenX(x0); x < ScreenX(x1); ++x)
-            n += test(PixelAt(frame, x, y));
-    return n;
+    return CountOnScreen(frame, ScreenX(x0), ScreenY(y0), ScreenX(x1), ScreenY(y1), test);
 }
 
 using gametest::PushKey;

@@ -491,6 +491,13 @@ ShapeRecordWriter::ShapeRecordWriter(BitWriter& out, int fillBits, int lineBits)
 
 void ShapeRecordWriter::line(std::int32_t dx, std::int32_t dy)
 {
+    // An edge record's deltas have at most 17 bits (4 bits count them, less
+    // 2): a longer edge is written as two halves, each again as needed.
+    if (signedBits({dx, dy}) > kMaxEdgeBits) {
+        line(dx / 2, dy / 2);
+        line(dx - dx / 2, dy - dy / 2);
+        return;
+    }
     const int n = std::max(signedBits({dx, dy}), 2);
     m_out.writeUInt(1, 1);
     m_out.writeUInt(1, 1);

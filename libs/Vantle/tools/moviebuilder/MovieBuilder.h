@@ -199,7 +199,9 @@ class ShapeRecordWriter
 {
 public:
     ShapeRecordWriter(BitWriter& out, int fillBits, int lineBits);
-    // A straight edge by (dx, dy): horizontal, vertical or general.
+    // A straight edge by (dx, dy): horizontal, vertical or general; one
+    // longer than an edge record holds (2^16 twips, 3276.8 pixels, either
+    // way) in as many records as it takes.
     void line(std::int32_t dx, std::int32_t dy);
     void curve(std::int32_t controlDx, std::int32_t controlDy, std::int32_t anchorDx, std::int32_t anchorDy);
     // A style-change record; -1 leaves a style out.
@@ -212,6 +214,7 @@ public:
     void end();
 
 private:
+    static constexpr int kMaxEdgeBits = 17;
     BitWriter& m_out;
     int m_fillBits;
     int m_lineBits;

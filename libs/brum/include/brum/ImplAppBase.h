@@ -74,6 +74,9 @@ public:
     // Whether the machine has a touch screen to play on (a direct touch
     // device, not a touch pad). The base has none.
     virtual bool HasTouchScreen() const { return false; }
+    // Whether nothing this run saves is kept (another program plays on the
+    // same home folder), for the player to be told. The base keeps all.
+    virtual bool PlaysWithoutSaving() const { return false; }
     // The receiver that keeps the session time accounting; null without one.
     virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
 

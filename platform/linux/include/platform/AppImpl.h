@@ -53,6 +53,9 @@ public:
     // moves the pointer); none before the video subsystem is up.
     bool HasTouchScreen() const override;
     AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }
+    // Another program held the home folder at start: this one plays on a
+    // copy of it.
+    bool PlaysWithoutSaving() const override { return !mHomeCopy.empty(); }
     // Undrawn frames are held back at the presented frames' pace: the
     // off-screen rate, the frame cap without vertical sync, the display's
     // refresh rate (at most the frame cap) with it; not at an off-screen rate
