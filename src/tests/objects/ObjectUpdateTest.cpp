@@ -309,6 +309,8 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
     EXPECT_EQ(player->m_position, vector3df(100, 0, 550));
     EXPECT_EQ(player->m_stance, 0u);
 
+    // Landed or blended, the copy stands on the floor under its new place
+    // (the blend of 110 takes it 5 past the edge, over the lower floor).
     struct Case
     {
         const char* name;
@@ -316,12 +318,13 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         bool accepts;
         bool lands;
         float z;
+        float floor;
     };
     const Case cases[] = {
-        {"300 off, refused: lands", 750, false, true, 750},
-        {"300 off, accepted: lands", 750, true, true, 750},
-        {"110 off, refused: blended", 560, false, false, 505},
-        {"no edge crossed: blended", 470, false, false, 460},
+        {"300 off, refused: lands", 750, false, true, 750, -300.0f},
+        {"300 off, accepted: lands", 750, true, true, 750, -300.0f},
+        {"110 off, refused: blended", 560, false, false, 505, -300.0f},
+        {"no edge crossed: blended", 470, false, false, 460, 0.0f},
     };
     // A remote human on the mesh at (200, 450), 30 above its floor.
     auto remoteAt = [&](const std::string& name) {
@@ -344,7 +347,7 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         EXPECT_EQ(remote->m_position.Z, c.z);
         // The floor beyond the edge is 300 down.
         const float standing = remote->m_sceneObject ? remote->m_sceneObject->GetVerticalOffset() : 0.0f;
-        EXPECT_NEAR(remote->m_position.Y, c.lands ? -300.0f + standing : 30.0f, 1e-3f);
+        EXPECT_NEAR(remote->m_position.Y, c.floor + standing, 1e-3f);
         // Landed, a fall counts from the floor.
         EXPECT_NEAR(remote->fallStartHeight, c.lands ? -300.0f + standing : 1000.0f, 1e-3f);
         EXPECT_EQ(remote->m_stance, 0u);
