@@ -305,6 +305,8 @@ bool GameSettings::Save(bool)
     if (begun != 0) {
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Save - the save was refused (%d); it is kept for the next save",
                       begun);
+        if (!manager->GetLastFailure().empty())
+            m_saveFailures.Failed(manager->GetSavePath(GetSaveFileName()), manager->GetLastFailure());
         m_dirty = true;
         return false;
     }
@@ -314,9 +316,12 @@ bool GameSettings::Save(bool)
     if (ended != 0) {
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Save - the save failed (%d); it is kept for the next save",
                       ended);
+        if (!manager->GetLastFailure().empty())
+            m_saveFailures.Failed(manager->GetSavePath(GetSaveFileName()), manager->GetLastFailure());
         m_dirty = true;
         return false;
     }
+    m_saveFailures.Written(manager->GetSavePath(GetSaveFileName()));
     m_dirty = false;
     return true;
 }

@@ -20,6 +20,8 @@
 #include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/LocalMatchCode.h"
+#include "profile/SaveGameManager.h"
+#include "settings/GameSettings.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
 #include "shell/Application.h"
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -529,6 +532,70 @@ TEST(FrontDoorDevices, TheDebriefingsNextGoesThroughTheSecondMissionsPage)
     EXPECT_EQ(0u, shown[0].rfind("0:00:", 0)) << shown[0];
     EXPECT_EQ("0", shown[1]);
     EXPECT_EQ("--", shown[2]);
+}
+
+// The first mission won while the settings record cannot be written (its
+// temporary file a folder, a file that refuses every write): the
+// debriefing tells what was not saved and why, and standard error says so
+// in one line, once. Once the file takes writes again, the next save point
+// writes the record.
+TEST(FrontDoorDevices, AWonMissionsSaveThatCannotBeWrittenIsToldAndTriedAgain)
+{
+    static std::string notice;
+    static std::string record;
+    static std::filesystem::file_time_type refused;
+    static std::filesystem::file_time_type written;
+    static bool temporaryLeft = true;
+    notice.clear();
+    temporaryLeft = true;
+    const auto debriefShown = [] { return Playing() && PageShown("menu_debrief"); };
+    const auto temporary = [] {
+        return savemanager::SaveGameManager::GetInstance()->GetSavePath(savemanager::SaveGameManager::kTempName);
+    };
+    const std::vector<Step> road = {
+        {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"won on a refusing file",
+         [] { return Playing() && WorldInPlay() == ChapterWorld(0); },
+         [=] {
+             record = savemanager::SaveGameManager::GetInstance()->GetSavePath(GameSettings::GetSaveFileName());
+             std::filesystem::create_directory(temporary());
+             std::error_code error;
+             refused = std::filesystem::last_write_time(record, error);
+             Gameplay::s_instance->CompleteMission(-1);
+         }},
+        {"next", debriefShown,
+         [=] {
+             notice = TextOf("menu_debrief.debrief_notice.lbl");
+             std::filesystem::remove(temporary());
+             Click("menu_debrief.next_btn");
+         }},
+        {"second start", [] { return MissionLoaded() && WorldInPlay() == ChapterWorld(1); },
+         [] { Click("page_loading.btn_start"); }},
+        {"second played", [] { return Playing() && WorldInPlay() == ChapterWorld(1); },
+         [=] {
+             std::error_code error;
+             written = std::filesystem::last_write_time(record, error);
+             temporaryLeft = std::filesystem::exists(temporary());
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    testing::internal::CaptureStderr();
+    const int status = RunRoad(road, out);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    const std::string why = record + ": opening " + savemanager::SaveGameManager::kTempName + " failed (Is a directory)";
+    EXPECT_EQ("Not saved: " + why + ". It is tried again at the next save.", notice);
+    const std::string line = "Not saved: " + why + "; it is tried again at the next save point\n";
+    const std::size_t said = errors.find(line);
+    EXPECT_NE(std::string::npos, said) << errors;
+    EXPECT_EQ(std::string::npos, errors.find(line, said + 1)) << "said more than once:\n" << errors;
+    // A save point after the debriefing wrote the record.
+    EXPECT_FALSE(temporaryLeft);
+    EXPECT_GT(written, refused);
 }
 
 // The player starts the first mission with one health whichever road led

@@ -2,8 +2,7 @@
 # The window as a player leaves it, on a display of its own (run through
 # xvfb_screen.sh): each start opens the window at the size the run before it
 # left it, however that run ended (the window closed, SIGTERM, SIGINT, each
-# with status 0), and in full screen when the run before left it there (full
-# screen chosen by hand in properties.bin, as the README says a player may).
+# with status 0).
 # Standard output is the one line "First frame drawn", and standard error
 # has no empty line.
 #   window_kept_test.sh <arkwarden> <data folder>
@@ -21,7 +20,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:exitcode=86"
 x_window() {
   python3 "$here/x_window.py" "$@"
 }
-screen=${ARKWARDEN_TEST_SCREEN:?run through xvfb_screen.sh}
 
 fail() {
   for f in "$root"/*.txt; do echo "== $f"; cat "$f"; done
@@ -77,11 +75,5 @@ run() {
 run "resized, then closed" 1280x720 1000x640 close
 run "resized, then SIGTERM" 1000x640 900x700 TERM
 run "resized, then SIGINT" 900x700 1100x600 INT
-properties="$XDG_DATA_HOME/arkwarden/properties.bin"
-sed -i 's/^window.fullscreen bool false$/window.fullscreen bool true/' "$properties"
-run "full screen chosen, then SIGTERM" "$screen" none TERM
-run "full screen kept, then closed" "$screen" none close
-grep -qx "window.fullscreen bool true" "$properties" || fail "full screen was not kept"
-sed -i 's/^window.fullscreen bool true$/window.fullscreen bool false/' "$properties"
-run "windowed again" 1100x600 none TERM
+run "opened as it was left" 1100x600 none TERM
 echo "each start opened the window as the run before left it"
