@@ -44,9 +44,6 @@ void RequestLevelStart()
 }
 
 // The sounds a checkpoint reload stops, and their fade.
-// The debriefing's notice of a save that could not be written; %s is what
-// and why.
-constexpr std::int32_t kNotSavedText = 1048576;
 constexpr std::int32_t kReloadStoppedSounds[] = {903, 904};
 constexpr std::int32_t kReloadSoundFadeMs = 1000;
 // Mission names and descriptions are at most this long.
@@ -384,12 +381,7 @@ void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
         profile->UpdateBestMissionStats(chapter, cur);
     // What of the won mission could not be saved (a full disk), and why;
     // empty when everything was written.
-    const std::string unsaved = settings->GetSaveFailures().Pending();
-    const std::string notSaved = ASEventsCampaignLocalisedText(kNotSavedText);
-    ASEventsCampaignSetText(*debrief, "saveNotice",
-                            unsaved.empty() ? std::string()
-                                            : StringTable::FormatLocalised(kNotSavedText, notSaved.c_str(),
-                                                                           {unsaved.c_str()}));
+    ASEventsCampaignSetText(*debrief, "saveNotice", settings->GetSaveFailures().Notice());
 
     vantle::ASArray* list = vantle::ASArray::create(player);
     const vantle::ASValue data = menuanswer::Object(list);

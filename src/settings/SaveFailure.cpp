@@ -1,5 +1,7 @@
 #include "settings/SaveFailure.h"
 
+#include "resources/StringTable.h"
+
 #include <cstdio>
 
 void SaveFailure::Failed(const std::string& file, const std::string& why)
@@ -20,4 +22,14 @@ std::string SaveFailure::Pending() const
     for (const auto& [file, why] : m_failed)
         text += (text.empty() ? "" : "; ") + file + ": " + why;
     return text;
+}
+
+std::string SaveFailure::Notice() const
+{
+    const std::string pending = Pending();
+    StringTable* strings = StringTable::GetInstance();
+    const char* format = strings != nullptr ? strings->GetString(kNoticeText) : nullptr;
+    if (pending.empty() || format == nullptr)
+        return pending;
+    return StringTable::FormatLocalised(kNoticeText, format, {pending.c_str()});
 }

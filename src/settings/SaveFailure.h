@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -18,6 +19,11 @@ public:
     // "<file>: <why>" for each file not written, joined by "; "; empty when
     // every save was written.
     std::string Pending() const;
+    // What the player reads of it, in the game's language; empty when every
+    // save was written.
+    std::string Notice() const;
+    // The notice's text: %s is what is pending.
+    static constexpr std::int32_t kNoticeText = 1048576;
 
 private:
     std::map<std::string, std::string> m_failed;

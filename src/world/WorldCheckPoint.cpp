@@ -324,8 +324,11 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
     if (!brum::ReplaceFileAtomically(GetCheckPointPath(), bytes.data(), bytes.size())) {
         const std::string why = std::string("writing it failed (") + std::strerror(errno) + ")";
         AKLogger::Log(AKLP_GENERAL, 3, "SaveCheckPointFile - cannot write %s\n", GetCheckPointPath());
-        if (settings)
+        if (settings) {
             settings->GetSaveFailures().Failed(GetCheckPointPath(), why);
+            if (hud)
+                hud->ShowCheckpointNotSavedNotice(settings->GetSaveFailures().Notice().c_str());
+        }
         return false;
     }
     if (settings)

@@ -31,6 +31,7 @@
 #include "shell/iFPS.h"
 #include "support/EnvScope.h"
 #include "vantle/geometry/Point.h"
+#include "world/World.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -596,6 +597,63 @@ TEST(FrontDoorDevices, AWonMissionsSaveThatCannotBeWrittenIsToldAndTriedAgain)
     // A save point after the debriefing wrote the record.
     EXPECT_FALSE(temporaryLeft);
     EXPECT_GT(written, refused);
+}
+
+// A checkpoint reached while its file cannot be written (a folder in its
+// place): the HUD tells what was not saved and why in the checkpoint
+// notice's place, and standard error says so; once the file takes writes
+// again, the next checkpoint is written and the HUD's notice of it takes
+// that place.
+TEST(FrontDoorDevices, ACheckpointThatCannotBeWrittenIsToldOnTheHudAndTriedAgain)
+{
+    static std::string notice;
+    static std::string file;
+    static bool savedShown = false;
+    static bool written = false;
+    notice.clear();
+    written = savedShown = false;
+    constexpr const char* kNotSaved = "HUD.mc_checkpointNotSaved";
+    // A notice of the HUD shows while it plays from its "show" on; at rest
+    // (frame 0) it is transparent.
+    const auto up = [](const char* path) {
+        const vantle::CharacterHandle clip = Shown(path);
+        return clip.isValid() && clip.getCurrentFrame() > 0;
+    };
+    const auto checkpoint = [] { return Gameplay::s_instance->m_world->SaveCheckPointFile(false, nullptr, true); };
+    const std::vector<Step> road = {
+        {"refusing", AtMainPage,
+         [] {
+             file = World::GetCheckPointPath();
+             std::filesystem::create_directories(file);
+             Click("page_main.btn_campaign");
+         }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"checkpoint refused", Playing, [=] { checkpoint(); }},
+        {"checkpoint again", [=] { return Playing() && up(kNotSaved); },
+         [=] {
+             notice = TextOf(std::string(kNotSaved) + ".lbl");
+             std::filesystem::remove(file);
+             written = checkpoint();
+         }},
+        {"saved", [=] { return Playing() && !up(kNotSaved); },
+         [=] {
+             savedShown = up("HUD.mc_checkpointSaved");
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    std::string out;
+    testing::internal::CaptureStderr();
+    const int status = RunRoad(road, out);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(Names(road), sSeen.steps) << out;
+    const std::string why = file + ": writing it failed (Is a directory)";
+    EXPECT_EQ("Not saved: " + why + ". It is tried again at the next save.", notice);
+    EXPECT_NE(std::string::npos, errors.find("Not saved: " + why + "; it is tried again at the next save point\n"))
+        << errors;
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(savedShown);
 }
 
 // The player starts the first mission with one health whichever road led
