@@ -1075,6 +1075,9 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         {983041, "Your save and its backup could not be read",
          "Votre sauvegarde et sa copie de secours n'ont pas pu être lues : votre progression et vos réglages "
          "repartent de zéro. Le fichier endommagé est conservé sous %s."},
+        // The notice of a save that could not be written.
+        {1048576, "Not saved: %s. It is tried again at the next save.",
+         "Non enregistré : %s. Nouvel essai au prochain enregistrement."},
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
@@ -1118,7 +1121,7 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
     EXPECT_EQ((std::vector<std::string>{"Tied at the time limit: the next score wins.",
                                         "Tied at the time limit: the next kill wins."}),
               ties);
-    EXPECT_EQ(16, packs);
+    EXPECT_EQ(17, packs);
     EXPECT_EQ(13, ranksPack);
     EXPECT_EQ(11, menuPack);
     EXPECT_EQ("Recruit", rank);

@@ -535,6 +535,27 @@ TEST(FrontDoorDevices, TheDebriefingsNextGoesThroughTheSecondMissionsPage)
     EXPECT_EQ("--", shown[2]);
 }
 
+// Plays a road on which a save was refused, and checks what the player and
+// whoever started the program were told: the screen's notice, and one line
+// on standard error, once, both naming what was not saved and why (asked
+// for once the road has run, which learns the file's place).
+void ExpectNotSavedToldOnce(std::vector<Step> road, const std::string& notice,
+                            const std::function<std::string()>& why)
+{
+    const std::vector<std::string> names = Names(road);
+    std::string out;
+    testing::internal::CaptureStderr();
+    const int status = RunRoad(std::move(road), out);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(names, sSeen.steps) << out;
+    EXPECT_EQ("Not saved: " + why() + ". It is tried again at the next save.", notice);
+    const std::string line = "Not saved: " + why() + "; it is tried again at the next save point\n";
+    const std::size_t said = errors.find(line);
+    EXPECT_NE(std::string::npos, said) << errors;
+    EXPECT_EQ(std::string::npos, errors.find(line, said + 1)) << "said more than once:\n" << errors;
+}
+
 // The first mission won while the settings record cannot be written (its
 // temporary file a folder, a file that refuses every write): the
 // debriefing tells what was not saved and why, and standard error says so
@@ -582,18 +603,9 @@ TEST(FrontDoorDevices, AWonMissionsSaveThatCannotBeWrittenIsToldAndTriedAgain)
              Application::s_instance->Shutdown(true);
          }},
     };
-    std::string out;
-    testing::internal::CaptureStderr();
-    const int status = RunRoad(road, out);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ(Names(road), sSeen.steps) << out;
-    const std::string why = record + ": opening " + savemanager::SaveGameManager::kTempName + " failed (Is a directory)";
-    EXPECT_EQ("Not saved: " + why + ". It is tried again at the next save.", notice);
-    const std::string line = "Not saved: " + why + "; it is tried again at the next save point\n";
-    const std::size_t said = errors.find(line);
-    EXPECT_NE(std::string::npos, said) << errors;
-    EXPECT_EQ(std::string::npos, errors.find(line, said + 1)) << "said more than once:\n" << errors;
+    ExpectNotSavedToldOnce(road, notice, [] {
+        return record + ": opening " + savemanager::SaveGameManager::kTempName + " failed (Is a directory)";
+    });
     // A save point after the debriefing wrote the record.
     EXPECT_FALSE(temporaryLeft);
     EXPECT_GT(written, refused);
@@ -642,16 +654,7 @@ TEST(FrontDoorDevices, ACheckpointThatCannotBeWrittenIsToldOnTheHudAndTriedAgain
              Application::s_instance->Shutdown(true);
          }},
     };
-    std::string out;
-    testing::internal::CaptureStderr();
-    const int status = RunRoad(road, out);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ(Names(road), sSeen.steps) << out;
-    const std::string why = file + ": writing it failed (Is a directory)";
-    EXPECT_EQ("Not saved: " + why + ". It is tried again at the next save.", notice);
-    EXPECT_NE(std::string::npos, errors.find("Not saved: " + why + "; it is tried again at the next save point\n"))
-        << errors;
+    ExpectNotSavedToldOnce(road, notice, [] { return file + ": writing it failed (Is a directory)"; });
     EXPECT_TRUE(written);
     EXPECT_TRUE(savedShown);
 }
