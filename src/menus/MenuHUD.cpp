@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "hud/Hud.h"
+#include "menus/InGameMessage.h"
 #include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -193,7 +194,8 @@ void MenuHUD::ShowCheckpointNotSaved(const char* text)
 {
     FindClips();
     m_checkpointClip.gotoAndStop(0);
-    SetFieldHtmlText(m_notSavedText, text);
+    // The text names a file, whose path is no markup.
+    SetFieldHtmlText(m_notSavedText, InGameMessage::EscapeMarkup(text != nullptr ? text : "").c_str());
     // Held at "show": it stays until a checkpoint is saved or play restarts.
     m_notSavedClip.gotoAndStop(ShowIphone);
 }

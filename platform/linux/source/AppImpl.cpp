@@ -411,15 +411,9 @@ bool App::Impl::Init(CreationSettings& settings)
     if (!mHeadless && idleRate > 0)
         mIdlePacer.reset(new platform::OffscreenPresenter(idleRate));
     // Kept in the file from the start, so that a run that ends early keeps
-    // them too, and again however the run ends.
+    // them too.
     if (PropertyMap::sThis != nullptr && mWindow != nullptr)
         mWindowSettings->Write(*PropertyMap::sThis);
-    if (mWindow != nullptr)
-    {
-        static const bool rememberAtExit = std::atexit(&Impl::RememberWindowAtExit) == 0;
-        (void)rememberAtExit;
-        gWindowOwner = this;
-    }
 
     Say("\nENTER APP::IMPL::INIT before getFS()");
     if (!mFoldersUsable)
@@ -433,6 +427,13 @@ bool App::Impl::Init(CreationSettings& settings)
         if (alert.AddButton("CLOSE", "OK") && alert.SetTitle(settings.appName) && alert.SetMessage(message.c_str()))
             alert.Show(mWindow);
         return false;
+    }
+    // Kept again however the run ends, in the home folder it plays on.
+    if (mWindow != nullptr)
+    {
+        static const bool rememberAtExit = std::atexit(&Impl::RememberWindowAtExit) == 0;
+        (void)rememberAtExit;
+        gWindowOwner = this;
     }
     Say("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
     Say("\nENTER APP::IMPL::INIT appPath= %s", gDataFolder);
