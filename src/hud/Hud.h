@@ -1110,6 +1110,8 @@ public:
     }
     // The "menu_checkpoint" state shows for a while.
     void ShowCheckpointNotice();
+    // A checkpoint that could not be written: what and why, for the player.
+    void ShowCheckpointNotSavedNotice(const char* text);
     // The level-start reset (the damage and flash overlays cleared, the
     // objective markers and the lock let go) and the checkpoint reload's
     // resets (the HUD reset, its flags and damage cleared; the weapon area's

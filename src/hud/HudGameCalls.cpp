@@ -433,6 +433,12 @@ void Hud::ShowCheckpointNotice()
         m_menuHud->ShowCheckpointSaved();
 }
 
+void Hud::ShowCheckpointNotSavedNotice(const char* text)
+{
+    if (m_menuHud)
+        m_menuHud->ShowCheckpointNotSaved(text);
+}
+
 void Hud::ResetForLevelStart()
 {
     ClearDamageEffects();

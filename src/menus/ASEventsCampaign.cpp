@@ -379,6 +379,9 @@ void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
     // The object above shows the previous bests.
     if (setNewStats)
         profile->UpdateBestMissionStats(chapter, cur);
+    // What of the won mission could not be saved (a full disk), and why;
+    // empty when everything was written.
+    ASEventsCampaignSetText(*debrief, "saveNotice", settings->GetSaveFailures().Notice());
 
     vantle::ASArray* list = vantle::ASArray::create(player);
     const vantle::ASValue data = menuanswer::Object(list);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "hud/Hud.h"
+#include "menus/InGameMessage.h"
 #include "menus/MenuManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -22,6 +23,8 @@ constexpr const char* kHintLabelField = "lbl";
 constexpr const char* kObjectiveClip = "mc_objective";
 constexpr const char* kObjectiveTextField = "text_objective";
 constexpr const char* kCheckpointClip = "mc_checkpointSaved";
+constexpr const char* kNotSavedClip = "mc_checkpointNotSaved";
+constexpr const char* kNotSavedTextField = "lbl";
 constexpr std::int32_t kMenuHUDEveryMovie = -2;
 
 const char* MenuHUDLocalisedText(std::int32_t id)
@@ -57,6 +60,10 @@ void MenuHUD::FindClips()
         m_objectiveClip = FindBelow(clip, kObjectiveClip);
     if (!m_checkpointClip.isValid())
         m_checkpointClip = FindBelow(clip, kCheckpointClip);
+    if (!m_notSavedClip.isValid())
+        m_notSavedClip = FindBelow(clip, kNotSavedClip);
+    if (m_notSavedClip.isValid() && !m_notSavedText.isValid())
+        m_notSavedText = FindBelow(m_notSavedClip, kNotSavedTextField);
     if (m_hintClip.isValid() && !m_hintText.isValid())
         m_hintText = FindBelow(m_hintClip, kHintTextField);
     if (m_hintClip.isValid() && !m_hintLabel.isValid())
@@ -68,8 +75,8 @@ void MenuHUD::FindClips()
 void MenuHUD::SwapGlyphTexts(TextStore& store, bool save)
 {
     MenuBase::SwapGlyphTexts(store, save);
-    m_hintClip = m_objectiveClip = m_checkpointClip = vantle::CharacterHandle();
-    m_hintText = m_hintLabel = m_objectiveText = vantle::CharacterHandle();
+    m_hintClip = m_objectiveClip = m_checkpointClip = m_notSavedClip = vantle::CharacterHandle();
+    m_hintText = m_hintLabel = m_objectiveText = m_notSavedText = vantle::CharacterHandle();
     FindClips();
     const Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay == nullptr || !gameplay->IsMultiplayer())
@@ -179,13 +186,25 @@ void MenuHUD::HideObjective()
 void MenuHUD::ShowCheckpointSaved()
 {
     FindClips();
+    m_notSavedClip.gotoAndStop(0);
     m_checkpointClip.gotoAndPlay(ShowIphone);
+}
+
+void MenuHUD::ShowCheckpointNotSaved(const char* text)
+{
+    FindClips();
+    m_checkpointClip.gotoAndStop(0);
+    // The text names a file, whose path is no markup.
+    SetFieldHtmlText(m_notSavedText, InGameMessage::EscapeMarkup(text != nullptr ? text : "").c_str());
+    // Held at "show": it stays until a checkpoint is saved or play restarts.
+    m_notSavedClip.gotoAndStop(ShowIphone);
 }
 
 void MenuHUD::ResetCheckpointSaved()
 {
     FindClips();
     m_checkpointClip.gotoAndStop(0);
+    m_notSavedClip.gotoAndStop(0);
 }
 
 void MenuHUD::Update(std::int32_t milliseconds)

@@ -11,7 +11,8 @@
 // screen during play. A hint panel "mc_hint" (its text, a title line and
 // the HUD's "skip_hints" button; closed by the player, a level script or
 // after ten seconds), the mission objective ("mc_objective" and its text
-// "text_objective") and the checkpoint notice "mc_checkpointSaved". A hint
+// "text_objective") and the checkpoint notices "mc_checkpointSaved" and
+// "mc_checkpointNotSaved". A hint
 // asked for during a cutscene is filled in and heard at once but shown
 // when the cutscene ends. The HUD owns and calls it on the main thread;
 // every operation does nothing where the movie lacks its clip.
@@ -59,8 +60,12 @@ public:
     // objective at its hidden pose, its text forgotten.
     void ShowObjective();
     void HideObjective();
-    // The checkpoint notice played, and put back at rest.
+    // The checkpoint notice played, and put back at rest; the notice of a
+    // checkpoint that could not be written ("mc_checkpointNotSaved", its
+    // text what was not saved and why) takes its place and stays until a
+    // checkpoint is saved, or is put back at rest with it.
     void ShowCheckpointSaved();
+    void ShowCheckpointNotSaved(const char* text);
     void ResetCheckpointSaved();
 
     std::int32_t GetHintPhase() const { return m_hintPhase; }
@@ -93,6 +98,8 @@ private:
     vantle::CharacterHandle m_objectiveClip;
     vantle::CharacterHandle m_objectiveText;
     vantle::CharacterHandle m_checkpointClip;
+    vantle::CharacterHandle m_notSavedClip;
+    vantle::CharacterHandle m_notSavedText;
     // Whether a "DIALOG" state was found to show again when a hint closes;
     // it is looked up by name when needed, as its movie may have gone.
     bool m_dialogState = false;

@@ -195,8 +195,10 @@ std::int32_t SaveGameManager::BeginSave(const char* name)
 {
     if (restorePending)
         return kErrorRestorePending;
+    m_lastFailure.clear();
     if (GetSavePath(name).empty()) {
         Console::Print(2, "cannot save under the name %s", name != nullptr ? name : "(none)");
+        m_lastFailure = "a name outside the save folder";
         return kErrorOpen;
     }
     if (m_writeFile >= 0)
@@ -209,7 +211,9 @@ std::int32_t SaveGameManager::BeginSave(const char* name)
     if (brum::ReplaceStepAllowed(brum::ReplaceStep::CREATE_TEMPORARY))
         m_writeFile = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_writeFile < 0) {
-        Console::Print(2, "cannot open %s: %s", temporary.c_str(), std::strerror(errno));
+        const int error = errno;
+        Console::Print(2, "cannot open %s: %s", temporary.c_str(), std::strerror(error));
+        m_lastFailure = std::string("opening ") + kTempName + " failed (" + std::strerror(error) + ")";
         return kErrorOpen;
     }
     m_currentSave = std::make_unique<CloudSave>();
@@ -281,6 +285,7 @@ std::int32_t SaveGameManager::AbandonSave(std::int32_t code, const char* what)
     m_writing = false;
     m_abandoned = code;
     Console::Print(2, "save %s abandoned: %s failed (%s)", saveName.c_str(), what, std::strerror(error));
+    m_lastFailure = std::string(what) + " failed (" + std::strerror(error) + ")";
     return code;
 }
 
@@ -368,7 +373,9 @@ std::int32_t SaveGameManager::EndSave(const char* description, std::int32_t uplo
     const bool synced = SyncFolder(target);
     rotation.unlock();
     if (!synced) {
-        Console::Print(2, "save %s: flushing the save folder failed (%s)", saveName.c_str(), std::strerror(errno));
+        const int error = errno;
+        Console::Print(2, "save %s: flushing the save folder failed (%s)", saveName.c_str(), std::strerror(error));
+        m_lastFailure = std::string("flushing the save folder failed (") + std::strerror(error) + ")";
         return kErrorCount;
     }
     return upload != 0 ? RequestUpload(*finished, callback, userData) : kOk;

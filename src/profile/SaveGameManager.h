@@ -90,6 +90,9 @@ public:
     std::int32_t Initialize(const char* clientId);
 
     std::int32_t BeginSave(const char* name);
+    // What made the last save fail and the system's reason ("writing a block
+    // failed (No space left on device)"); empty once a save began again.
+    const std::string& GetLastFailure() const { return m_lastFailure; }
     // One block; a block that cannot be made or written abandons the save,
     // which EndSave then reports.
     void AddDataToSave(const void* buffer, std::uint32_t length);
@@ -214,6 +217,7 @@ private:
     std::unique_ptr<CloudSave> m_currentSave;
     int m_writeFile = -1;
     std::int32_t m_abandoned = 0;
+    std::string m_lastFailure;
     std::vector<std::uint8_t> m_readImage;
     std::size_t m_readOffset = 0;
     // Blocks in the file being read, blocks read from it, blocks written to

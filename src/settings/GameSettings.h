@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/MultiplayerMatchSettings.h"
+#include "settings/SaveFailure.h"
 #include "progression/MultiplayerManager.h"
 
 class DataStream;
@@ -62,9 +63,12 @@ public:
     // when it could not be moved aside); the next call answers kNone.
     LoadLoss TakeLoadLoss(std::string& keptAs);
     // Writes the record and hands it to the save-game manager. False (one log
-    // line) when the manager refuses it; the record then stays dirty and the
-    // next Save or SaveIfDirty writes it.
+    // line, and the failure noted in the save failures) when the manager
+    // refuses it; the record then stays dirty and the next Save or
+    // SaveIfDirty writes it.
     bool Save(bool flag = false);
+    // The saves (this record, the campaign's checkpoint) not written yet.
+    SaveFailure& GetSaveFailures() { return m_saveFailures; }
     bool SaveIfDirty() { return m_dirty ? Save() : true; }
     bool IsDirty() const { return m_dirty; }
     void WriteRecord(DataStream& stream);
@@ -261,6 +265,7 @@ private:
     std::string m_userName;
     std::string m_credential;
     bool m_dirty = false;
+    SaveFailure m_saveFailures;
     LoadLoss m_loadLoss = LoadLoss::kNone;
     std::string m_damagedKeptAs;
 };

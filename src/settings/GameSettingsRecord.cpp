@@ -301,10 +301,16 @@ bool GameSettings::Save(bool)
     DataStream stream(&bytes, 0);
     WriteRecord(stream);
     savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    const std::string path = manager->GetSavePath(GetSaveFileName());
+    const auto noteFailure = [&] {
+        if (!manager->GetLastFailure().empty())
+            m_saveFailures.Failed(path, manager->GetLastFailure());
+    };
     const std::int32_t begun = manager->BeginSave(GetSaveFileName());
     if (begun != 0) {
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Save - the save was refused (%d); it is kept for the next save",
                       begun);
+        noteFailure();
         m_dirty = true;
         return false;
     }
@@ -314,9 +320,11 @@ bool GameSettings::Save(bool)
     if (ended != 0) {
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Save - the save failed (%d); it is kept for the next save",
                       ended);
+        noteFailure();
         m_dirty = true;
         return false;
     }
+    m_saveFailures.Written(path);
     m_dirty = false;
     return true;
 }

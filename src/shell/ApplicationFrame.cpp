@@ -203,8 +203,10 @@ void Application::Frame()
     {
         m_firstFrameDrawn = true;
         // On standard output whatever the console, for whoever started
-        // the program (the process tests, scripts): the README says so.
-        std::printf("\nFirst frame drawn\n");
+        // the program (the process tests, scripts): the README says so. The
+        // console's lines, on the same output, may leave theirs open; with
+        // the console off this is the output's one line.
+        std::printf(brum::gIsOutputDebugString ? "\nFirst frame drawn\n" : "First frame drawn\n");
         std::fflush(stdout);
     }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "brum/FileStream.h"
@@ -318,17 +320,26 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
     }
 
     const std::vector<std::uint8_t> bytes = record.ToBytes();
+    GameSettings* settings = GameSettings::GetInstance();
     if (!brum::ReplaceFileAtomically(GetCheckPointPath(), bytes.data(), bytes.size())) {
+        const std::string why = std::string("writing it failed (") + std::strerror(errno) + ")";
         AKLogger::Log(AKLP_GENERAL, 3, "SaveCheckPointFile - cannot write %s\n", GetCheckPointPath());
+        if (settings) {
+            settings->GetSaveFailures().Failed(GetCheckPointPath(), why);
+            if (hud)
+                hud->ShowCheckpointNotSavedNotice(settings->GetSaveFailures().Notice().c_str());
+        }
         return false;
     }
+    if (settings)
+        settings->GetSaveFailures().Written(GetCheckPointPath());
     if (missionStart)
         return true;
     m_checkpoint = record.checkpoint;
     m_checkpointWritten = true;
     if (hud)
         hud->ShowCheckpointNotice();
-    if (GameSettings* settings = GameSettings::GetInstance())
+    if (settings)
         settings->Save();
     AKLogger::LogGeneral("SaveCheckPointFile END\n");
     return true;

@@ -23,7 +23,9 @@ struct AlertDialog
     bool AddButton(const char* label, const char* context);
     bool SetTitle(const char* text);
     bool SetMessage(const char* text);
-    // Blocks until the player closes the box; false without a display.
+    // Blocks until the player closes the box, or until SIGINT or SIGTERM
+    // comes: that closes it, and then takes its course as anywhere else in
+    // the program. False without a display, or when a signal closed it.
     bool Show(void* parentWindow);
 };
 

@@ -60,7 +60,8 @@ void Say(const char* format, ...)
 }
 
 // A start-up failure: on the console like every step, and on standard error
-// for whoever started the process.
+// for whoever started the process, as one line (the console's own line breaks
+// before it left out).
 void SayFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void SayFailure(const char* format, ...)
 {
@@ -69,10 +70,14 @@ void SayFailure(const char* format, ...)
     va_list copy;
     va_copy(copy, arguments);
     VPrintln(format, arguments);
-    std::vfprintf(stderr, format, copy);
-    std::fputc('\n', stderr);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, copy);
     va_end(copy);
     va_end(arguments);
+    const char* text = line;
+    while (*text == '\n')
+        ++text;
+    std::fprintf(stderr, "%s\n", text);
 }
 
 void CopyFolder(char (&buffer)[kFolderBufferSize], const std::string& path)
@@ -85,6 +90,10 @@ bool IsEnvironmentSet(const char* name)
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != 0;
 }
+
+// The program's window, whose size and full screen are kept when the program
+// ends through std::exit; null once its App has shut down.
+App::Impl* gWindowOwner = nullptr;
 
 // The copy of the home folder a program plays on when another holds the
 // home: dropped when the App goes, or at exit when the program ends through
@@ -129,6 +138,8 @@ App::Impl::Impl()
 
 App::Impl::~Impl()
 {
+    if (gWindowOwner == this)
+        gWindowOwner = nullptr;
     mReceiver.reset();
     if (!mHomeCopy.empty() && mHomeCopy == gHomeCopy)
         DropHomeCopy();
@@ -408,8 +419,21 @@ bool App::Impl::Init(CreationSettings& settings)
     if (!mFoldersUsable)
     {
         SayFailure("\nNo usable folder: %s", mFolderError.c_str());
-        SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        // A player who started the program from a desktop sees no standard
+        // error: the window's display says it too.
+        platform::AlertDialog alert;
+        const std::string message = "No usable folder: " + mFolderError;
+        if (alert.AddButton("CLOSE", "OK") && alert.SetTitle(settings.appName) && alert.SetMessage(message.c_str()))
+            alert.Show(mWindow);
         return false;
+    }
+    // Kept again however the run ends, in the home folder it plays on.
+    if (mWindow != nullptr)
+    {
+        static const bool rememberAtExit = std::atexit(&Impl::RememberWindowAtExit) == 0;
+        (void)rememberAtExit;
+        gWindowOwner = this;
     }
     Say("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
     Say("\nENTER APP::IMPL::INIT appPath= %s", gDataFolder);
@@ -842,23 +866,35 @@ bool App::Impl::SetFullscreen(bool on)
     return true;
 }
 
+void App::Impl::RememberWindow()
+{
+    if (mWindow == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(mWindow), &width, &height);
+    if (width >= platform::WindowSettings::kMinimumSize && height >= platform::WindowSettings::kMinimumSize &&
+        !mWindowSettings->fullscreen)
+    {
+        mWindowSettings->width = width;
+        mWindowSettings->height = height;
+    }
+    if (PropertyMap::sThis != nullptr)
+        mWindowSettings->Write(*PropertyMap::sThis);
+}
+
+void App::Impl::RememberWindowAtExit()
+{
+    if (gWindowOwner != nullptr)
+        gWindowOwner->RememberWindow();
+}
+
 void App::Impl::Shutdown()
 {
     // The window's size is remembered for the next run.
-    if (mWindow != nullptr)
-    {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(static_cast<SDL_Window*>(mWindow), &width, &height);
-        if (width >= platform::WindowSettings::kMinimumSize && height >= platform::WindowSettings::kMinimumSize &&
-            !mWindowSettings->fullscreen)
-        {
-            mWindowSettings->width = width;
-            mWindowSettings->height = height;
-        }
-        if (PropertyMap::sThis != nullptr)
-            mWindowSettings->Write(*PropertyMap::sThis);
-    }
+    RememberWindow();
+    if (gWindowOwner == this)
+        gWindowOwner = nullptr;
     if (App* owner = GetOwner())
     {
         if (InputManager* input = owner->GetInputManager())

@@ -1135,6 +1135,9 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
         {983043, "Another Arkwarden plays on this home folder",
          "Un autre Arkwarden joue dans ce dossier personnel, donc celui-ci n'enregistre rien : ce que vous faites "
          "ici est perdu à sa fermeture."},
+        // The notice of a save that could not be written.
+        {1048576, "Not saved: %s. It is tried again at the next save.",
+         "Non enregistré : %s. Nouvel essai au prochain enregistrement."},
     };
     std::map<std::int32_t, std::string> english, french;
     std::string rank, title, frenchTitle, frenchCampaign, frenchPaused, between;
@@ -1178,7 +1181,7 @@ TEST_F(ContentReadBack, TheStringsLieAtTheIdsTheGameAsksAndFrenchKeepsThem)
     EXPECT_EQ((std::vector<std::string>{"Tied at the time limit: the next score wins.",
                                         "Tied at the time limit: the next kill wins."}),
               ties);
-    EXPECT_EQ(16, packs);
+    EXPECT_EQ(17, packs);
     EXPECT_EQ(13, ranksPack);
     EXPECT_EQ(11, menuPack);
     EXPECT_EQ("Recruit", rank);

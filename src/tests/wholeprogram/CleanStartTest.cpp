@@ -223,14 +223,14 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart, ::testing::ValuesIn(kLevels), LevelName);
 
 // With the console off a player reads on standard output what the README
-// says the program prints there: "First frame drawn", once. (What goes
-// wrong is said on standard error.)
-constexpr const char* kReadmeOutput = "First frame drawn";
+// says the program prints there: the one line "First frame drawn", no empty
+// line before it. (What goes wrong is said on standard error.)
+constexpr const char* kReadmeOutput = "First frame drawn\n";
 class QuietOutput : public ::testing::TestWithParam<Level>
 {
 };
 
-TEST_P(QuietOutput, PrintsNothingOnStandardOutputWithTheConsoleOff)
+TEST_P(QuietOutput, PrintsOnlyItsFirstFrameLineOnStandardOutputWithTheConsoleOff)
 {
     unsetenv("ARKWARDEN_CONSOLE");
     const bool console = brum::SetOutputDebugString(false);
@@ -238,17 +238,7 @@ TEST_P(QuietOutput, PrintsNothingOnStandardOutputWithTheConsoleOff)
     const int status = RunLevel(GetParam(), false, out);
     brum::SetOutputDebugString(console);
     ASSERT_EQ(status, 0) << out;
-    std::string printed;
-    std::int32_t firstFrames = 0;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line == kReadmeOutput)
-            ++firstFrames;
-        else if (!line.empty())
-            printed += "  " + line + "\n";
-    }
-    EXPECT_EQ(1, firstFrames) << out;
-    EXPECT_TRUE(printed.empty()) << "printed on standard output:\n" << printed;
+    EXPECT_EQ(kReadmeOutput, out);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, QuietOutput, ::testing::ValuesIn(kLevels), LevelName);

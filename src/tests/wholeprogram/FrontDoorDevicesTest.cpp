@@ -21,6 +21,8 @@
 #include "hud/HudBindings.h"
 #include "menus/MenuManager.h"
 #include "multiplayer/LocalMatchCode.h"
+#include "profile/SaveGameManager.h"
+#include "settings/GameSettings.h"
 #include "records/Chapter.h"
 #include "records/Story.h"
 #include "shell/Application.h"
@@ -30,6 +32,7 @@
 #include "shell/iFPS.h"
 #include "support/EnvScope.h"
 #include "vantle/geometry/Point.h"
+#include "world/World.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -44,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -563,6 +567,130 @@ TEST(FrontDoorDevices, TheDebriefingsNextGoesThroughTheSecondMissionsPage)
     EXPECT_EQ(0u, shown[0].rfind("0:00:", 0)) << shown[0];
     EXPECT_EQ("0", shown[1]);
     EXPECT_EQ("--", shown[2]);
+}
+
+// Plays a road on which a save was refused, and checks what the player and
+// whoever started the program were told: the screen's notice, and one line
+// on standard error, once, both naming what was not saved and why (asked
+// for once the road has run, which learns the file's place).
+void ExpectNotSavedToldOnce(std::vector<Step> road, const std::string& notice,
+                            const std::function<std::string()>& why)
+{
+    const std::vector<std::string> names = Names(road);
+    std::string out;
+    testing::internal::CaptureStderr();
+    const int status = RunRoad(std::move(road), out);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(names, sSeen.steps) << out;
+    EXPECT_EQ("Not saved: " + why() + ". It is tried again at the next save.", notice);
+    const std::string line = "Not saved: " + why() + "; it is tried again at the next save point\n";
+    const std::size_t said = errors.find(line);
+    EXPECT_NE(std::string::npos, said) << errors;
+    EXPECT_EQ(std::string::npos, errors.find(line, said + 1)) << "said more than once:\n" << errors;
+}
+
+// The first mission won while the settings record cannot be written (its
+// temporary file a folder, a file that refuses every write): the
+// debriefing tells what was not saved and why, and standard error says so
+// in one line, once. Once the file takes writes again, the next save point
+// writes the record.
+TEST(FrontDoorDevices, AWonMissionsSaveThatCannotBeWrittenIsToldAndTriedAgain)
+{
+    static std::string notice;
+    static std::string record;
+    static std::filesystem::file_time_type refused;
+    static std::filesystem::file_time_type written;
+    static bool temporaryLeft = true;
+    notice.clear();
+    temporaryLeft = true;
+    const auto debriefShown = [] { return Playing() && PageShown("menu_debrief"); };
+    const auto temporary = [] {
+        return savemanager::SaveGameManager::GetInstance()->GetSavePath(savemanager::SaveGameManager::kTempName);
+    };
+    const std::vector<Step> road = {
+        {"campaign", AtMainPage, [] { Click("page_main.btn_campaign"); }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"won on a refusing file",
+         [] { return Playing() && WorldInPlay() == ChapterWorld(0); },
+         [=] {
+             record = savemanager::SaveGameManager::GetInstance()->GetSavePath(GameSettings::GetSaveFileName());
+             std::filesystem::create_directory(temporary());
+             std::error_code error;
+             refused = std::filesystem::last_write_time(record, error);
+             Gameplay::s_instance->CompleteMission(-1);
+         }},
+        {"next", debriefShown,
+         [=] {
+             notice = TextOf("menu_debrief.debrief_notice.lbl");
+             std::filesystem::remove(temporary());
+             Click("menu_debrief.next_btn");
+         }},
+        {"second start", [] { return MissionLoaded() && WorldInPlay() == ChapterWorld(1); },
+         [] { Click("page_loading.btn_start"); }},
+        {"second played", [] { return Playing() && WorldInPlay() == ChapterWorld(1); },
+         [=] {
+             std::error_code error;
+             written = std::filesystem::last_write_time(record, error);
+             temporaryLeft = std::filesystem::exists(temporary());
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    ExpectNotSavedToldOnce(road, notice, [] {
+        return record + ": opening " + savemanager::SaveGameManager::kTempName + " failed (Is a directory)";
+    });
+    // A save point after the debriefing wrote the record.
+    EXPECT_FALSE(temporaryLeft);
+    EXPECT_GT(written, refused);
+}
+
+// A checkpoint reached while its file cannot be written (a folder in its
+// place): the HUD tells what was not saved and why in the checkpoint
+// notice's place, and standard error says so; once the file takes writes
+// again, the next checkpoint is written and the HUD's notice of it takes
+// that place.
+TEST(FrontDoorDevices, ACheckpointThatCannotBeWrittenIsToldOnTheHudAndTriedAgain)
+{
+    static std::string notice;
+    static std::string file;
+    static bool savedShown = false;
+    static bool written = false;
+    notice.clear();
+    written = savedShown = false;
+    constexpr const char* kNotSaved = "HUD.mc_checkpointNotSaved";
+    // A notice of the HUD shows while it plays from its "show" on; at rest
+    // (frame 0) it is transparent.
+    const auto up = [](const char* path) {
+        const vantle::CharacterHandle clip = Shown(path);
+        return clip.isValid() && clip.getCurrentFrame() > 0;
+    };
+    const auto checkpoint = [] { return Gameplay::s_instance->m_world->SaveCheckPointFile(false, nullptr, true); };
+    const std::vector<Step> road = {
+        {"refusing", AtMainPage,
+         [] {
+             file = World::GetCheckPointPath();
+             std::filesystem::create_directories(file);
+             Click("page_main.btn_campaign");
+         }},
+        {"first chapter", AtCampaignPage, [] { Click("page_campaign.btn_chapter_0"); }},
+        {"start", MissionLoaded, [] { Click("page_loading.btn_start"); }},
+        {"checkpoint refused", Playing, [=] { checkpoint(); }},
+        {"checkpoint again", [=] { return Playing() && up(kNotSaved); },
+         [=] {
+             notice = TextOf(std::string(kNotSaved) + ".lbl");
+             std::filesystem::remove(file);
+             written = checkpoint();
+         }},
+        {"saved", [=] { return Playing() && !up(kNotSaved); },
+         [=] {
+             savedShown = up("HUD.mc_checkpointSaved");
+             Application::s_instance->Shutdown(true);
+         }},
+    };
+    ExpectNotSavedToldOnce(road, notice, [] { return file + ": writing it failed (Is a directory)"; });
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(savedShown);
 }
 
 // The player starts the first mission with one health whichever road led

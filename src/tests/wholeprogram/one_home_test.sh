@@ -1,7 +1,8 @@
 #!/bin/sh
 # Two programs on one home folder: the first plays on it; the second, started
 # beside it, says on standard error that another plays on that home and that
-# it plays without saving, reaches the game, and ends with status 0 leaving
+# it plays without saving (no line of its standard error empty), reaches the
+# game, and ends with status 0 leaving
 # every file of the home as the first had it (its own copy gone). Then the
 # first is killed: its lock does not keep the next start out, which plays on
 # the home without a word of another.
@@ -58,6 +59,7 @@ second=$pid
 wait_for_game second $second
 grep -qF -- "$another (process $first): this one plays without saving" "$root/second.err.txt" ||
   fail "the second program does not say that another plays on its home"
+grep -qx "" "$root/second.err.txt" && fail "an empty line on the second program's standard error"
 sleep 2
 kill -TERM $second
 wait $second

@@ -140,6 +140,12 @@ private:
     // The home folder's lock taken, or, when another program holds it, the
     // home replaced by a copy of it that this program may write.
     void LockHome(platform::Folders& folders);
+    // The window's size (unless it fills the screen) and full screen kept
+    // in the settings file for the next run.
+    void RememberWindow();
+    // The same when the program ends through std::exit (the window closed,
+    // SIGINT, SIGTERM), which does not go through Shutdown.
+    static void RememberWindowAtExit();
 
     std::unique_ptr<AppEventReceiver> mReceiver;
     std::unique_ptr<platform::SdlEventSource> mEventSource;
