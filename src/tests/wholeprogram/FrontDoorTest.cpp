@@ -609,7 +609,7 @@ TEST(FrontDoor, TheCampaignPageStartsTheStorysFirstMission)
 }
 
 // The loaded mission's page (the ground, its gold rule and start button,
-// the mission's name in gold and its briefing in white as the game's
+// the mission's name as its title and its briefing, in white, as the game's
 // loading data give them) waits for its button, which starts play; the mission won puts the
 // debriefing up, whose Next loads the story's second mission, played after
 // its page's button in turn.
@@ -621,7 +621,7 @@ TEST(FrontDoor, TheFirstMissionIsPlayedAndItsDebriefingGoesOnToTheSecond)
     EXPECT_GT(CountOnStage(sSeen.loading, 0, 200, 300, 600, Ground), 100000);
     EXPECT_GT(CountOnStage(sSeen.loading, 280, 160, 680, 166, Gold), 1000);
     EXPECT_GT(CountOnStage(sSeen.loading, 380, 448, 580, 504, Blue), 5000);
-    EXPECT_GT(CountOnStage(sSeen.loading, 280, 190, 680, 238, Gold), 50);
+    EXPECT_GT(CountOnStage(sSeen.loading, 180, 90, 780, 154, White), 50) << "the mission's name, its title";
     EXPECT_GT(CountOnStage(sSeen.loading, 180, 260, 780, 380, White), 300);
     ASSERT_EQ(2u, sSeen.chapters.size()) << out;
     EXPECT_NE(sSeen.chapters[0], sSeen.chapters[1]);
