@@ -1300,6 +1300,12 @@ public:
     // time, plus twice holdMs when above 1), the left-hand grip, the sight's
     // fades, the detail level and the stance under a low obstacle.
     void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs);
+    // The player's sights raised, or lowered when they are up: up, the view
+    // blends to the weapon's aim camera over the weapon's aim time and the
+    // weapon is busy in the holder's hands; down, the weapon's reset takes
+    // the view back over the same time (the argument is the HUD's frame
+    // time, which the toggle does not need).
+    void ToggleIronSight(std::int32_t dt);
     // Index 0 to 9 (outside: refused with a log line).
     void PlayPhoneme(std::int32_t index);
     // The weapon back to its ready pose out of the sight's view: blend time
