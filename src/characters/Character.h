@@ -1087,6 +1087,10 @@ public:
         float maxY = 0.0f;
         std::uint8_t valid = 0;
     };
+    // The box of the spine and of both legs: each calf and foot joint with
+    // kLegHalfWidth about it across and along the body, the legs' own
+    // thickness; valid 0 as for the body's box.
+    static constexpr float kLegHalfWidth = 10.0f;
     bool GetLegsScreenRect(ScreenRect& rect);
     // The box of the head, both shoulders (kShoulderExtension beyond the
     // upper arms) and the chest (kChestDepth before and behind the spine);
@@ -1110,9 +1114,11 @@ public:
     // the last zone the legs' (the zones of the firing: 0 head, 1 body, 2
     // legs); the aim position is GetAimPoint's. The spotted value is the tag
     // countdown, and a spotted enemy is tagged through the synchroniser.
-    // Nothing in the game gives a character an aim size, lock distances, a
-    // count of a shooter's shots or a state that hides the reticle targeter:
-    // aim size 100, no lock limits, no shots counted, the targeter shown.
+    // A soldier's AI counts the player's shots it was told of (those that
+    // took neither its head nor its body); the count starts again when the
+    // character is reset. Nothing in the game gives a character an aim size,
+    // lock distances or a state that hides the reticle targeter: aim size
+    // 100, no lock limits, the targeter shown.
     std::uint8_t targetterShown = 0;
     float GetSpottedValue() const { return static_cast<float>(tagTimer); }
     virtual bool GetHitRect(ScreenRect& rect) { return GetBodyScreenRect(rect); }
@@ -1131,8 +1137,9 @@ public:
     virtual std::int32_t GetAimSize() const { return 100; }
     virtual float GetMinLockDistance() const { return 0.0f; }
     virtual float GetMaxLockDistance() const { return 0.0f; }
-    virtual std::int32_t GetShotsNoticed(const GameObject*) const { return 0; }
-    virtual void NoticeShot(GameObject*) {}
+    virtual std::int32_t GetShotsNoticed(const GameObject*) const { return shotsNoticed; }
+    virtual void NoticeShot(GameObject*) { ++shotsNoticed; }
+    std::int32_t shotsNoticed = 0;
     // The state test (argument 1) that hides the reticle targeter.
     virtual bool HidesTargetter() const { return false; }
     // The world's player reports an enemy it spotted to the synchroniser.
@@ -1293,6 +1300,12 @@ public:
     // time, plus twice holdMs when above 1), the left-hand grip, the sight's
     // fades, the detail level and the stance under a low obstacle.
     void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs);
+    // The player's sights raised, or lowered when they are up: up, the view
+    // blends to the weapon's aim camera over the weapon's aim time and the
+    // weapon is busy in the holder's hands; down, the weapon's reset takes
+    // the view back over the same time (the argument is the HUD's frame
+    // time, which the toggle does not need).
+    void ToggleIronSight(std::int32_t dt);
     // Index 0 to 9 (outside: refused with a log line).
     void PlayPhoneme(std::int32_t index);
     // The weapon back to its ready pose out of the sight's view: blend time

@@ -287,10 +287,23 @@ bool Character::GetLegsScreenRect(ScreenRect& rect)
     CustomSceneManager* scene = SceneManagerOf(m_world);
     if (!IsHumanoid() || !rightFootBone || !leftFootBone || !rightCalfBone || !leftCalfBone || !spineBone || !scene)
         return false;
-    const vector3df points[5] = {spineBone->getAbsolutePosition(), leftFootBone->getAbsolutePosition(),
-                                 rightFootBone->getAbsolutePosition(), leftCalfBone->getAbsolutePosition(),
-                                 rightCalfBone->getAbsolutePosition()};
-    return ProjectScreenRect(*scene, points, 5, rect);
+    const vector3df joints[4] = {leftFootBone->getAbsolutePosition(), rightFootBone->getAbsolutePosition(),
+                                 leftCalfBone->getAbsolutePosition(), rightCalfBone->getAbsolutePosition()};
+    vector3df across = joints[1] - joints[0];
+    if (across.getLengthSQ() > 0.0f)
+        across.normalize();
+    vector3df along = GetForwardVector();
+    if (along.getLengthSQ() > 0.0f)
+        along.normalize();
+    vector3df points[17];
+    points[0] = spineBone->getAbsolutePosition();
+    std::int32_t count = 1;
+    for (const vector3df& joint : joints)
+        for (const vector3df& side : {across, along}) {
+            points[count++] = joint + side * kLegHalfWidth;
+            points[count++] = joint - side * kLegHalfWidth;
+        }
+    return ProjectScreenRect(*scene, points, count, rect);
 }
 
 void Character::SpawnBloodSpray(bool headShot)

@@ -714,6 +714,7 @@ void Character::Reset()
     lostTarget = nullptr;
     detectedObject = nullptr;
     alertLevel = 0;
+    shotsNoticed = 0;
 
     characterFlags = static_cast<std::uint32_t>(Field(CharacterRecord::kCharacterFlags));
     heldObject = nullptr;

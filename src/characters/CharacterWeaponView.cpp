@@ -92,8 +92,22 @@ void Character::ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs)
     }
 }
 
-// Out of the sight's view: the arms' own weapon camera takes the view back
-// (a blend over the time, at once for 0 or less), the sight's fades go
+void Character::ToggleIronSight(std::int32_t)
+{
+    Weapon* weapon = GetCurrentWeapon();
+    if (!weapon)
+        return;
+    if (m_weaponBusy) {
+        ResetWeaponAnimation(weapon->GetAimTime(), true);
+        return;
+    }
+    ApplyWeaponView(-1, 0);
+    m_weaponBusy = IsAimingDownSights();
+}
+
+// Out of the sight's view: the arms' own weapon camera (or, without one,
+// their camera) takes the view back (a blend over the time, at once for 0
+// or less), the sight's fades go
 // toward hidden and the reset sounds; the player's weapon takes its
 // first-person detail and, resuming, crouches again under a low obstacle.
 void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
@@ -102,7 +116,13 @@ void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
     if (!weapon)
         return;
     std::int32_t t = blendMs;
-    zanith::scene::ICameraSceneNode* armsWeaponCamera = fpArms ? fpArms->GetWeaponCamera() : nullptr;
+    // The weapon is at rest in the hands again: no longer busy.
+    m_weaponBusy = false;
+    // Arms without a weapon camera of their own give the view back to their
+    // camera.
+    zanith::scene::ICameraSceneNode* armsWeaponCamera = nullptr;
+    if (fpArms)
+        armsWeaponCamera = fpArms->GetWeaponCamera() ? fpArms->GetWeaponCamera() : fpArms->GetCamera();
     if (weapon->IsSightCameraActive() && armsWeaponCamera) {
         if (t < 0)
             t = weapon->GetSwitchTime();
@@ -117,7 +137,7 @@ void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
             else if (t > 0)
                 scene->StartCameraTransition(armsWeaponCamera, t);
             else
-                scene->SetActiveCamera(fpArms->weaponCamera);
+                scene->SetActiveCamera(CustomSceneManager::CameraPtr(armsWeaponCamera));
         }
         if (weapon->IsSniper() && Gameplay::s_instance)
             Gameplay::s_instance->StopPostEffect();

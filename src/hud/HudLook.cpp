@@ -10,6 +10,7 @@
 #include "hud/HudBindings.h"
 #include "hud/HudInputSupport.h"
 #include "hud/ThumbstickBase.h"
+#include "level/CustomSceneManager.h"
 #include "objects/Geometry.h"
 #include "settings/GameSettings.h"
 #include "settings/RecordedRunSettings.h"
@@ -17,6 +18,7 @@
 #include "shell/GyroscopeAndroid.h"
 #include "weapons/Turret.h"
 #include "weapons/Weapon.h"
+#include "world/World.h"
 
 // Movement by the move stick, the aim timers, the pitch recentring and the
 // camera look that applies the frame's look change to the view.
@@ -30,6 +32,8 @@ constexpr std::int32_t kAimStepMs = 200;
 constexpr std::int32_t kSoundStartMoving = 8607;
 // Movement slows to this factor while the weapon is busy (aiming).
 constexpr float kBusyMoveFactor = 0.75f;
+// The weapon's sight slot, whose attachment makes its scope.
+constexpr std::int32_t kScopeSlot = 4;
 // The pitch the view rests at (degrees), lower while aiming, and the
 // recentring rates (degrees per second).
 constexpr float kRestPitch = -6.0f;
@@ -185,18 +189,27 @@ void Hud::UpdateMovement(std::int32_t)
     player->SetMoveInput(speed > 0.0f ? move * carry : Vector3());
 }
 
-void Hud::ToggleIronSight(std::int32_t)
+void Hud::ToggleIronSight(std::int32_t arg)
 {
     Character* player = m_player;
-    if (!player || !player->GetCurrentWeapon())
+    Weapon* weapon = player ? player->GetCurrentWeapon() : nullptr;
+    if (!weapon)
         return;
     StartAimTimer();
+    // A sight in the weapon's sight slot is its scope.
+    const bool scope = weapon->GetAttachment(kScopeSlot) != nullptr;
     if (!player->IsWeaponBusy()) {
         m_weaponActionTimer = 750;
-        m_weaponActionPending = true;
+        (scope ? m_scopeActionPending : m_weaponActionPending) = true;
+        player->ToggleIronSight(arg);
     } else {
-        m_weaponActionTimer = 0;
-        m_weaponActionPending = true;
+        if (!scope) {
+            m_weaponActionTimer = 0;
+            m_weaponActionPending = true;
+        } else {
+            m_scopeActionPending = true;
+        }
+        player->ResetWeaponAnimation(weapon->GetAimTime(), true);
     }
     m_inputFlag26Latch = false;
 }
@@ -420,12 +433,19 @@ void Hud::UpdateAim(std::int32_t dt)
     const float invert = invertY ? -1.0f : 1.0f;
     if (player && player->IsWeaponBusy())
         StartAimTimer();
+    // The aim button's requests last until the view has blended through
+    // the sight: the scope's until the field-of-view blend is over, the
+    // plain one until the camera transition is.
+    const CustomSceneManager* scene = player && player->GetWorld() ? player->GetWorld()->m_sceneManager : nullptr;
     m_scopeActionPrevious = m_scopeActionPending;
+    if (m_scopeActionPending && (!scene || scene->GetTransitionBlend() >= 1.0f))
+        m_scopeActionPending = false;
     if (m_bindings)
         m_bindings->Step(dt);
     if (m_weaponActionPending) {
         StartAimTimer();
-        m_weaponActionPending = false;
+        if (!scene || scene->GetTransitionProgress() >= 1.0f)
+            m_weaponActionPending = false;
     } else {
         m_weaponActionTimer = std::max(0, m_weaponActionTimer - dt);
     }

@@ -50,6 +50,8 @@ constexpr std::int32_t kRayCacheFrames = 5;
 // scaled by these about the centre.
 constexpr float kBodyMissScale = 3.0f;
 constexpr float kLegsMissScale = 4.0f;
+// A soldier's legs take the player's shots once its AI has counted this
+// many of them.
 constexpr std::int32_t kShotsBeforeNotice = 2;
 constexpr float kHudTargetsDegToRad = 0.017453292f;
 
@@ -466,7 +468,10 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
             if (HudTargetsContains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
-        if (character->IsHumanoid() && character->GetShotsNoticed(player) < kShotsBeforeNotice) {
+        // A player's character, here or a peer's, has no AI that counts the
+        // shots: its legs take the shot at once.
+        const bool counts = !character->IsPlayer() && !character->IsRemotePlayer();
+        if (character->IsHumanoid() && counts && character->GetShotsNoticed(player) < kShotsBeforeNotice) {
             character->NoticeShot(player);
             continue;
         }

@@ -1074,7 +1074,10 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
                                                  {"tracer_width", Type::Integer, false, false},
                                                  {"tracer_length", Type::Integer, false, false},
                                                  {"tracer_colour", Type::Integer, false, false},
-                                                 {"impact_marks", Type::Integer, false, false}};
+                                                 {"impact_marks", Type::Integer, false, false},
+                                                 {"sight", Type::Integers, false, false},
+                                                 {"aim_fov", Type::Integer, false, false},
+                                                 {"aim_time", Type::Integer, false, false}};
     // The multiplayer players' secondary weapon: no reserve of the player's
     // and no marks of its own (the rifle's are the level's).
     static const std::vector<Rule> pistolRules = {{"clip", Type::Integer, true, false},
@@ -1113,7 +1116,9 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
                                    {"fire_interval", 17, 10000, &Rifle::fireInterval},
                                    {"tracer_width", 0, 100, &Rifle::tracerWidth},
                                    {"tracer_length", 0, 10000, &Rifle::tracerLength},
-                                   {"impact_marks", 0, World::kMaxPoolCount, &Rifle::impactMarks}};
+                                   {"impact_marks", 0, World::kMaxPoolCount, &Rifle::impactMarks},
+                                   {"aim_fov", 0, 120, &Rifle::aimFov},
+                                   {"aim_time", 0, 2000, &Rifle::aimTime}};
     Rifle made;
     for (const Bound& bound : bounds) {
         const bool known = std::any_of(rules.begin(), rules.end(),
@@ -1130,6 +1135,21 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
         made.*bound.field = value;
     }
     made.tracerColour = static_cast<std::uint32_t>(checked.Integer("tracer_colour", -1));
+    // The sight's eye point lies within reach of the arms, and a sight
+    // comes with the view it gives.
+    if (const auto* sight = checked.Find("sight")) {
+        const std::vector<std::int32_t> at = checked.Integers("sight");
+        if (at.size() != 3 || std::any_of(at.begin(), at.end(), [](std::int32_t v) { return v < -500 || v > 500; })) {
+            errors.push_back(source.Where(sight->line, "the rifle's sight is x y z, each -500 to 500"));
+            return false;
+        }
+        std::copy(at.begin(), at.end(), made.sight);
+        made.hasSight = true;
+    }
+    if (made.hasSight != (checked.Find("aim_fov") != nullptr) || (made.hasSight && made.aimFov < 1)) {
+        errors.push_back(source.Where(section.line, "the rifle's sight and its aim_fov (1 to 120) go together"));
+        return false;
+    }
     made.origin = source.Where(section.line, "");
     given = made;
     return true;

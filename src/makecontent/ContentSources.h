@@ -242,6 +242,14 @@ public:
         std::int32_t tracerLength = 0;
         std::uint32_t tracerColour = 0xFFFFFFFFu;
         std::int32_t impactMarks = 0;
+        // Aiming down the sights: where the eye then stands, looking along
+        // +z, in the space of the arms' model that carries the rifle; the
+        // field of view in degrees; the milliseconds of the blend there and
+        // back. No sight given: the rifle has none to aim through.
+        bool hasSight = false;
+        std::int32_t sight[3] = {0, 0, 0};
+        std::int32_t aimFov = 0;
+        std::int32_t aimTime = 0;
         std::string origin; // empty: given nowhere
     };
     // What a character throws: the frag grenade ("[grenade frag]": the

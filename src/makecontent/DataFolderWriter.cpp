@@ -120,6 +120,7 @@ const char* const kKnifeAutomatonName = "knife_automat";
 const char* const kBlastAutomatonName = "blast_automat";
 const char* const kGrenadeModelName = "grenade_bsdb";
 const char* const kBlastModelName = "blast_bsdb";
+const char* const kRifleModelName = "rifle_bsdb";
 
 // The resource name of a HUD button's automaton.
 std::string HudAutomatonName(const HudSpec::Control& control) { return control.id + "_automat"; }
@@ -337,6 +338,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back({"data/3d/models/impact.bsdb", kImpactModelName, -1,
                              contentkit::BuildSceneDatabase(written[impact->name]), impact->origin});
     }
+    // The rifle's own model, when it has a sight to aim through.
+    if (sources.rifle.hasSight)
+        resources.push_back({"data/3d/models/rifle.bsdb", kRifleModelName, -1,
+                             contentkit::BuildSceneDatabase(RifleModel(sources.rifle)), sources.rifle.origin});
     const ContentSources::Model* arms = sources.FindModel("player_arms");
     written["player_arms"] = PlayerArmsModel(arms, sources.levelSurface);
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
@@ -523,6 +528,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     player.effectAutomaton = idOf(kBlastAutomatonName);
     player.grenadeModel = idOf(kGrenadeModelName);
     player.blastModel = idOf(kBlastModelName);
+    player.rifleModel = idOf(kRifleModelName);
     std::vector<std::string> multiplayerMaps;
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;

@@ -78,6 +78,11 @@ constexpr std::int32_t kWeaponFalloffStart = 59;
 constexpr std::int32_t kWeaponFarDamage = 61;
 constexpr std::int32_t kWeaponPellets = 62;
 constexpr std::int32_t kWeaponClip = 63;
+// The view aimed down the sights: its field of view in degrees and the
+// milliseconds of the blend to it.
+constexpr std::int32_t kWeaponAimFov = 45;
+constexpr std::int32_t kWeaponAimTime = 50;
+constexpr float kModelDegreesToRadians = 0.017453292519943295f;
 // The player's automaton: the trigger held, the time in the state, and the
 // character's one shot.
 constexpr std::int32_t kConditionTriggerHeld = 313;
@@ -578,6 +583,13 @@ contentkit::SceneSpec PlayerArmsModel(const ContentSources::Model* source,
     model.cameras.push_back(camera);
     if (source)
         AddModelParts(*source, surfaceEffect, model);
+    // A weapon's own model hangs on the arms' origin, so that its points are
+    // the arms' own.
+    if (!HasNode(model, kWeaponHoldNode)) {
+        contentkit::SceneMarker hold;
+        hold.name = kWeaponHoldNode;
+        model.markers.push_back(hold);
+    }
     // The arms sway the spine: a source that gives none gets it at the eye.
     if (!HasNode(model, "Bip01_Spine")) {
         contentkit::SceneMarker spine;
@@ -704,7 +716,7 @@ std::string PatrolRouteName(const std::string& soldier)
 // The rifle's record: a clip of its size, the damage of a hit at every
 // distance (no falloff), its rounds of ammunition type 0, the streak a
 // shot of it draws, and a mark where every shot lands when it leaves marks.
-Bytes RifleRecord(const ContentSources::Rifle& rifle)
+Bytes RifleRecord(const ContentSources::Rifle& rifle, std::int32_t model)
 {
     contentkit::WeaponRecordFields fields = RifleFields();
     if (!rifle.origin.empty())
@@ -717,8 +729,28 @@ Bytes RifleRecord(const ContentSources::Rifle& rifle)
                         {kWeaponFalloffStart, -1},
                         {kWeaponFarDamage, rifle.damage},
                         {kWeaponPellets, 1},
-                        {kWeaponClip, rifle.clip}};
-    return Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields(fields));
+                        {kWeaponClip, rifle.clip},
+                        {kWeaponAimFov, rifle.aimFov},
+                        {kWeaponAimTime, rifle.aimTime}};
+    // With a sight, the rifle has its own model, which carries the aim
+    // camera.
+    contentkit::BasicFields basic = Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle");
+    if (rifle.hasSight && model >= 0)
+        basic.modelResourceId = model;
+    return Record(basic, contentkit::BuildWeaponFields(fields));
+}
+
+contentkit::SceneSpec RifleModel(const ContentSources::Rifle& rifle)
+{
+    contentkit::SceneSpec model;
+    contentkit::SceneCamera sight;
+    sight.name = "RifleSight";
+    for (int axis = 0; axis < 3; ++axis)
+        sight.position[axis] = static_cast<float>(rifle.sight[axis]);
+    sight.fieldOfView = static_cast<float>(rifle.aimFov) * kModelDegreesToRadians;
+    sight.direction[2] = 1.0f;
+    model.cameras.push_back(sight);
+    return model;
 }
 
 // The pistol: the rifle's kind of weapon with its own clip, damage, shot
@@ -763,7 +795,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     contentkit::FPArmsFields armsFields;
     std::copy(std::begin(kArmsWords), std::end(kArmsWords), armsFields.words);
     records[kMetatypePlayerArms] = Record(arms, contentkit::BuildFPArmsFields(armsFields));
-    records[kMetatypeRifle] = RifleRecord(player.rifle);
+    records[kMetatypeRifle] = RifleRecord(player.rifle, player.rifleModel);
     ContentSources::Enemy soldier;
     soldier.name = "Soldier";
     records[kMetatypeSoldier] = SoldierRecord(soldier, soldiers);

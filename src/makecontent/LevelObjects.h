@@ -110,7 +110,18 @@ struct PlayerResources
     std::int32_t effectAutomaton = -1;
     std::int32_t grenadeModel = -1;
     std::int32_t blastModel = -1;
+    // The rifle's own model, which carries its aim camera (-1: none).
+    std::int32_t rifleModel = -1;
 };
+
+// Where the player's weapon's own model hangs on the arms.
+inline constexpr const char* kWeaponHoldNode = "HandGunHold";
+
+// The rifle's own model: nothing drawn, only the camera the player aims
+// through, at the rifle's sight point (in the space of the arms' model, on
+// whose origin the model hangs), looking along +z with the rifle's aim
+// field of view.
+contentkit::SceneSpec RifleModel(const ContentSources::Rifle& rifle);
 
 // The soldier's model: the bones the game finds on a humanoid, the head
 // ("Bip01_Head", whose node carries the eyes) at eye height over the spine

@@ -499,6 +499,13 @@ void Weapon::Init()
                 m_aimCamera->setFarValue(scene->GetFarDistance());
             }
             m_aimUpVectorNode = root->getSceneNodeFromName("UpVector").get();
+            // The model goes with the view: it hangs on the arms' gun hold,
+            // in their model's space, so that the aim camera looks along
+            // the rifle they carry. Only its nodes follow the arms; the
+            // weapon stays an object of its own holder.
+            Character* holder = HolderCharacter();
+            if (holder && holder->fpArms && holder->fpArms->gunHoldNode && !IsAttachedToNode())
+                AttachToParentNode(holder->fpArms->gunHoldNode);
         } else if (Character* holder = HolderCharacter(); holder && holder->fpArms) {
             m_aimCamera = holder->fpArms->GetWeaponCamera();
             m_aimUpVectorNode = holder->fpArms->upVectorNode;

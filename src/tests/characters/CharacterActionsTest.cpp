@@ -879,6 +879,45 @@ TEST_F(WeaponView, BlendsToTheAimCameraOverTheAimTimeWithTheHoldTwice)
     EXPECT_EQ(level.rooms.scene.m_transitionRate, 1000.0f);
 }
 
+// The aim button, as the HUD takes it: one press raises the sights (the
+// view blends to the weapon's aim camera over its aim time, with its field
+// of view, and the aimed values hold: the weapon is busy in the hands and
+// hits harder), the request lasting until the blend is over; the next
+// press lowers them, the view blending back to the arms' own camera over
+// the same time.
+TEST_F(WeaponView, OnePressRaisesTheSightsAndTheNextLowersThem)
+{
+    Structs::Weapon& record = gun->GetWeaponDescriptor();
+    record.field46 = 0;
+    record.damage = 40;
+    record.aimDamageBonus = 5;
+    level.AimHud(player);
+    Hud& hud = level.hud;
+    CustomSceneManager& scene = level.rooms.scene;
+
+    hud.ToggleIronSight(16);
+    EXPECT_EQ(scene.GetDestinationCamera().get(), aimCamera.get());
+    EXPECT_EQ(scene.m_transitionRate, 1000.0f / 300.0f);
+    EXPECT_FLOAT_EQ(aimCamera->getFOV(), gun->GetAimFov());
+    EXPECT_TRUE(player->IsAimingDownSights());
+    EXPECT_TRUE(player->IsWeaponBusy());
+    EXPECT_EQ(gun->GetDamage(), 45.0f);
+    EXPECT_TRUE(hud.IsAimRequested());
+    hud.UpdateAim(16);
+    EXPECT_TRUE(hud.IsAimRequested()) << "the blend still runs";
+    scene.SetActiveCamera(aimCamera);
+    hud.UpdateAim(16);
+    EXPECT_FALSE(hud.IsAimRequested());
+
+    hud.ToggleIronSight(16);
+    EXPECT_EQ(scene.GetDestinationCamera().get(), armsCamera.get());
+    EXPECT_EQ(scene.m_transitionRate, 1000.0f / 300.0f);
+    EXPECT_FALSE(player->IsAimingDownSights());
+    EXPECT_FALSE(player->IsWeaponBusy());
+    EXPECT_EQ(gun->GetDamage(), 40.0f);
+    EXPECT_EQ(SoundsPlayed(), (std::vector<std::int32_t>{859, 860}));
+}
+
 TEST_F(WeaponView, AnAimCameraThatIsTheArmsOwnTakesTheirViewAndSwitchesKeepingIt)
 {
     player->fpArms->weaponCamera = aimCamera;

@@ -346,43 +346,40 @@ TEST_F(CharacterBody, LineOfSightAndVisibilityLevel)
     EXPECT_EQ(watcher->GetVisibilityLevel(target, first, 1, origin, nullptr), 0);
 }
 
-// The legs' box spans the five projected bones (spine, left foot, right
-// foot, left calf, right calf, in that order); any missing bone, or a
-// non-humanoid, leaves it invalid.
-TEST_F(CharacterBody, LegsScreenRectOverFiveBones)
+// The legs' box spans the spine and both legs as they are drawn: each calf
+// and foot joint with the leg's half width about it, so that a shot on the
+// outer side of a leg, or on the hips beside them, lands in it. Any missing
+// bone, or a non-humanoid, leaves it invalid.
+TEST_F(CharacterBody, LegsScreenRectCoversTheLegsAsDrawn)
 {
     Character* soldier = level.AddCharacter("Soldier", 2, {0, 0, 0});
-    soldier->spineBone = Bone({1, 0, 0});
-    soldier->leftFootBone = Bone({2, 0, 0});
-    soldier->rightFootBone = Bone({3, 0, 0});
-    soldier->leftCalfBone = Bone({4, 0, 0});
-    soldier->rightCalfBone = Bone({5, 0, 0});
-    std::vector<float> order;
-    // Screen x = 100 x the bone's x, screen y from a table, so the box and the
-    // order both show.
-    const std::int32_t ys[6] = {0, 300, 420, 410, 350, 380};
+    soldier->spineBone = Bone({0, 110, 0});
+    soldier->leftFootBone = Bone({12, 5, 0});
+    soldier->rightFootBone = Bone({-12, 5, 0});
+    soldier->leftCalfBone = Bone({12, 45, 0});
+    soldier->rightCalfBone = Bone({-12, 45, 0});
+    // Seen from the front: screen x = 500 + x, screen y = 400 - y.
     level.rooms.scene.m_projection = [&](const vector3df& p, std::int32_t& x, std::int32_t& y) {
-        order.push_back(p.X);
-        x = static_cast<std::int32_t>(p.X * 100.0f);
-        y = ys[static_cast<int>(p.X)];
+        x = 500 + static_cast<std::int32_t>(p.X);
+        y = 400 - static_cast<std::int32_t>(p.Y);
         return true;
     };
     Character::ScreenRect rect;
     ASSERT_TRUE(soldier->GetLegsScreenRect(rect));
-    EXPECT_EQ(order, (std::vector<float>{1, 2, 3, 4, 5}));
     EXPECT_EQ(rect.valid, 1);
-    EXPECT_EQ(rect.minX, 100.0f);
-    EXPECT_EQ(rect.maxX, 500.0f);
-    EXPECT_EQ(rect.minY, 300.0f);
-    EXPECT_EQ(rect.maxY, 420.0f);
+    const float reach = 12.0f + Character::kLegHalfWidth;
+    EXPECT_EQ(rect.minX, 500.0f - reach);
+    EXPECT_EQ(rect.maxX, 500.0f + reach);
+    EXPECT_EQ(rect.minY, 400.0f - 110.0f);
+    EXPECT_EQ(rect.maxY, 400.0f - 5.0f);
 
     vector3df right;
     vector3df left;
     ASSERT_TRUE(soldier->GetCalfPositions(right, left));
-    EXPECT_EQ(right, vector3df(5, 0, 0));
-    EXPECT_EQ(left, vector3df(4, 0, 0));
+    EXPECT_EQ(right, vector3df(-12, 45, 0));
+    EXPECT_EQ(left, vector3df(12, 45, 0));
     ASSERT_TRUE(soldier->GetFootPositions(right, left));
-    EXPECT_EQ(right, vector3df(3, 0, 0));
+    EXPECT_EQ(right, vector3df(-12, 5, 0));
 
     // Behind the camera: no box.
     level.rooms.scene.m_projection = [](const vector3df&, std::int32_t&, std::int32_t&) { return false; };
@@ -393,7 +390,7 @@ TEST_F(CharacterBody, LegsScreenRectOverFiveBones)
     EXPECT_FALSE(soldier->GetLegsScreenRect(rect));
     EXPECT_EQ(rect.valid, 0);
     EXPECT_FALSE(soldier->GetCalfPositions(right, left));
-    soldier->leftCalfBone = Bone({4, 0, 0});
+    soldier->leftCalfBone = Bone({12, 45, 0});
     soldier->headBone = nullptr;
     EXPECT_FALSE(soldier->GetLegsScreenRect(rect));
 }

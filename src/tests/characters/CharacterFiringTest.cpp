@@ -207,6 +207,73 @@ TEST_F(CharacterFiring, APelletOnALevelKitSoldiersProjectedHeadIsAHeadHit)
     }
 }
 
+// Shots on the outer side of a level-kit soldier's right leg, where the leg
+// is drawn beside its calf and foot joints: a soldier's AI is told of the
+// player's first two shots, which only alert it, and the third does the
+// legs' damage (the weapon's third zone halves it); a peer's character in a
+// match has no AI to count them, and the first shot hits its legs.
+TEST_F(CharacterFiring, ShotsOnTheLegsAsDrawnDoTheLegsDamage)
+{
+    contentkit::WeaponRecordFields fields;
+    fields.hitZoneFactors = {2 * kFixedOne, kFixedOne, kFixedOne / 2};
+    gun = MakeGun(player, fields);
+    gametest::HandWeapon(player, gun.get());
+    // The view looks along +z from the screen centre: x to the right, y up.
+    level.rooms.scene.m_projection = [](const vector3df& p, std::int32_t& x, std::int32_t& y) {
+        x = 640 + static_cast<std::int32_t>(p.X);
+        y = 360 - static_cast<std::int32_t>(p.Y);
+        return true;
+    };
+    // The soldier's middle 19 units right of the reticle: its right leg is
+    // drawn from 20 to 3 units right of its middle (-1 to 16 on the screen),
+    // the joints 12 units from the middle; the eyes well above.
+    const auto bone = [&](const vector3df& at) {
+        level.heads.push_back(zanith::scene::ISceneNode::Ptr(new zanith::scene::CEmptySceneNode(-1)));
+        level.heads.back()->setPosition(at);
+        level.heads.back()->updateAbsolutePosition();
+        return level.heads.back().get();
+    };
+    const auto legs = [&](Character* c) {
+        c->spineBone = bone({19, 65, 500});
+        c->rightCalfBone = bone({7, 0, 500});
+        c->leftCalfBone = bone({31, 0, 500});
+        c->rightFootBone = bone({7, -40, 500});
+        c->leftFootBone = bone({31, -40, 500});
+        c->health = 1000.0f;
+        targets.push_back(c);
+    };
+    const struct
+    {
+        const char* name;
+        bool peer;
+        std::vector<std::vector<std::string>> shots;
+    } cases[] = {
+        {"Soldier", false, {{}, {}, {"Soldier 5 from Player"}}},
+        {"Peer", true, {{"Peer 5 from Player"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* target = level.AddCharacter(c.name, 2, {19, 115, 500});
+        if (c.peer) {
+            level.Play({player, target});
+            target->m_flags |= GameObject::kFlagRemotePlayer;
+        }
+        legs(target);
+        level.hud.ClearScreenTargets();
+        level.SeeUnderReticle(target);
+        for (const std::vector<std::string>& damage : c.shots) {
+            CallLog::Clear();
+            gametest::ScriptedDraws draws({0, 0, 0});
+            Watch();
+            player->FireWeapon(-1, false);
+            EXPECT_EQ(Damage(), damage);
+        }
+        EXPECT_EQ(target->damagedZone, 2);
+        EXPECT_EQ(target->reticleHitZone, 2);
+    }
+    level.Offline();
+}
+
 TEST_F(CharacterFiring, RecoilLiftsTheViewAtMostTwentyDegrees)
 {
     // 10 degrees a shot, no yaw error: no draws.

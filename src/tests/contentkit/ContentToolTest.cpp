@@ -561,6 +561,13 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "[weapon rifle]\nclip", "[weapon bow]\nclip", "[weapon bow]",
      "a weapon is \"[weapon rifle]\" or \"[weapon pistol]\""},
     {"levels/outpost.txt", "clip = 12", "clip = 0", "clip = 0", "the pistol's clip is 1 to 255"},
+    {"levels/outpost.txt", "sight = -17 151 0", "sight = -17 151", "sight = -17 151",
+     "the rifle's sight is x y z, each -500 to 500"},
+    {"levels/outpost.txt", "aim_fov = 40\n", "", "[weapon rifle]\nclip",
+     "the rifle's sight and its aim_fov (1 to 120) go together"},
+    {"levels/outpost.txt", "aim_fov = 40", "aim_fov = 121", "aim_fov = 121", "the rifle's aim_fov is 0 to 120"},
+    {"levels/outpost.txt", "aim_time = 250", "aim_time = 2001", "aim_time = 2001",
+     "the rifle's aim_time is 0 to 2000"},
     {"levels/range.txt", "", "[weapon pistol]\nclip = 6\ndamage = 25\nfire_interval = 250\n", "[weapon pistol]",
      "the pistol is given once, in one level"},
     {"levels/outpost.txt", "damage = 25", "reserve = 30\ndamage = 25", "reserve = 30",
@@ -1866,6 +1873,11 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     EXPECT_EQ(0, weapon->ammoType);
     EXPECT_EQ(16, weapon->tracerValue) << "the streak's width";
     EXPECT_EQ(500, weapon->tracerLength);
+    // Aimed, the view blends in a quarter of a second to the rifle's own
+    // model's camera and narrows to 40 degrees.
+    EXPECT_EQ(Id("rifle_bsdb"), rifle->modelResourceId);
+    EXPECT_EQ(40, weapon->aimFov);
+    EXPECT_EQ(250, weapon->aimTime);
     EXPECT_EQ(0, weapon->tracerInterval) << "every shot draws its streak";
     {
         // The picture the tracers sample: the source's pale colour all over.
@@ -1893,7 +1905,7 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
         // The hands the arms show with a weapon in hand carry the rifle's and
         // the arms' boxes of the model's source, drawn by a material per
         // colour over the surface effect, each sampling its colour's picture.
-        EXPECT_EQ((std::vector<std::string>{"fp_hands", "muzzle_flash", "FPSCamCutscene", "Bip01_Spine"}),
+        EXPECT_EQ((std::vector<std::string>{"fp_hands", "muzzle_flash", "FPSCamCutscene", "Bip01_Spine", "HandGunHold"}),
                   TopNodeNames(model));
         EXPECT_TRUE(model.findGeometry("muzzle_flash-geo"));
         EXPECT_TRUE(model.findGeometry("fp_hands-geo"));
@@ -1942,6 +1954,17 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
             EXPECT_NEAR(0.0f, y / w, 1e-3f) << "yaw " << yaw;
             arms->removeAll();
         }
+    }
+    {
+        // The rifle's model is its sight alone: one camera, where the eye
+        // looks along the top of the receiver in the arms' space.
+        zanith::collada::CColladaDatabase model("rifle.bsdb");
+        ASSERT_NE(model.getResFile(), nullptr);
+        EXPECT_EQ(std::vector<std::string>{"RifleSight"}, TopNodeNames(model));
+        ASSERT_TRUE(model.findCamera("RifleSight-camera"));
+        const zanith::res::SRecord sight = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[0];
+        EXPECT_EQ(-17.0f, sight.f32(12));
+        EXPECT_EQ(151.0f, sight.f32(16));
     }
     zanith::collada::CResFileManager::Inst = previous;
 }

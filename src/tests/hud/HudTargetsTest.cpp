@@ -287,7 +287,7 @@ TEST_F(HudTargetsTest, AHumanoidThatHasNotCountedTwoShotsIsToldOfTheShotAndNotHi
     ScriptDraws({0, 0});
     Hud::ShotHit hits[Hud::kReticleHitCount];
     EXPECT_EQ(hud->ResolveShot(hits, nullptr), 0);
-    EXPECT_EQ(target->notices, 1);
+    EXPECT_EQ(target->shotsNoticed, 2);
 }
 
 // Events 0 to 3: a refresh of a listed character refreshes its entry and

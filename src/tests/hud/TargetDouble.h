@@ -2,8 +2,9 @@
 
 // A character target of the HUD's aiming tests and benchmark whose screen
 // rectangle, hit rectangle, body and legs boxes, precise-hit area, aim
-// position, aim size, lock distances and shot count are the test's, and the
-// flat projection they are seen through.
+// position, aim size and lock distances are the test's, and the flat
+// projection they are seen through. It has noticed two shots already: its
+// legs take a shot.
 
 #include <cstdint>
 #include <memory>
@@ -39,8 +40,6 @@ public:
     std::int32_t GetAimSize() const override { return aimSize; }
     float GetMinLockDistance() const override { return minLock; }
     float GetMaxLockDistance() const override { return maxLock; }
-    std::int32_t GetShotsNoticed(const GameObject*) const override { return shotsNoticed; }
-    void NoticeShot(GameObject*) override { ++notices; }
 
     static ScreenRect Box(float left, float top, float right, float bottom)
     {
@@ -60,8 +59,6 @@ public:
     std::int32_t aimSize = 100;
     float minLock = 0.0f;
     float maxLock = 0.0f;
-    std::int32_t shotsNoticed = 2;
-    std::int32_t notices = 0;
 
 private:
     static bool Answer(const ScreenRect& kept, ScreenRect& out)
@@ -75,8 +72,10 @@ private:
 inline std::unique_ptr<TargetDouble> MakeTargetDouble(const std::string& name)
 {
     auto target = ConstructCharacter<TargetDouble>(name, CharacterFields());
-    if (target)
+    if (target) {
         PrepareCharacter(target.get());
+        target->shotsNoticed = 2;
+    }
     return target;
 }
 

@@ -8,16 +8,21 @@
 // the barrel's end after shots and is gone before the first; each shot
 // draws a streak of the rifle's pale tracer colour from the muzzle on; and
 // where the shots land, under the reticle's centre, sooty marks stay. A reload
-// lowers the rifle out of the view and brings it back.
+// lowers the rifle out of the view and brings it back. The right button
+// raises the sights: the view narrows and looks along the rifle, now in
+// the middle of its lower half; pressed again, it lowers them.
 
 #include "HeadlessRun.h"
 
 #include "characters/FPArms.h"
+#include "level/CustomSceneManager.h"
+#include "zanith/scene/ICameraSceneNode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -90,6 +95,63 @@ struct ReloadGame : wholeprogram::CapturingGame
                 Shutdown(true);
         }
     }
+};
+
+// The right button pressed and let go (two frames apart) at the settled
+// frame and again once the sights are up; the frame and the view's field
+// of view read back before, once the blend to the sights is over, and once
+// the blend back is.
+constexpr std::int32_t kBlendDoneMs = 700;
+
+struct Aim
+{
+    wholeprogram::ReadBack hip;
+    wholeprogram::ReadBack aimed;
+    wholeprogram::ReadBack lowered;
+    float fov[3] = {0.0f, 0.0f, 0.0f};
+    bool aiming[3] = {false, false, false};
+    std::int32_t pressedAt[2] = {-1, -1};
+};
+Aim sAim;
+
+struct AimGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Note(Character& player, std::int32_t at, wholeprogram::ReadBack& frame)
+    {
+        const CustomSceneManager* scene = Gameplay::s_instance->m_world->m_sceneManager;
+        sAim.fov[at] = scene && scene->getActiveCamera() ? scene->getActiveCamera()->getFOV() : 0.0f;
+        sAim.aiming[at] = player.IsAimingDownSights();
+        capture = &frame;
+    }
+    void Press(std::int32_t press, std::int32_t frame)
+    {
+        pressFrame = frame;
+        sAim.pressedAt[press] = Gameplay::s_instance->m_world->m_time;
+        wholeprogram::PushMouseButton(320, 180, true, SDL_BUTTON_RIGHT);
+    }
+    void Play(Character& player, std::int32_t frame) override
+    {
+        const std::int32_t now = Gameplay::s_instance->m_world->m_time;
+        if (pressFrame >= 0 && frame == pressFrame + 2)
+            wholeprogram::PushMouseButton(320, 180, false, SDL_BUTTON_RIGHT);
+        if (frame == kSettleFrames) {
+            Note(player, 0, sAim.hip);
+        } else if (frame == kSettleFrames + 1) {
+            Press(0, frame);
+        } else if (sAim.pressedAt[1] < 0 && sAim.aimed.rgba.empty() && now - sAim.pressedAt[0] >= kBlendDoneMs) {
+            if (!capture)
+                Note(player, 1, sAim.aimed);
+        } else if (sAim.pressedAt[1] < 0 && !sAim.aimed.rgba.empty()) {
+            Press(1, frame);
+        } else if (sAim.pressedAt[1] >= 0 && sAim.lowered.rgba.empty() && now - sAim.pressedAt[1] >= kBlendDoneMs) {
+            if (!capture)
+                Note(player, 2, sAim.lowered);
+        } else if (!sAim.lowered.rgba.empty()) {
+            Shutdown(true);
+        }
+    }
+    std::int32_t pressFrame = -1;
 };
 
 bool Furniture(const std::uint8_t* pixel)
@@ -302,4 +364,38 @@ TEST(RifleInView, AReloadLowersTheRifleOutOfViewAndBringsItBack)
     ASSERT_GT(resting, pixels / 200) << "the rifle rests in the lower right";
     EXPECT_LT(lowered, resting / 2) << "the reload lowers it: " << lowered << " of " << resting << " brown pixels";
     EXPECT_GT(back, resting * 3 / 4) << "and brings it back: " << back << " of " << resting;
+}
+
+// In a real window, where play holds the mouse and its buttons are play's
+// (Xvfb.TheRightButtonRaisesTheRiflesSightsAndASecondPressLowersThem,
+// through xvfb_screen.sh; skipped elsewhere).
+TEST(RifleInView, TheRightButtonRaisesTheSightsAndASecondPressLowersThem)
+{
+    if (std::getenv("ARKWARDEN_TEST_SCREEN") == nullptr || std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the mouse is play's in a window: run through xvfb_screen.sh";
+    sAim = Aim();
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<AimGame>({"arkwarden", "outpost.lvl"}, out, true)) << out;
+    ASSERT_FALSE(sAim.lowered.rgba.empty()) << "play ran " << AimGame::s_playFrames << " frames\n" << out;
+    const Quarters hip = Count(sAim.hip);
+    const Quarters aimed = Count(sAim.aimed);
+    const Quarters lowered = Count(sAim.lowered);
+    const std::size_t pixels = static_cast<std::size_t>(sAim.hip.width) * sAim.hip.height;
+    // At the hip the rifle rests in the lower right; the lower left shows
+    // only the few browns of the bricks' edges.
+    EXPECT_FALSE(sAim.aiming[0]);
+    ASSERT_GT(hip.count[0][1], pixels / 200);
+    // Aimed, the view narrows to the rifle's 40 degrees and looks along it:
+    // it lies in the middle of the lower half, on the left as much as on
+    // the right.
+    EXPECT_TRUE(sAim.aiming[1]);
+    EXPECT_NEAR(sAim.fov[1], 40.0f * 0.017453292f, 1e-3f);
+    EXPECT_LT(sAim.fov[1], sAim.fov[0] * 0.8f);
+    EXPECT_GT(aimed.count[0][0], hip.count[0][0] + pixels / 100) << "of " << pixels;
+    EXPECT_GT(aimed.count[0][0] * 2, aimed.count[0][1]);
+    // Lowered, the view and the rifle are back at the hip.
+    EXPECT_FALSE(sAim.aiming[2]);
+    EXPECT_FLOAT_EQ(sAim.fov[2], sAim.fov[0]);
+    EXPECT_LT(lowered.count[0][0], hip.count[0][0] + pixels / 1000);
+    EXPECT_GT(lowered.count[0][1], hip.count[0][1] * 3 / 4);
 }
