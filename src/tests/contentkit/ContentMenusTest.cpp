@@ -269,6 +269,19 @@ protected:
         s_heard.clear();
         Click(movie, x, y);
     }
+    // A made movie of the menus, by its name, loaded and past its first
+    // frame.
+    void LoadMade(MenuFlashBase& movie, const std::string& name)
+    {
+        const std::string file = name + ".swf";
+        session.host.files[file] = Resource(("movie_" + name + "_swf").c_str());
+        ASSERT_FALSE(session.host.files[file].empty()) << name;
+        movie.load(file.c_str(), nullptr);
+        ASSERT_NE(movie.getRoot(), nullptr) << name;
+        movie.setViewport(0, 0, 960, 640, 0);
+        movie.update(0, 0);
+        movie.update(40, 0);
+    }
     // The match's in-game menu movie, loaded and past its first frame.
     void LoadMatchMovie(MenuFlashBase& match)
     {
@@ -682,21 +695,12 @@ TEST_F(MadeMenus, TheJoinSearchPageSaysSoAndCancelsByClickAndBackKey)
     }
 }
 
-// The logo state loads its movie by id and stays while the movie shows the
-// clip "mc_video"; the made logo has no video, so it holds no such clip and
-// the state goes on at its first update.
 // The mission page is titled with the mission's name, over its briefing,
 // as the game's loading data gives them.
 TEST_F(MadeMenus, TheMissionPageIsTitledWithTheMissionsName)
 {
-    session.host.files["briefing.swf"] = Resource("movie_briefing_swf");
-    ASSERT_FALSE(session.host.files["briefing.swf"].empty());
     MenuFlashBase page;
-    page.load("briefing.swf", nullptr);
-    ASSERT_NE(page.getRoot(), nullptr);
-    page.setViewport(0, 0, 960, 640, 0);
-    page.update(0, 0);
-    page.update(40, 0);
+    ASSERT_NO_FATAL_FAILURE(LoadMade(page, "briefing"));
     // Shown again, as the game shows it for each level it loads, the page
     // asks, and the answer fills it.
     page.getStageHandle().addEventListener(vantle::String("ASK_FOR_LOADING_DATA"), &AnswerLoadingData, nullptr,
@@ -724,17 +728,14 @@ TEST_F(MadeMenus, TheMissionPageIsTitledWithTheMissionsName)
     EXPECT_EQ(title->label, -1) << "the title is no fixed label such as \"Loading\"";
 }
 
+// The logo state loads its movie by id and stays while the movie shows the
+// clip "mc_video"; the made logo has no video, so it holds no such clip and
+// the state goes on at its first update.
 TEST_F(MadeMenus, TheLogoShowsTheMakersNameAndHoldsNoVideoClip)
 {
     EXPECT_EQ(VantorelLogoState::kLogoMovie, FileManager::s_mgr->FindFile("movie_brand_swf"));
-    session.host.files["brand.swf"] = Resource("movie_brand_swf");
-    ASSERT_FALSE(session.host.files["brand.swf"].empty());
     MenuFlashBase logo;
-    logo.load("brand.swf", nullptr);
-    ASSERT_NE(logo.getRoot(), nullptr);
-    logo.setViewport(0, 0, 960, 640, 0);
-    logo.update(0, 0);
-    logo.update(40, 0);
+    ASSERT_NO_FATAL_FAILURE(LoadMade(logo, "brand"));
     EXPECT_TRUE(logo.find("brand_page").isVisible());
     EXPECT_EQ("VANTOREL", std::string(logo.find("brand_page.brand_name.lbl").getText().c_str()));
     EXPECT_FALSE(logo.find("mc_video").isVisible());
