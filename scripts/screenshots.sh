@@ -119,11 +119,11 @@ def write(name, width, height, rows):
     open(os.path.join(out, name + ".png"), "wb").write(png)
     print(os.path.join(out, name + ".png"))
 # The debriefing's gold rule: the pixels of its row, the stage's 960 x 640
-# over the 1280 x 720 screen (its width over the screen's, its middle rows
-# shown), of one in eight columns.
+# whole on the 1280 x 720 screen (its height the screen's), of one in eight
+# columns.
 def rule(shot):
     width, height, rows = shot
-    row = rows[(217 * 1280 - 64000) // 960 * height // 720]
+    row = rows[217 * 720 // 640 * height // 720]
     found = 0
     for x in range(width * 320 // 1280, width * 960 // 1280, 8):
         r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
@@ -194,8 +194,8 @@ def fallen(standing, shot):
     up, down = figure(standing), figure(shot)
     return down[0] >= 100 and up[0] >= 100 and down[1] - up[1] >= shot[1] // 10
 # The menu pages (menus/main.txt, settings.txt and multiplayer.txt) by their colours
-# off their texts at points of the stage (960 x 640, its width over the
-# screen's, its middle rows shown on the screen's 1280 x 720): the navy
+# off their texts at points of the stage (960 x 640, whole on the screen's
+# 1280 x 720: its height the screen's, in the middle of its width): the navy
 # ground, the title's gold rule, the buttons' blue, a locked chapter's blue
 # dimmed over the ground (the second chapter of a fresh profile), the main
 # menu's red quit button.
@@ -230,7 +230,7 @@ def near(colour, wanted):
     return all(abs(a - b) < 12 for a, b in zip(colour, wanted))
 def on_stage(shot, x, y):
     width, height, rows = shot
-    sx, sy = x * 1280 // 960, (y * 1280 - 64000) // 960
+    sx, sy = 100 + x * 720 // 640, y * 720 // 640
     at = sx * width // 1280 * 3
     return tuple(rows[sy * height // 720][at:at + 3])
 def page_faults(name, shot):
@@ -531,9 +531,9 @@ kill -TERM $pid
 wait $pid || { cat "$work/main_menu.txt"; echo "the main menu's run ended with status $?"; exit 1; }
 # The main menu's Campaign, Settings and Multiplayer buttons, at the stage's
 # 480, 248, 480, 400 and 480, 324.
-page campaign_page 0.5 0.3667
-page settings_page 0.5 0.6481
-page multiplayer 0.5 0.5076
+page campaign_page 0.5 0.3875
+page settings_page 0.5 0.625
+page multiplayer 0.5 0.5063
 # The results page: the host (in the window) opens the duel from its menus
 # and the joining program (off-screen) joins it by its code, fires until the
 # host's player falls and leaves by Continue; once the host has shown its
