@@ -675,6 +675,12 @@ int MatchClient(std::uint16_t port, const std::string& link)
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs && playedMs < kMatchGiveUpMs) {
         transport.update();
+        // A host that ends once it has given its result may close its port
+        // before this side has lingered its while: the link finds it gone.
+        if (transport.m_error == Comms::HOST_DISCONNECTED && end.Reported()) {
+            PrintDropped("", transport);
+            return 0;
+        }
         if (transport.m_error != Comms::COMMS_ERROR_NONE) {
             std::fprintf(stderr, "match client: link error %d\n", transport.m_error);
             return 1;
