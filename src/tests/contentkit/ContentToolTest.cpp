@@ -541,7 +541,7 @@ const Refusal kRefusals[] = {
      "no macro \"front_rank\" is read before it (macros are read in the order of their names)"},
     {"macros/front_join.txt", "plays = duel_host", "plays = duel_host\nframes = 20", "plays = duel_host",
      "a step that plays a macro has no frames, keys, look or typed text of its own"},
-    {"macros/front_join.txt", "plays = duel_host\ntap = 587 664", "plays = duel_host\ntap = 587", "tap = 587",
+    {"macros/front_join.txt", "plays = duel_host\ntap = 595 616", "plays = duel_host\ntap = 595", "tap = 595",
      "a tap is a pixel x y of the 1280 x 720 screen"},
     {"macros/front_join.txt", "repeat = 90", "repeat = 0", "repeat = 0", "a step repeats 1 to 36000 times"},
     {"macros/front_join.txt", "repeat = 90", "repeat = 36000", "[step continue]",
