@@ -557,8 +557,19 @@ until grep -a -q "match open on port [0-9]" "$work/results_page.txt"; do
   sleep 0.1
 done
 port=$(grep -a -o "match open on port [0-9]*" "$work/results_page.txt" | head -n 1 | grep -o "[0-9]*$")
+# The joining program plays front_join.macro without the taps on Continue
+# that its duel carries (the last 90, its continue step's, stay): it leaves
+# by Continue once its duel's steps are over, so that the host's results
+# page, which a leave ends at once, stays up for its picture whatever the
+# two programs' speeds.
+continue_tap="0.465234375 0.85625"
+taps=$(grep -c "$continue_tap" "$data/macros/front_join.macro")
+mkdir -p "$work/home_results_join/arkwarden"
+awk -v tap="$continue_tap" -v keep=180 -v taps="$taps" \
+  'index($0, tap) { seen++; if (seen <= taps - keep) next } { print }' \
+  "$data/macros/front_join.macro" > "$work/home_results_join/arkwarden/results_join.macro"
 env -u ARKWARDEN_MP_SECRET -u ARKWARDEN_MP_BIND XDG_DATA_HOME="$work/home_results_join" ARKWARDEN_HEADLESS=1 \
-  ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port "$program" -startDataMacro macros/front_join.macro \
+  ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port "$program" -startHomeMacro results_join.macro \
   > "$work/results_join.txt" 2>&1 &
 join=$!
 started=$(date +%s)
